@@ -1,0 +1,26 @@
+#include "gen/BenchInput.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+// Google Benchmark's main, plus "--input FILE" for the parser and import benchmarks.
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
+            ondrel::bench::setInputFile(argv[++i]);
+        } else if (std::strncmp(argv[i], "--input=", 8) == 0) {
+            ondrel::bench::setInputFile(argv[i] + 8);
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

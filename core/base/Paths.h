@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+namespace ondrel::paths {
+
+// The program's identifier, naming its data, configuration and temporary folders.
+inline constexpr const char* kBundleId = "com.ondrel.player";
+
+// $XDG_DATA_HOME/<bundle id> (default ~/.local/share/<bundle id>), created with mode 0700.
+std::filesystem::path dataFolder();
+// $XDG_CONFIG_HOME/<bundle id> (default ~/.config/<bundle id>), created with mode 0700.
+std::filesystem::path configFolder();
+// The program's private temporary folder under the system's, created with mode 0700.
+// Download bodies live here, never loose in the shared temporary folder.
+std::filesystem::path tempFolder();
+
+// Creates the folder (and parents) if needed and sets it to mode 0700.
+void ensurePrivateFolder(const std::filesystem::path& folder);
+
+} // namespace ondrel::paths

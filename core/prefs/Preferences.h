@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ondrel {
+
+// The user's preferences: flat keys holding integers, doubles, texts and flags.
+// Typed reads behave like a desktop preference store: a missing key reads as 0, 0.0,
+// false or absent, and a number stored as text (or a text holding a number) reads as
+// that number where a number is asked for. Safe from any thread.
+class Preferences {
+public:
+    using Value = std::variant<int64_t, double, bool, std::string>;
+
+    virtual ~Preferences() = default;
+
+    int64_t integer(std::string_view key) const;
+    double real(std::string_view key) const;
+    bool flag(std::string_view key) const;
+    std::optional<std::string> text(std::string_view key) const;
+    std::optional<Value> value(std::string_view key) const;
+    bool contains(std::string_view key) const;
+    std::vector<std::string> keys() const;
+
+    void set(std::string_view key, int64_t value);
+    void set(std::string_view key, int value) { set(key, static_cast<int64_t>(value)); }
+    void set(std::string_view key, double value);
+    void set(std::string_view key, bool value);
+    void set(std::string_view key, std::string value);
+    void set(std::string_view key, const char* value) { set(key, std::string(value)); }
+    void remove(std::string_view key);
+    // Removes every key of the domain (the settings' "reset").
+    void removeAll();
+
+protected:
+    // Called with the lock held after every change; the file store writes itself out.
+    virtual void persist(const std::map<std::string, Value, std::less<>>&) {}
+
+    mutable std::mutex mutex_;
+    std::map<std::string, Value, std::less<>> values_;
+
+private:
+    void store(std::string_view key, Value value);
+};
+
+// Kept in memory only, for tests.
+class MemoryPreferences final : public Preferences {};
+
+// One JSON file, rewritten atomically (temporary file, fsync, rename) after every change,
+// mode 0600. A missing or unreadable file starts empty.
+class FilePreferences final : public Preferences {
+public:
+    explicit FilePreferences(std::filesystem::path file);
+    const std::filesystem::path& file() const { return file_; }
+    // The preference file of the program: $XDG_CONFIG_HOME/<bundle id>/preferences.json.
+    static std::filesystem::path defaultFile();
+
+protected:
+    void persist(const std::map<std::string, Value, std::less<>>& values) override;
+
+private:
+    std::filesystem::path file_;
+};
+
+} // namespace ondrel

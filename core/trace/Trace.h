@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ondrel::trace {
+
+// Writes "KANIT <unix seconds> <message>" to standard output and flushes at once.
+// Safe from any thread; lines never interleave.
+void log(std::string_view message);
+
+// Replaces the output for tests (nullptr restores standard output). The sink gets the
+// whole line without its line feed.
+void setSink(std::function<void(std::string_view line)> sink);
+
+// The address as it may be written to a trace or an error text: the user name and
+// password of every Xtream address form are "***" and the query is never written
+// (get.php / player_api.php keep their path, then "?***" when a query existed).
+std::string maskUrl(std::string_view url);
+
+} // namespace ondrel::trace

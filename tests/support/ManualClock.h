@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/Clock.h"
+
+#include <atomic>
+
+namespace ondrel::test {
+
+// A clock that moves only when told to; sleeping advances it at once.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(int64_t wallMs = 1'767'225'600'000 /* 2026-01-01 */) : wall_(wallMs) {}
+
+    int64_t wallMs() const override { return wall_.load(); }
+    int64_t monotonicMs() const override { return mono_.load(); }
+    int64_t uptimeMs() const override { return mono_.load(); }
+    void sleepMs(int64_t ms) const override {
+        slept_ += ms;
+        advance(ms);
+    }
+
+    void advance(int64_t ms) const {
+        wall_ += ms;
+        mono_ += ms;
+    }
+    void setWallMs(int64_t ms) { wall_ = ms; }
+    int64_t sleptMs() const { return slept_.load(); }
+
+private:
+    mutable std::atomic<int64_t> wall_;
+    mutable std::atomic<int64_t> mono_{1'000'000};
+    mutable std::atomic<int64_t> slept_{0};
+};
+
+} // namespace ondrel::test
