@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ondrel::text {
@@ -15,6 +16,8 @@ struct RegexMatch {
     size_t start16 = 0;
     size_t end16 = 0;
     std::vector<std::optional<std::string>> groups; // groups[0] is the whole match
+    // [start, end) of each group in UTF-16 code units; {npos, npos} for a group that took no part.
+    std::vector<std::pair<size_t, size_t>> ranges16;
     const std::string& text() const { return *groups[0]; }
 };
 
