@@ -19,7 +19,9 @@ namespace ondrel::db {
 // A database failure; what() is SQLite's own message.
 class DbError : public std::runtime_error {
 public:
-    DbError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    DbError(int code, const std::string& message)
+        : std::runtime_error(message)
+        , code_(code) {}
     int code() const { return code_; }
 
 private:
@@ -29,7 +31,8 @@ private:
 // One result row; columns are read by name. A NULL reads as 0, 0.0, "" or std::nullopt.
 class Row {
 public:
-    explicit Row(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit Row(sqlite3_stmt* statement)
+        : statement_(statement) {}
 
     bool has(std::string_view column) const;
     bool isNull(std::string_view column) const;
@@ -43,6 +46,7 @@ public:
 
     // By position, for statements whose columns have no useful name.
     int64_t int64At(int index) const;
+    bool isNullAt(int index) const;
     std::optional<std::string> optTextAt(int index) const;
     int columnCount() const;
 
@@ -55,7 +59,9 @@ private:
 // their SQLite types; nothing is ever spliced into the statement text.
 class Statement {
 public:
-    Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
+    Statement(sqlite3* db, sqlite3_stmt* statement)
+        : db_(db)
+        , statement_(statement) {}
 
     Statement& reset(); // clears bindings and resets the cursor
     Statement& bind(int index, std::nullptr_t);
@@ -98,39 +104,58 @@ public:
 
     // Runs statements without results (several separated by ';').
     void exec(std::string_view sql);
-    // The cached prepared statement for this text, reset and unbound.
+    // The cached prepared statement for this text, reset and unbound. There is one per text, so
+    // a statement must not be prepared again inside its own row loop.
     Statement& prepare(const std::string& sql);
+    // Resets every statement still stepping, so the connection holds no read snapshot or lock.
+    void resetStatements();
+    size_t cachedStatementCount() const;
+    void setBusyTimeout(int ms);
 
     // Binds the values, runs the statement and calls onRow for every row.
     template <class... Args>
     void query(const std::string& sql, const std::function<void(const Row&)>& onRow, const Args&... args) {
         Statement& statement = prepare(sql);
+        ResetOnExit guard{statement};
         statement.bindAll(args...);
-        while (statement.step()) onRow(statement.row());
-        statement.reset();
+        while (statement.step())
+            onRow(statement.row());
     }
     // Binds the values and runs a statement without results; answers the changed row count.
     template <class... Args>
     int run(const std::string& sql, const Args&... args) {
         Statement& statement = prepare(sql);
+        ResetOnExit guard{statement};
         statement.bindAll(args...);
         while (statement.step()) {
         }
-        statement.reset();
         return changes();
     }
     // The first column of the first row, if any row and the value is not NULL.
     template <class... Args>
     std::optional<int64_t> scalarInt(const std::string& sql, const Args&... args) {
         std::optional<int64_t> result;
-        query(sql, [&](const Row& row) { if (!result && row.optTextAt(0)) result = row.int64At(0); }, args...);
+        query(
+            sql,
+            [&](const Row& row) {
+                if (!result && !row.isNullAt(0)) result = row.int64At(0);
+            },
+            args...);
         return result;
     }
     template <class... Args>
     std::optional<std::string> scalarText(const std::string& sql, const Args&... args) {
         std::optional<std::string> result;
         bool seen = false;
-        query(sql, [&](const Row& row) { if (!seen) { seen = true; result = row.optTextAt(0); } }, args...);
+        query(
+            sql,
+            [&](const Row& row) {
+                if (!seen) {
+                    seen = true;
+                    result = row.optTextAt(0);
+                }
+            },
+            args...);
         return result;
     }
 
@@ -141,6 +166,11 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    // A statement left stepping (a callback threw) would keep its snapshot and locks.
+    struct ResetOnExit {
+        Statement& statement;
+        ~ResetOnExit() { statement.reset(); }
+    };
     struct StatementCache;
     sqlite3* db_ = nullptr;
     std::unique_ptr<StatementCache> cache_;
@@ -198,8 +228,14 @@ private:
     struct Lease {
         Pool* pool = nullptr;
         Connection* connection = nullptr;
-        Lease(Pool* p, Connection* c) : pool(p), connection(c) {}
-        Lease(Lease&& other) noexcept : pool(other.pool), connection(other.connection) { other.pool = nullptr; }
+        Lease(Pool* p, Connection* c)
+            : pool(p)
+            , connection(c) {}
+        Lease(Lease&& other) noexcept
+            : pool(other.pool)
+            , connection(other.connection) {
+            other.pool = nullptr;
+        }
         ~Lease();
     };
     class WriteLock {
