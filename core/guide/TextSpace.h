@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// Byte-level trimming of UTF-8 guide texts without a round trip through UTF-16.
+namespace ondrel::textspace {
+
+// Trims white space and line breaks: Zs, Zl, Zp, U+0009..U+000D and U+0085.
+std::string_view trimWhitespace(std::string_view text);
+// Trims space separators (Zs) and tab only.
+std::string_view trimBlanks(std::string_view text);
+
+} // namespace ondrel::textspace
