@@ -1,0 +1,214 @@
+#include "db/Database.h"
+
+#include "support/TempDir.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <latch>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace ondrel::db {
+namespace {
+
+int64_t counter(Connection& c, const char* column = "a") {
+    return c.scalarInt(std::string("SELECT ") + column + " FROM counter").value_or(-1);
+}
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.write([](Connection& c) {
+            c.exec("CREATE TABLE counter (a INTEGER NOT NULL, b INTEGER NOT NULL)");
+            c.run("INSERT INTO counter VALUES (0, 0)");
+        });
+    }
+
+    test::TempDir dir;
+    Database database{dir / "d.sqlite"};
+};
+
+TEST_F(DatabaseTest, ReadersSeeWholeCommittedWritesWhileWriterRuns) {
+    constexpr int kWrites = 300;
+    std::atomic<bool> writing{true};
+    std::atomic<int> inconsistent{0};
+    std::atomic<int> wentBack{0};
+    std::atomic<int64_t> reads{0};
+
+    std::thread writer([&] {
+        for (int i = 0; i < kWrites; ++i)
+            database.write([](Connection& c) {
+                c.run("UPDATE counter SET a = a + 1");
+                c.run("UPDATE counter SET b = b + 1");
+            });
+        writing = false;
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            int64_t last = 0;
+            while (writing) {
+                database.read([&](Connection& c) {
+                    // Two statements of one read see one snapshot: never half a write.
+                    const int64_t a = counter(c, "a");
+                    const int64_t b = counter(c, "b");
+                    if (a != b) ++inconsistent;
+                    if (a < last) ++wentBack;
+                    last = a;
+                });
+                ++reads;
+            }
+        });
+    writer.join();
+    for (std::thread& t : readers)
+        t.join();
+
+    EXPECT_EQ(inconsistent, 0);
+    EXPECT_EQ(wentBack, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(database.read([](Connection& c) { return counter(c); }), kWrites);
+}
+
+TEST_F(DatabaseTest, ConcurrentWritersLoseNoIncrement) {
+    // A second Database on the same file stands for another process: only SQLite's lock and
+    // the busy time-out keep the two writers apart.
+    Database other(dir / "d.sqlite");
+    constexpr int kPerThread = 100;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            Database& target = t % 2 ? other : database;
+            for (int i = 0; i < kPerThread; ++i) {
+                try {
+                    target.write([](Connection& c) {
+                        const int64_t value = counter(c); // read-modify-write loses updates unless serialized
+                        c.run("UPDATE counter SET a = ?", value + 1);
+                    });
+                } catch (const DbError&) {
+                    ++failures;
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(database.read([](Connection& c) { return counter(c); }), 4 * kPerThread);
+}
+
+TEST_F(DatabaseTest, ReadsRunConcurrently) {
+    constexpr int kReaders = 3;
+    Database pooled(dir / "d.sqlite", DatabaseOptions{.readers = kReaders});
+    std::latch allInside(kReaders);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kReaders; ++i)
+        threads.emplace_back([&] {
+            pooled.read([&](Connection& c) {
+                counter(c);
+                allInside.arrive_and_wait(); // would never complete if reads were serialized
+            });
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+TEST_F(DatabaseTest, ThrowingWriteRollsBackAndNextWriteWorks) {
+    EXPECT_THROW(database.write([](Connection& c) {
+        c.run("UPDATE counter SET a = 41");
+        c.exec("CREATE TABLE extra (x)");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_THROW(database.write([](Connection& c) {
+        c.run("UPDATE counter SET b = 7");
+        c.run("UPDATE counter SET a = NULL"); // NOT NULL fails the statement
+    }),
+                 DbError);
+
+    database.read([](Connection& c) {
+        EXPECT_EQ(counter(c, "a"), 0);
+        EXPECT_EQ(counter(c, "b"), 0);
+        EXPECT_FALSE(c.tableExists("extra"));
+    });
+    EXPECT_EQ(database.write([](Connection& c) { return c.run("UPDATE counter SET a = 5"); }), 1);
+    EXPECT_EQ(database.read([](Connection& c) { return counter(c); }), 5);
+}
+
+TEST_F(DatabaseTest, ReadAfterWriteSeesNewDataOnTheSameReader) {
+    Database single(dir / "d.sqlite", DatabaseOptions{.readers = 1});
+    // A read that leaves a statement mid-way must not pin the reader to an old snapshot.
+    single.read([](Connection& c) {
+        Statement& s = c.prepare("SELECT a FROM counter");
+        EXPECT_TRUE(s.step());
+    });
+    single.write([](Connection& c) { c.run("UPDATE counter SET a = 9"); });
+    EXPECT_EQ(single.read([](Connection& c) { return c.scalarInt("SELECT a + 0 FROM counter"); }), 9);
+    EXPECT_EQ(single.read([](Connection& c) { return counter(c); }), 9);
+}
+
+TEST_F(DatabaseTest, ReadersCannotWrite) {
+    try {
+        database.read([](Connection& c) { c.run("UPDATE counter SET a = 1"); });
+        FAIL() << "no error";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), SQLITE_READONLY);
+    }
+}
+
+TEST_F(DatabaseTest, NestedWriteIsAnErrorNotAHang) {
+    EXPECT_THROW(database.write([&](Connection&) { database.write([](Connection&) {}); }), DbError);
+    EXPECT_NO_THROW(database.write([](Connection& c) { c.run("UPDATE counter SET a = 1"); }));
+}
+
+TEST_F(DatabaseTest, UsesWriteAheadLogAndForeignKeys) {
+    database.read([](Connection& c) {
+        EXPECT_EQ(c.scalarText("PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(c.scalarInt("PRAGMA foreign_keys"), 1);
+    });
+    database.write([](Connection& c) {
+        c.exec("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+               "CREATE TABLE child (p INTEGER REFERENCES parent(id))");
+    });
+    EXPECT_THROW(database.write([](Connection& c) { c.run("INSERT INTO child VALUES (1)"); }), DbError);
+}
+
+mode_t modeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 0777;
+}
+
+TEST(DatabaseFileTest, FilesAreOnlyForTheOwner) {
+    test::TempDir dir;
+    const mode_t previous = umask(0); // the most permissive umask must not leak through
+    {
+        Database database(dir / "new.sqlite");
+        database.write([](Connection& c) { c.exec("CREATE TABLE t (v); INSERT INTO t VALUES (1)"); });
+        for (const char* name : {"new.sqlite", "new.sqlite-wal", "new.sqlite-shm"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(modeOf(dir / name), 0600u);
+        }
+    }
+    umask(previous);
+
+    test::writeFile(dir / "old.sqlite", "");
+    chmod((dir / "old.sqlite").c_str(), 0644);
+    Database old(dir / "old.sqlite");
+    EXPECT_EQ(modeOf(dir / "old.sqlite"), 0600u);
+}
+
+TEST(DatabaseFileTest, MissingFolderIsAnError) {
+    test::TempDir dir;
+    try {
+        Database database(dir / "absent" / "d.sqlite");
+        FAIL() << "no error";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), SQLITE_CANTOPEN);
+        EXPECT_STREQ(error.what(), "unable to open database file");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+}
+
+} // namespace
+} // namespace ondrel::db
