@@ -1,0 +1,249 @@
+#include "lists/ChannelNaming.h"
+
+#include "lists/GroupText.h"
+#include "lists/LangWords.h"
+#include "text/Utf.h"
+
+#include <array>
+#include <string_view>
+#include <unicode/uchar.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ondrel::ChannelNaming {
+namespace {
+
+using namespace GroupText;
+
+bool isInvisible(char32_t u) {
+    return (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || u == 0xFEFF;
+}
+bool isBox(char32_t u) {
+    return u >= 0x2500 && u <= 0x25FF;
+}
+bool isAsciiWs(char16_t u) {
+    return (u >= 0x09 && u <= 0x0D) || u == 0x20;
+}
+
+bool isBarGlyph(char16_t u) {
+    static const std::u16string bars = u"┃│║╎╏┆┇┊┋｜¦";
+    return bars.find(u) != std::u16string::npos;
+}
+
+// Trim of this namespace: Zs Zl Zp, 9-13 and U+0085.
+bool isTrimUnit(char16_t u) {
+    if (isAsciiWs(u) || u == 0x85) return true;
+    if (u < 0x80 || isSurrogate(u)) return false;
+    const int8_t cat = u_charType(u);
+    return cat == U_SPACE_SEPARATOR || cat == U_LINE_SEPARATOR || cat == U_PARAGRAPH_SEPARATOR;
+}
+
+U16View trimNames(U16View s) {
+    size_t a = 0;
+    while (a < s.size() && isTrimUnit(s[a]))
+        ++a;
+    size_t e = s.size();
+    while (e > a && isTrimUnit(s[e - 1]))
+        --e;
+    return s.substr(a, e - a);
+}
+
+U16 dropInvisibleAndBox(U16View s) {
+    U16 out;
+    out.reserve(s.size());
+    for (char16_t u : s)
+        if (!isInvisible(u) && !isBox(u)) out.push_back(u);
+    return out;
+}
+
+U16 clean16(U16View name) {
+    const U16 t = LangWords::toCode(name);
+    bool dirty = false;
+    for (size_t i = 0; i < t.size() && !dirty; ++i) {
+        const char16_t u = t[i];
+        if (isInvisible(u) || isBox(u) || (u >= 0x09 && u <= 0x0D) ||
+            (u == u' ' && i + 1 < t.size() && t[i + 1] == u' '))
+            dirty = true;
+    }
+    if (!dirty) return U16(trimNames(t));
+    return collapseWS16(dropInvisibleAndBox(t));
+}
+
+bool allUppercase(U16View w) {
+    for (size_t i = 0; i < w.size();) {
+        size_t width = 1;
+        if (!hasUppercaseProperty(scalarAt(w, i, &width))) return false;
+        i += width;
+    }
+    return true;
+}
+
+std::vector<U16View> spaceWords(U16View s) {
+    std::vector<U16View> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == u' ') {
+            if (i > start) out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+const std::unordered_set<std::u16string>& langOK() {
+    static const std::unordered_set<std::u16string> set{
+        u"TR", u"DE", u"AT", u"CH", u"EN", u"UK", u"GB", u"US", u"FR", u"IT", u"ES",
+        u"PT", u"NL", u"BE", u"PL", u"RO", u"HU", u"BG", u"GR", u"EL", u"RU", u"UA",
+        u"SR", u"HR", u"BA", u"MK", u"SQ", u"AL", u"SK", u"CZ", u"SI", u"DK", u"SE",
+        u"NO", u"FI", u"AR", u"FA", u"AZ", u"KU", u"IN", u"PK", u"EX", u"YU"};
+    return set;
+}
+
+const std::unordered_map<std::u16string, std::u16string>& langAlias() {
+    static const std::unordered_map<std::u16string, std::u16string> map{
+        {u"AT", u"DE"},  {u"CH", u"DE"},  {u"UK", u"EN"},  {u"GB", u"EN"},  {u"US", u"EN"},
+        {u"GER", u"DE"}, {u"RUS", u"RU"}, {u"NBA", u"EN"}, {u"NFL", u"EN"}, {u"NHL", u"EN"},
+        {u"MLB", u"EN"}, {u"UFC", u"EN"}, {u"ENG", u"EN"}, {u"TUR", u"TR"}, {u"FRA", u"FR"},
+        {u"ITA", u"IT"}, {u"ESP", u"ES"}, {u"NED", u"NL"}, {u"POR", u"PT"}};
+    return map;
+}
+
+bool isAsciiAlnum(char16_t u) {
+    return isAsciiLetter(u) || (u >= '0' && u <= '9');
+}
+
+} // namespace
+
+std::u16string collapseWS16(std::u16string_view text) {
+    U16 out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (char16_t u : text) {
+        if (isAsciiWs(u)) {
+            if (!inRun) out.push_back(u' ');
+            inRun = true;
+        } else {
+            out.push_back(u);
+            inRun = false;
+        }
+    }
+    return U16(trimNames(out));
+}
+
+std::string collapseWS(std::string_view text) {
+    return u8(collapseWS16(u16(text)));
+}
+
+std::string clean(std::string_view name) {
+    return u8(clean16(u16(name)));
+}
+
+std::string cleanGroup(std::string_view title) {
+    const U16 t = LangWords::toCode(U16View(u16(title)));
+    const U16View u(t);
+    const size_t n = u.size();
+    auto fallBack = [&] { return u8(clean16(t)); };
+    size_t a = 0;
+    while (a < n && u[a] == u' ')
+        ++a;
+    if (a == n) return fallBack();
+    if (isBarGlyph(u[a])) ++a;
+    const size_t start = a;
+    if (start == n) return fallBack();
+    size_t i = start;
+    while (i < n && i < start + 28) {
+        const char16_t x = u[i];
+        if (x != u' ' && !isLetterUnit(x)) break;
+        ++i;
+    }
+    if (i == n) return fallBack();
+    if (i == start || !isBarGlyph(u[i])) return fallBack();
+    if (i + 1 < n && isBarGlyph(u[i + 1])) return fallBack();
+    const U16View head = trimNames(u.substr(start, i - start));
+    const auto words = spaceWords(head);
+    if (words.size() != 1 && words.size() != 2) return fallBack();
+    const U16View last = words.back();
+    const bool codeLike = last.size() >= 2 && last.size() <= 4 && allUppercase(last);
+    if (!codeLike && !LangWords::codeOfWord(last)) return fallBack();
+    if (words.size() == 2) {
+        const U16View firstWord = words.front();
+        if (firstWord.size() < 2 || firstWord.size() > 3 || !allUppercase(firstWord)) return fallBack();
+    }
+    const U16View tail = trimNames(u.substr(i + 1));
+    if (tail.empty()) return fallBack();
+    return u8(clean16(U16(head) + u" | " + U16(tail)));
+}
+
+Cut cut(std::string_view name) {
+    Cut c;
+    const U16 units = u16(name);
+    for (size_t i = 0; i < units.size();) {
+        size_t w = 1;
+        const char32_t s = scalarAt(units, i, &w);
+        i += w;
+        if (isInvisible(s) || s == 0xFE0F) continue;
+        if (cpIsLetterOrDigit(s)) {
+            if (!c.first) c.first = c.scalars.size();
+            c.last = c.scalars.size();
+        }
+        c.scalars.push_back(s);
+    }
+    return c;
+}
+
+size_t ornaments(const std::vector<char32_t>& scalars, size_t from, size_t to) {
+    size_t count = 0;
+    for (size_t i = from; i < to && i < scalars.size(); ++i) {
+        const char32_t s = scalars[i];
+        if (s != 0x20 && s != 0xA0 && !(s >= 0x09 && s <= 0x0D)) ++count;
+    }
+    return count;
+}
+
+bool isInfoName(std::string_view name) {
+    const Cut c = cut(name);
+    const auto& s = c.scalars;
+    size_t boxes = 0;
+    for (char32_t x : s)
+        if (x >= 0x2500 && x <= 0x259F) ++boxes;
+    if (boxes >= 3) return true;
+    if (!c.first) return ornaments(s, 0, s.size()) >= 1;
+    return ornaments(s, 0, *c.first) >= 3 && ornaments(s, *c.last + 1, s.size()) >= 3;
+}
+
+std::string separatorLabel(std::string_view name) {
+    const Cut c = cut(name);
+    if (!c.first) return "—";
+    std::string mid;
+    for (size_t i = *c.first; i <= *c.last; ++i)
+        text::appendUtf8(mid, c.scalars[i]);
+    const U16 r = collapseWS16(trimNames(dropInvisibleAndBox(u16(mid))));
+    return r.empty() ? std::string("—") : u8(r);
+}
+
+std::optional<std::string> langCode(std::optional<std::string_view> text) {
+    if (!text) return std::nullopt;
+    const U16 u = clean16(u16(*text));
+    size_t i = 0;
+    while (i < u.size() && isAsciiWs(u[i]))
+        ++i;
+    size_t c = 0;
+    while (c < 3 && i + c < u.size() && isAsciiLetter(u[i + c]))
+        ++c;
+    if (c < 2) return std::nullopt;
+    if (i + c < u.size() && isAsciiAlnum(u[i + c])) return std::nullopt;
+    const U16 code = upper16(u.substr(i, c));
+    const auto& alias = langAlias();
+    if (auto it = alias.find(code); it != alias.end()) return u8(it->second);
+    if (code.size() == 2 && langOK().count(code)) return u8(code);
+    return std::nullopt;
+}
+
+bool isTranscode(std::string_view name) {
+    const std::string up = upper(name);
+    for (std::string_view mark : {"HEVC", "H265", "H.265", "4K", "UHD", "2160"})
+        if (up.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace ondrel::ChannelNaming
