@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace ondrel {
+class Clock;
+}
+
 namespace ondrel::trace {
 
 // Writes "KANIT <unix seconds> <message>" to standard output and flushes at once.
@@ -12,7 +16,12 @@ void log(std::string_view message);
 
 // Replaces the output for tests (nullptr restores standard output). The sink gets the
 // whole line without its line feed.
+// The sink runs under the logger's lock, so it must not log itself.
 void setSink(std::function<void(std::string_view line)> sink);
+
+// The clock that stamps the lines, for tests (nullptr restores the system clock). The clock
+// must outlive its use.
+void setClock(const Clock* clock);
 
 // The address as it may be written to a trace or an error text: the user name and
 // password of every Xtream address form are "***" and the query is never written

@@ -1,0 +1,109 @@
+#include "trace/Trace.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+namespace ondrel::trace {
+namespace {
+
+constexpr std::string_view kMask = "***";
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Xtream stream paths: "/live/", "/movie/", "/series/" and "/timeshift/", then user and password.
+bool isStreamKind(std::string_view segment) {
+    static constexpr std::array<std::string_view, 4> kinds{"live", "movie", "series", "timeshift"};
+    return std::any_of(kinds.begin(), kinds.end(), [&](auto k) { return equalsIgnoringCase(segment, k); });
+}
+
+// The short live form "/<user>/<pass>/<stream id>[.<ext>]".
+bool isStreamId(std::string_view segment) {
+    const size_t dot = segment.find('.');
+    const std::string_view id = segment.substr(0, dot);
+    if (id.empty()) return false;
+    return std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t from = 0;
+    while (true) {
+        const size_t slash = path.find('/', from);
+        parts.push_back(path.substr(from, slash == std::string_view::npos ? slash : slash - from));
+        if (slash == std::string_view::npos) break;
+        from = slash + 1;
+    }
+    return parts;
+}
+
+std::string maskPath(std::string_view path) {
+    std::vector<std::string_view> parts = splitPath(path);
+    bool masked = false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!isStreamKind(parts[i])) continue;
+        // Mask what follows even when the address is cut short: a lone user name is a secret too.
+        for (size_t j = i + 1; j < std::min(i + 3, parts.size()); ++j)
+            parts[j] = kMask;
+        masked = true;
+        break;
+    }
+    if (!masked && parts.size() == 4 && parts[0].empty() && !parts[1].empty() && !parts[2].empty() &&
+        isStreamId(parts[3])) {
+        parts[1] = kMask;
+        parts[2] = kMask;
+    }
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+
+} // namespace
+
+std::string maskUrl(std::string_view url) {
+    // The fragment is dropped and the query replaced as a whole: both may carry the account.
+    const size_t hash = url.find('#');
+    std::string_view rest = url.substr(0, hash);
+    const size_t question = rest.find('?');
+    const bool hadQuery = question != std::string_view::npos;
+    rest = rest.substr(0, question);
+
+    std::string out;
+    const size_t schemeEnd = rest.find("://");
+    if (schemeEnd != std::string_view::npos) {
+        out.append(rest.substr(0, schemeEnd + 3));
+        rest.remove_prefix(schemeEnd + 3);
+        const size_t pathStart = rest.find('/');
+        std::string_view authority = rest.substr(0, pathStart);
+        rest = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
+        const size_t at = authority.rfind('@');
+        if (at != std::string_view::npos) {
+            const std::string_view userinfo = authority.substr(0, at);
+            out += kMask;
+            if (userinfo.find(':') != std::string_view::npos) {
+                out += ':';
+                out += kMask;
+            }
+            out += '@';
+            authority.remove_prefix(at + 1);
+        }
+        out.append(authority);
+    }
+    out += maskPath(rest);
+    if (hadQuery) {
+        out += '?';
+        out += kMask;
+    }
+    return out;
+}
+
+} // namespace ondrel::trace
