@@ -37,7 +37,8 @@ private:
 // One worker thread: work items run one after another in submission order.
 class SerialQueue {
 public:
-    SerialQueue() : pool_(1) {}
+    SerialQueue()
+        : pool_(1) {}
     void submit(std::function<void()> work) { pool_.submit(std::move(work)); }
     void waitIdle() { pool_.waitIdle(); }
 
