@@ -204,6 +204,8 @@ public:
     // Names of the migrations recorded as applied, in the order they were applied.
     std::vector<std::string> appliedMigrations();
 
+    // One read transaction on a leased reader: every statement in it sees the same committed
+    // snapshot. Blocks while every reader is leased.
     template <class F>
     auto read(F&& work) -> std::invoke_result_t<F, Connection&> {
         Lease lease = leaseReader();
