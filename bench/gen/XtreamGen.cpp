@@ -6,11 +6,20 @@
 #include "gen/Rng.h"
 #include "gen/Sink.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace ondrel::bench {
 
 namespace {
+
+// Joins texts by appending; GCC 12 warns falsely on chains that start with a literal.
+std::string concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (auto part : parts)
+        out.append(part);
+    return out;
+}
 
 constexpr std::string_view imageHost = "http://img.example-iptv.net:8080/images/";
 
@@ -40,13 +49,13 @@ std::string categoryName(XtreamSection section, size_t index, size_t count) {
                                                 : lang.seriesGroups;
     size_t round = index / langs.size();
     std::string name(pool[round % pool.size()]);
-    if (round >= pool.size()) name += " " + std::to_string(round / pool.size() + 1);
+    if (round >= pool.size()) name += concat({" ", std::to_string(round / pool.size() + 1)});
     return name;
 }
 
 // A number as JSON, written as a text now and then as many panels do.
 std::string number(Rng& rng, int64_t value, int textPercent) {
-    return rng.percent(textPercent) ? "\"" + std::to_string(value) + "\"" : std::to_string(value);
+    return rng.percent(textPercent) ? concat({"\"", std::to_string(value), "\""}) : std::to_string(value);
 }
 
 class XtreamWriter {
@@ -105,7 +114,7 @@ private:
     std::string categoryId(size_t category) {
         return number(rng_, firstCategoryId + static_cast<int64_t>(category), 95);
     }
-    std::string added() { return "\"" + std::to_string(1600000000 + rng_.below(190000000)) + "\""; }
+    std::string added() { return concat({"\"", std::to_string(1600000000 + rng_.below(190000000)), "\""}); }
 
     void live(size_t n, size_t category, bool adult) {
         const Language& lang = language();
@@ -116,7 +125,7 @@ private:
         std::string guide = rng_.percent(8) ? "null"
                             : rng_.percent(8)
                                 ? "\"\""
-                                : str("ch" + std::to_string(id % 5000) + "." + std::string(lang.logoTag));
+                                : str(concat({"ch", std::to_string(id % 5000), ".", lang.logoTag}));
         sink_ << "{\"num\":" << static_cast<int64_t>(n + 1) << ",\"name\":" << str(name)
               << ",\"stream_type\":\"live\",\"stream_id\":" << number(rng_, id, 5)
               << ",\"stream_icon\":" << str(std::string(imageHost) + std::to_string(id % 5000) + ".png")
@@ -135,13 +144,15 @@ private:
         const Language& lang = language();
         int64_t id = 500001 + static_cast<int64_t>(n);
         int year = rng_.range(1960, 2026);
-        std::string name = std::string(rng_.pick(lang.films)) + " (" + std::to_string(year) + ")";
+        std::string name = concat({rng_.pick(lang.films), " (", std::to_string(year), ")"});
         std::string rating =
-            rng_.percent(15) ? "\"0\"" : "\"" + std::to_string(rng_.range(10, 95) / 10.0).substr(0, 3) + "\"";
+            rng_.percent(15) ? "\"0\""
+                             : concat({"\"", std::to_string(rng_.range(10, 95) / 10.0).substr(0, 3), "\""});
         sink_ << "{\"num\":" << static_cast<int64_t>(n + 1) << ",\"name\":" << str(name)
               << ",\"title\":" << str(rng_.pick(lang.films)) << ",\"year\":\"" << year
               << "\",\"stream_type\":\"movie\",\"stream_id\":" << number(rng_, id, 5) << ",\"stream_icon\":"
-              << str("https://image.tmdb.org/t/p/w600_and_h900_bestv2/m" + std::to_string(id) + ".jpg")
+              << str(concat(
+                     {"https://image.tmdb.org/t/p/w600_and_h900_bestv2/m", std::to_string(id), ".jpg"}))
               << ",\"rating\":" << rating << ",\"rating_5based\":" << rng_.range(0, 5)
               << ",\"added\":" << added() << ",\"is_adult\":" << (adult ? "1" : "0")
               << ",\"category_id\":" << categoryId(category) << ",\"category_ids\":["
@@ -160,17 +171,18 @@ private:
                            std::to_string(rng_.range(0, 9));
         std::string plot;
         for (int w = 0; w < 12; ++w)
-            plot += (w ? " " : "") + std::string(rng_.pick(lang.words));
+            plot += concat({w ? " " : "", rng_.pick(lang.words)});
         sink_ << "{\"num\":" << static_cast<int64_t>(n + 1) << ",\"name\":" << str(rng_.pick(lang.series))
               << ",\"title\":" << str(rng_.pick(lang.series)) << ",\"year\":\"" << year
               << "\",\"stream_type\":\"series\",\"series_id\":" << number(rng_, id, 5) << ",\"cover\":"
-              << str("https://image.tmdb.org/t/p/w600_and_h900_bestv2/s" + std::to_string(id) + ".jpg")
+              << str(concat(
+                     {"https://image.tmdb.org/t/p/w600_and_h900_bestv2/s", std::to_string(id), ".jpg"}))
               << ",\"plot\":" << str(plot) << ",\"cast\":\"\",\"director\":\"\",\"genre\":\"Drama, Crime\""
               << ",\"release_date\":\"" << date << "\",\""
               << (rng_.percent(50) ? "releaseDate" : "releasedate") << "\":\"" << date
               << "\",\"last_modified\":" << added() << ",\"rating\":\"" << rng_.range(1, 9)
               << "\",\"rating_5based\":" << rng_.range(0, 5) << ",\"backdrop_path\":["
-              << str("https://image.tmdb.org/t/p/w1280/b" + std::to_string(id) + ".jpg")
+              << str(concat({"https://image.tmdb.org/t/p/w1280/b", std::to_string(id), ".jpg"}))
               << "],\"youtube_trailer\":\"\",\"episode_run_time\":\"" << rng_.range(20, 60)
               << "\",\"category_id\":" << categoryId(category) << ",\"category_ids\":["
               << static_cast<int64_t>(firstCategoryId + category) << "]"
