@@ -1,0 +1,114 @@
+#include "catalog/CatalogStore.h"
+
+namespace ondrel {
+
+namespace {
+
+std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, int64_t playlistId,
+                                  const std::optional<std::string>& group) {
+    std::vector<Channel> channels;
+    auto onRow = [&](const db::Row& row) { channels.push_back(Channel::fromRow(row)); };
+    if (group)
+        c.query(sql, onRow, playlistId, *group);
+    else
+        c.query(sql, onRow, playlistId);
+    return channels;
+}
+
+} // namespace
+
+std::vector<Channel> CatalogStore::channelsAll(int64_t playlistId) {
+    return pool_->read([&](db::Connection& c) {
+        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? ORDER BY num", playlistId,
+                            std::nullopt);
+    });
+}
+
+std::vector<Channel> CatalogStore::channels(int64_t playlistId, const std::string& group) {
+    return pool_->read([&](db::Connection& c) {
+        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? AND grp = ? ORDER BY num",
+                            playlistId, group);
+    });
+}
+
+std::vector<CatalogStore::GroupCount> CatalogStore::groupCounts(int64_t playlistId) {
+    return pool_->read([&](db::Connection& c) {
+        std::vector<GroupCount> groups;
+        c.query(
+            "SELECT grp, COUNT(*) AS cnt FROM channel WHERE playlistId = ? AND isSeparator = 0 GROUP BY grp "
+            "ORDER BY MIN(catOrder), MIN(num)",
+            [&](const db::Row& row) {
+                groups.push_back(GroupCount{row.optText("grp"), row.int64("cnt")});
+            },
+            playlistId);
+        return groups;
+    });
+}
+
+std::set<std::string> CatalogStore::epgIds(int64_t playlistId) {
+    return pool_->read([&](db::Connection& c) {
+        std::set<std::string> ids;
+        c.query(
+            "SELECT DISTINCT epgChannelId FROM channel WHERE playlistId = ? AND epgChannelId IS NOT NULL",
+            [&](const db::Row& row) { ids.insert(row.text("epgChannelId")); }, playlistId);
+        return ids;
+    });
+}
+
+std::optional<SyncState> CatalogStore::syncState(int64_t playlistId, const std::string& kind) {
+    return pool_->read([&](db::Connection& c) {
+        std::optional<SyncState> state;
+        c.query(
+            "SELECT * FROM sync_state WHERE playlistId = ? AND kind = ?",
+            [&](const db::Row& row) {
+                if (!state) state = SyncState::fromRow(row);
+            },
+            playlistId, kind);
+        return state;
+    });
+}
+
+GroupNamePairs CatalogStore::groupNamePairs(int64_t playlistId, const std::string& kind) {
+    const char* sql = kind == "live"
+                          ? "SELECT grp, name FROM channel WHERE playlistId = ? AND isSeparator = 0"
+                      : kind == "vod" ? "SELECT category AS grp, name FROM vod WHERE playlistId = ?"
+                                      : "SELECT category AS grp, name FROM series WHERE playlistId = ?";
+    return pool_->read([&](db::Connection& c) {
+        GroupNamePairs pairs;
+        c.query(
+            sql, [&](const db::Row& row) { pairs.emplace_back(row.optText("grp"), row.text("name")); },
+            playlistId);
+        return pairs;
+    });
+}
+
+std::map<std::string, std::string> CatalogStore::groupHints(int64_t playlistId, const std::string& kind,
+                                                            GroupHintState& hints) {
+    return hints.deriveHints(groupNamePairs(playlistId, kind));
+}
+
+void CatalogStore::refreshHints(int64_t playlistId, const std::string& kind,
+                                const std::vector<GroupCount>& groups, GroupHintState& hints) noexcept {
+    try {
+        int64_t total = 0;
+        for (const GroupCount& group : groups)
+            total += group.cnt;
+        const int64_t signature = total * 31 + static_cast<int64_t>(groups.size());
+        const std::string key = kind + "|" + std::to_string(playlistId);
+        if (hints.signature(key) == signature) return;
+
+        std::map<std::string, std::string> derived;
+        try {
+            derived = groupHints(playlistId, kind, hints);
+        } catch (...) {
+            // A failed read counts as no hints; its signature is kept so it is not retried.
+        }
+        hints.setHints(kind, derived);
+        hints.storeSignature(kind, key, signature);
+        hints.reloadListIndex(*this, playlistId);
+    } catch (...) {
+        // Refreshing hints is best effort and never reaches the caller.
+    }
+}
+
+} // namespace ondrel

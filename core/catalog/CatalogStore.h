@@ -1,0 +1,154 @@
+#pragma once
+
+#include "catalog/Channel.h"
+#include "catalog/FavList.h"
+#include "catalog/GroupHintState.h"
+#include "catalog/Playlist.h"
+#include "catalog/SyncState.h"
+#include "catalog/VodSeries.h"
+#include "db/Database.h"
+#include "vod/CatalogItem.h"
+#include "vod/ResumeRow.h"
+#include "vod/SeriesDetail.h"
+#include "vod/VodInfoRow.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+class Clock;
+
+// The catalog database "catalog.sqlite" of the data folder and every read and write on it.
+// Thread-safe: reads share the pool's readers, writes queue on its single writer.
+class CatalogStore {
+public:
+    static constexpr const char* kFileName = "catalog.sqlite";
+
+    struct GroupCount {
+        std::optional<std::string> grp;
+        int64_t cnt = 0;
+        friend bool operator==(const GroupCount&, const GroupCount&) = default;
+    };
+
+    enum class FavResult { added, removed, refusedAdult, failed };
+
+    struct MarkCounts {
+        int64_t fav = 0;
+        int64_t recent = 0;
+        friend bool operator==(const MarkCounts&, const MarkCounts&) = default;
+    };
+
+    struct SeriesDetailRow {
+        SeriesDetail detail;
+        int64_t fetchedAt = 0;
+    };
+
+    // Opens or creates the file in the folder (which must exist) and brings its schema up to
+    // date. Throws db::DbError when the file cannot be opened or a migration fails.
+    explicit CatalogStore(const std::filesystem::path& dataFolder, const Clock& clock);
+    explicit CatalogStore(const std::filesystem::path& dataFolder);
+
+    // The pool; the sync runs its own reads and write transactions on it.
+    db::Database& pool() { return *pool_; }
+
+    // Rows of the playlist in "channel", "vod" or "series".
+    int64_t count(const std::string& table, int64_t playlistId);
+
+    // Playlists.
+    std::vector<Playlist> playlists();
+    std::optional<Playlist> playlist(int64_t id);
+    int64_t addPlaylist(const Playlist& playlist);
+    void deletePlaylist(int64_t id);
+    void setActivePlaylist(int64_t id);
+    bool adoptPanelChanges(const Playlist& stored, const std::string& name,
+                           const std::optional<std::string>& password);
+
+    // Channels, sync state and group hints.
+    std::vector<Channel> channelsAll(int64_t playlistId);
+    std::vector<Channel> channels(int64_t playlistId, const std::string& group);
+    std::vector<GroupCount> groupCounts(int64_t playlistId);
+    std::set<std::string> epgIds(int64_t playlistId);
+    std::optional<SyncState> syncState(int64_t playlistId, const std::string& kind);
+    GroupNamePairs groupNamePairs(int64_t playlistId, const std::string& kind);
+    std::map<std::string, std::string> groupHints(int64_t playlistId, const std::string& kind,
+                                                  GroupHintState& hints);
+    void refreshHints(int64_t playlistId, const std::string& kind, const std::vector<GroupCount>& groups,
+                      GroupHintState& hints) noexcept;
+
+    // Channel favourite lists.
+    std::vector<FavList> favLists(int64_t playlistId);
+    std::optional<FavList> defaultFavList(int64_t playlistId);
+    int64_t ensureDefaultFavList(int64_t playlistId);
+    int64_t createFavList(int64_t playlistId, const std::string& name);
+    void renameFavList(int64_t listId, const std::string& name);
+    void deleteFavList(int64_t listId);
+    void saveFavOrder(int64_t listId, const std::vector<std::string>& channelIds);
+    std::vector<Channel> favChannels(int64_t listId);
+    std::map<int64_t, int64_t> favCounts(int64_t playlistId);
+    std::map<std::string, std::set<int64_t>> favMembership(int64_t playlistId);
+    std::vector<int64_t> favListIds(int64_t playlistId, const std::string& channelId) noexcept;
+    FavResult toggleFavorite(int64_t listId, const Channel& channel) noexcept;
+    FavResult toggleFavoriteAnywhere(int64_t playlistId, const Channel& channel) noexcept;
+
+    // Films and series.
+    std::vector<GroupCount> catalogCategories(CatalogKind kind, int64_t playlistId);
+    std::vector<CatalogItem> catalogItems(CatalogKind kind, int64_t playlistId, const std::string& category);
+    std::vector<CatalogItem> catalogAlle(CatalogKind kind, int64_t playlistId,
+                                         const std::set<std::string>& hidden);
+    int64_t alleCount(CatalogKind kind, int64_t playlistId);
+    std::optional<CatalogItem> catalogItem(CatalogKind kind, const std::string& id);
+    std::vector<CatalogItem> itemsByIds(CatalogKind kind, int64_t playlistId,
+                                        const std::vector<std::string>& ids);
+    // Reads of an earlier design, kept for their callers outside the application.
+    std::vector<GroupCount> vodCategories(int64_t playlistId);
+    std::vector<Vod> vodsInCategory(int64_t playlistId, const std::string& category);
+    std::vector<std::string> alle(const std::string& table, int64_t playlistId);
+    std::vector<Vod> searchVod(int64_t playlistId, const std::string& query, int64_t limit);
+
+    // Film and series marks and resume points.
+    std::vector<CatalogItem> catalogFavorites(CatalogKind kind, int64_t playlistId);
+    std::vector<CatalogItem> catalogRecent(CatalogKind kind, int64_t playlistId);
+    MarkCounts catalogMarkCounts(CatalogKind kind, int64_t playlistId);
+    bool isCatalogFavorite(const std::string& key);
+    bool isCatalogRecent(const std::string& key);
+    FavResult toggleCatalogFavorite(const CatalogItem& item) noexcept;
+    void touchRecent(const CatalogItem& item) noexcept;
+    void removeRecent(const std::string& key) noexcept;
+    std::optional<ResumeRow> resume(const std::string& key);
+    void saveResume(const std::string& key, int64_t positionMs, int64_t durationMs) noexcept;
+    void clearResume(const std::string& key) noexcept;
+    void markWatched(const std::string& key) noexcept;
+    void applyBookmark(const std::string& key, bool isEpisode, double positionSec,
+                       std::optional<double> durationSec) noexcept;
+    void finishEpisode(const std::string& key) noexcept;
+    SeriesProgress seriesProgress(const SeriesDetail& detail);
+    void clearVodMarks() noexcept;
+
+    // Film and series detail cache.
+    std::optional<VodInfoRow> vodInfoRow(const std::string& vodId);
+    void putVodInfo(const VodInfoRow& row) noexcept;
+    std::optional<SeriesDetailRow> seriesDetailRow(const std::string& seriesId);
+    void putSeriesDetail(const SeriesDetail& detail, int64_t fetchedAt) noexcept;
+
+    // At most this many ids go into one statement.
+    static constexpr size_t kIdBatch = 500;
+
+private:
+    int64_t nowMs() const;
+    static std::vector<CatalogItem> itemsByIds(db::Connection& connection, CatalogKind kind,
+                                               int64_t playlistId, const std::vector<std::string>& ids);
+    static bool isAdultItem(const CatalogItem& item);
+    std::vector<CatalogItem> markedItems(const std::string& statement, CatalogKind kind, int64_t playlistId);
+
+    const Clock& clock_;
+    std::unique_ptr<db::Database> pool_;
+};
+
+} // namespace ondrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+// One episode; its id is also its resume and watched key.
+struct EpisodeRef {
+    std::string id{};
+    int64_t season = 0;
+    int64_t episode = 0;
+    std::string title{};
+    std::optional<std::string> plot{};
+    std::optional<std::string> poster{};
+    int64_t durationSecs = 0;
+    std::optional<std::string> releaseDate{};
+    std::string streamUrl{};
+
+    friend bool operator==(const EpisodeRef&, const EpisodeRef&) = default;
+};
+
+struct SeasonRef {
+    int64_t number = 0;
+    std::string name{};
+    std::vector<EpisodeRef> episodes{};
+
+    friend bool operator==(const SeasonRef&, const SeasonRef&) = default;
+};
+
+struct SeriesDetail {
+    std::string seriesId{};
+    std::optional<std::string> backdrop{};
+    std::optional<std::string> plot{};
+    std::optional<std::string> genre{};
+    std::optional<std::string> year{};
+    std::optional<std::string> rating{};
+    std::optional<std::string> cast{};
+    std::optional<std::string> director{};
+    std::vector<SeasonRef> seasons{};
+
+    // Season after season, each season's episodes in stored order.
+    std::vector<EpisodeRef> allEpisodes() const {
+        std::vector<EpisodeRef> episodes;
+        for (const SeasonRef& season : seasons)
+            episodes.insert(episodes.end(), season.episodes.begin(), season.episodes.end());
+        return episodes;
+    }
+
+    friend bool operator==(const SeriesDetail&, const SeriesDetail&) = default;
+};
+
+} // namespace ondrel
