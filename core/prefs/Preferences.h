@@ -17,6 +17,17 @@ namespace ondrel {
 // Typed reads behave like a desktop preference store: a missing key reads as 0, 0.0,
 // false or absent, and a number stored as text (or a text holding a number) reads as
 // that number where a number is asked for. Safe from any thread.
+//
+// Conversions of the typed reads, by stored type:
+//   integer(): double -> truncated toward zero (clamped to the 64-bit range); flag -> 1/0;
+//              text -> its leading integer after white space ("42", " -7", "3.9" -> 3,
+//              "12abc" -> 12), 0 when it starts with none.
+//   real():    integer -> as double; flag -> 1.0/0.0; text -> its leading decimal number, else 0.0.
+//   flag():    number -> not zero; text -> true when, after white space, a sign and leading
+//              zeros, it starts with Y, y, T, t or a digit 1-9 ("YES", "true", "1", "007").
+//   text():    integer -> decimal; double -> shortest decimal that reads back the same ("0.5",
+//              "2"); flag -> "1"/"0".
+// Doubles that are not finite cannot be stored (std::invalid_argument).
 class Preferences {
 public:
     using Value = std::variant<int64_t, double, bool, std::string>;
@@ -36,7 +47,14 @@ public:
     void set(std::string_view key, double value);
     void set(std::string_view key, bool value);
     void set(std::string_view key, std::string value);
-    void set(std::string_view key, const char* value) { set(key, std::string(value)); }
+    // A null text removes the key.
+    void set(std::string_view key, const char* value) {
+        if (value) {
+            set(key, std::string(value));
+        } else {
+            remove(key);
+        }
+    }
     void remove(std::string_view key);
     // Removes every key of the domain (the settings' "reset").
     void removeAll();
@@ -56,11 +74,16 @@ private:
 class MemoryPreferences final : public Preferences {};
 
 // One JSON file, rewritten atomically (temporary file, fsync, rename) after every change,
-// mode 0600. A missing or unreadable file starts empty.
+// mode 0600, in a folder of mode 0700. A missing or unreadable file starts empty; a
+// temporary file left by a crash is never read and is removed on open. Integers and
+// doubles keep their type in the file (2 and 2.0). A change whose write fails stays in
+// memory and is written with the next change or sync().
 class FilePreferences final : public Preferences {
 public:
     explicit FilePreferences(std::filesystem::path file);
     const std::filesystem::path& file() const { return file_; }
+    // Writes the store out now; throws std::runtime_error when the file cannot be written.
+    void sync();
     // The preference file of the program: $XDG_CONFIG_HOME/<bundle id>/preferences.json.
     static std::filesystem::path defaultFile();
 
@@ -68,6 +91,8 @@ protected:
     void persist(const std::map<std::string, Value, std::less<>>& values) override;
 
 private:
+    void write(const std::map<std::string, Value, std::less<>>& values) const;
+
     std::filesystem::path file_;
 };
 
