@@ -1,0 +1,212 @@
+#include "guide/EpgStore.h"
+
+#include <algorithm>
+
+namespace ondrel {
+
+namespace {
+
+constexpr size_t kIdsPerStatement = 500;
+
+const std::string kInsert =
+    "INSERT OR IGNORE INTO epg_event (epgChannelId, startSec, endSec, title, titleNorm, "
+    "desc, hasArchive) VALUES (?,?,?,?,?,?,?)";
+const std::string kDeleteChannel = "DELETE FROM epg_event WHERE epgChannelId = ?";
+
+const std::vector<db::Migration>& migrations() {
+    static const std::vector<db::Migration> list = {
+        {"v1", [](db::Connection& c) {
+             c.exec("CREATE TABLE epg_event (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, epgChannelId "
+                    "TEXT NOT "
+                    "NULL, startSec INTEGER NOT NULL,\n  endSec INTEGER NOT NULL, title TEXT NOT NULL, "
+                    "titleNorm "
+                    "TEXT NOT NULL DEFAULT '', desc TEXT, hasArchive INTEGER NOT NULL DEFAULT 0);");
+             c.exec("CREATE UNIQUE INDEX index_epg_event_epgChannelId_startSec ON epg_event (epgChannelId, "
+                    "startSec);");
+             c.exec("CREATE INDEX index_epg_event_startSec ON epg_event (startSec);");
+             c.exec("CREATE INDEX index_epg_event_titleNorm ON epg_event (titleNorm);");
+             c.exec(
+                 "CREATE TABLE epg_fetch_state (playlistId INTEGER NOT NULL PRIMARY KEY, etag TEXT, "
+                 "lastModified TEXT,\n  lastUpdateMs INTEGER NOT NULL DEFAULT 0, lastEventCount INTEGER NOT "
+                 "NULL DEFAULT 0);");
+         }}};
+    return list;
+}
+
+void insert(db::Connection& c, const std::vector<EpgEvent>& events) {
+    db::Statement& statement = c.prepare(kInsert);
+    for (const EpgEvent& e : events) {
+        statement.reset();
+        statement.bindAll(e.epgChannelId, e.startSec, e.endSec, e.title, e.titleNorm, e.desc, e.hasArchive);
+        while (statement.step()) {
+        }
+    }
+    statement.reset();
+}
+
+std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const std::string& id, int64_t now,
+                              bool bindNowTwice) {
+    std::optional<EpgEvent> found;
+    auto take = [&](const db::Row& row) {
+        if (!found) found = EpgEvent::fromRow(row);
+    };
+    if (bindNowTwice)
+        c.query(sql, take, id, now, now);
+    else
+        c.query(sql, take, id, now);
+    return found;
+}
+
+} // namespace
+
+EpgStore::EpgStore(const std::filesystem::path& path)
+    : database_(path, db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000}) {
+    database_.migrate(migrations());
+}
+
+std::vector<EpgEvent> EpgStore::programs(const std::string& epgChannelId, int64_t now,
+                                         std::optional<int64_t> fromSec, int pastLimit, int futureLimit) {
+    static const std::string sql =
+        "SELECT * FROM (SELECT * FROM epg_event WHERE epgChannelId = ? AND endSec > ? AND endSec <= ? ORDER "
+        "BY "
+        "startSec DESC LIMIT ?) UNION ALL SELECT * FROM (SELECT * FROM epg_event WHERE epgChannelId = ? AND "
+        "endSec > ? ORDER BY startSec LIMIT ?) ORDER BY startSec";
+    const int64_t bound = fromSec.value_or(now - 604'800);
+    return database_.read([&](db::Connection& c) {
+        std::vector<EpgEvent> events;
+        c.query(
+            sql, [&](const db::Row& row) { events.push_back(EpgEvent::fromRow(row)); }, epgChannelId, bound,
+            now, pastLimit, epgChannelId, now, futureLimit);
+        return events;
+    });
+}
+
+std::optional<EpgEvent> EpgStore::nowEvent(const std::string& epgChannelId, int64_t now) {
+    static const std::string sql =
+        "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND endSec > ? "
+        "ORDER BY startSec DESC LIMIT 1";
+    return database_.read([&](db::Connection& c) { return first(c, sql, epgChannelId, now, true); });
+}
+
+std::optional<EpgEvent> EpgStore::nextEvent(const std::string& epgChannelId, int64_t now) {
+    static const std::string sql = "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec > ? ORDER BY "
+                                   "startSec LIMIT 1";
+    return database_.read([&](db::Connection& c) { return first(c, sql, epgChannelId, now, false); });
+}
+
+std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<std::string>& epgIds,
+                                                              int64_t now) {
+    std::unordered_map<std::string, EpgEvent> result;
+    std::vector<std::string> ids = epgIds;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.empty()) return result;
+    database_.read([&](db::Connection& c) {
+        for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
+            const size_t n = std::min(kIdsPerStatement, ids.size() - from);
+            std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
+            for (size_t i = 0; i < n; ++i)
+                sql += i == 0 ? "?" : ",?";
+            sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
+            db::Statement& statement = c.prepare(sql);
+            int index = 1;
+            for (size_t i = 0; i < n; ++i)
+                statement.bind(index++, ids[from + i]);
+            statement.bind(index++, now);
+            statement.bind(index++, now);
+            while (statement.step()) {
+                EpgEvent event = EpgEvent::fromRow(statement.row());
+                std::string key = event.epgChannelId;
+                result.insert_or_assign(std::move(key), std::move(event));
+            }
+            statement.reset();
+        }
+    });
+    return result;
+}
+
+int64_t EpgStore::count() {
+    return database_.read(
+        [](db::Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM epg_event").value_or(0); });
+}
+
+void EpgStore::writeBatch(const std::vector<EpgEvent>& events, std::unordered_set<std::string>& seen) {
+    std::vector<std::string> fresh;
+    for (const EpgEvent& e : events) {
+        if (seen.insert(e.epgChannelId).second) fresh.push_back(e.epgChannelId);
+    }
+    database_.write([&](db::Connection& c) {
+        for (const std::string& id : fresh)
+            c.run(kDeleteChannel, id);
+        insert(c, events);
+    });
+}
+
+void EpgStore::clearChannelList(const std::vector<std::string>& epgIds) {
+    database_.write([&](db::Connection& c) {
+        for (const std::string& id : epgIds)
+            c.run(kDeleteChannel, id);
+    });
+}
+
+std::optional<EpgFetchState> EpgStore::fetchState(int64_t playlistId) {
+    return database_.read([&](db::Connection& c) {
+        std::optional<EpgFetchState> state;
+        c.query(
+            "SELECT * FROM epg_fetch_state WHERE playlistId = ? LIMIT 1",
+            [&](const db::Row& row) {
+                if (!state) state = EpgFetchState::fromRow(row);
+            },
+            playlistId);
+        return state;
+    });
+}
+
+void EpgStore::putFetchState(const EpgFetchState& s) {
+    database_.write([&](db::Connection& c) {
+        c.run("INSERT OR REPLACE INTO epg_fetch_state (playlistId, etag, lastModified, lastUpdateMs, "
+              "lastEventCount) VALUES (?,?,?,?,?)",
+              s.playlistId, s.etag, s.lastModified, s.lastUpdateMs, s.lastEventCount);
+    });
+}
+
+void EpgStore::clearPlaylistList(int64_t playlistId, const std::vector<std::string>& epgIds) {
+    database_.write([&](db::Connection& c) {
+        c.run("DELETE FROM epg_fetch_state WHERE playlistId = ?", playlistId);
+        for (const std::string& id : epgIds)
+            c.run(kDeleteChannel, id);
+    });
+}
+
+int64_t EpgStore::bulkImport(int64_t, const std::vector<EpgEvent>& events,
+                             const std::optional<std::unordered_set<std::string>>& channelIds) {
+    std::vector<std::string> ids;
+    std::unordered_set<std::string> seen;
+    for (const EpgEvent& e : events) {
+        if (seen.insert(e.epgChannelId).second) ids.push_back(e.epgChannelId);
+    }
+    if (channelIds) {
+        for (const std::string& id : *channelIds) {
+            if (seen.insert(id).second) ids.push_back(id);
+        }
+    }
+    database_.write([&](db::Connection& c) {
+        for (const std::string& id : ids)
+            c.run(kDeleteChannel, id);
+        insert(c, events);
+    });
+    return static_cast<int64_t>(events.size());
+}
+
+void EpgStore::prune(int64_t beforeSec) {
+    database_.write([&](db::Connection& c) { c.run("DELETE FROM epg_event WHERE endSec < ?", beforeSec); });
+}
+
+std::shared_ptr<std::mutex> EpgStore::syncLock(int64_t playlistId) {
+    std::lock_guard lock(syncLocksMutex_);
+    std::shared_ptr<std::mutex>& slot = syncLocks_[playlistId];
+    if (!slot) slot = std::make_shared<std::mutex>();
+    return slot;
+}
+
+} // namespace ondrel

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "catalog/EpgEvent.h"
+#include "db/Database.h"
+#include "guide/EpgFetchState.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ondrel {
+
+// The guide database: programmes per guide channel (shared by every playlist naming that
+// channel) and one fetch state per playlist. Reads no clock; every query takes now from
+// its caller. Thread-safe: the pool serializes writes and lets reads run alongside.
+class EpgStore {
+public:
+    // The file name in the data folder.
+    static constexpr const char* fileName = "epg.sqlite";
+
+    explicit EpgStore(const std::filesystem::path& path);
+
+    // The pastLimit latest programmes that ended after fromSec (default now - 7 days) and
+    // not after now, and the futureLimit earliest ending after now; in start order.
+    std::vector<EpgEvent> programs(const std::string& epgChannelId, int64_t now,
+                                   std::optional<int64_t> fromSec, int pastLimit, int futureLimit);
+    std::optional<EpgEvent> nowEvent(const std::string& epgChannelId, int64_t now);
+    std::optional<EpgEvent> nextEvent(const std::string& epgChannelId, int64_t now);
+    // The running programme of each id that has one; ids are bound 500 to a statement.
+    std::unordered_map<std::string, EpgEvent> nowEvents(const std::vector<std::string>& epgIds, int64_t now);
+    int64_t count();
+
+    // One transaction: a channel met for the first time in this import (not yet in `seen`)
+    // loses its stored programmes, then the batch is inserted. `seen` keeps the new ids even
+    // when the transaction fails.
+    void writeBatch(const std::vector<EpgEvent>& events, std::unordered_set<std::string>& seen);
+
+    template <class Ids>
+    void clearChannels(const Ids& epgIds) {
+        clearChannelList(std::vector<std::string>(std::begin(epgIds), std::end(epgIds)));
+    }
+
+    std::optional<EpgFetchState> fetchState(int64_t playlistId);
+    void putFetchState(const EpgFetchState& state);
+
+    template <class Ids>
+    void clearPlaylist(int64_t playlistId, const Ids& epgIds) {
+        clearPlaylistList(playlistId, std::vector<std::string>(std::begin(epgIds), std::end(epgIds)));
+    }
+
+    // Replaces the programmes of every channel in `events` or `channelIds` in one transaction;
+    // answers the number of programmes given.
+    int64_t bulkImport(int64_t playlistId, const std::vector<EpgEvent>& events,
+                       const std::optional<std::unordered_set<std::string>>& channelIds = std::nullopt);
+    void prune(int64_t beforeSec);
+
+    db::Database& pool() { return database_; }
+
+    // Held by a guide sync for the whole run, so two syncs of one playlist never overlap.
+    std::shared_ptr<std::mutex> syncLock(int64_t playlistId);
+
+private:
+    void clearChannelList(const std::vector<std::string>& epgIds);
+    void clearPlaylistList(int64_t playlistId, const std::vector<std::string>& epgIds);
+
+    db::Database database_;
+    std::mutex syncLocksMutex_;
+    std::unordered_map<int64_t, std::shared_ptr<std::mutex>> syncLocks_;
+};
+
+// Stand-in for a probe of queries made on the main thread; it records nothing.
+namespace DBProbe {
+inline constexpr int mainThreadQueries = 0;
+inline constexpr const char* lastMainThreadSQL = "";
+} // namespace DBProbe
+
+} // namespace ondrel
