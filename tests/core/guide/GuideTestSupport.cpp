@@ -1,0 +1,51 @@
+#include "GuideTestSupport.h"
+
+#include <stdexcept>
+#include <zlib.h>
+
+namespace ondrel::test {
+
+std::string rawDeflate(const std::string& data) {
+    z_stream z{};
+    if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    std::string out(deflateBound(&z, data.size()) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string gzipBytes(const GzipMember& m) {
+    unsigned char flags = 0;
+    if (m.headerCrc) flags |= 2;
+    if (m.extra) flags |= 4;
+    if (m.name) flags |= 8;
+    if (m.comment) flags |= 16;
+    std::string out = {'\x1f', '\x8b', 8, static_cast<char>(flags), 0, 0, 0, 0, 0, 3};
+    if (m.extra) {
+        out.push_back(static_cast<char>(m.extra->size() & 0xFF));
+        out.push_back(static_cast<char>(m.extra->size() >> 8));
+        out += *m.extra;
+    }
+    if (m.name) out += *m.name + '\0';
+    if (m.comment) out += *m.comment + '\0';
+    if (m.headerCrc) {
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size()));
+        out.push_back(static_cast<char>(crc & 0xFF));
+        out.push_back(static_cast<char>((crc >> 8) & 0xFF));
+    }
+    out += rawDeflate(m.data);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size()));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((m.data.size() >> (8 * i)) & 0xFF));
+    return out;
+}
+
+} // namespace ondrel::test
