@@ -25,9 +25,13 @@ constexpr size_t kCacheLimit = 512;
 
 std::atomic<uint64_t> nextId{1};
 
-icu::UnicodeString aliasOf(const std::u16string& units) {
+icu::UnicodeString aliasOf(std::u16string_view units) {
     return icu::UnicodeString(false, reinterpret_cast<const UChar*>(units.data()),
                               static_cast<int32_t>(units.size()));
+}
+
+std::u16string unitsOf(const icu::UnicodeString& s) {
+    return std::u16string(reinterpret_cast<const char16_t*>(s.getBuffer()), static_cast<size_t>(s.length()));
 }
 
 std::string utf8Between(const icu::UnicodeString& s, int32_t start, int32_t end) {
@@ -118,61 +122,23 @@ Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 
 bool Regex::search(std::string_view text) const {
-    const std::u16string units = toUtf16(text);
-    const icu::UnicodeString input = aliasOf(units);
-    icu::RegexMatcher& m = impl_->matcherFor(input);
-    Release release{m};
-    UErrorCode status = U_ZERO_ERROR;
-    const bool found = m.find(0, status);
-    check(status);
-    return found;
+    return search(std::u16string_view(toUtf16(text)));
 }
 
 bool Regex::matchesWhole(std::string_view text) const {
-    const std::u16string units = toUtf16(text);
-    const icu::UnicodeString input = aliasOf(units);
-    icu::RegexMatcher& m = impl_->matcherFor(input);
-    Release release{m};
-    UErrorCode status = U_ZERO_ERROR;
-    const bool found = m.matches(status);
-    check(status);
-    return found;
+    return matchesWhole(std::u16string_view(toUtf16(text)));
 }
 
 std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
-    const std::u16string units = toUtf16(text);
-    const icu::UnicodeString input = aliasOf(units);
-    icu::RegexMatcher& m = impl_->matcherFor(input);
-    Release release{m};
-    UErrorCode status = U_ZERO_ERROR;
-    const bool found = m.find(0, status);
-    check(status);
-    if (!found) return std::nullopt;
-    return impl_->matchOf(m, input);
+    return firstMatch(std::u16string_view(toUtf16(text)));
 }
 
 std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
-    const std::u16string units = toUtf16(text);
-    const icu::UnicodeString input = aliasOf(units);
-    icu::RegexMatcher& m = impl_->matcherFor(input);
-    Release release{m};
-    std::vector<RegexMatch> out;
-    // find() without a start continues after the previous match and steps over empty ones.
-    while (m.find())
-        out.push_back(impl_->matchOf(m, input));
-    return out;
+    return allMatches(std::u16string_view(toUtf16(text)));
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view replacement) const {
-    const std::u16string units = toUtf16(text);
-    const std::u16string replacementUnits = toUtf16(replacement);
-    const icu::UnicodeString input = aliasOf(units);
-    icu::RegexMatcher& m = impl_->matcherFor(input);
-    Release release{m};
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString out = m.replaceAll(aliasOf(replacementUnits), status);
-    if (U_FAILURE(status)) throw std::invalid_argument(u_errorName(status));
-    return utf8Between(out, 0, out.length());
+    return toUtf8(replaceAll(std::u16string_view(toUtf16(text)), std::u16string_view(toUtf16(replacement))));
 }
 
 std::string Regex::replaceFirst(std::string_view text, std::string_view replacement) const {
@@ -185,6 +151,58 @@ std::string Regex::replaceFirst(std::string_view text, std::string_view replacem
     const icu::UnicodeString out = m.replaceFirst(aliasOf(replacementUnits), status);
     if (U_FAILURE(status)) throw std::invalid_argument(u_errorName(status));
     return utf8Between(out, 0, out.length());
+}
+
+bool Regex::search(std::u16string_view text) const {
+    const icu::UnicodeString input = aliasOf(text);
+    icu::RegexMatcher& m = impl_->matcherFor(input);
+    Release release{m};
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = m.find(0, status);
+    check(status);
+    return found;
+}
+
+bool Regex::matchesWhole(std::u16string_view text) const {
+    const icu::UnicodeString input = aliasOf(text);
+    icu::RegexMatcher& m = impl_->matcherFor(input);
+    Release release{m};
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = m.matches(status);
+    check(status);
+    return found;
+}
+
+std::optional<RegexMatch> Regex::firstMatch(std::u16string_view text) const {
+    const icu::UnicodeString input = aliasOf(text);
+    icu::RegexMatcher& m = impl_->matcherFor(input);
+    Release release{m};
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = m.find(0, status);
+    check(status);
+    if (!found) return std::nullopt;
+    return impl_->matchOf(m, input);
+}
+
+std::vector<RegexMatch> Regex::allMatches(std::u16string_view text) const {
+    const icu::UnicodeString input = aliasOf(text);
+    icu::RegexMatcher& m = impl_->matcherFor(input);
+    Release release{m};
+    std::vector<RegexMatch> out;
+    // find() without a start continues after the previous match and steps over empty ones.
+    while (m.find())
+        out.push_back(impl_->matchOf(m, input));
+    return out;
+}
+
+std::u16string Regex::replaceAll(std::u16string_view text, std::u16string_view replacement) const {
+    const icu::UnicodeString input = aliasOf(text);
+    icu::RegexMatcher& m = impl_->matcherFor(input);
+    Release release{m};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString out = m.replaceAll(aliasOf(replacement), status);
+    if (U_FAILURE(status)) throw std::invalid_argument(u_errorName(status));
+    return unitsOf(out);
 }
 
 } // namespace ondrel::text

@@ -33,13 +33,20 @@ public:
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;
 
-    bool search(std::string_view text) const;           // a match anywhere
-    bool matchesWhole(std::string_view text) const;     // the whole text matches
+    bool search(std::string_view text) const;       // a match anywhere
+    bool matchesWhole(std::string_view text) const; // the whole text matches
     std::optional<RegexMatch> firstMatch(std::string_view text) const;
     std::vector<RegexMatch> allMatches(std::string_view text) const;
     // ICU replacement syntax: $1 refers to a group.
     std::string replaceAll(std::string_view text, std::string_view replacement) const;
     std::string replaceFirst(std::string_view text, std::string_view replacement) const;
+
+    // The same over UTF-16 text, without a conversion (lone surrogates are matched as they are).
+    bool search(std::u16string_view text) const;
+    bool matchesWhole(std::u16string_view text) const;
+    std::optional<RegexMatch> firstMatch(std::u16string_view text) const;
+    std::vector<RegexMatch> allMatches(std::u16string_view text) const;
+    std::u16string replaceAll(std::u16string_view text, std::u16string_view replacement) const;
 
 private:
     struct Impl;

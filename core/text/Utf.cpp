@@ -72,6 +72,10 @@ int32_t toUpperFn(UChar* d, int32_t dc, const UChar* s, int32_t sl, const char* 
     return u_strToUpper(d, dc, s, sl, loc, st);
 }
 
+int32_t foldFn(UChar* d, int32_t dc, const UChar* s, int32_t sl, const char*, UErrorCode* st) {
+    return u_strFoldCase(d, dc, s, sl, U_FOLD_CASE_DEFAULT, st);
+}
+
 using NormGetter = const icu::Normalizer2* (*)(UErrorCode&);
 
 std::string normalize(std::string_view utf8, NormGetter getter) {
@@ -93,6 +97,12 @@ const icu::Normalizer2* nfdInstance(UErrorCode& st) {
 }
 const icu::Normalizer2* nfcInstance(UErrorCode& st) {
     return icu::Normalizer2::getNFCInstance(st);
+}
+const icu::Normalizer2* nfkdInstance(UErrorCode& st) {
+    return icu::Normalizer2::getNFKDInstance(st);
+}
+const icu::Normalizer2* nfkcInstance(UErrorCode& st) {
+    return icu::Normalizer2::getNFKCInstance(st);
 }
 
 template <typename IsTrimmed>
@@ -152,6 +162,7 @@ std::string toUtf8(std::u16string_view utf16) {
 }
 
 size_t utf16Length(std::string_view utf8) {
+    if (isAscii(utf8)) return utf8.size();
     size_t n = 0;
     forEachScalar(utf8, [&](char32_t c, int32_t, int32_t) { n += c < 0x10000 ? 1 : 2; });
     return n;
@@ -218,6 +229,18 @@ std::string nfd(std::string_view utf8) {
 std::string nfc(std::string_view utf8) {
     return normalize(utf8, nfcInstance);
 }
+std::string nfkd(std::string_view utf8) {
+    return normalize(utf8, nfkdInstance);
+}
+std::string nfkc(std::string_view utf8) {
+    return normalize(utf8, nfkcInstance);
+}
+
+std::string foldCase(std::string_view utf8) {
+    // ASCII folds to lower case; folding takes no locale.
+    if (isAscii(utf8)) return lower(utf8);
+    return mapCase(utf8, nullptr, foldFn);
+}
 
 bool isAscii(std::string_view utf8) {
     for (char c : utf8)
@@ -258,6 +281,16 @@ bool isNewline(char32_t scalar) {
 
 bool isControl(char32_t scalar) {
     return u_charType(static_cast<UChar32>(scalar)) == U_CONTROL_CHAR;
+}
+
+bool isUppercase(char32_t scalar) {
+    if (scalar < 0x80) return scalar >= 'A' && scalar <= 'Z';
+    return u_isUUppercase(static_cast<UChar32>(scalar));
+}
+
+bool isLowercase(char32_t scalar) {
+    if (scalar < 0x80) return scalar >= 'a' && scalar <= 'z';
+    return u_isULowercase(static_cast<UChar32>(scalar));
 }
 
 std::string trim(std::string_view utf8) {

@@ -26,18 +26,25 @@ std::string upper(std::string_view utf8, const char* locale = "");
 // Canonical decomposition and composition.
 std::string nfd(std::string_view utf8);
 std::string nfc(std::string_view utf8);
+// Compatibility decomposition and composition ("ﬁ" -> "fi", "²" -> "2").
+std::string nfkd(std::string_view utf8);
+std::string nfkc(std::string_view utf8);
+// Full case folding for caseless comparison ("Straße" and "STRASSE" fold alike).
+std::string foldCase(std::string_view utf8);
 
 bool isAscii(std::string_view utf8);
 
 // General category of a scalar as ICU's UCharCategory value (U_UPPERCASE_LETTER, ...).
 int generalCategory(char32_t scalar);
-bool isLetter(char32_t scalar);        // Lu Ll Lt Lm Lo
-bool isDecimalDigit(char32_t scalar);  // Nd
-bool isLetterOrDigit(char32_t scalar); // Lu Ll Lt Lm Lo Nd
+bool isLetter(char32_t scalar);         // Lu Ll Lt Lm Lo
+bool isDecimalDigit(char32_t scalar);   // Nd
+bool isLetterOrDigit(char32_t scalar);  // Lu Ll Lt Lm Lo Nd
 bool isNonSpacingMark(char32_t scalar); // Mn
-bool isWhitespace(char32_t scalar);    // White_Space property
-bool isNewline(char32_t scalar);       // U+000A..U+000D, U+0085, U+2028, U+2029
-bool isControl(char32_t scalar);       // Cc
+bool isWhitespace(char32_t scalar);     // White_Space property
+bool isNewline(char32_t scalar);        // U+000A..U+000D, U+0085, U+2028, U+2029
+bool isControl(char32_t scalar);        // Cc
+bool isUppercase(char32_t scalar);      // Uppercase property
+bool isLowercase(char32_t scalar);      // Lowercase property
 
 // Trims white space and line breaks (Unicode White_Space) at both ends.
 std::string trim(std::string_view utf8);

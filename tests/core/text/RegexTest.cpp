@@ -83,6 +83,22 @@ TEST(RegexTest, AllMatchesAndReplacement) {
     EXPECT_TRUE(Regex("\\d+").search("a123"));
 }
 
+TEST(RegexTest, Utf16TextMatchesWithoutConversion) {
+    const Regex re("(\\p{L}+)(\\d)?");
+    // A lone surrogate stays one unit, so positions match the caller's own text.
+    const std::u16string text = u"\xD800 Çay 😀 abc";
+    const auto all = re.allMatches(text);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].text(), "Çay");
+    EXPECT_EQ(all[0].ranges16[0], std::make_pair(size_t{2}, size_t{5}));
+    EXPECT_EQ(all[1].ranges16[0], std::make_pair(size_t{9}, size_t{12}));
+    EXPECT_EQ(all[1].ranges16[2], std::make_pair(npos, npos));
+    EXPECT_TRUE(re.search(u"x"));
+    EXPECT_TRUE(Regex("\\d+").matchesWhole(u"42"));
+    EXPECT_EQ(Regex("(\\d)").replaceAll(u"a1😀2", u"<$1>"), u"a<1>😀<2>");
+    EXPECT_EQ(re.firstMatch(u"123"), std::nullopt);
+}
+
 TEST(RegexTest, BadPatternThrows) {
     EXPECT_THROW(Regex("(unclosed"), std::invalid_argument);
     EXPECT_THROW(Regex("[z-a]"), std::invalid_argument);

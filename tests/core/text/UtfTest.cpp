@@ -54,6 +54,29 @@ TEST(UtfTest, Normalization) {
     }
 }
 
+TEST(UtfTest, CompatibilityFormsAndFolding) {
+    struct Case {
+        const char* input;
+        const char* nfkd;
+        const char* nfkc;
+        const char* folded;
+    };
+    const Case cases[] = {
+        {"ﬁ²", "fi2", "fi2", "fi²"},
+        {"Straße", "Straße", "Straße", "strasse"},
+        {"STRASSE", "STRASSE", "STRASSE", "strasse"},
+        {"Ⅻ é", "XII e\u0301", "XII é", "ⅻ é"},
+        {"İ", "I\u0307", "İ", "i\u0307"},
+        {"ABC", "ABC", "ABC", "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(nfkd(c.input), c.nfkd);
+        EXPECT_EQ(nfkc(c.input), c.nfkc);
+        EXPECT_EQ(foldCase(c.input), c.folded);
+    }
+}
+
 TEST(UtfTest, Utf16LengthAndRoundTrip) {
     struct Case {
         const char* text;
@@ -152,6 +175,12 @@ TEST(UtfTest, CharacterClasses) {
         EXPECT_EQ(isNewline(c.c), c.newline);
         EXPECT_EQ(isControl(c.c), c.control);
     }
+    EXPECT_TRUE(isUppercase(U'A'));
+    EXPECT_TRUE(isUppercase(0x0130));
+    EXPECT_TRUE(isUppercase(0x216B)); // Roman numerals carry the Uppercase property
+    EXPECT_FALSE(isUppercase(U'a'));
+    EXPECT_TRUE(isLowercase(0x00DF));
+    EXPECT_FALSE(isLowercase(U'1'));
     EXPECT_EQ(generalCategory(U'A'), U_UPPERCASE_LETTER);
     EXPECT_EQ(generalCategory(0x02B0), U_MODIFIER_LETTER);
 }
