@@ -6,7 +6,7 @@
 
 namespace ondrel {
 
-namespace json {
+namespace JsonRead {
 
 namespace {
 
@@ -148,20 +148,20 @@ std::optional<int64_t> integer(const nlohmann::json& value) {
     }
 }
 
-} // namespace json
+} // namespace JsonRead
 
 std::string optString(const nlohmann::json& object, std::string_view key) {
     if (!object.is_object()) return "";
     auto it = object.find(key);
     if (it == object.end()) return "";
-    return json::text(*it);
+    return JsonRead::text(*it);
 }
 
 int64_t optLong(const nlohmann::json& object, std::string_view key, int64_t fallback) {
     if (!object.is_object()) return fallback;
     auto it = object.find(key);
     if (it == object.end()) return fallback;
-    return json::integer(*it).value_or(fallback);
+    return JsonRead::integer(*it).value_or(fallback);
 }
 
 int64_t optInt(const nlohmann::json& object, std::string_view key, int64_t fallback) {

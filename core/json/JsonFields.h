@@ -22,8 +22,10 @@ int64_t optLong(const nlohmann::json& object, std::string_view key, int64_t fall
 // The same rules: integers are 64 bits wide.
 int64_t optInt(const nlohmann::json& object, std::string_view key, int64_t fallback);
 
-namespace json {
+namespace JsonRead {
 
+// The rules of the readers for single values, for parsers that walk arrays. Not named
+// "json" so that code may alias nlohmann::json as json inside namespace ondrel.
 // The text rule of optString for a value.
 std::string text(const nlohmann::json& value);
 // The integer rule of optLong for a value; absent where optLong gives its default.
@@ -36,6 +38,6 @@ std::optional<int64_t> parseStrictInteger(std::string_view text);
 // A double cut toward zero, saturating at the 64-bit ends; absent for not-a-number.
 std::optional<int64_t> truncate(double value);
 
-} // namespace json
+} // namespace JsonRead
 
 } // namespace ondrel
