@@ -1,0 +1,205 @@
+#include "guide/EpgStore.h"
+
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace ondrel;
+
+namespace {
+
+EpgEvent event(const std::string& channel, int64_t start, int64_t end, const std::string& title = "T") {
+    return EpgEvent{.epgChannelId = channel,
+                    .startSec = start,
+                    .endSec = end,
+                    .title = title,
+                    .titleNorm = title,
+                    .desc = std::nullopt,
+                    .hasArchive = false};
+}
+
+std::vector<int64_t> starts(const std::vector<EpgEvent>& events) {
+    std::vector<int64_t> out;
+    for (const auto& e : events)
+        out.push_back(e.startSec);
+    return out;
+}
+
+class EpgStoreTest : public ::testing::Test {
+protected:
+    void put(std::vector<EpgEvent> events) {
+        std::unordered_set<std::string> seen;
+        store.writeBatch(events, seen);
+    }
+
+    test::TempDir dir;
+    EpgStore store{dir / EpgStore::fileName};
+};
+
+TEST_F(EpgStoreTest, CreatesItsSchemaOnce) {
+    EXPECT_EQ(store.pool().appliedMigrations(), std::vector<std::string>{"v1"});
+    put({event("a", 100, 200)});
+    EpgStore again(dir / EpgStore::fileName);
+    EXPECT_EQ(again.pool().appliedMigrations(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(again.count(), 1);
+    const bool hasIndex = store.pool().read([](db::Connection& c) {
+        return c.scalarInt("SELECT 1 FROM sqlite_master WHERE name = 'index_epg_event_titleNorm'")
+            .has_value();
+    });
+    EXPECT_TRUE(hasIndex);
+}
+
+TEST_F(EpgStoreTest, StoresEveryField) {
+    EpgEvent full = event("a", 100, 200, "Ærø");
+    full.titleNorm = "æro";
+    full.desc = "d";
+    full.hasArchive = true;
+    put({full});
+    EXPECT_EQ(store.nowEvent("a", 150), full);
+}
+
+TEST_F(EpgStoreTest, AnswersRunningAndNext) {
+    put({event("a", 100, 200), event("a", 200, 300), event("a", 250, 400, "late"), event("b", 100, 200)});
+    struct Case {
+        int64_t now;
+        std::optional<int64_t> running;
+        std::optional<int64_t> next;
+    };
+    const Case cases[] = {
+        {99, std::nullopt, 100},
+        {100, 100, 200}, // a start equal to now is running, not next
+        {199, 100, 200},
+        {200, 200, 250},          // an end equal to now is over
+        {260, 250, std::nullopt}, // overlapping: the later start wins
+        {400, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<EpgEvent> running = store.nowEvent("a", c.now);
+        std::optional<EpgEvent> next = store.nextEvent("a", c.now);
+        EXPECT_EQ(running ? std::optional(running->startSec) : std::nullopt, c.running) << c.now;
+        EXPECT_EQ(next ? std::optional(next->startSec) : std::nullopt, c.next) << c.now;
+        auto many = store.nowEvents({"a", "b", "a", "a", "missing"}, c.now);
+        EXPECT_EQ(many.count("a") ? std::optional(many.at("a").startSec) : std::nullopt, c.running) << c.now;
+    }
+    EXPECT_TRUE(store.nowEvents({}, 150).empty());
+    EXPECT_EQ(store.nowEvents({"a", "a", "a"}, 150).size(), 1u);
+}
+
+TEST_F(EpgStoreTest, AnswersManyChannelsInChunks) {
+    std::vector<EpgEvent> events;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 1'001; ++i) {
+        ids.push_back("ch" + std::to_string(i));
+        events.push_back(event(ids.back(), 100, 200));
+    }
+    put(events);
+    // Count the statements with an id list on every reader of the pool (held all at once,
+    // so each of them gets the hook).
+    int statements = 0;
+    std::function<void(int)> hook = [&](int depth) {
+        store.pool().read([&](db::Connection& c) {
+            sqlite3_trace_v2(
+                c.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* counter, void* statement, void*) {
+                    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                    if (sql && std::string_view(sql).find("IN (") != std::string_view::npos)
+                        ++*static_cast<int*>(counter);
+                    return 0;
+                },
+                &statements);
+            if (depth > 1) hook(depth - 1);
+        });
+    };
+    hook(5);
+    std::unordered_map<std::string, EpgEvent> found;
+    found = store.nowEvents(ids, 150);
+    EXPECT_EQ(found.size(), 1'001u);
+    EXPECT_EQ(statements, 3);
+}
+
+TEST_F(EpgStoreTest, ListsAWindowOfPastAndComingProgrammes) {
+    std::vector<EpgEvent> events;
+    const int64_t now = 10'000'000;
+    for (int i = 0; i < 1'000; ++i)
+        events.push_back(event("a", now - 600 * (i + 1), now - 600 * i)); // past
+    for (int i = 0; i < 500; ++i)
+        events.push_back(event("a", now + 600 * i - 300, now + 600 * i + 300)); // running, coming
+    put(events);
+    std::vector<EpgEvent> window = store.programs("a", now, now - 10'000'000, 450, 300);
+    ASSERT_EQ(window.size(), 750u);
+    EXPECT_EQ(window.front().startSec, now - 600 * 450); // the 450 latest past, oldest first
+    EXPECT_EQ(window[449].endSec, now);                  // an end equal to now is past
+    EXPECT_EQ(window[450].startSec, now - 300);          // then the running one
+    EXPECT_TRUE(std::is_sorted(window.begin(), window.end(),
+                               [](const auto& x, const auto& y) { return x.startSec < y.startSec; }));
+}
+
+TEST_F(EpgStoreTest, LooksBackSevenDaysByDefault) {
+    const int64_t now = 10'000'000;
+    put({event("a", now - 700'000, now - 604'800), event("a", now - 700'000 + 1, now - 604'799),
+         event("a", now - 10, now + 10)});
+    EXPECT_EQ(starts(store.programs("a", now, std::nullopt, 450, 300)),
+              (std::vector<int64_t>{now - 700'000 + 1, now - 10}));
+}
+
+TEST_F(EpgStoreTest, WritesBatchesReplacingEachChannelOnce) {
+    put({event("a", 1, 2, "old a"), event("b", 1, 2, "old b"), event("c", 1, 2, "old c")});
+    std::unordered_set<std::string> seen;
+    store.writeBatch({event("a", 10, 20, "first"), event("a", 10, 30, "duplicate"), event("b", 10, 20)},
+                     seen);
+    store.writeBatch({event("a", 20, 30), event("b", 20, 30)}, seen);
+    EXPECT_EQ(starts(store.programs("a", 0, -1, 100, 100)), (std::vector<int64_t>{10, 20}));
+    EXPECT_EQ(store.nowEvent("a", 15)->title, "first"); // the first of two equal starts stays
+    EXPECT_EQ(starts(store.programs("b", 0, -1, 100, 100)), (std::vector<int64_t>{10, 20}));
+    EXPECT_EQ(store.nowEvent("c", 1)->title, "old c");
+    EXPECT_EQ(seen, (std::unordered_set<std::string>{"a", "b"}));
+    EXPECT_EQ(store.count(), 5);
+}
+
+TEST_F(EpgStoreTest, ClearsChannelsAndPlaylists) {
+    put({event("a", 1, 2), event("b", 1, 2), event("c", 1, 2)});
+    store.putFetchState(
+        {.playlistId = 7, .etag = "e", .lastModified = std::nullopt, .lastUpdateMs = 5, .lastEventCount = 3});
+    store.clearChannels(std::vector<std::string>{"a"});
+    EXPECT_EQ(store.count(), 2);
+    store.clearPlaylist(7, std::set<std::string>{"b"});
+    EXPECT_EQ(store.count(), 1);
+    EXPECT_EQ(store.fetchState(7), std::nullopt);
+    store.prune(3);
+    EXPECT_EQ(store.count(), 0);
+}
+
+TEST_F(EpgStoreTest, KeepsFetchStates) {
+    EXPECT_EQ(store.fetchState(1), std::nullopt);
+    const EpgFetchState full{.playlistId = 1,
+                             .etag = "\"abc\"",
+                             .lastModified = "Tue, 01 Mar 2024 10:00:00 GMT",
+                             .lastUpdateMs = 123,
+                             .lastEventCount = 9};
+    store.putFetchState(full);
+    EXPECT_EQ(store.fetchState(1), full);
+    const EpgFetchState bare{.playlistId = 1,
+                             .etag = std::nullopt,
+                             .lastModified = std::nullopt,
+                             .lastUpdateMs = 0,
+                             .lastEventCount = 0};
+    store.putFetchState(bare);
+    EXPECT_EQ(store.fetchState(1), bare);
+    const bool nullEtag = store.pool().read([](db::Connection& c) {
+        return !c.scalarText("SELECT etag FROM epg_fetch_state WHERE playlistId = 1").has_value();
+    });
+    EXPECT_TRUE(nullEtag);
+}
+
+TEST_F(EpgStoreTest, BulkImportReplacesGivenChannels) {
+    put({event("a", 1, 2), event("b", 1, 2), event("c", 1, 2)});
+    const int64_t given =
+        store.bulkImport(1, {event("a", 5, 6), event("a", 5, 7)}, std::unordered_set<std::string>{"b"});
+    EXPECT_EQ(given, 2);
+    EXPECT_EQ(store.count(), 2); // a (once: equal starts), c
+}
+
+} // namespace
