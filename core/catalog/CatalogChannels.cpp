@@ -1,4 +1,5 @@
 #include "catalog/CatalogStore.h"
+#include "lists/TvGroupLabels.h"
 
 namespace ondrel {
 
@@ -68,13 +69,14 @@ std::optional<SyncState> CatalogStore::syncState(int64_t playlistId, const std::
     });
 }
 
-GroupNamePairs CatalogStore::groupNamePairs(int64_t playlistId, const std::string& kind) {
+std::vector<std::pair<std::optional<std::string>, std::string>>
+CatalogStore::groupNamePairs(int64_t playlistId, const std::string& kind) {
     const char* sql = kind == "live"
                           ? "SELECT grp, name FROM channel WHERE playlistId = ? AND isSeparator = 0"
                       : kind == "vod" ? "SELECT category AS grp, name FROM vod WHERE playlistId = ?"
                                       : "SELECT category AS grp, name FROM series WHERE playlistId = ?";
     return pool_->read([&](db::Connection& c) {
-        GroupNamePairs pairs;
+        std::vector<std::pair<std::optional<std::string>, std::string>> pairs;
         c.query(
             sql, [&](const db::Row& row) { pairs.emplace_back(row.optText("grp"), row.text("name")); },
             playlistId);
@@ -82,32 +84,33 @@ GroupNamePairs CatalogStore::groupNamePairs(int64_t playlistId, const std::strin
     });
 }
 
-std::map<std::string, std::string> CatalogStore::groupHints(int64_t playlistId, const std::string& kind,
-                                                            GroupHintState& hints) {
-    return hints.deriveHints(groupNamePairs(playlistId, kind));
+GroupDecor::HintMap CatalogStore::groupHints(int64_t playlistId, const std::string& kind) {
+    return GroupDecor::deriveHints(groupNamePairs(playlistId, kind), [](const std::string& name) {
+        std::optional<std::string> prefix;
+        if (auto split = TvGroupLabels::parsePrefix(name)) prefix = split->first;
+        return prefix;
+    });
 }
 
-void CatalogStore::refreshHints(int64_t playlistId, const std::string& kind,
-                                const std::vector<GroupCount>& groups, GroupHintState& hints) noexcept {
+bool CatalogStore::refreshHints(int64_t playlistId, const std::string& kind,
+                                const std::vector<GroupCount>& groups) noexcept {
     try {
         int64_t total = 0;
         for (const GroupCount& group : groups)
             total += group.cnt;
         const int64_t signature = total * 31 + static_cast<int64_t>(groups.size());
-        const std::string key = kind + "|" + std::to_string(playlistId);
-        if (hints.signature(key) == signature) return;
-
-        std::map<std::string, std::string> derived;
-        try {
-            derived = groupHints(playlistId, kind, hints);
-        } catch (...) {
-            // A failed read counts as no hints; its signature is kept so it is not retried.
-        }
-        hints.setHints(kind, derived);
-        hints.storeSignature(kind, key, signature);
-        hints.reloadListIndex(*this, playlistId);
+        // The decoder keeps one hint map per kind; it derives again when the map is another
+        // playlist's, so switching playlists never keeps the other one's hints.
+        return GroupDecor::refresh(kind, playlistId, signature, [&]() -> GroupDecor::HintMap {
+            try {
+                return groupHints(playlistId, kind);
+            } catch (...) {
+                // A failed read counts as no hints; its signature is kept so it is not retried.
+                return {};
+            }
+        });
     } catch (...) {
-        // Refreshing hints is best effort and never reaches the caller.
+        return false;
     }
 }
 

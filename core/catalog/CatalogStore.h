@@ -2,11 +2,11 @@
 
 #include "catalog/Channel.h"
 #include "catalog/FavList.h"
-#include "catalog/GroupHintState.h"
 #include "catalog/Playlist.h"
 #include "catalog/SyncState.h"
 #include "catalog/VodSeries.h"
 #include "db/Database.h"
+#include "lists/GroupDecor.h"
 #include "vod/CatalogItem.h"
 #include "vod/ResumeRow.h"
 #include "vod/SeriesDetail.h"
@@ -76,11 +76,16 @@ public:
     std::vector<GroupCount> groupCounts(int64_t playlistId);
     std::set<std::string> epgIds(int64_t playlistId);
     std::optional<SyncState> syncState(int64_t playlistId, const std::string& kind);
-    GroupNamePairs groupNamePairs(int64_t playlistId, const std::string& kind);
-    std::map<std::string, std::string> groupHints(int64_t playlistId, const std::string& kind,
-                                                  GroupHintState& hints);
-    void refreshHints(int64_t playlistId, const std::string& kind, const std::vector<GroupCount>& groups,
-                      GroupHintState& hints) noexcept;
+    // (group, name) of a section's rows in row order: "live" channels without separators,
+    // "vod" films, any other kind series.
+    std::vector<std::pair<std::optional<std::string>, std::string>> groupNamePairs(int64_t playlistId,
+                                                                                   const std::string& kind);
+    GroupDecor::HintMap groupHints(int64_t playlistId, const std::string& kind);
+    // Derives and publishes the section's hints unless its group list is unchanged since the
+    // last refresh of this playlist. True when it derived: the caller then reloads the
+    // playlist's list index.
+    bool refreshHints(int64_t playlistId, const std::string& kind,
+                      const std::vector<GroupCount>& groups) noexcept;
 
     // Channel favourite lists.
     std::vector<FavList> favLists(int64_t playlistId);

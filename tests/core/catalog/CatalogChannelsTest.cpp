@@ -1,0 +1,96 @@
+#include "CatalogFixture.h"
+
+namespace ondrel::test {
+namespace {
+
+using GroupCount = CatalogStore::GroupCount;
+
+class CatalogChannels : public CatalogFixture {
+protected:
+    Channel make(int64_t num, std::optional<std::string> group, int64_t catOrder, bool separator = false) {
+        Channel c = channel(pid, num, std::move(group));
+        c.catOrder = catOrder;
+        c.isSeparator = separator;
+        return c;
+    }
+    int64_t pid = 1;
+};
+
+TEST_F(CatalogChannels, GroupsInProviderOrderWithoutSeparators) {
+    insert(make(5, "Sport", 2));
+    insert(make(1, "Sport", 2));
+    insert(make(2, std::nullopt, 1));
+    insert(make(3, "News", 0));
+    insert(make(4, "News", 0, true));
+    insert(make(6, "Info", 3, true));
+    EXPECT_EQ(store->groupCounts(pid),
+              (std::vector<GroupCount>{{"News", 1}, {std::nullopt, 1}, {"Sport", 2}}));
+    std::vector<int64_t> nums;
+    for (const Channel& c : store->channelsAll(pid))
+        nums.push_back(c.num);
+    EXPECT_EQ(nums, (std::vector<int64_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(store->channels(pid, "Sport").size(), 2u);
+    EXPECT_TRUE(store->channelsAll(2).empty());
+}
+
+TEST_F(CatalogChannels, OnlySeparatorsGiveNoGroupsButStillChannels) {
+    insert(make(1, "—", 0, true));
+    insert(make(2, "—", 0, true));
+    EXPECT_TRUE(store->groupCounts(pid).empty());
+    EXPECT_EQ(store->channelsAll(pid).size(), 2u);
+}
+
+TEST_F(CatalogChannels, GuideIdsSkipNullButKeepEmptyText) {
+    Channel a = make(1, "A", 0);
+    a.epgChannelId = "bbc.uk";
+    Channel b = make(2, "A", 0);
+    b.epgChannelId = "";
+    Channel c = make(3, "A", 0);
+    Channel d = make(4, "A", 0);
+    d.epgChannelId = "bbc.uk";
+    for (const Channel& x : {a, b, c, d})
+        insert(x);
+    EXPECT_EQ(store->epgIds(pid), (std::set<std::string>{"", "bbc.uk"}));
+}
+
+TEST_F(CatalogChannels, SyncStateOfAKindNeverWrittenIsAbsent) {
+    EXPECT_FALSE(store->syncState(pid, "live"));
+    store->pool().write(
+        [](db::Connection& c) { c.exec("INSERT INTO sync_state VALUES (1, 'vod', -5, 10, 99)"); });
+    EXPECT_EQ(store->syncState(pid, "vod"), (SyncState{1, "vod", -5, 10, 99}));
+    EXPECT_FALSE(store->syncState(2, "vod"));
+}
+
+TEST_F(CatalogChannels, HintPairsComeFromTheSectionOfTheKind) {
+    insert(make(1, "DE | Live", 0));
+    insert(make(2, "Sep", 0, true));
+    store->pool().write([](db::Connection& c) {
+        c.exec(
+            "INSERT INTO vod (id, playlistId, num, name, category, streamUrl) VALUES ('1:vod:1', 1, 1, 'F', "
+            "'DE | Filme', 'u')");
+        c.exec("INSERT INTO series (id, playlistId, num, name) VALUES ('1:series:1', 1, 1, 'S')");
+    });
+    using Pairs = std::vector<std::pair<std::optional<std::string>, std::string>>;
+    EXPECT_EQ(store->groupNamePairs(pid, "live"), (Pairs{{"DE | Live", "Channel 1"}}));
+    EXPECT_EQ(store->groupNamePairs(pid, "vod"), (Pairs{{"DE | Filme", "F"}}));
+    EXPECT_EQ(store->groupNamePairs(pid, "series"), (Pairs{{std::nullopt, "S"}}));
+    EXPECT_EQ(store->groupNamePairs(pid, "anything"), (Pairs{{std::nullopt, "S"}}));
+}
+
+TEST_F(CatalogChannels, HintsRefreshOnlyWhenTheGroupsOrThePlaylistChange) {
+    // Playlist ids of its own keep this test apart from other users of the shared hint state.
+    const std::string kind = "vod";
+    const std::vector<GroupCount> none;
+    const std::vector<GroupCount> two = {{"A", 3}, {"B", 4}};
+    EXPECT_TRUE(store->refreshHints(101, kind, none)); // the first refresh always derives, even signature 0
+    EXPECT_FALSE(store->refreshHints(101, kind, none));
+    EXPECT_TRUE(store->refreshHints(101, kind, two));
+    EXPECT_FALSE(store->refreshHints(101, kind, two));
+    // Another playlist replaces the kind's hints; coming back must derive this playlist's again.
+    EXPECT_TRUE(store->refreshHints(102, kind, two));
+    EXPECT_TRUE(store->refreshHints(101, kind, two));
+    EXPECT_FALSE(store->refreshHints(101, kind, two));
+}
+
+} // namespace
+} // namespace ondrel::test
