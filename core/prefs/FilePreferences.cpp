@@ -46,7 +46,8 @@ void syncFolder(const fs::path& folder) {
 void removeLeftovers(const fs::path& file) {
     std::error_code ec;
     const std::string prefix = tempPrefix(file);
-    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
             std::error_code ignored;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,6 +155,20 @@ TEST_F(FilePreferencesTest, FailedWriteKeepsValueAndSyncReportsIt) {
     EXPECT_NO_THROW(prefs.set("k", 5));
     EXPECT_EQ(prefs.integer("k"), 5);
     EXPECT_THROW(prefs.sync(), std::runtime_error);
+}
+
+TEST_F(FilePreferencesTest, DefaultFileLivesInThePrivateConfigFolder) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+    const fs::path file = FilePreferences::defaultFile();
+    if (old) {
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(file, dir_.path() / "com.ondrel.player" / "preferences.json");
+    EXPECT_EQ(modeOf(file.parent_path()), 0700u);
 }
 
 } // namespace
