@@ -23,20 +23,24 @@ Logger& logger() {
 } // namespace
 
 void log(std::string_view message) {
-    Logger& l = logger();
-    std::lock_guard lock(l.mutex);
-    const Clock& clock = l.clock ? *l.clock : Clock::system();
-    std::string line = "KANIT ";
-    line += std::to_string(clock.wallSeconds());
-    line += ' ';
-    line += message;
-    if (l.sink) {
-        l.sink(line);
-        return;
+    // Tracing must never fail the caller.
+    try {
+        Logger& l = logger();
+        std::lock_guard lock(l.mutex);
+        const Clock& clock = l.clock ? *l.clock : Clock::system();
+        std::string line = "KANIT ";
+        line += std::to_string(clock.wallSeconds());
+        line += ' ';
+        line += message;
+        if (l.sink) {
+            l.sink(line);
+            return;
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    } catch (...) {
     }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
 }
 
 void setSink(std::function<void(std::string_view line)> sink) {
