@@ -1,0 +1,335 @@
+#include "lists/ChannelVariant.h"
+
+#include "lists/SearchNorm.h"
+#include "text/Utf.h"
+
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+namespace ondrel::ChannelVariant {
+
+namespace {
+
+using Units = std::u16string;
+
+constexpr char16_t kArrow = u'\u27BE';
+
+bool isAz09(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isWordUnit(char16_t c, bool keepMask) {
+    return isAz09(c) || (c >= 0x0370 && c <= 0x1FFF) || (c >= 0x3040 && c <= 0xD7AF) ||
+           (keepMask && c == u'*');
+}
+
+bool isAsciiWord(char16_t c) {
+    return isAz09(c) || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool isModifier(char16_t c) {
+    return (c >= 0x02B0 && c <= 0x02B8) || (c >= 0x1D2C && c <= 0x1D7F) || (c >= 0x2070 && c <= 0x209F) ||
+           c == 0x2C7D;
+}
+
+bool boundary(const Units& u, size_t p) {
+    const bool before = p > 0 && p - 1 < u.size() && isAsciiWord(u[p - 1]);
+    const bool at = p < u.size() && isAsciiWord(u[p]);
+    return before != at;
+}
+
+bool startsWith(const Units& u, size_t p, std::u16string_view s) {
+    return p <= u.size() && u.size() - p >= s.size() && std::u16string_view(u).substr(p, s.size()) == s;
+}
+
+const std::vector<Units>& qualityTags() {
+    static const std::vector<Units> tags = [] {
+        std::vector<Units> t;
+        for (const char16_t* n : {u"480", u"576", u"720", u"1080", u"1440", u"2160", u"4320"}) {
+            t.emplace_back(n);
+            t.emplace_back(Units(n) + u"p");
+            t.emplace_back(Units(n) + u"i");
+        }
+        for (const char16_t* w :
+             {u"uhd", u"fhd", u"fhdx", u"hd", u"sd", u"4k", u"8k", u"2k", u"hevc", u"h265", u"h264", u"h.264",
+              u"raw", u"hq", u"lq", u"backup", u"yedek", u"feed"})
+            t.emplace_back(w);
+        return t;
+    }();
+    return tags;
+}
+
+bool isQualityStart(char16_t c) {
+    return std::u16string_view(u"ufhs482rlby157").find(c) != std::u16string_view::npos;
+}
+
+bool isSplitQuality(const Units& w) {
+    return w == u"hd" || w == u"fhd" || w == u"uhd" || w == u"sd";
+}
+
+const std::unordered_map<Units, Units>& numberWords() {
+    static const std::unordered_map<Units, Units> table = {
+        {u"eins", u"1"},  {u"zwei", u"2"},   {u"drei", u"3"},  {u"vier", u"4"}, {u"funf", u"5"},
+        {u"sechs", u"6"}, {u"sieben", u"7"}, {u"acht", u"8"},  {u"neun", u"9"}, {u"zehn", u"10"},
+        {u"one", u"1"},   {u"two", u"2"},    {u"three", u"3"}, {u"four", u"4"}, {u"five", u"5"},
+        {u"six", u"6"},   {u"seven", u"7"},  {u"eight", u"8"}, {u"nine", u"9"}, {u"ten", u"10"},
+        {u"ii", u"2"},    {u"iii", u"3"},    {u"iv", u"4"},
+    };
+    return table;
+}
+
+constexpr std::u16string_view kVip = u"vip";
+constexpr std::u16string_view kSuperVip = u"\u2C7D\u1D35\u1D3E";
+
+size_t vipInfixEnd(const Units& u, size_t p) {
+    if (p < u.size() && (u[p] == u'-' || u[p] == u' ') && startsWith(u, p + 1, kVip) &&
+        (p + 4 == u.size() || (p + 4 < u.size() && !isAz09(u[p + 4]))))
+        return p + 4;
+    return p;
+}
+
+size_t leadingRun(const Units& u) {
+    size_t r = 0;
+    while (r < u.size() && isAz09(u[r]))
+        ++r;
+    return r;
+}
+
+size_t skipSpaces(const Units& u, size_t p) {
+    while (p < u.size() && u[p] == u' ')
+        ++p;
+    return p;
+}
+
+Units stripPrefix(const Units& u) {
+    const size_t r = leadingRun(u);
+    if (r < 2 || r > 6) return u;
+    size_t p = skipSpaces(u, vipInfixEnd(u, r));
+    if (p < u.size() && (u[p] == u':' || u[p] == u'>' || u[p] == kArrow)) {
+        while (p < u.size() && (u[p] == u':' || u[p] == u'>' || u[p] == kArrow))
+            ++p;
+        return u.substr(skipSpaces(u, p));
+    }
+    if (p + 1 < u.size() && u[p] == u'-' && u[p + 1] == u' ') return u.substr(skipSpaces(u, p + 1));
+    return u;
+}
+
+Units plusToWord(const Units& u) {
+    if (u.find(u'+') == Units::npos) return u;
+    Units out;
+    for (char16_t c : u) {
+        if (c == u'+') {
+            out += u" plus ";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+size_t qualityAt(const Units& u, size_t p) {
+    if (p >= u.size() || !isQualityStart(u[p]) || !boundary(u, p)) return 0;
+    for (const Units& tag : qualityTags())
+        if (startsWith(u, p, tag) && boundary(u, p + tag.size())) return tag.size();
+    return 0;
+}
+
+size_t vipWordAt(const Units& u, size_t p) {
+    if (startsWith(u, p, kVip)) return boundary(u, p) && boundary(u, p + 3) ? 3 : 0;
+    if (startsWith(u, p, kSuperVip)) {
+        if (p > 0 && isWordUnit(u[p - 1], false)) return 0;
+        return p + 3 == u.size() || !isWordUnit(u[p + 3], false) ? 3 : 0;
+    }
+    return 0;
+}
+
+bool vipBracketed(const Units& u, size_t p, size_t len) {
+    size_t b = p;
+    while (b > 0 && u[b - 1] == u' ')
+        --b;
+    if (b == 0) return false;
+    const char16_t open = u[b - 1];
+    const size_t a = skipSpaces(u, p + len);
+    if (a >= u.size()) return false;
+    return (open == u'[' && u[a] == u']') || (open == u'(' && u[a] == u')');
+}
+
+bool vipInCountryPrefix(const Units& u, size_t p, size_t len) {
+    if (p < 3 || p > 7) return false;
+    if (u[p - 1] != u'-' && u[p - 1] != u' ') return false;
+    for (size_t i = 0; i + 1 < p; ++i)
+        if (!isAz09(u[i])) return false;
+    const size_t a = skipSpaces(u, p + len);
+    return a < u.size() && (u[a] == u':' || u[a] == u'>' || u[a] == u'|' || u[a] == kArrow);
+}
+
+bool hasNameBefore(const Units& u, size_t p) {
+    for (size_t i = 0; i < p; ++i)
+        if (isWordUnit(u[i], false) && !isModifier(u[i])) return true;
+    return false;
+}
+
+bool onlyTagsFrom(const Units& u, size_t p) {
+    while (p < u.size()) {
+        if (size_t h = qualityAt(u, p)) {
+            p += h;
+        } else if (size_t v = vipWordAt(u, p)) {
+            p += v;
+        } else if (isModifier(u[p])) {
+            ++p;
+        } else if (isWordUnit(u[p], false)) {
+            return false;
+        } else {
+            ++p;
+        }
+    }
+    return true;
+}
+
+Units removeTags(const Units& u) {
+    Units g;
+    g.reserve(u.size());
+    size_t p = 0;
+    while (p < u.size()) {
+        size_t h = qualityAt(u, p);
+        if (h == 0 && (u[p] == u'v' || u[p] == 0x2C7D)) {
+            h = vipWordAt(u, p);
+            if (h > 0 && !vipBracketed(u, p, h) && !vipInCountryPrefix(u, p, h) &&
+                !(hasNameBefore(u, p) && onlyTagsFrom(u, p + h)))
+                h = 0;
+        }
+        if (h > 0) {
+            g.push_back(u' ');
+            p += h;
+        } else {
+            g.push_back(u[p]);
+            ++p;
+        }
+    }
+    return g;
+}
+
+struct Words {
+    std::vector<Units> words;
+    bool lastSplitOff = false;
+};
+
+Words splitWords(const Units& g, bool harfRakam, bool keepMask) {
+    Words out;
+    size_t p = 0;
+    size_t previousEnd = Units::npos;
+    while (p < g.size()) {
+        if (!isWordUnit(g[p], keepMask)) {
+            ++p;
+            continue;
+        }
+        const size_t start = p;
+        const bool digitWord = isDigit(g[p]);
+        ++p;
+        while (p < g.size() && isWordUnit(g[p], keepMask) && (!harfRakam || isDigit(g[p]) == digitWord))
+            ++p;
+        out.lastSplitOff = start == previousEnd;
+        out.words.push_back(g.substr(start, p - start));
+        previousEnd = p;
+    }
+    return out;
+}
+
+Units joined(const std::vector<Units>& words) {
+    Units out;
+    for (const Units& w : words) {
+        if (!out.empty()) out.push_back(u' ');
+        out += w;
+    }
+    return out;
+}
+
+bool removedUnit(char16_t c) {
+    return c == 0x200C || c == 0x200D || c == 0x180E || c == 0x00AD || (c >= 0x2060 && c <= 0x2064) ||
+           c == 0xFEFF;
+}
+
+bool spaceUnit(char16_t c) {
+    return (c >= 0x0009 && c <= 0x000D) || c == 0x0085 || c == 0x00A0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200B) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202F) ||
+           c == 0x205F || (c >= 0x2066 && c <= 0x2069) || c == 0x3000 || c == 0x061C;
+}
+
+Units prep16(const Units& u) {
+    bool any = false;
+    for (char16_t c : u)
+        if (removedUnit(c) || spaceUnit(c)) {
+            any = true;
+            break;
+        }
+    if (!any) return u;
+    Units out;
+    out.reserve(u.size());
+    for (char16_t c : u) {
+        if (removedUnit(c)) continue;
+        out.push_back(spaceUnit(c) ? u' ' : c);
+    }
+    return out;
+}
+
+Units lowerPosix(const Units& u) {
+    return text::toUtf16(text::lower(text::toUtf8(u), "en_US_POSIX"));
+}
+
+// A 2-4 unit prefix of a-z/0-9 followed (after blanks) by one of the separators.
+std::optional<Units> prefixRun(const Units& u, std::u16string_view separators) {
+    const size_t r = leadingRun(u);
+    if (r < 2 || r > 4) return std::nullopt;
+    const size_t p = skipSpaces(u, vipInfixEnd(u, r));
+    if (p < u.size() && separators.find(u[p]) != std::u16string_view::npos) return u.substr(0, r);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string prep(std::string_view text) {
+    const Units u = text::toUtf16(text);
+    return text::toUtf8(prep16(u));
+}
+
+std::string normName(std::string_view name, bool harfRakam, bool keepMask) {
+    const Units u = text::toUtf16(SearchNorm::normalize(prep(name)));
+    const Units g = removeTags(plusToWord(stripPrefix(u)));
+    Words split = splitWords(g, harfRakam, keepMask);
+    std::vector<Units>& words = split.words;
+    if (harfRakam && words.size() >= 2 && split.lastSplitOff && isSplitQuality(words.back()))
+        words.pop_back();
+    std::vector<Units> kept;
+    for (const Units& w : words)
+        if (w != u"tv") kept.push_back(w);
+    if (kept.empty()) kept = words;
+    if (kept.size() >= 2) {
+        const auto& nums = numberWords();
+        for (Units& w : kept)
+            if (auto it = nums.find(w); it != nums.end()) w = it->second;
+    }
+    return text::toUtf8(joined(kept));
+}
+
+std::string regionKey(std::string_view name, const std::optional<std::string>& group) {
+    const Units n = lowerPosix(prep16(text::toUtf16(name)));
+    if (auto run = prefixRun(n, u":>")) return text::toUtf8(*run);
+    if (!group) return "";
+    const Units g = lowerPosix(prep16(text::toUtf16(*group)));
+    if (auto run = prefixRun(g, std::u16string_view(&kArrow, 1))) return text::toUtf8(*run);
+    const Units plain = lowerPosix(text::toUtf16(*group));
+    if (plain.size() <= 3) return text::toUtf8(plain);
+    if (plain[2] >= 0xD800 && plain[2] <= 0xDBFF) return "";
+    return text::toUtf8(plain.substr(0, 3));
+}
+
+std::string fullFold(std::string_view text) {
+    const Units u = text::toUtf16(SearchNorm::normalize(prep(text)));
+    return text::toUtf8(joined(splitWords(u, false, false).words));
+}
+
+} // namespace ondrel::ChannelVariant

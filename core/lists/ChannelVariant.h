@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Keys under which copies of one channel meet: the same programme listed with a country
+// prefix, a quality or VIP tag, in another spelling of its number. Pure functions.
+namespace ondrel::ChannelVariant {
+
+// Invisible marks removed, unusual spaces and line breaks made plain spaces.
+std::string prep(std::string_view text);
+
+// The name's significant words joined by single spaces: no country prefix, quality or VIP
+// tags, "+" spelled "plus", no word "tv" unless nothing else remains, number words as
+// digits when there are two words or more. `harfRakam` also splits words where letters and
+// digits meet; `keepMask` keeps "*" as a word character. Possibly empty.
+std::string normName(std::string_view name, bool harfRakam = true, bool keepMask = false);
+
+// A short scope that keeps copies of different countries apart: a 2-4 letter prefix of the
+// name before ":" or ">", else of the group before "➾", else the group's first three units.
+std::string regionKey(std::string_view name, const std::optional<std::string>& group);
+
+// Every word of the name, nothing removed.
+std::string fullFold(std::string_view text);
+
+} // namespace ondrel::ChannelVariant
