@@ -93,6 +93,15 @@ std::optional<CatalogItem> CatalogStore::catalogItem(CatalogKind kind, const std
     });
 }
 
+// The unary plus keeps the planner on the id key: with bound ids it would otherwise pick a
+// playlist index and walk every row of the playlist (100,000 films: a quarter second).
+std::string CatalogStore::itemsByIdsStatement(CatalogKind kind, size_t n) {
+    std::string sql = selectItems(kind) + " WHERE +playlistId = ? AND id IN (";
+    for (size_t i = 0; i < n; ++i)
+        sql += i ? ",?" : "?";
+    return sql + ")";
+}
+
 std::vector<CatalogItem> CatalogStore::itemsByIds(CatalogKind kind, int64_t playlistId,
                                                   const std::vector<std::string>& ids) {
     return pool_->read([&](db::Connection& c) { return itemsByIds(c, kind, playlistId, ids); });
@@ -104,11 +113,8 @@ std::vector<CatalogItem> CatalogStore::itemsByIds(db::Connection& c, CatalogKind
     std::map<std::string, CatalogItem> found;
     for (size_t start = 0; start < ids.size(); start += kIdBatch) {
         const size_t end = std::min(ids.size(), start + kIdBatch);
-        std::string sql = selectItems(kind) + " WHERE playlistId = ? AND id IN (";
-        for (size_t i = start; i < end; ++i)
-            sql += i == start ? "?" : ",?";
-        sql += ")";
-        for (CatalogItem& item : readItems(c, sql, kind, [&](db::Statement& s) {
+        for (CatalogItem& item :
+             readItems(c, itemsByIdsStatement(kind, end - start), kind, [&](db::Statement& s) {
                  int index = 1;
                  s.bind(index++, playlistId);
                  for (size_t i = start; i < end; ++i)

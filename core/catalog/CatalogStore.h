@@ -144,6 +144,8 @@ public:
 
     // At most this many ids go into one statement.
     static constexpr size_t kIdBatch = 500;
+    // The item fetch of n ids of one playlist (bound: the playlist id, then the ids).
+    static std::string itemsByIdsStatement(CatalogKind kind, size_t n);
 
 private:
     int64_t nowMs() const;

@@ -205,3 +205,26 @@ TEST_F(CatalogItems, BrowseStatementsUseTheirIndexes) {
 
 } // namespace
 } // namespace ondrel::test
+
+namespace ondrel::test {
+namespace {
+
+// With bound ids the planner would take a playlist index and walk the whole playlist.
+TEST_F(CatalogItems, ItemFetchByIdsUsesTheIdKey) {
+    std::string plan = store->pool().read([&](db::Connection& connection) {
+        std::string text;
+        db::Statement& s = connection.prepare("EXPLAIN QUERY PLAN " +
+                                              CatalogStore::itemsByIdsStatement(CatalogKind::vod, 500));
+        s.bind(1, int64_t{1});
+        for (int i = 0; i < 500; ++i)
+            s.bind(i + 2, "1:vod:" + std::to_string(i));
+        while (s.step())
+            text += s.row().text("detail") + "\n";
+        s.reset();
+        return text;
+    });
+    EXPECT_NE(plan.find("sqlite_autoindex_vod_1 (id=?)"), std::string::npos) << plan;
+}
+
+} // namespace
+} // namespace ondrel::test
