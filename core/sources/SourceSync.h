@@ -1,0 +1,116 @@
+#pragma once
+
+#include "catalog/Playlist.h"
+#include "lists/ChannelAliases.h"
+#include "net/Http.h"
+#include "sources/CatalogWriter.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+class CatalogStore;
+class Clock;
+class XtreamClient;
+
+// The result of one refresh of a playlist.
+struct SyncReport {
+    Delta channels{};
+    Delta vod{};
+    Delta series{};
+    bool failed = false;
+
+    friend bool operator==(const SyncReport&, const SyncReport&) = default;
+};
+
+// The sync pipeline: brings a playlist's live, film and series sections into the catalog,
+// skipping a section whose download is unchanged and writing only the rows that changed.
+// Blocking; a refresh runs on a worker thread. Overlapping refreshes are safe: each keeps its
+// own state, and the manual flag counts the manual refreshes running.
+class SourceSync : public CatalogWriter {
+public:
+    static constexpr int phaseChannels = 1;
+    static constexpr int phaseVod = 2;
+    static constexpr int phaseSeries = 3;
+    static constexpr int phaseFinish = 4;
+    // Folded into section fingerprints: raising it re-imports every live and M3U section once.
+    static constexpr int32_t liveParseVer = 4;
+    static constexpr double catalogReadTimeoutSec = 90.0;
+    static constexpr std::array<uint64_t, 4> firstLoadDelays{0, 3, 10, 30};
+
+    using Cancel = std::shared_ptr<net::CancelToken>;
+    // Waits the given seconds; returns early when the refresh is cancelled.
+    using Sleep = std::function<void(uint64_t seconds)>;
+    using Phase = std::function<void(int phase)>;
+    // Asks the list index to rebuild the playlist's index on its own queue; returns at once.
+    using IndexRebuild =
+        std::function<void(CatalogStore& store, int64_t playlistId, const ChannelAliases& aliases)>;
+    using SystemLog = std::function<void(const std::string& line)>;
+
+    // Without a session the M3U downloads use a default one (each request carries the
+    // pipeline's time-out).
+    SourceSync(CatalogStore& store, XtreamClient& xtream, ChannelAliases aliases, const Clock& clock,
+               std::optional<net::HttpClient> http = std::nullopt);
+
+    void setIndexRebuild(IndexRebuild rebuild);
+    // Where failed first-load attempts are reported; the system log by default.
+    void setSystemLog(SystemLog log);
+    void setAliases(ChannelAliases aliases);
+    ChannelAliases aliases() const;
+
+    // Refreshes one playlist; never throws, every failure ends up in the report.
+    SyncReport updateList(int64_t playlistId, bool manual, bool firstLoad, Sleep sleep = {},
+                          Phase onPhase = {}, Cancel cancel = {});
+    // First load: sync the live section until it holds channels, pausing before each attempt.
+    bool ensureChannels(int64_t playlistId, const std::vector<uint64_t>& delays, const Sleep& sleep,
+                        const Cancel& cancel = {});
+
+    // One section; throw download, parse and database errors.
+    Delta syncChannels(const Playlist& playlist, const Cancel& cancel = {});
+    Delta syncVod(const Playlist& playlist, const Cancel& cancel = {});
+    Delta syncSeries(const Playlist& playlist, const Cancel& cancel = {});
+    // One section on demand ("live", "vod" or "series"); nothing on any failure.
+    std::optional<Delta> checkSection(int64_t playlistId, const std::string& kind);
+
+    // Representative flags of playlists without a complete marker are recomputed.
+    void ensureAlleRep();
+    // Drops every marker, so the next ensureAlleRep recomputes all playlists.
+    void invalidateAlleRep();
+
+    // True while a manual refresh runs.
+    bool manualSync() const { return manualRefreshes_.load() > 0; }
+    int64_t clockMs() const;
+
+    // wrap32(f * 31 + liveParseVer).
+    static int64_t versionedFp(int64_t f);
+
+private:
+    template <class R>
+    Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel);
+    Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows);
+    void ensureRep(const std::string& table, int64_t playlistId);
+    int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;
+    void markStale(const std::set<std::string>& seriesIds, const std::set<std::string>& vodIds) noexcept;
+    void markAllStale() noexcept;
+    void defaultSleep(uint64_t seconds, const Cancel& cancel) const;
+
+    CatalogStore& store_;
+    XtreamClient& xtream_;
+    const Clock& clock_;
+    net::HttpClient http_;
+    mutable std::mutex aliasesLock_;
+    ChannelAliases aliases_;
+    IndexRebuild rebuild_;
+    SystemLog systemLog_;
+    std::atomic<int> manualRefreshes_{0};
+};
+
+} // namespace ondrel
