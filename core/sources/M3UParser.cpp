@@ -1,0 +1,243 @@
+#include "sources/M3UParser.h"
+
+#include "sources/M3UBuilder.h"
+#include "sources/M3UText.h"
+
+#include <cstdio>
+
+namespace ondrel::M3UParser {
+
+namespace {
+
+bool isKeyByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+bool isControl9to13(char c) {
+    return c >= 9 && c <= 13;
+}
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Position of the name comma: the first "," outside quoted runs; npos when there is none.
+// openRun tells whether the scan ended inside a run.
+size_t nameComma(std::string_view line, bool& openRun) {
+    char quote = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"') {
+            quote = '"';
+        } else if (c == '\'' && i > 0 && line[i - 1] == '=') {
+            quote = '\'';
+        } else if (c == ',') {
+            openRun = false;
+            return i;
+        }
+    }
+    openRun = quote != 0;
+    return std::string_view::npos;
+}
+
+// Calls piece(line) for each line of the text; empty pieces are left out.
+template <typename F>
+void forEachLine(std::string_view text, F&& piece) {
+    size_t start = 0;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        size_t breakLength = 0;
+        if (byte >= 0x0A && byte <= 0x0D) {
+            breakLength = 1;
+        } else if (byte == 0xC2 && i + 1 < n && static_cast<unsigned char>(text[i + 1]) == 0x85) {
+            breakLength = 2;
+        } else if (byte == 0xE2 && i + 2 < n && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                   (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                    static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            breakLength = 3;
+        }
+        if (breakLength == 0) {
+            ++i;
+            continue;
+        }
+        if (i > start) piece(text.substr(start, i - start));
+        i += breakLength;
+        start = i;
+    }
+    if (n > start) piece(text.substr(start));
+}
+
+} // namespace
+
+M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {
+    std::optional<std::string> repaired = m3u::repairUtf8(text);
+    std::string_view body = repaired ? std::string_view(*repaired) : text;
+    m3u::Builder builder(playlistId, heuristics);
+    bool first = true;
+    forEachLine(body, [&](std::string_view line) {
+        if (first) {
+            first = false;
+            if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        }
+        builder.line(line);
+    });
+    return builder.build();
+}
+
+std::vector<Channel> parse(std::string_view text, int64_t playlistId) {
+    return parseAll(text, playlistId, true).channels;
+}
+
+std::vector<Vod> parseVod(std::string_view text, int64_t playlistId) {
+    return parseAll(text, playlistId, true).vod;
+}
+
+std::string_view extinfName(std::string_view line) {
+    bool openRun = false;
+    size_t comma = nameComma(line, openRun);
+    if (comma != std::string_view::npos) return m3u::trim(line.substr(comma + 1));
+    if (!openRun) return {};
+    size_t last = line.rfind(',');
+    if (last == std::string_view::npos) return {};
+    return m3u::trim(line.substr(last + 1));
+}
+
+size_t attrsEnd(std::string_view line) {
+    bool openRun = false;
+    size_t comma = nameComma(line, openRun);
+    return comma == std::string_view::npos ? line.size() : comma;
+}
+
+M3UAttrs attrsOf(std::string_view text) {
+    M3UAttrs attrs;
+    const size_t n = text.size();
+    size_t i = 0;
+    auto unquotedEnd = [&](size_t from) {
+        while (from < n && text[from] != ' ' && text[from] != '"' && text[from] != ',' &&
+               !isControl9to13(text[from]))
+            ++from;
+        return from;
+    };
+    while (i < n) {
+        if (!isKeyByte(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t keyEnd = i;
+        while (keyEnd < n && isKeyByte(text[keyEnd]))
+            ++keyEnd;
+        if (keyEnd >= n || text[keyEnd] != '=') {
+            i = keyEnd;
+            continue;
+        }
+        std::string key(text.substr(i, keyEnd - i));
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        size_t v = keyEnd + 1;
+        if (v >= n) break;
+        char c = text[v];
+        if (c == '"') {
+            size_t close = text.find('"', v + 1);
+            if (close == std::string_view::npos) {
+                i = v;
+                continue;
+            }
+            attrs.add(std::move(key), text.substr(v + 1, close - v - 1));
+            i = close + 1;
+        } else if (c == '\'') {
+            size_t close = text.find('\'', v + 1);
+            if (close != std::string_view::npos) {
+                attrs.add(std::move(key), text.substr(v + 1, close - v - 1));
+                i = close + 1;
+            } else {
+                size_t end = unquotedEnd(v);
+                attrs.add(std::move(key), text.substr(v, end - v));
+                i = end;
+            }
+        } else if (c == ' ' || c == ',' || isControl9to13(c)) {
+            i = v;
+        } else {
+            size_t end = unquotedEnd(v);
+            attrs.add(std::move(key), text.substr(v, end - v));
+            i = end;
+        }
+    }
+    return attrs;
+}
+
+int64_t durationOf(std::string_view line) {
+    size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return -1;
+    size_t i = colon + 1;
+    if (i < line.size() && line[i] == '-') return -1;
+    int64_t value = 0;
+    bool any = false;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        if (value > 9999999) break;
+        value = value * 10 + (line[i] - '0');
+        any = true;
+    }
+    return any ? value : -1;
+}
+
+bool hasStreamScheme(std::string_view line) {
+    if (line.size() < 6 || !isAsciiLetter(line[0])) return false;
+    size_t i = 1;
+    while (i < line.size() && i <= 16 &&
+           (isAsciiLetter(line[i]) || (line[i] >= '0' && line[i] <= '9') || line[i] == '+' ||
+            line[i] == '-' || line[i] == '.'))
+        ++i;
+    if (i < 2 || i > 16 || i >= line.size() || line[i] != ':') return false;
+    if (line.substr(i + 1, 2) != "//") return false;
+    size_t after = i + 3;
+    if (after >= line.size()) return false;
+    return line[after] != ' ' && !isControl9to13(line[after]);
+}
+
+int pathKind(std::string_view url) {
+    size_t start = 0;
+    size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) {
+        size_t slash = url.find('/', scheme + 3);
+        if (slash == std::string_view::npos) return -1;
+        start = slash + 1;
+    } else {
+        while (start < url.size() && url[start] == '/')
+            ++start;
+    }
+    size_t end = url.find_first_of("/?", start);
+    std::string_view segment =
+        url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (m3u::equalsNoCase(segment, "live")) return 0;
+    if (m3u::equalsNoCase(segment, "movie")) return 1;
+    if (m3u::equalsNoCase(segment, "series")) return 2;
+    return -1;
+}
+
+std::optional<std::string> extOf(std::string_view url) {
+    size_t end = url.find_first_of("?#");
+    std::string_view part = url.substr(0, end);
+    size_t slash = part.rfind('/');
+    size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos && (slash == std::string_view::npos || slash <= scheme + 2))
+        return std::nullopt;
+    std::string_view last = slash == std::string_view::npos ? part : part.substr(slash + 1);
+    size_t dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == last.size()) return std::nullopt;
+    return m3u::lower(last.substr(dot + 1));
+}
+
+std::string fnv64(std::string_view text) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    m3u::forEachUtf16(text, [&](char16_t unit) {
+        h ^= static_cast<uint64_t>(unit);
+        h *= 0x100000001b3ULL;
+    });
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+} // namespace ondrel::M3UParser

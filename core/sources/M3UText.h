@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Byte-level text helpers of the M3U parser. Playlists are large, so the parser works on
+// UTF-8 bytes and decodes only where a rule looks at characters; every text it is given has
+// passed m3uValidUtf8 first.
+namespace ondrel::m3u {
+
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD (one per maximal
+// subpart, as Unicode recommends); nullopt when the text is valid already.
+std::optional<std::string> repairUtf8(std::string_view text);
+
+// Decodes the scalar at i of valid UTF-8 and advances i past it.
+char32_t nextScalar(std::string_view text, size_t& i);
+// Decodes the scalar that ends at end (exclusive) and gives its first byte.
+size_t previousScalarStart(std::string_view text, size_t end);
+
+// White space without line breaks: general category Zs and the tab.
+bool isBlank(char32_t c);
+// White space and line breaks: Zs, Zl, Zp, the tab, LF to CR and NEL.
+bool isSpaceOrNewline(char32_t c);
+
+std::string_view trim(std::string_view text);       // white space and line breaks
+std::string_view trimBlanks(std::string_view text); // white space only
+bool isBlankText(std::string_view text);            // nothing left after trim
+
+// ASCII case-insensitive tests; the directive and marker words are ASCII.
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+bool containsNoCase(std::string_view text, std::string_view needle);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// Full Unicode lower case (root locale), with a fast road for ASCII.
+std::string lower(std::string_view text);
+
+// A whole decimal integer with an optional sign, ASCII digits only; nullopt on overflow.
+std::optional<int64_t> parseInteger(std::string_view text);
+
+// Calls unit(u) for each UTF-16 code unit of the text.
+template <typename F>
+void forEachUtf16(std::string_view text, F&& unit) {
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            unit(static_cast<char16_t>(byte));
+            ++i;
+            continue;
+        }
+        char32_t c = nextScalar(text, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            unit(static_cast<char16_t>(0xD800 + (c >> 10)));
+            unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            unit(static_cast<char16_t>(c));
+        }
+    }
+}
+
+} // namespace ondrel::m3u
