@@ -19,7 +19,11 @@ CatalogStore::CatalogStore(const std::filesystem::path& dataFolder, const Clock&
         throw db::DbError(SQLITE_CANTOPEN, "unable to open database file");
     pool_ = std::make_unique<db::Database>(dataFolder / kFileName,
                                            db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000});
-    pool_->migrate(CatalogSchema::migrations());
+    pool_->migrate(migrator());
+}
+
+const std::vector<db::Migration>& CatalogStore::migrator() {
+    return CatalogSchema::migrations();
 }
 
 int64_t CatalogStore::nowMs() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/CatalogSchema.h"
 #include "catalog/Channel.h"
 #include "catalog/FavList.h"
 #include "catalog/Playlist.h"
@@ -54,6 +55,9 @@ public:
     // date. Throws db::DbError when the file cannot be opened or a migration fails.
     explicit CatalogStore(const std::filesystem::path& dataFolder, const Clock& clock);
     explicit CatalogStore(const std::filesystem::path& dataFolder);
+
+    // The named migrations of the file, in order.
+    static const std::vector<db::Migration>& migrator();
 
     // The pool; the sync runs its own reads and write transactions on it.
     db::Database& pool() { return *pool_; }

@@ -157,3 +157,30 @@ TEST_F(CatalogFavorites, CountsAndMembershipOfVanishedAndSeparatorChannels) {
 
 } // namespace
 } // namespace ondrel::test
+
+namespace ondrel::test {
+namespace {
+
+class CatalogFavoriteOrder : public CatalogFixture {};
+
+TEST_F(CatalogFavoriteOrder, AFailedReorderLeavesTheEarlierOrder) {
+    int64_t pid = addXtream("A");
+    int64_t list = store->ensureDefaultFavList(pid);
+    for (int64_t n : {1, 2, 3}) {
+        insert(channel(pid, n));
+        store->toggleFavorite(list, channel(pid, n));
+    }
+    store->pool().write([](db::Connection& c) {
+        c.exec("CREATE TRIGGER refuse BEFORE UPDATE ON favorite WHEN NEW.channelId LIKE '%:live:1' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    EXPECT_THROW(store->saveFavOrder(list, {channel(pid, 3).id, channel(pid, 1).id, channel(pid, 2).id}),
+                 db::DbError);
+    std::vector<int64_t> nums;
+    for (const Channel& c : store->favChannels(list))
+        nums.push_back(c.num);
+    EXPECT_EQ(nums, (std::vector<int64_t>{1, 2, 3}));
+}
+
+} // namespace
+} // namespace ondrel::test

@@ -178,3 +178,32 @@ TEST(CatalogUpgrade, FileAfterTheArchiveWindowRunsOnlyTheAdultFlag) {
 
 } // namespace
 } // namespace ondrel::test
+
+namespace ondrel::test {
+namespace {
+
+// The director migration fails on its second table: its first table's change must go too,
+// the earlier migrations stay, and the failed one is not recorded.
+TEST(CatalogUpgrade, FailedMigrationIsRolledBackWhole) {
+    TempDir dir;
+    ManualClock clock;
+    const auto& all = CatalogStore::migrator();
+    {
+        db::Database old(dir / "catalog.sqlite");
+        old.migrate(std::vector<db::Migration>(all.begin(), all.begin() + 3));
+        old.write([](db::Connection& c) {
+            c.exec("INSERT INTO vod_info (vodId, fetchedAt) VALUES ('1:vod:1', 99)");
+            c.exec("ALTER TABLE series_info ADD COLUMN director TEXT");
+        });
+    }
+    EXPECT_THROW(CatalogStore(dir.path(), clock), db::DbError);
+    db::Database file(dir / "catalog.sqlite");
+    EXPECT_EQ(file.appliedMigrations(), (std::vector<std::string>{"v19", "v19-fav", "v20-vod-marks"}));
+    file.read([](db::Connection& c) {
+        EXPECT_FALSE(c.columnExists("vod_info", "director"));
+        EXPECT_EQ(c.scalarInt("SELECT fetchedAt FROM vod_info"), 99);
+    });
+}
+
+} // namespace
+} // namespace ondrel::test
