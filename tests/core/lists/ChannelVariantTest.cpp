@@ -50,7 +50,8 @@ TEST(ChannelVariant, RegionKey) {
         {"Sky Sport", std::nullopt, ""},
         {"SPORT: News", std::string("Sport"), "spo"},
         {"Sky", std::string("TR"), "tr"},
-        {"Sky", std::string("a\xF0\x9F\x98\x80"), ""}, // three units would cut a surrogate pair
+        {"Sky", std::string("ab\xF0\x9F\x98\x80"), ""}, // three units would cut a surrogate pair
+        {"Sky", std::string("a\xF0\x9F\x98\x80"), "a\xF0\x9F\x98\x80"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChannelVariant::regionKey(c.name, c.group), c.expected) << c.name;
