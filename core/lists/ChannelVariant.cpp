@@ -332,4 +332,79 @@ std::string fullFold(std::string_view text) {
     return text::toUtf8(joined(splitWords(u, false, false).words));
 }
 
+std::string key(std::string_view name, const std::optional<std::string>& group) {
+    return regionKey(name, group) + "|" + normName(name, true, false);
+}
+
+namespace {
+
+std::vector<std::string> spaceWords(const std::string& joinedWords) {
+    std::vector<std::string> out;
+    size_t p = 0;
+    while (p <= joinedWords.size()) {
+        const size_t q = std::min(joinedWords.find(' ', p), joinedWords.size());
+        if (q > p) out.push_back(joinedWords.substr(p, q - p));
+        p = q + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> plainWords(std::string_view name) {
+    return spaceWords(normName(name, true, false));
+}
+
+std::optional<std::vector<std::string>> maskedWords(std::string_view name) {
+    if (name.find('*') == std::string_view::npos) return std::nullopt;
+    std::vector<std::string> out;
+    bool wildcard = false;
+    for (const std::string& w : spaceWords(normName(name, true, true))) {
+        const size_t a = w.find_first_not_of('*');
+        if (a == std::string::npos) return std::nullopt;
+        const std::string t = w.substr(a, w.find_last_not_of('*') - a + 1);
+        if (t.find('*') != std::string::npos) {
+            const Units u = text::toUtf16(t);
+            size_t plain = 0;
+            bool digit = false;
+            for (char16_t c : u) {
+                if (c != u'*') ++plain;
+                digit = digit || isDigit(c);
+            }
+            if (plain * 2 < u.size() || digit) return std::nullopt;
+            wildcard = true;
+        }
+        out.push_back(t);
+    }
+    if (!wildcard || out.empty()) return std::nullopt;
+    return out;
+}
+
+std::string numberWords(std::string_view text) {
+    Units u;
+    for (char16_t c : text::toUtf16(text)) {
+        if (c == u'+')
+            u += u" plus ";
+        else
+            u.push_back(c);
+    }
+    std::vector<Units> words;
+    size_t p = 0;
+    while (p < u.size()) {
+        while (p < u.size() && (u[p] == u' ' || u[p] == u'\t'))
+            ++p;
+        size_t q = p;
+        while (q < u.size() && u[q] != u' ' && u[q] != u'\t')
+            ++q;
+        if (q > p) words.push_back(u.substr(p, q - p));
+        p = q;
+    }
+    if (words.size() >= 2) {
+        const auto& nums = numberWords();
+        for (Units& w : words)
+            if (auto it = nums.find(w); it != nums.end()) w = it->second;
+    }
+    return text::toUtf8(joined(words));
+}
+
 } // namespace ondrel::ChannelVariant

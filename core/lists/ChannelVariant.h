@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Keys under which copies of one channel meet: the same programme listed with a country
 // prefix, a quality or VIP tag, in another spelling of its number. Pure functions.
@@ -23,5 +24,16 @@ std::string regionKey(std::string_view name, const std::optional<std::string>& g
 
 // Every word of the name, nothing removed.
 std::string fullFold(std::string_view text);
+
+// Region key and name words in one text: regionKey + "|" + normName.
+std::string key(std::string_view name, const std::optional<std::string>& group);
+
+// The name's words as the wildcard index compares them.
+std::vector<std::string> plainWords(std::string_view name);
+// The words of a name with an inner "*" wildcard; absent when the name cannot serve as a mask.
+std::optional<std::vector<std::string>> maskedWords(std::string_view name);
+
+// "+" spelled "plus" and number words as digits when there are two words or more.
+std::string numberWords(std::string_view text);
 
 } // namespace ondrel::ChannelVariant
