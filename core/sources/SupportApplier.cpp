@@ -159,11 +159,9 @@ SupportEffect SupportApplier::applyAccepted(const SupportOp& op) {
             if (found == channels.end() || found->second.isSeparator || isAdult(found->second)) continue;
             named = true;
             if (adding == inList.contains(id)) continue;
-            if (store_.toggleFavorite(*target->id, found->second) == CatalogStore::FavResult::added) {
-                inList.insert(id);
-            } else {
-                inList.erase(id);
-            }
+            const auto toggled = store_.toggleFavorite(*target->id, found->second);
+            if (toggled == CatalogStore::FavResult::added) inList.insert(id);
+            if (toggled == CatalogStore::FavResult::removed) inList.erase(id);
         }
         if (adding && !named) return refusal(kChannelNotFound);
         return kOk;
