@@ -1,8 +1,10 @@
 #include "sources/XtreamClient.h"
 
+#include "guide/ServerClock.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace ondrel;
@@ -204,4 +206,36 @@ TEST_F(XtreamClientTest, OffsetLearnedFromFirstElementOnly) {
     // A first element without a usable offset keeps the learned one.
     client.parseListings(R"({"epg_listings":[{"start":"garbage","start_timestamp":"1700000000"}]})", "c");
     EXPECT_EQ(client.serverTzOffsetSec(), 3600);
+}
+
+TEST_F(XtreamClientTest, ErrorTextsNeverCarryCredentials) {
+    const XtreamServer secret{"http://127.0.0.1:1", "SECRETUSER", "SECRETPASS"};
+    server.serve("/player_api.php", json("<html>SECRET? no</html>", 403));
+    const XtreamServer refused{server.url("/"), "SECRETUSER", "SECRETPASS"};
+    for (const XtreamServer& account : {secret, refused}) {
+        try {
+            client.accountExpiry(account);
+            FAIL();
+        } catch (const std::exception& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.find("SECRETUSER"), std::string::npos) << text;
+            EXPECT_EQ(text.find("SECRETPASS"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(XtreamClientClock, DefaultCallbackFeedsTheSharedServerClock) {
+    test::HttpTestServer server;
+    // Two minutes ahead of the device: close enough to be adopted at once.
+    const std::time_t ahead = std::time(nullptr) + 120;
+    std::tm tm{};
+    gmtime_r(&ahead, &tm);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+    test::TestResponse r = test::TestResponse::text("{}");
+    r.headers.push_back({"Date", date});
+    server.serve("/x", r);
+    XtreamClient client;
+    client.get(server.url("/x"));
+    EXPECT_NEAR(static_cast<double>(ServerClock::shared().skewMs()), 120'000.0, 2'000.0);
 }
