@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ondrel {
 
@@ -19,6 +21,23 @@ std::string shortest(double value) {
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return std::to_string(value);
     return std::string(buf, end);
+}
+
+// Printing recurses once per level, so a hostile answer nested a million levels deep must
+// not be printed.
+constexpr size_t kMaxPrintDepth = 128;
+
+bool tooDeep(const nlohmann::json& value) {
+    std::vector<std::pair<const nlohmann::json*, size_t>> stack{{&value, 1}};
+    while (!stack.empty()) {
+        auto [v, depth] = stack.back();
+        stack.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth > kMaxPrintDepth) return true;
+        for (const auto& child : *v)
+            if (child.is_structured()) stack.emplace_back(&child, depth + 1);
+    }
+    return false;
 }
 
 bool isDigit(char c) {
@@ -105,8 +124,11 @@ std::string text(const nlohmann::json& value) {
         return value.get_ref<const std::string&>();
     case nlohmann::json::value_t::boolean:
         return value.get<bool>() ? "true" : "false";
-    case nlohmann::json::value_t::number_integer:
-        return std::to_string(value.get<int64_t>());
+    case nlohmann::json::value_t::number_integer: {
+        const int64_t i = value.get<int64_t>();
+        if (std::fabs(static_cast<double>(i)) < kIntegerLimit) return std::to_string(i);
+        return shortest(static_cast<double>(i));
+    }
     case nlohmann::json::value_t::number_unsigned: {
         uint64_t u = value.get<uint64_t>();
         if (static_cast<double>(u) < kIntegerLimit) return std::to_string(u);
@@ -122,6 +144,7 @@ std::string text(const nlohmann::json& value) {
     case nlohmann::json::value_t::discarded:
         return "";
     default:
+        if (tooDeep(value)) return value.is_array() ? "[...]" : "{...}";
         return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 }

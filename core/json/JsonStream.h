@@ -29,6 +29,10 @@ using ObjectFn = std::function<void(int64_t index, const nlohmann::json& object)
 void forEachObject(const std::filesystem::path& file, const ObjectFn& fn);
 // A byte buffer; objects are parsed in place, without copying.
 void forEachObject(std::string_view data, const ObjectFn& fn);
+// A body held in a text is data, never a file name.
+inline void forEachObject(const std::string& data, const ObjectFn& fn) {
+    forEachObject(std::string_view(data), fn);
+}
 // A stream read in pieces; only the bytes of an object cut by a piece boundary are copied.
 void forEachObject(std::istream& in, const ObjectFn& fn);
 

@@ -38,6 +38,7 @@ TEST(JsonFields, OptStringTable) {
         {"false", "false"},
         {"42", "42"},
         {"-42", "-42"},
+        {"-9300000000000000000", "-9.3e+18"},
         {"4.5", "4.5"},
         {"7.0", "7"},
         {"-0.0", "0"},
@@ -111,6 +112,10 @@ TEST(JsonFields, ValuesNoParserMakesNeverBreakTheReaders) {
     EXPECT_EQ(optLong(o, "inf", 3), kMax);
     EXPECT_EQ(optLong(o, "ninf", 3), kMin);
     EXPECT_EQ(optString(o, "inf"), "inf");
+    // Printing a deeply nested value would recurse once per level.
+    const std::string deep = "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(optString(Json::parse(deep), "k"), "[...]");
+    EXPECT_EQ(optString(Json::parse(R"({"k":[[1]]})"), "k"), "[[1]]");
     // Not an object at all: every key counts as missing.
     EXPECT_EQ(optString(Json::array({1}), "k"), "");
     EXPECT_EQ(optLong(Json(5), "k", 9), 9);
