@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ondrel {
+
+// Streaming SipHash-2-4 under a key drawn at random once per process run, so signatures are
+// comparable within one run only and are never stored.
+class ListIndexSignature {
+public:
+    ListIndexSignature();
+    // A fixed key, for checks against published vectors.
+    ListIndexSignature(uint64_t k0, uint64_t k1);
+
+    void addInt(int64_t v);
+    void addRaw(const unsigned char* p, size_t n) { addBytes(p, n); }
+    void addByte(uint8_t b);
+    // Canonical (NFC) form of the text, preceded by its byte length so fields cannot run into
+    // each other.
+    void addText(std::string_view text);
+
+    int64_t value();
+
+private:
+    void addBytes(const unsigned char* p, size_t n);
+    void compress(uint64_t m);
+
+    uint64_t v0_, v1_, v2_, v3_;
+    uint64_t tail_ = 0;
+    size_t tailLen_ = 0;
+    uint64_t total_ = 0;
+};
+
+} // namespace ondrel

@@ -1,0 +1,169 @@
+#include "lists/LiveLayer.h"
+
+#include "lists/ChannelNaming.h"
+#include "lists/ChannelTitle.h"
+#include "lists/ChannelVariant.h"
+#include "lists/GroupDecor.h"
+#include "lists/LiveLayerCollator.h"
+#include "lists/SearchNorm.h"
+#include "text/Utf.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace ondrel {
+
+namespace {
+
+std::atomic<uint64_t> layerSerials{0};
+
+using Ranks = std::shared_ptr<const std::vector<int32_t>>;
+
+struct RankCache {
+    std::mutex lock;
+    std::map<uint64_t, std::map<std::string, Ranks>> byLayer;
+};
+
+RankCache& azCache() {
+    static RankCache cache;
+    return cache;
+}
+
+} // namespace
+
+LiveLayer::LiveLayer(std::vector<Channel> channels, const ListIndexGroups& groups,
+                     const ChannelAliases& aliases)
+    : list_(std::move(channels))
+    , hintsVersion_(GroupDecor::hintsVersion())
+    , serial_(++layerSerials) {
+    const size_t n = list_.size();
+    pos_.reserve(n);
+    names_.reserve(n);
+    grps_.reserve(n);
+    cleanName_.reserve(n);
+    tvName_.reserve(n);
+    normName_.reserve(n);
+    variantKey_.reserve(n);
+    family_.reserve(n);
+    // Channels of one group share its code and prefix; look them up once per title.
+    std::unordered_map<std::string, std::pair<std::optional<std::string>, std::optional<std::string>>>
+        groupOf;
+    for (size_t i = 0; i < n; ++i) {
+        const Channel& c = list_[i];
+        pos_.emplace(c.id, static_cast<long>(i));
+        std::string clean = ChannelNaming::clean(c.name);
+        std::optional<std::string> code, prefix;
+        if (c.grp) {
+            auto it = groupOf.find(*c.grp);
+            if (it == groupOf.end())
+                it = groupOf
+                         .emplace(*c.grp, std::make_pair(groups.liveDisplayCode(*c.grp),
+                                                         GroupDecor::groupPrefix(*c.grp)))
+                         .first;
+            code = it->second.first;
+            prefix = it->second.second;
+        }
+        tvName_.push_back(GroupDecor::channelTitle(clean, code, prefix));
+        cleanName_.push_back(std::move(clean));
+        normName_.push_back(SearchNorm::normalize(c.name));
+        const std::string norm = ChannelVariant::normName(c.name, true, false);
+        std::string key = ChannelVariant::regionKey(c.name, c.grp) + "|" + norm;
+        if (norm.empty()) {
+            family_.push_back(std::nullopt);
+        } else if (auto alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama)) {
+            family_.push_back(std::move(alias));
+        } else {
+            family_.push_back(key);
+        }
+        variantKey_.push_back(std::move(key));
+        names_.push_back(c.name);
+        grps_.push_back(c.grp);
+    }
+}
+
+long LiveLayer::channelPos(const std::string& id) const {
+    auto it = pos_.find(id);
+    return it == pos_.end() ? -1 : it->second;
+}
+
+long LiveLayer::posOf(const Channel& channel) const {
+    const long i = channelPos(channel.id);
+    if (i < 0) return -1;
+    const size_t k = static_cast<size_t>(i);
+    if (names_[k] != channel.name) return -1;
+    if (grps_[k] != channel.grp) return -1;
+    return i;
+}
+
+Ranks LiveLayer::azRank(const std::optional<std::string>& lang) const {
+    const std::string langKey = lang.value_or("");
+    RankCache& cache = azCache();
+    {
+        std::lock_guard guard(cache.lock);
+        auto layer = cache.byLayer.find(serial_);
+        if (layer != cache.byLayer.end()) {
+            auto it = layer->second.find(langKey);
+            if (it != layer->second.end()) return it->second;
+        }
+    }
+    const size_t n = cleanName_.size();
+    std::vector<std::string> keys(n);
+    {
+        LiveLayerCollator collator(lang);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = collator.sortKey(ListSort::sortTitle(cleanName_[i]));
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    auto ranks = std::make_shared<std::vector<int32_t>>(n, 0);
+    int32_t rank = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && keys[order[k]] != keys[order[k - 1]]) ++rank;
+        (*ranks)[order[k]] = rank;
+    }
+    Ranks result = std::move(ranks);
+    {
+        std::lock_guard guard(cache.lock);
+        if (cache.byLayer.size() > 4) cache.byLayer.clear();
+        cache.byLayer[serial_][langKey] = result;
+    }
+    return result;
+}
+
+size_t LiveLayer::cachedRankLayers() {
+    RankCache& cache = azCache();
+    std::lock_guard guard(cache.lock);
+    return cache.byLayer.size();
+}
+
+namespace ListSort {
+
+std::string sortTitle(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        UChar32 c = 0;
+        int32_t pos = static_cast<int32_t>(i);
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
+        if (c >= 0) {
+            const int8_t t = u_charType(c);
+            const bool letterOrMark = (U_MASK(t) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+            if (letterOrMark || t == U_DECIMAL_DIGIT_NUMBER) return std::string(text.substr(i));
+        }
+        i = static_cast<size_t>(pos);
+    }
+    return std::string(text);
+}
+
+int compare(std::string_view a, std::string_view b, const std::optional<std::string>& lang) {
+    return LiveLayerCollator::shared(lang).compare(a, b);
+}
+
+} // namespace ListSort
+
+} // namespace ondrel
