@@ -29,10 +29,19 @@ private:
 };
 
 // One result row; columns are read by name. A NULL reads as 0, 0.0, "" or std::nullopt.
+// Column names of one prepared statement, looked up by name with a moving hint: readers take
+// columns mostly in order, so a lookup is usually one comparison instead of a scan.
+struct ColumnNames {
+    std::vector<std::string> names;
+    mutable size_t hint = 0;
+    bool loaded = false;
+};
+
 class Row {
 public:
-    explicit Row(sqlite3_stmt* statement)
-        : statement_(statement) {}
+    explicit Row(sqlite3_stmt* statement, const ColumnNames* columns = nullptr)
+        : statement_(statement)
+        , columns_(columns) {}
 
     bool has(std::string_view column) const;
     bool isNull(std::string_view column) const;
@@ -53,6 +62,7 @@ public:
 private:
     int indexOf(std::string_view column) const; // throws DbError for an unknown column
     sqlite3_stmt* statement_;
+    const ColumnNames* columns_;
 };
 
 // A bindable value: integers, doubles, texts, absent optionals and nullptr become
@@ -85,12 +95,13 @@ public:
 
     // Advances; true while a row is available (read it with row()).
     bool step();
-    Row row() const { return Row(statement_); }
+    Row row() const;
     sqlite3_stmt* handle() const { return statement_; }
 
 private:
     sqlite3* db_;
     sqlite3_stmt* statement_;
+    mutable ColumnNames columns_;
 };
 
 // One SQLite connection with its own statement cache. A connection is used by one thread

@@ -6,12 +6,39 @@
 namespace ondrel::db {
 
 int Row::indexOf(std::string_view column) const {
+    if (columns_) {
+        const auto& names = columns_->names;
+        const size_t count = names.size();
+        for (size_t step = 0, i = columns_->hint; step < count; ++step, i = (i + 1 == count ? 0 : i + 1)) {
+            if (names[i] == column) {
+                columns_->hint = i + 1 == count ? 0 : i + 1;
+                return static_cast<int>(i);
+            }
+        }
+        throw DbError(SQLITE_ERROR, "no such column: " + std::string(column));
+    }
     const int count = sqlite3_column_count(statement_);
     for (int i = 0; i < count; ++i) {
         const char* name = sqlite3_column_name(statement_, i);
         if (name && column == name) return i;
     }
     throw DbError(SQLITE_ERROR, "no such column: " + std::string(column));
+}
+
+Row Statement::row() const {
+    // A "SELECT *" re-prepared after a schema change may gain columns: reload then.
+    const int count = sqlite3_column_count(statement_);
+    if (!columns_.loaded || columns_.names.size() != static_cast<size_t>(count)) {
+        columns_.names.clear();
+        columns_.hint = 0;
+        columns_.names.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(statement_, i);
+            columns_.names.emplace_back(name ? name : "");
+        }
+        columns_.loaded = true;
+    }
+    return Row(statement_, &columns_);
 }
 
 bool Row::has(std::string_view column) const {
