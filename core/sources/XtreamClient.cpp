@@ -20,7 +20,8 @@ int64_t XtreamClient::serverTzOffsetSec() const {
     return tz_;
 }
 
-net::HttpRequest XtreamClient::request(const std::string& url) const {
+net::HttpRequest XtreamClient::request(const std::string& url,
+                                       std::shared_ptr<net::CancelToken> cancel) const {
     // Only web addresses are ever contacted, whatever a playlist row holds.
     if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
     net::HttpRequest r;
@@ -28,6 +29,7 @@ net::HttpRequest XtreamClient::request(const std::string& url) const {
     r.method = "GET";
     r.userAgent = kUserAgent;
     r.timeoutSec = kRequestTimeoutSec;
+    r.cancel = std::move(cancel);
     return r;
 }
 
@@ -39,8 +41,8 @@ void XtreamClient::checkResponse(const net::HttpResponse& response) {
     }
 }
 
-std::string XtreamClient::get(const std::string& url) {
-    auto [body, response] = syData(session_, request(url));
+std::string XtreamClient::get(const std::string& url, std::shared_ptr<net::CancelToken> cancel) {
+    auto [body, response] = syData(session_, request(url, std::move(cancel)));
     checkResponse(response);
     return std::move(body);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -60,11 +61,12 @@ public:
                            int64_t durationMin) const;
 
     // One GET; answers the body. Throws XtreamError ("Bad URL", "HTTP <code>") or the
-    // transport's net::HttpError.
-    std::string get(const std::string& url);
+    // transport's net::HttpError (also "Cancelled" once `cancel` is set).
+    std::string get(const std::string& url, std::shared_ptr<net::CancelToken> cancel = nullptr);
     // The request every exchange of the client uses; throws XtreamError "Bad URL" for an
     // address that is not http or https.
-    net::HttpRequest request(const std::string& url) const;
+    net::HttpRequest request(const std::string& url,
+                             std::shared_ptr<net::CancelToken> cancel = nullptr) const;
     // Status check and server-time capture of every answer.
     void checkResponse(const net::HttpResponse& response);
     const net::HttpClient& session() const { return session_; }

@@ -239,3 +239,15 @@ TEST(XtreamClientClock, DefaultCallbackFeedsTheSharedServerClock) {
     client.get(server.url("/x"));
     EXPECT_NEAR(static_cast<double>(ServerClock::shared().skewMs()), 120'000.0, 2'000.0);
 }
+
+TEST_F(XtreamClientTest, CancelledRequestEndsAsTheTransportsCancellation) {
+    server.serve("/x", json("{}"));
+    auto cancel = std::make_shared<net::CancelToken>();
+    cancel->cancel();
+    try {
+        client.get(server.url("/x"), cancel);
+        FAIL();
+    } catch (const net::HttpError& e) {
+        EXPECT_EQ(e.kind(), net::HttpError::Kind::Cancelled);
+    }
+}
