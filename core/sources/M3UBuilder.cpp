@@ -4,13 +4,46 @@
 #include "sources/M3UPatterns.h"
 #include "sources/M3UText.h"
 
+#include <iterator>
+#include <type_traits>
+
 namespace ondrel::m3u {
+
+namespace {
+
+// h = h * 31 + u over the UTF-16 code units, wrapping at 32 bits. Runs of ASCII are folded
+// four bytes at a time (31^4 = 923521) so the multiplications need not wait on each other.
+uint32_t lineHash(std::string_view raw) {
+    uint32_t h = 0;
+    size_t i = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+    while (i < raw.size()) {
+        if (i + 4 <= raw.size() && ((bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) & 0x80) == 0) {
+            h = h * 923521u + bytes[i] * 29791u + bytes[i + 1] * 961u + bytes[i + 2] * 31u + bytes[i + 3];
+            i += 4;
+            continue;
+        }
+        if (bytes[i] < 0x80) {
+            h = h * 31 + bytes[i++];
+            continue;
+        }
+        char32_t c = nextScalar(raw, i);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            h = h * 31 + (0xD800 + (c >> 10));
+            h = h * 31 + (0xDC00 + (c & 0x3FF));
+        } else {
+            h = h * 31 + c;
+        }
+    }
+    return h;
+}
+
+} // namespace
 
 void Builder::line(std::string_view raw) {
     if (!raw.empty()) {
-        uint32_t h = 0;
-        forEachUtf16(raw, [&](char16_t unit) { h = h * 31 + unit; });
-        fp_ = fp_ * 31 + h;
+        fp_ = fp_ * 31 + lineHash(raw);
         ++lineNo_;
     }
     std::string_view t = trim(raw);
@@ -23,8 +56,9 @@ void Builder::line(std::string_view raw) {
     }
     if (startsWithNoCase(t, "#EXTINF")) {
         extinfPending_ = true;
-        name_ = M3UParser::extinfName(t);
-        attrs_ = M3UParser::attrsOf(t.substr(0, M3UParser::attrsEnd(t)));
+        size_t attrsEnd = 0;
+        name_ = M3UParser::extinfParts(t, attrsEnd);
+        M3UParser::readAttrs(t.substr(0, attrsEnd), attrs_);
         duration_ = M3UParser::durationOf(t);
         return;
     }
@@ -55,7 +89,7 @@ void Builder::emit(std::string_view url) {
     } else if (extgrp_) {
         rawGroup = extgrp_;
     }
-    std::optional<std::string> group = cleanGroup(rawGroup);
+    GroupRef group = cleanGroup(rawGroup);
 
     std::string_view name;
     if (!isBlankText(name_)) {
@@ -95,48 +129,46 @@ void Builder::emit(std::string_view url) {
     }
 }
 
-std::optional<std::string> Builder::cleanGroup(std::optional<std::string_view> raw) {
-    if (!raw) return std::nullopt;
-    if (auto hit = cleanMemo_.find(*raw); hit != cleanMemo_.end()) {
-        if (hit->second.empty()) return std::nullopt;
-        return hit->second;
-    }
-    std::string spaced;
-    spaced.reserve(raw->size());
-    for (size_t i = 0; i < raw->size(); ++i) {
-        if ((*raw)[i] == '\xC2' && i + 1 < raw->size() && (*raw)[i + 1] == '\xA0') {
-            spaced += ' ';
-            ++i;
-        } else {
-            spaced += (*raw)[i];
+GroupRef Builder::cleanGroup(std::optional<std::string_view> raw) {
+    if (!raw) return nullptr;
+    auto hit = cleanMemo_.find(*raw);
+    if (hit == cleanMemo_.end()) {
+        std::string spaced;
+        spaced.reserve(raw->size());
+        for (size_t i = 0; i < raw->size(); ++i) {
+            if ((*raw)[i] == '\xC2' && i + 1 < raw->size() && (*raw)[i + 1] == '\xA0') {
+                spaced += ' ';
+                ++i;
+            } else {
+                spaced += (*raw)[i];
+            }
         }
-    }
-    std::string_view trimmed = trim(spaced);
-    std::string cleaned;
-    cleaned.reserve(trimmed.size());
-    bool inSpace = false;
-    for (size_t i = 0; i < trimmed.size();) {
-        size_t start = i;
-        char32_t c = nextScalar(trimmed, i);
-        if (isSpaceOrNewline(c)) {
-            if (!inSpace) cleaned += ' ';
-            inSpace = true;
-        } else {
-            cleaned.append(trimmed.substr(start, i - start));
-            inSpace = false;
+        std::string_view trimmed = trim(spaced);
+        std::string cleaned;
+        cleaned.reserve(trimmed.size());
+        bool inSpace = false;
+        for (size_t i = 0; i < trimmed.size();) {
+            size_t start = i;
+            char32_t c = nextScalar(trimmed, i);
+            if (isSpaceOrNewline(c)) {
+                if (!inSpace) cleaned += ' ';
+                inSpace = true;
+            } else {
+                cleaned.append(trimmed.substr(start, i - start));
+                inSpace = false;
+            }
         }
+        if (!cleaned.empty()) {
+            // Groups that differ only in case become one, under the form seen first.
+            auto [form, fresh] = canon_.try_emplace(lower(cleaned), cleaned);
+            if (!fresh) cleaned = form->second;
+        }
+        hit = cleanMemo_.emplace(std::string(*raw), std::move(cleaned)).first;
     }
-    if (!cleaned.empty()) {
-        // Groups that differ only in case become one, under the form seen first.
-        auto [it, fresh] = canon_.try_emplace(lower(cleaned), cleaned);
-        if (!fresh) cleaned = it->second;
-    }
-    cleanMemo_.emplace(std::string(*raw), cleaned);
-    if (cleaned.empty()) return std::nullopt;
-    return cleaned;
+    return hit->second.empty() ? nullptr : &hit->second;
 }
 
-int64_t Builder::rank(TextMap<int64_t>& map, const std::optional<std::string>& group) {
+int64_t Builder::rank(TextMap<int64_t>& map, GroupRef group) {
     std::string_view key = group ? std::string_view(*group) : std::string_view();
     if (auto hit = map.find(key); hit != map.end()) return hit->second;
     auto index = static_cast<int64_t>(map.size());
@@ -144,64 +176,74 @@ int64_t Builder::rank(TextMap<int64_t>& map, const std::optional<std::string>& g
     return index;
 }
 
-void Builder::addLive(std::string_view url, std::string_view name, const std::optional<std::string>& group,
+template <typename Record>
+std::optional<std::string> Builder::claimId(std::string id, GroupRef group,
+                                            std::unordered_map<std::string_view, size_t>& seen,
+                                            const std::deque<Record>& records) {
+    auto owner = seen.find(id);
+    if (owner == seen.end()) return id;
+    // The record that took the plain id also holds "<id>#<its group>": a repeat in the
+    // same group is dropped rather than kept under the suffix.
+    GroupRef ownerGroup = nullptr;
+    const auto& taken = records[owner->second];
+    if constexpr (std::is_same_v<Record, Channel>) {
+        if (taken.grp) ownerGroup = &*taken.grp;
+    } else {
+        if (taken.category) ownerGroup = &*taken.category;
+    }
+    if (sameGroup(ownerGroup, group)) return std::nullopt;
+    id += '#';
+    if (group) id += *group;
+    if (seen.contains(id)) return std::nullopt;
+    return id;
+}
+
+void Builder::addLive(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo, std::optional<std::string_view> epg,
                       const std::optional<M3UCatchup::Info>& cu) {
-    std::string id = plText_ + ":" + std::string(url);
-    if (seenLive_.contains(id)) {
-        id += '#';
-        if (group) id += *group;
-        if (seenLive_.contains(id)) return;
-    } else {
-        // Also claim the suffixed form, so that a repeat in the same group is dropped
-        // rather than kept under the suffix.
-        seenLive_.insert(id + "#" + (group ? *group : std::string()));
-    }
-    seenLive_.insert(id);
-    Channel channel;
-    channel.num = static_cast<int64_t>(live_.size()) + 1;
+    std::string plain;
+    plain.reserve(plText_.size() + 1 + url.size());
+    plain.append(plText_).append(":").append(url);
+    auto id = claimId(std::move(plain), group, seenLive_, live_);
+    if (!id) return;
+    Channel& channel = live_.emplace_back();
+    channel.id = std::move(*id);
+    channel.num = static_cast<int64_t>(live_.size());
     channel.playlistId = pl_;
     channel.name = isBlankText(name) ? "Kanal " + std::to_string(channel.num) : std::string(name);
-    channel.grp = group;
+    channel.grp = groupValue(group);
     if (logo) channel.logo = std::string(*logo);
     channel.streamUrl = std::string(url);
     if (epg) channel.epgChannelId = std::string(*epg);
     if (cu) {
         channel.archiveDays = cu->days;
         channel.archiveSource = cu->source;
-        if (cu->days != 0) channel.archiveSid = id;
+        if (cu->days != 0) channel.archiveSid = channel.id;
     }
     channel.catOrder = rank(rankLive_, group);
-    channel.id = std::move(id);
-    live_.push_back(std::move(channel));
+    seenLive_.emplace(channel.id, live_.size() - 1);
 }
 
-void Builder::addFilm(std::string_view url, std::string_view name, const std::optional<std::string>& group,
+void Builder::addFilm(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo) {
-    std::string id = plText_ + ":vod:" + std::string(url);
-    if (seenVod_.contains(id)) {
-        id += '#';
-        if (group) id += *group;
-        if (seenVod_.contains(id)) return;
-    } else {
-        // Also claim the suffixed form, so that a repeat in the same group is dropped
-        // rather than kept under the suffix.
-        seenVod_.insert(id + "#" + (group ? *group : std::string()));
-    }
-    seenVod_.insert(id);
-    Vod film;
-    film.id = std::move(id);
+    std::string plain;
+    plain.reserve(plText_.size() + 5 + url.size());
+    plain.append(plText_).append(":vod:").append(url);
+    auto id = claimId(std::move(plain), group, seenVod_, vod_);
+    if (!id) return;
+    Vod& film = vod_.emplace_back();
+    film.id = std::move(*id);
     film.playlistId = pl_;
-    film.num = static_cast<int64_t>(vod_.size()) + 1;
+    film.num = static_cast<int64_t>(vod_.size());
     film.name = isBlankText(name) ? "Film " + std::to_string(film.num) : std::string(name);
     film.nameNorm = SearchNorm::normalize(film.name);
     if (maybeYear(film.name))
         if (auto year = lastYear(film.name)) film.year = std::string(*year);
-    film.category = group;
+    film.category = groupValue(group);
     if (logo) film.poster = std::string(*logo);
     film.streamUrl = std::string(url);
     film.catOrder = rank(rankVod_, group);
-    vod_.push_back(std::move(film));
+    seenVod_.emplace(film.id, vod_.size() - 1);
 }
 
 M3UCatalog Builder::build() {
@@ -226,8 +268,14 @@ M3UCatalog Builder::build() {
     catalog.fp = static_cast<int64_t>(static_cast<int32_t>(acc));
     catalog.valid =
         header_ || extinfUrl_ || (nonEmpty_ > 0 && 10 * schemeLines_ >= 9 * nonEmpty_ && !marker_);
-    catalog.channels = M3UParser::applyInfoSeparators(std::move(live_));
-    catalog.vod = std::move(vod_);
+    seenLive_.clear();
+    seenVod_.clear();
+    std::vector<Channel> channels(std::make_move_iterator(live_.begin()),
+                                  std::make_move_iterator(live_.end()));
+    live_.clear();
+    catalog.channels = M3UParser::applyInfoSeparators(std::move(channels));
+    catalog.vod.assign(std::make_move_iterator(vod_.begin()), std::make_move_iterator(vod_.end()));
+    vod_.clear();
     catalog.typing = typing_;
     return catalog;
 }

@@ -4,6 +4,7 @@
 #include "sources/M3UParser.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 #include <vector>
 
 namespace ondrel::M3UParser {
-// Where the attributes of an "#EXTINF" line end: at the name comma, or the line's end.
-size_t attrsEnd(std::string_view line);
+// The name of an "#EXTINF" line and where its attributes end (the name comma, or the end).
+std::string_view extinfParts(std::string_view line, size_t& attrsEnd);
+// attrsOf into a map whose storage is reused.
+void readAttrs(std::string_view text, M3UAttrs& attrs);
 } // namespace ondrel::M3UParser
 
 // The one-parse state of the M3U parser. Views refer into the parsed text, which outlives
@@ -30,6 +33,14 @@ using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
 enum class Kind { Live = 0, Film = 1, Series = 2 };
+
+// A cleaned group: a pointer into the builder's memo (stable for the parse), null for none.
+using GroupRef = const std::string*;
+
+inline bool sameGroup(GroupRef a, GroupRef b) { return a == b || (a && b && *a == *b); }
+inline std::optional<std::string> groupValue(GroupRef group) {
+    return group ? std::optional<std::string>(*group) : std::nullopt;
+}
 
 // Which playlist-wide signals are flat (nearly every or nearly no waiting entry has them).
 struct Flat {
@@ -66,7 +77,7 @@ enum Sign : int {
 struct Pend {
     std::string_view url;
     std::string_view rawName;
-    std::optional<std::string> group;
+    GroupRef group = nullptr;
     std::optional<std::string_view> logo;
     std::optional<std::string_view> epg;
     int flags = 0;
@@ -95,31 +106,34 @@ public:
 
 private:
     void emit(std::string_view url);
-    std::optional<std::string> cleanGroup(std::optional<std::string_view> raw);
-    int64_t rank(TextMap<int64_t>& map, const std::optional<std::string>& group);
-    void addLive(std::string_view url, std::string_view name, const std::optional<std::string>& group,
-                 std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                 const std::optional<M3UCatchup::Info>& cu);
-    void addFilm(std::string_view url, std::string_view name, const std::optional<std::string>& group,
-                 std::optional<std::string_view> logo);
+    GroupRef cleanGroup(std::optional<std::string_view> raw);
+    int64_t rank(TextMap<int64_t>& map, GroupRef group);
+    void addLive(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo,
+                 std::optional<std::string_view> epg, const std::optional<M3UCatchup::Info>& cu);
+    void addFilm(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo);
     // Kind typing of entries without a path kind, and series collection.
-    void bareItem(std::string_view url, std::string_view name, const std::optional<std::string>& group,
-                  std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                  std::optional<M3UCatchup::Info> cu);
-    void episode(std::string_view url, std::string_view name, const std::optional<std::string>& group,
-                 std::optional<std::string_view> logo);
+    void bareItem(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo,
+                  std::optional<std::string_view> epg, std::optional<M3UCatchup::Info> cu);
+    void episode(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo);
     void resolvePending();
-    GStat& stat(const std::optional<std::string>& group);
+    GStat& stat(GroupRef group);
+    // The id of a new record, or nullopt when the entry repeats one already taken.
+    template <typename Record>
+    std::optional<std::string> claimId(std::string id, GroupRef group,
+                                       std::unordered_map<std::string_view, size_t>& seen,
+                                       const std::deque<Record>& records);
 
     int64_t pl_;
     bool heuristics_;
     std::string plText_ = std::to_string(pl_);
-    std::vector<Channel> live_;
-    std::vector<Vod> vod_;
+    // Deques keep their elements in place, so the id views in the seen maps stay valid.
+    std::deque<Channel> live_;
+    std::deque<Vod> vod_;
     TextMap<std::unique_ptr<SeriesAcc>> series_;
     std::vector<SeriesAcc*> seriesOrder_;
-    TextSet seenLive_;
-    TextSet seenVod_;
+    // Id to the record that took it.
+    std::unordered_map<std::string_view, size_t> seenLive_;
+    std::unordered_map<std::string_view, size_t> seenVod_;
     TextMap<std::string> canon_;
     TextMap<int64_t> rankLive_, rankVod_, rankSer_;
     bool headerSeen_ = false;
@@ -138,6 +152,7 @@ private:
     int64_t duration_ = -1;
     TextMap<std::unique_ptr<GStat>> gstats_;
     std::vector<Pend> pend_;
+    // Raw group text to its cleaned form (empty: none); node values never move.
     TextMap<std::string> cleanMemo_;
     Flat flat_;
 };

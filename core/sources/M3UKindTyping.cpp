@@ -118,18 +118,18 @@ const Verdict& GStat::verdict(const Flat& flat) {
     return *v;
 }
 
-GStat& Builder::stat(const std::optional<std::string>& group) {
+GStat& Builder::stat(GroupRef group) {
     std::string_view key = group ? std::string_view(*group) : std::string_view();
     auto hit = gstats_.find(key);
     if (hit == gstats_.end()) {
         auto fresh = std::make_unique<GStat>();
-        fresh->group = group;
+        fresh->group = groupValue(group);
         hit = gstats_.emplace(std::string(key), std::move(fresh)).first;
     }
     return *hit->second;
 }
 
-void Builder::bareItem(std::string_view url, std::string_view name, const std::optional<std::string>& group,
+void Builder::bareItem(std::string_view url, std::string_view name, GroupRef group,
                        std::optional<std::string_view> logo, std::optional<std::string_view> epg,
                        std::optional<M3UCatchup::Info> cu) {
     GStat& gs = stat(group);
@@ -223,7 +223,7 @@ void Builder::resolvePending() {
     pend_.clear();
 }
 
-void Builder::episode(std::string_view url, std::string_view name, const std::optional<std::string>& group,
+void Builder::episode(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo) {
     std::optional<CodeMatch> match = findSxxEyy(name);
     if (!match) match = findNxNN(name);
@@ -254,7 +254,7 @@ void Builder::episode(std::string_view url, std::string_view name, const std::op
         auto acc = std::make_unique<SeriesAcc>();
         acc->key = key;
         acc->title = seriesTitle;
-        acc->group = group;
+        acc->group = groupValue(group);
         acc->rank = rank(rankSer_, group);
         acc->num = static_cast<int64_t>(seriesOrder_.size()) + 1;
         seriesOrder_.push_back(acc.get());

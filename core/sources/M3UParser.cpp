@@ -4,6 +4,7 @@
 #include "sources/M3UText.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace ondrel::M3UParser {
 
@@ -40,6 +41,22 @@ size_t nameComma(std::string_view line, bool& openRun) {
     return std::string_view::npos;
 }
 
+constexpr uint64_t ones = 0x0101010101010101ULL;
+constexpr uint64_t highs = 0x8080808080808080ULL;
+
+// True when some byte of the word is zero (the classic bit trick; exact, no false negatives).
+constexpr bool hasZeroByte(uint64_t word) {
+    return ((word - ones) & ~word & highs) != 0;
+}
+
+// May the word hold a byte of 0x0A to 0x0D, 0xC2 or 0xE2? False positives only cost a slower
+// look at those eight bytes.
+bool mayHoldBreak(uint64_t word) {
+    // Bytes below 0x0E: subtracting 0x0E borrows into the high bit (for bytes below 0x80).
+    bool low = ((word - 0x0E * ones) & ~word & highs) != 0;
+    return low || hasZeroByte(word ^ (0xC2 * ones)) || hasZeroByte(word ^ (0xE2 * ones));
+}
+
 // Calls piece(line) for each line of the text; empty pieces are left out.
 template <typename F>
 void forEachLine(std::string_view text, F&& piece) {
@@ -47,6 +64,16 @@ void forEachLine(std::string_view text, F&& piece) {
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
+        // Skip eight bytes at once while none of them can start a break (LF to CR, or the
+        // lead bytes 0xC2 and 0xE2 of NEL and the two Unicode separators).
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (!mayHoldBreak(word)) {
+                i += 8;
+                continue;
+            }
+        }
         auto byte = static_cast<unsigned char>(text[i]);
         size_t breakLength = 0;
         if (byte >= 0x0A && byte <= 0x0D) {
@@ -95,8 +122,14 @@ std::vector<Vod> parseVod(std::string_view text, int64_t playlistId) {
 }
 
 std::string_view extinfName(std::string_view line) {
+    size_t attrsEnd = 0;
+    return extinfParts(line, attrsEnd);
+}
+
+std::string_view extinfParts(std::string_view line, size_t& attrsEnd) {
     bool openRun = false;
     size_t comma = nameComma(line, openRun);
+    attrsEnd = comma == std::string_view::npos ? line.size() : comma;
     if (comma != std::string_view::npos) return m3u::trim(line.substr(comma + 1));
     if (!openRun) return {};
     size_t last = line.rfind(',');
@@ -104,14 +137,14 @@ std::string_view extinfName(std::string_view line) {
     return m3u::trim(line.substr(last + 1));
 }
 
-size_t attrsEnd(std::string_view line) {
-    bool openRun = false;
-    size_t comma = nameComma(line, openRun);
-    return comma == std::string_view::npos ? line.size() : comma;
-}
-
 M3UAttrs attrsOf(std::string_view text) {
     M3UAttrs attrs;
+    readAttrs(text, attrs);
+    return attrs;
+}
+
+void readAttrs(std::string_view text, M3UAttrs& attrs) {
+    attrs.clear();
     const size_t n = text.size();
     size_t i = 0;
     auto unquotedEnd = [&](size_t from) {
@@ -164,7 +197,6 @@ M3UAttrs attrsOf(std::string_view text) {
             i = end;
         }
     }
-    return attrs;
 }
 
 int64_t durationOf(std::string_view line) {

@@ -86,6 +86,15 @@ std::optional<CodeMatch> findSxxEyy(std::string_view text) {
 }
 
 std::optional<CodeMatch> findNxNN(std::string_view text) {
+    // The expression needs an "x" between two digits: look for one before asking ICU.
+    bool candidate = false;
+    for (size_t i = 0; i < text.size() && !candidate; ++i) {
+        if (text[i] != 'x' && text[i] != 'X') continue;
+        size_t after = i + 1;
+        candidate = i > 0 && after < text.size() && isDigit(scalarBefore(text, i)) &&
+                    isDigit(nextScalar(text, after));
+    }
+    if (!candidate) return std::nullopt;
     auto match = patterns().nxnn.firstMatch(text);
     if (!match) return std::nullopt;
     // Positions come in UTF-16 code units; walk the text to find their bytes.

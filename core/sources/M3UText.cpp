@@ -2,6 +2,7 @@
 
 #include "text/Utf.h"
 
+#include <cstring>
 #include <limits>
 
 namespace ondrel::m3u {
@@ -76,8 +77,17 @@ char asciiLower(char c) {
 
 std::optional<std::string> repairUtf8(std::string_view text) {
     size_t i = 0;
-    // Most playlists are valid: find the first fault before copying anything.
+    // Most playlists are valid: find the first fault before copying anything, eight ASCII
+    // bytes at a time.
     while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
