@@ -249,9 +249,12 @@ TEST_F(PanelClientRequests, AnUnreachableOrMissingServiceIsAnErrorAndNothingIsSe
 
 TEST_F(PanelClientRequests, BaseAddressComesFromThePreferenceElseTheBuild) {
     MemoryPreferences prefs;
-    EXPECT_EQ(PanelClient::configuredBaseUrl(prefs), std::nullopt); // the build leaves it empty
-    prefs.set(PanelClient::kBaseUrlKey, std::string("  "));
-    EXPECT_EQ(PanelClient::configuredBaseUrl(prefs), std::nullopt);
+    const auto built = PanelClient::configuredBaseUrl(prefs); // absent unless the build names one
+    if (built) {
+        EXPECT_FALSE(built->empty());
+    }
+    prefs.set(PanelClient::kBaseUrlKey, std::string(" \n "));
+    EXPECT_EQ(PanelClient::configuredBaseUrl(prefs), built); // a blank preference does not count
     prefs.set(PanelClient::kBaseUrlKey, std::string(" http://127.0.0.1:9/ "));
     EXPECT_EQ(PanelClient::configuredBaseUrl(prefs), "http://127.0.0.1:9/");
 }
