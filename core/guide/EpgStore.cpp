@@ -62,6 +62,9 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 EpgStore::EpgStore(const std::filesystem::path& path)
     : database_(path, db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000}) {
     database_.migrate(migrations());
+    // An import inserts into three indexes in no useful order; with SQLite's small default
+    // page cache nearly every insert would read and write pages through the kernel.
+    database_.write([](db::Connection& c) { c.exec("PRAGMA cache_size=-65536"); });
 }
 
 std::vector<EpgEvent> EpgStore::programs(const std::string& epgChannelId, int64_t now,

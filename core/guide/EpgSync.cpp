@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "catalog/CatalogStore.h"
+#include "guide/BatchWriter.h"
 #include "guide/EpgStore.h"
 #include "guide/Gzip.h"
 #include "guide/TempName.h"
@@ -178,7 +179,7 @@ int64_t EpgSync::importStream(std::istream& input, const std::unordered_set<std:
     std::unordered_set<std::string> seen;
     int64_t written = 0;
     std::exception_ptr firstError;
-    XMLTVParser parser(ids, batchSize, [&](std::vector<EpgEvent>&& batch) {
+    BatchWriter writer([&](std::vector<EpgEvent>&& batch) {
         if (firstError) return;
         try {
             // Until the whole document is in, the state says "never fetched": an interrupted
@@ -201,7 +202,9 @@ int64_t EpgSync::importStream(std::istream& input, const std::unordered_set<std:
             firstError = std::current_exception();
         }
     });
+    XMLTVParser parser(ids, batchSize, [&](std::vector<EpgEvent>&& batch) { writer.push(std::move(batch)); });
     const bool ok = parser.parse(input);
+    writer.finish(); // every handed-over batch is written before the outcome is known
     if (firstError) std::rethrow_exception(firstError);
     if (!ok) {
         if (written > 0)

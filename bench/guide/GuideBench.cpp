@@ -1,0 +1,352 @@
+#include "catalog/EpgEvent.h"
+#include "gen/BenchInput.h"
+#include "gen/XmltvGen.h"
+#include "guide/EpgStore.h"
+#include "guide/EpgSync.h"
+#include "guide/Gzip.h"
+#include "guide/XMLTVParser.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <expat.h>
+#include <fstream>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+#include <zlib.h>
+
+// Guide import, inflation and the running-programme query, each beside an outside reference
+// run in the same binary: a bare expat pass that only counts, zlib inflating to nothing, and
+// the same statements on the raw SQLite API.
+namespace ondrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kChannels = 1'500;
+constexpr size_t kProgrammesPerChannel = 180; // 7 days, about 270,000 programmes
+constexpr size_t kChunk = 262'144;
+
+struct Guide {
+    fs::path file;
+    uint64_t bytes = 0;
+    std::unordered_set<std::string> ids; // every channel the document names
+    size_t programmes = 0;
+};
+
+// One counting pass of expat over a file: the reference for the import, and the way to learn
+// the channel ids of a file given with --input.
+struct CountingPass {
+    size_t elements = 0;
+    size_t programmes = 0;
+    size_t textBytes = 0;
+    std::unordered_set<std::string>* ids = nullptr;
+
+    static void start(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* self = static_cast<CountingPass*>(data);
+        ++self->elements;
+        if (std::strcmp(name, "programme") != 0) return;
+        ++self->programmes;
+        if (!self->ids) return;
+        for (const XML_Char** a = attributes; *a; a += 2) {
+            if (std::strcmp(a[0], "channel") == 0) self->ids->insert(a[1]);
+        }
+    }
+    static void end(void*, const XML_Char*) {}
+    static void text(void* data, const XML_Char*, int length) {
+        static_cast<CountingPass*>(data)->textBytes += static_cast<size_t>(length);
+    }
+
+    void run(const fs::path& file) {
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &start, &end);
+        XML_SetCharacterDataHandler(parser, &text);
+        std::FILE* in = std::fopen(file.c_str(), "rb");
+        if (!in) throw std::runtime_error("cannot open " + file.string());
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser, static_cast<int>(kChunk));
+            size_t n = std::fread(buffer, 1, kChunk, in);
+            if (XML_ParseBuffer(parser, static_cast<int>(n), n == 0) != XML_STATUS_OK) break;
+            if (n == 0) break;
+        }
+        std::fclose(in);
+        XML_ParserFree(parser);
+    }
+};
+
+Guide describe(const fs::path& file, const char* what) {
+    Guide guide;
+    guide.file = file;
+    guide.bytes = fs::file_size(file);
+    CountingPass pass;
+    pass.ids = &guide.ids;
+    pass.run(file);
+    guide.programmes = pass.programmes;
+    std::printf("%s: %s, %.1f MB, %zu channels, %zu programmes\n", what, file.c_str(), guide.bytes / 1e6,
+                guide.ids.size(), guide.programmes);
+    std::fflush(stdout);
+    return guide;
+}
+
+const Guide& plainGuide() {
+    static const Guide guide = [] {
+        if (bench::inputFile()) return describe(*bench::inputFile(), "input");
+        return describe(bench::xmltvInput(kChannels, kProgrammesPerChannel, false), "generated guide");
+    }();
+    return guide;
+}
+
+const Guide& largeGuide() {
+    static const Guide guide =
+        describe(bench::xmltvInput(kChannels, kProgrammesPerChannel * 4, false), "generated 4x guide");
+    return guide;
+}
+
+const fs::path& gzipGuide() {
+    static const fs::path file = [] {
+        fs::path gz = bench::xmltvInput(kChannels, kProgrammesPerChannel, true);
+        std::printf("generated gzip guide: %s, %.1f MB compressed\n", gz.c_str(), fs::file_size(gz) / 1e6);
+        return gz;
+    }();
+    return file;
+}
+
+fs::path freshDatabase(const std::string& name) {
+    fs::path folder = bench::generatedFolder() / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder / EpgStore::fileName;
+}
+
+int64_t importFile(const Guide& guide, const fs::path& database) {
+    EpgStore store(database);
+    std::ifstream input(guide.file, std::ios::binary);
+    return EpgSync::importStream(input, guide.ids, 1, store);
+}
+
+double processCpuSec() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The import writes on a thread of its own, so the process CPU time (all threads) is shown
+// beside the wall time; on a loaded machine it is the steadier of the two.
+void BM_GuideImport(benchmark::State& state) {
+    const Guide& guide = plainGuide();
+    int64_t written = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path database = freshDatabase("guide-import");
+        state.ResumeTiming();
+        const double before = processCpuSec();
+        written = importFile(guide, database);
+        cpu += processCpuSec() - before;
+    }
+    state.counters["programmes"] = static_cast<double>(written);
+    state.counters["process_cpu_s"] = cpu / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * guide.bytes));
+}
+BENCHMARK(BM_GuideImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GuideImport_Reference(benchmark::State& state) {
+    const Guide& guide = plainGuide();
+    size_t programmes = 0;
+    for (auto _ : state) {
+        CountingPass pass;
+        pass.run(guide.file);
+        programmes = pass.programmes;
+        benchmark::DoNotOptimize(pass.textBytes);
+    }
+    state.counters["programmes"] = static_cast<double>(programmes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * guide.bytes));
+}
+BENCHMARK(BM_GuideImport_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GuideInflate(benchmark::State& state) {
+    const fs::path& gz = gzipGuide();
+    for (auto _ : state) {
+        std::optional<fs::path> out = Gzip::inflateIfNeeded(gz);
+        state.PauseTiming();
+        if (out) fs::remove(*out);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(gz)));
+}
+BENCHMARK(BM_GuideInflate)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GuideInflate_Reference(benchmark::State& state) {
+    const fs::path& gz = gzipGuide();
+    std::vector<unsigned char> in(kChunk);
+    std::vector<unsigned char> out(kChunk);
+    for (auto _ : state) {
+        z_stream z{};
+        inflateInit2(&z, 16 + MAX_WBITS); // gzip wrapper handled by zlib itself
+        std::FILE* file = std::fopen(gz.c_str(), "rb");
+        uint64_t produced = 0;
+        int status = Z_OK;
+        while (status != Z_STREAM_END) {
+            z.avail_in = static_cast<uInt>(std::fread(in.data(), 1, kChunk, file));
+            if (z.avail_in == 0) break;
+            z.next_in = in.data();
+            while (z.avail_in > 0 && status != Z_STREAM_END) {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(kChunk);
+                status = inflate(&z, Z_NO_FLUSH);
+                if (status != Z_OK && status != Z_STREAM_END) throw std::runtime_error("inflate");
+                produced += kChunk - z.avail_out;
+            }
+        }
+        std::fclose(file);
+        inflateEnd(&z);
+        benchmark::DoNotOptimize(produced);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(gz)));
+}
+BENCHMARK(BM_GuideInflate_Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Inflation and import together, as a sync of a gzip answer runs them.
+void BM_GuideImportGzip(benchmark::State& state) {
+    const fs::path& gz = gzipGuide();
+    const Guide& guide = plainGuide();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path database = freshDatabase("guide-import-gz");
+        state.ResumeTiming();
+        std::optional<fs::path> inflated = Gzip::inflateIfNeeded(gz);
+        Guide copy{*inflated, guide.bytes, guide.ids, guide.programmes};
+        benchmark::DoNotOptimize(importFile(copy, database));
+        fs::remove(*inflated);
+    }
+}
+BENCHMARK(BM_GuideImportGzip)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Peak resident memory of one import, measured in a child process so earlier benchmarks
+// and the parent's own allocations do not count. Arg 0: the 70 MB guide, 1: the 280 MB guide,
+// 2: a child that imports nothing (the floor of the process).
+void BM_GuideImportPeakRss(benchmark::State& state) {
+    const Guide* guide = state.range(0) == 0 ? &plainGuide() : state.range(0) == 1 ? &largeGuide() : nullptr;
+    long peakKb = 0;
+    for (auto _ : state) {
+        fs::path database = freshDatabase("guide-rss");
+        pid_t child = fork();
+        if (child == 0) {
+            int code = 0;
+            try {
+                if (guide) importFile(*guide, database);
+            } catch (...) {
+                code = 1;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        struct rusage usage {};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("import failed in the child");
+        peakKb = usage.ru_maxrss;
+    }
+    state.counters["peak_rss_MB"] = peakKb / 1024.0;
+    if (guide) state.counters["input_MB"] = guide->bytes / 1e6;
+}
+BENCHMARK(BM_GuideImportPeakRss)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The running programmes of 10,000 channels over an imported guide of 10,000 channels
+// (about as many programmes as the 70 MB guide).
+struct NowGuide {
+    fs::path database;
+    std::vector<std::string> ids;
+    int64_t now = 0;
+};
+
+const NowGuide& nowGuide() {
+    static const NowGuide prepared = [] {
+        NowGuide g;
+        Guide guide = describe(bench::xmltvInput(10'000, 27, false), "generated 10,000-channel guide");
+        g.database = freshDatabase("guide-now");
+        importFile(guide, g.database);
+        g.ids.assign(guide.ids.begin(), guide.ids.end());
+        g.now = bench::XmltvGenOptions{}.startSec + 12 * 3'600;
+        return g;
+    }();
+    return prepared;
+}
+
+void BM_NowEvents(benchmark::State& state) {
+    const NowGuide& g = nowGuide();
+    EpgStore store(g.database);
+    size_t found = 0;
+    for (auto _ : state) {
+        auto running = store.nowEvents(g.ids, g.now);
+        found = running.size();
+        benchmark::DoNotOptimize(running);
+    }
+    state.counters["ids"] = static_cast<double>(g.ids.size());
+    state.counters["running"] = static_cast<double>(found);
+}
+BENCHMARK(BM_NowEvents)->Unit(benchmark::kMillisecond);
+
+void BM_NowEvents_Reference(benchmark::State& state) {
+    const NowGuide& g = nowGuide();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(g.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<std::string> ids = g.ids;
+    size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (size_t from = 0; from < ids.size(); from += 500) {
+            const size_t n = std::min<size_t>(500, ids.size() - from);
+            std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
+            for (size_t i = 0; i < n; ++i)
+                sql += i ? ",?" : "?";
+            sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+            int index = 1;
+            for (size_t i = 0; i < n; ++i)
+                sqlite3_bind_text(statement, index++, ids[from + i].c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int64(statement, index++, g.now);
+            sqlite3_bind_int64(statement, index++, g.now);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, 4));
+                ++found;
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = static_cast<double>(found);
+}
+BENCHMARK(BM_NowEvents_Reference)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace ondrel
+
+namespace ondrel {
+namespace {
+// The reader alone, its batches thrown away: what the import costs before the database.
+void BM_GuideReaderOnly(benchmark::State& state) {
+    const Guide& guide = plainGuide();
+    size_t kept = 0;
+    for (auto _ : state) {
+        kept = 0;
+        XMLTVParser parser(guide.ids, 5'000, [&](std::vector<EpgEvent>&& batch) { kept += batch.size(); });
+        std::ifstream input(guide.file, std::ios::binary);
+        parser.parse(input);
+    }
+    state.counters["programmes"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_GuideReaderOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+} // namespace ondrel
