@@ -4,7 +4,6 @@
 #include "sources/M3UPatterns.h"
 #include "sources/M3UText.h"
 
-#include <iterator>
 #include <type_traits>
 
 namespace ondrel::m3u {
@@ -176,36 +175,52 @@ int64_t Builder::rank(TextMap<int64_t>& map, GroupRef group) {
     return index;
 }
 
+Builder::Builder(int64_t playlistId, bool heuristics, size_t expectedEntries)
+    : pl_(playlistId)
+    , heuristics_(heuristics) {
+    live_.reserve(expectedEntries / 2);
+    vod_.reserve(expectedEntries / 2);
+    seenLive_.plain.reserve(expectedEntries / 2);
+    seenVod_.plain.reserve(expectedEntries / 2);
+}
+
 template <typename Record>
-std::optional<std::string> Builder::claimId(std::string id, GroupRef group,
-                                            std::unordered_map<std::string_view, size_t>& seen,
-                                            const std::deque<Record>& records) {
-    auto owner = seen.find(id);
-    if (owner == seen.end()) return id;
-    // The record that took the plain id also holds "<id>#<its group>": a repeat in the
-    // same group is dropped rather than kept under the suffix.
-    GroupRef ownerGroup = nullptr;
-    const auto& taken = records[owner->second];
-    if constexpr (std::is_same_v<Record, Channel>) {
-        if (taken.grp) ownerGroup = &*taken.grp;
-    } else {
-        if (taken.category) ownerGroup = &*taken.category;
+std::optional<std::string> Builder::claimId(std::string_view prefix, std::string_view url, GroupRef group,
+                                            Seen& seen, const std::vector<Record>& records) {
+    std::string id;
+    id.reserve(prefix.size() + url.size() + 1 + (group ? group->size() : 0));
+    id.append(prefix).append(url);
+    auto owner = seen.plain.find(url);
+    // An address holding "#" could repeat an earlier suffixed id.
+    bool plainFree =
+        owner == seen.plain.end() && (url.find('#') == std::string_view::npos || !seen.suffixed.contains(id));
+    if (plainFree) return id;
+    if (owner != seen.plain.end()) {
+        // The record that took the plain id also holds "<id>#<its group>": a repeat in the
+        // same group is dropped rather than kept under the suffix.
+        const auto& taken = records[owner->second];
+        GroupRef ownerGroup = nullptr;
+        if constexpr (std::is_same_v<Record, Channel>) {
+            if (taken.grp) ownerGroup = &*taken.grp;
+        } else {
+            if (taken.category) ownerGroup = &*taken.category;
+        }
+        if (sameGroup(ownerGroup, group)) return std::nullopt;
     }
-    if (sameGroup(ownerGroup, group)) return std::nullopt;
     id += '#';
     if (group) id += *group;
-    if (seen.contains(id)) return std::nullopt;
+    if (seen.suffixed.contains(id) || seen.plain.contains(std::string_view(id).substr(prefix.size())))
+        return std::nullopt;
+    seen.suffixed.insert(id);
     return id;
 }
 
 void Builder::addLive(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo, std::optional<std::string_view> epg,
                       const std::optional<M3UCatchup::Info>& cu) {
-    std::string plain;
-    plain.reserve(plText_.size() + 1 + url.size());
-    plain.append(plText_).append(":").append(url);
-    auto id = claimId(std::move(plain), group, seenLive_, live_);
+    auto id = claimId(livePrefix_, url, group, seenLive_, live_);
     if (!id) return;
+    bool plain = id->size() == livePrefix_.size() + url.size();
     Channel& channel = live_.emplace_back();
     channel.id = std::move(*id);
     channel.num = static_cast<int64_t>(live_.size());
@@ -221,16 +236,14 @@ void Builder::addLive(std::string_view url, std::string_view name, GroupRef grou
         if (cu->days != 0) channel.archiveSid = channel.id;
     }
     channel.catOrder = rank(rankLive_, group);
-    seenLive_.emplace(channel.id, live_.size() - 1);
+    if (plain) seenLive_.plain.emplace(url, live_.size() - 1);
 }
 
 void Builder::addFilm(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo) {
-    std::string plain;
-    plain.reserve(plText_.size() + 5 + url.size());
-    plain.append(plText_).append(":vod:").append(url);
-    auto id = claimId(std::move(plain), group, seenVod_, vod_);
+    auto id = claimId(vodPrefix_, url, group, seenVod_, vod_);
     if (!id) return;
+    bool plain = id->size() == vodPrefix_.size() + url.size();
     Vod& film = vod_.emplace_back();
     film.id = std::move(*id);
     film.playlistId = pl_;
@@ -243,7 +256,7 @@ void Builder::addFilm(std::string_view url, std::string_view name, GroupRef grou
     if (logo) film.poster = std::string(*logo);
     film.streamUrl = std::string(url);
     film.catOrder = rank(rankVod_, group);
-    seenVod_.emplace(film.id, vod_.size() - 1);
+    if (plain) seenVod_.plain.emplace(url, vod_.size() - 1);
 }
 
 M3UCatalog Builder::build() {
@@ -253,7 +266,7 @@ M3UCatalog Builder::build() {
     for (SeriesAcc* acc : seriesOrder_) {
         M3USeries entry;
         Series& series = entry.series;
-        series.id = plText_ + ":series:m" + M3UParser::fnv64(acc->key);
+        series.id = std::to_string(pl_) + ":series:m" + M3UParser::fnv64(acc->key);
         series.playlistId = pl_;
         series.num = acc->num;
         series.name = acc->title;
@@ -268,14 +281,8 @@ M3UCatalog Builder::build() {
     catalog.fp = static_cast<int64_t>(static_cast<int32_t>(acc));
     catalog.valid =
         header_ || extinfUrl_ || (nonEmpty_ > 0 && 10 * schemeLines_ >= 9 * nonEmpty_ && !marker_);
-    seenLive_.clear();
-    seenVod_.clear();
-    std::vector<Channel> channels(std::make_move_iterator(live_.begin()),
-                                  std::make_move_iterator(live_.end()));
-    live_.clear();
-    catalog.channels = M3UParser::applyInfoSeparators(std::move(channels));
-    catalog.vod.assign(std::make_move_iterator(vod_.begin()), std::make_move_iterator(vod_.end()));
-    vod_.clear();
+    catalog.channels = M3UParser::applyInfoSeparators(std::move(live_));
+    catalog.vod = std::move(vod_);
     catalog.typing = typing_;
     return catalog;
 }

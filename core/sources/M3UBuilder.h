@@ -3,8 +3,9 @@
 #include "sources/M3UCatchup.h"
 #include "sources/M3UParser.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,28 @@ struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
+// Addresses share long beginnings and differ near their ends: hash the length, the first
+// eight and the last sixteen bytes. Equality still compares whole texts.
+struct AddressHash {
+    size_t operator()(std::string_view text) const {
+        auto load = [&](size_t at) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + at, std::min<size_t>(8, text.size() - at));
+            return word;
+        };
+        uint64_t h = text.size() * 0x9E3779B97F4A7C15ULL;
+        if (!text.empty()) {
+            h ^= load(0) * 0xBF58476D1CE4E5B9ULL;
+            h = (h ^ (h >> 29)) * 0x94D049BB133111EBULL;
+            h ^= load(text.size() > 8 ? text.size() - 8 : 0);
+            h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ULL;
+            h ^= load(text.size() > 16 ? text.size() - 16 : 0);
+            h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+        }
+        return static_cast<size_t>(h ^ (h >> 31));
+    }
+};
+
 template <typename V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
@@ -37,7 +60,9 @@ enum class Kind { Live = 0, Film = 1, Series = 2 };
 // A cleaned group: a pointer into the builder's memo (stable for the parse), null for none.
 using GroupRef = const std::string*;
 
-inline bool sameGroup(GroupRef a, GroupRef b) { return a == b || (a && b && *a == *b); }
+inline bool sameGroup(GroupRef a, GroupRef b) {
+    return a == b || (a && b && *a == *b);
+}
 inline std::optional<std::string> groupValue(GroupRef group) {
     return group ? std::optional<std::string>(*group) : std::nullopt;
 }
@@ -97,9 +122,8 @@ struct SeriesAcc {
 
 class Builder {
 public:
-    Builder(int64_t playlistId, bool heuristics)
-        : pl_(playlistId)
-        , heuristics_(heuristics) {}
+    // expectedEntries sizes the tables up front; a guess is fine.
+    Builder(int64_t playlistId, bool heuristics, size_t expectedEntries = 0);
 
     void line(std::string_view raw);
     M3UCatalog build();
@@ -108,32 +132,41 @@ private:
     void emit(std::string_view url);
     GroupRef cleanGroup(std::optional<std::string_view> raw);
     int64_t rank(TextMap<int64_t>& map, GroupRef group);
-    void addLive(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo,
-                 std::optional<std::string_view> epg, const std::optional<M3UCatchup::Info>& cu);
-    void addFilm(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo);
+    void addLive(std::string_view url, std::string_view name, GroupRef group,
+                 std::optional<std::string_view> logo, std::optional<std::string_view> epg,
+                 const std::optional<M3UCatchup::Info>& cu);
+    void addFilm(std::string_view url, std::string_view name, GroupRef group,
+                 std::optional<std::string_view> logo);
     // Kind typing of entries without a path kind, and series collection.
-    void bareItem(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo,
-                  std::optional<std::string_view> epg, std::optional<M3UCatchup::Info> cu);
-    void episode(std::string_view url, std::string_view name, GroupRef group, std::optional<std::string_view> logo);
+    void bareItem(std::string_view url, std::string_view name, GroupRef group,
+                  std::optional<std::string_view> logo, std::optional<std::string_view> epg,
+                  std::optional<M3UCatchup::Info> cu);
+    void episode(std::string_view url, std::string_view name, GroupRef group,
+                 std::optional<std::string_view> logo);
     void resolvePending();
     GStat& stat(GroupRef group);
-    // The id of a new record, or nullopt when the entry repeats one already taken.
+    // Ids taken by one kind: plain ids "<prefix><url>" by their address (a view into the
+    // text) with the record that took them, suffixed ids "<prefix><url>#<group>" whole.
+    struct Seen {
+        std::unordered_map<std::string_view, size_t, AddressHash> plain;
+        TextSet suffixed;
+    };
+    // The id of a new record, or nullopt when the entry repeats one already taken; a plain
+    // id is recorded by the caller once the record exists.
     template <typename Record>
-    std::optional<std::string> claimId(std::string id, GroupRef group,
-                                       std::unordered_map<std::string_view, size_t>& seen,
-                                       const std::deque<Record>& records);
+    std::optional<std::string> claimId(std::string_view prefix, std::string_view url, GroupRef group,
+                                       Seen& seen, const std::vector<Record>& records);
 
     int64_t pl_;
     bool heuristics_;
-    std::string plText_ = std::to_string(pl_);
-    // Deques keep their elements in place, so the id views in the seen maps stay valid.
-    std::deque<Channel> live_;
-    std::deque<Vod> vod_;
+    std::string livePrefix_ = std::to_string(pl_) + ":";
+    std::string vodPrefix_ = std::to_string(pl_) + ":vod:";
+    std::vector<Channel> live_;
+    std::vector<Vod> vod_;
     TextMap<std::unique_ptr<SeriesAcc>> series_;
     std::vector<SeriesAcc*> seriesOrder_;
-    // Id to the record that took it.
-    std::unordered_map<std::string_view, size_t> seenLive_;
-    std::unordered_map<std::string_view, size_t> seenVod_;
+    Seen seenLive_;
+    Seen seenVod_;
     TextMap<std::string> canon_;
     TextMap<int64_t> rankLive_, rankVod_, rankSer_;
     bool headerSeen_ = false;

@@ -141,7 +141,7 @@ void Builder::bareItem(std::string_view url, std::string_view name, GroupRef gro
         return;
     }
     int flags = 0;
-    if (hasNumeric(name) && (findNxNN(name) || patterns().weakEp.search(name))) {
+    if (hasNumeric(name) && (findNxNN(name) || (maybeWeakEp(name) && patterns().weakEp.search(name)))) {
         flags |= WeakEpisode;
         ++gs.weak;
     }

@@ -101,7 +101,8 @@ void forEachLine(std::string_view text, F&& piece) {
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {
     std::optional<std::string> repaired = m3u::repairUtf8(text);
     std::string_view body = repaired ? std::string_view(*repaired) : text;
-    m3u::Builder builder(playlistId, heuristics);
+    // Generated and real playlists run at about 240 bytes per entry.
+    m3u::Builder builder(playlistId, heuristics, body.size() / 240);
     bool first = true;
     forEachLine(body, [&](std::string_view line) {
         if (first) {

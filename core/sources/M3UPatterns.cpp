@@ -155,6 +155,52 @@ bool maybeYear(std::string_view text) {
     return text.find("19") != std::string_view::npos || text.find("20") != std::string_view::npos;
 }
 
+bool maybeWeakEp(std::string_view text) {
+    auto isTail = [](char32_t c) {
+        switch (c) {
+        case 'a':
+        case 'e':
+        case 'l':
+        case 'm':
+        case 'n':
+        case 'o':
+        case 'p':
+        case 's':
+        case 'A':
+        case 'E':
+        case 'L':
+        case 'M':
+        case 'N':
+        case 'O':
+        case 'P':
+        case 'S':
+        case 0x017F: // long s, equal to "s" when case is ignored
+            return true;
+        default:
+            return false;
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        if (!isDigit(nextScalar(text, i)) || at == 0) continue;
+        size_t back = previousScalarStart(text, at);
+        size_t probe = back;
+        char32_t c = nextScalar(text, probe);
+        if (isRegexSpace(c) && back > 0) {
+            back = previousScalarStart(text, back);
+            probe = back;
+            c = nextScalar(text, probe);
+        }
+        if (c == '.' && back > 0) {
+            back = previousScalarStart(text, back);
+            probe = back;
+            c = nextScalar(text, probe);
+        }
+        if (isTail(c)) return true;
+    }
+    return false;
+}
+
 const Patterns& patterns() {
     static const Patterns compiled{
         text::Regex("(?<![\\dA-Za-z])(\\d{1,2})x(\\d{2,3})(?!\\d)", text::Regex::CaseInsensitive),

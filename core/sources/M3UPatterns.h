@@ -31,6 +31,9 @@ bool hasYear(std::string_view text);
 bool maybeSxxEyy(std::string_view text); // an "s" or "S" directly followed by an ASCII digit
 bool hasNumeric(std::string_view text);  // a decimal digit of any script
 bool maybeYear(std::string_view text);   // holds "19" or "20"
+// weakEp needs a digit right after one of its words' last letters (a e l m n o p s),
+// with at most a "." and a space between.
+bool maybeWeakEp(std::string_view text);
 
 // "(?<![\dA-Za-z])(\d{1,2})x(\d{2,3})(?!\d)", ignoring case: the first match.
 std::optional<CodeMatch> findNxNN(std::string_view text);

@@ -214,6 +214,17 @@ TEST(M3UKindTyping, HandMatchersAgreeWithTheExpressions) {
             EXPECT_EQ(std::string(s.substr(actual->begin, actual->end - actual->begin)), expected->text())
                 << sample;
         }
+        // The pre-tests never hide a match of their expressions.
+        if (m3u::patterns().weakEp.search(sample)) {
+            EXPECT_TRUE(m3u::maybeWeakEp(sample)) << sample;
+        }
+        auto nxnn = m3u::patterns().nxnn.firstMatch(sample);
+        auto pair = m3u::findNxNN(sample);
+        ASSERT_EQ(pair.has_value(), nxnn.has_value()) << sample;
+        if (pair) {
+            std::string_view s(sample);
+            EXPECT_EQ(std::string(s.substr(pair->begin, pair->end - pair->begin)), nxnn->text()) << sample;
+        }
         auto years = year.allMatches(sample);
         auto last = m3u::lastYear(sample);
         ASSERT_EQ(last.has_value(), !years.empty()) << sample;
