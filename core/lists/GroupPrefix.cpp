@@ -191,45 +191,15 @@ std::optional<std::pair<U16, U16>> parse16(U16 s) {
 } // namespace
 
 bool isStrong(char32_t c) {
-    switch (c) {
-    case 0x27BE:
-    case 0x21DB:
-    case 0x21D2:
-    case 0x21E8:
-    case 0x2794:
-    case 0x279C:
-    case 0x2192:
-    case 0x25B8:
-    case 0x25B6:
-    case 0x25BA:
-    case 0x00BB:
-    case 0x203A:
-    case 0x2022:
-    case 0x00B7:
-    case 0x27A4:
-    case 0x27A1:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr std::u32string_view strong =
+        U"\u27BE\u21DB\u21D2\u21E8\u2794\u279C\u2192\u25B8\u25B6\u25BA"
+        U"\u00BB\u203A\u2022\u00B7\u27A4\u27A1";
+    return c != 0 && strong.find(c) != std::u32string_view::npos;
 }
 
 bool isWeak(char32_t c) {
-    switch (c) {
-    case U':':
-    case U'|':
-    case U'/':
-    case U'-':
-    case 0x2013:
-    case 0x2014:
-    case 0x2015:
-    case 0xFF1A:
-    case 0xFF5C:
-    case 0xFF0F:
-        return true;
-    default:
-        return false;
-    }
+    static constexpr std::u32string_view weak = U":|/-\u2013\u2014\u2015\uFF1A\uFF5C\uFF0F";
+    return c != 0 && weak.find(c) != std::u32string_view::npos;
 }
 
 std::optional<std::pair<std::string, std::string>> parsePrefix(std::string_view title) {

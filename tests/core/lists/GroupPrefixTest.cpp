@@ -29,6 +29,10 @@ TEST(GroupPrefix, ParsePrefix) {
         {"DE : Sport", pp("DE", "Sport")},
         {"DE: Sport", pp("DE", "Sport")},
         {"DE\u00BBSport", pp("DE", "Sport")}, // a strong separator needs no space
+        {"DE\u27A1Sport", pp("DE", "Sport")},
+        {"DE \uFF0F Sport", pp("DE", "Sport")},
+        {"DE\uFF0FSport", std::nullopt}, // a weak separator needs a space on one side
+        {"DE\uFF0F Sport", pp("DE", "Sport")},
         {"DE | de", std::nullopt},
         {"DE |  Sport   News", pp("DE", "Sport News")},
         {"DE | Sport\u3000\u3000News", pp("DE", "Sport News")},
