@@ -105,7 +105,7 @@ void ListIndexHolder::load(CatalogStore& store, int64_t playlistId,
         }
     }
     std::weak_ptr<ListIndexHolder> weak = weak_from_this();
-    listIndexQueue().submit([weak, &store, playlistId, use = std::move(use)]() mutable {
+    listIndexQueue().submit([weak, &store, playlistId, use = std::move(use)] {
         auto self = weak.lock();
         if (!self) return;
         std::vector<Channel> channels;
@@ -116,12 +116,13 @@ void ListIndexHolder::load(CatalogStore& store, int64_t playlistId,
         }
         auto films = categoryPairs(store, CatalogKind::vod, playlistId);
         auto series = categoryPairs(store, CatalogKind::series, playlistId);
-        self->load(playlistId, std::move(channels), std::move(films), std::move(series), std::move(use));
+        self->load(playlistId, channels, films, series, use);
     });
 }
 
-bool ListIndexHolder::load(int64_t playlistId, std::vector<Channel> channels, std::vector<Pair> films,
-                           std::vector<Pair> series, ChannelAliases aliases) {
+bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& channels,
+                           const std::vector<Pair>& films, const std::vector<Pair>& series,
+                           const ChannelAliases& aliases) {
     const int64_t sig = ListIndex::signature(channels, films, series);
     int64_t generation = 0;
     ListIndex::Ptr reused;
@@ -149,9 +150,8 @@ bool ListIndexHolder::load(int64_t playlistId, std::vector<Channel> channels, st
         return true;
     }
     std::weak_ptr<ListIndexHolder> weak = weak_from_this();
-    listIndexQueue().submit([weak, generation, playlistId, channels = std::move(channels),
-                             films = std::move(films), series = std::move(series),
-                             aliases = std::move(aliases)] {
+    // The inputs are copied only when a build is queued.
+    listIndexQueue().submit([weak, generation, playlistId, channels, films, series, aliases] {
         if (auto self = weak.lock())
             self->buildAndPublish(generation, playlistId, channels, films, series, aliases);
     });

@@ -42,8 +42,8 @@ public:
     // last for the playlist is used, else an empty one.
     void load(CatalogStore& store, int64_t playlistId, const std::optional<ChannelAliases>& aliases);
     // True when answered by the current or a cached index; false when a build was queued.
-    bool load(int64_t playlistId, std::vector<Channel> channels, std::vector<Pair> films,
-              std::vector<Pair> series, ChannelAliases aliases);
+    bool load(int64_t playlistId, const std::vector<Channel>& channels, const std::vector<Pair>& films,
+              const std::vector<Pair>& series, const ChannelAliases& aliases);
     // Builds and publishes on the calling thread, ignoring the current index and the cache.
     void buildNow(int64_t playlistId, const std::vector<Channel>& channels, const std::vector<Pair>& films,
                   const std::vector<Pair>& series, const ChannelAliases& aliases);
