@@ -4,6 +4,7 @@
 #include "sources/M3UPatterns.h"
 #include "sources/M3UText.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace ondrel::m3u {
@@ -17,6 +18,18 @@ uint32_t lineHash(std::string_view raw) {
     size_t i = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     while (i < raw.size()) {
+        if (i + 8 <= raw.size()) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                // 31^8 .. 31^1 modulo 2^32.
+                h = h * 2487512833u + bytes[i] * 1742810335u + bytes[i + 1] * 887503681u +
+                    bytes[i + 2] * 28629151u + bytes[i + 3] * 923521u + bytes[i + 4] * 29791u +
+                    bytes[i + 5] * 961u + bytes[i + 6] * 31u + bytes[i + 7];
+                i += 8;
+                continue;
+            }
+        }
         if (i + 4 <= raw.size() && ((bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3]) & 0x80) == 0) {
             h = h * 923521u + bytes[i] * 29791u + bytes[i + 1] * 961u + bytes[i + 2] * 31u + bytes[i + 3];
             i += 4;

@@ -23,21 +23,27 @@ bool isAsciiLetter(char c) {
 // Position of the name comma: the first "," outside quoted runs; npos when there is none.
 // openRun tells whether the scan ended inside a run.
 size_t nameComma(std::string_view line, bool& openRun) {
-    char quote = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
         char c = line[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"') {
-            quote = '"';
-        } else if (c == '\'' && i > 0 && line[i - 1] == '=') {
-            quote = '\'';
-        } else if (c == ',') {
+        if (c == '"' || (c == '\'' && i > 0 && line[i - 1] == '=')) {
+            // Inside a run only its own quote counts: jump to it.
+            const void* close = std::memchr(line.data() + i + 1, c, n - i - 1);
+            if (!close) {
+                openRun = true;
+                return std::string_view::npos;
+            }
+            i = static_cast<size_t>(static_cast<const char*>(close) - line.data()) + 1;
+            continue;
+        }
+        if (c == ',') {
             openRun = false;
             return i;
         }
+        ++i;
     }
-    openRun = quote != 0;
+    openRun = false;
     return std::string_view::npos;
 }
 

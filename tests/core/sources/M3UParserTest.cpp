@@ -1,5 +1,7 @@
 #include "sources/M3UParser.h"
 
+#include "text/Utf.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -278,6 +280,27 @@ TEST(M3UParser, Fingerprint) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(M3UParser::parseAll(c.text, pl, true).fp, c.fp) << c.label;
+}
+
+TEST(M3UParser, FingerprintOfLongMixedLines) {
+    // Long lines take the word-wide road; they must fold exactly like unit by unit.
+    const std::u16string lines[] = {
+        u"#EXTINF:-1 tvg-id=\"trt1.tr\" group-title=\"TR | ULUSAL\",TRT 1 HD",
+        u"http://line.example-iptv.net:8080/live/u7391/p5528/10002.ts",
+        u"#EXTINF:-1 group-title=\"RU | \u041a\u0438\u043d\u043e\",\u0411\u0440\u0430\u0442 (1997) "
+        u"\U0001F3AC end",
+    };
+    uint32_t acc = 0;
+    std::string text;
+    for (const auto& line : lines) {
+        uint32_t h = 0;
+        for (char16_t unit : line)
+            h = h * 31 + unit;
+        acc = acc * 31 + h;
+        text += text::toUtf8(line) + "\r\n";
+    }
+    uint32_t fp = (acc * 31 + 3) * 31 + 2;
+    EXPECT_EQ(M3UParser::parseAll(text, pl, true).fp, static_cast<int32_t>(fp));
 }
 
 TEST(M3UParser, LineBreaksSplitAlike) {
