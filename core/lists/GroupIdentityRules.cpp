@@ -255,7 +255,8 @@ void ruleWeak(const Title& t, Step& st, const SectionCtx& ctx) {
             }
         }
     // (b) a two-letter code that only ends a hyphenated word.
-    if (st.code && st.src == Src::legacy && t.s16.size() >= 2 && hyphenWordCode().found(t.s16) &&
+    if (st.code && st.src == Src::legacy && t.s16.size() >= 4 && t.s16[t.s16.size() - 3] == u'-' &&
+        hyphenWordCode().found(t.s16) &&
         equalsIgnoringCase(U16View(t.s16).substr(t.s16.size() - 2), u16(*st.code))) {
         st.code.reset();
         st.category = false;
