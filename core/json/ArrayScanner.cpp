@@ -26,7 +26,7 @@ void ArrayScanner::emit(const char* begin, const char* end) {
 bool ArrayScanner::feed(const char* data, size_t size) {
     const char* p = data;
     const char* const end = data + size;
-    // Start of the current object inside this piece; null when it began in an earlier one.
+    // Start of the current object inside this chunk; null when it began in an earlier one.
     const char* objectStart = nullptr;
 
     while (p < end) {

@@ -7,7 +7,7 @@
 
 namespace ondrel::JsonStream {
 
-// The byte scan behind forEachObject, fed in pieces of any size. It finds where each
+// The byte scan behind forEachObject, fed in chunks of any size. It finds where each
 // top-level object of the array ends and hands those bytes to the JSON parser; the array
 // around the objects is checked only for its brackets.
 class ArrayScanner {
@@ -15,13 +15,13 @@ public:
     explicit ArrayScanner(const ObjectFn& fn)
         : fn_(fn) {}
 
-    // Scans one piece; answers false once the closing "]" was seen (later input is ignored).
+    // Scans one chunk; answers false once the closing "]" was seen (later input is ignored).
     bool feed(const char* data, size_t size);
     // The input ended: fails unless the array was closed.
     void finish() const;
 
     bool done() const { return phase_ == Phase::Done; }
-    // Bytes of an object cut by a piece boundary, held until its end arrives.
+    // Bytes of an object cut by a chunk boundary, held until its end arrives.
     size_t pendingBytes() const { return pending_.size(); }
 
 private:

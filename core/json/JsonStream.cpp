@@ -17,7 +17,7 @@ namespace {
 // The mapping is scanned in windows; each window is given back to the kernel once it is
 // behind the reader, which keeps the resident set small on files of hundreds of megabytes.
 constexpr size_t kWindow = size_t{8} << 20;
-constexpr size_t kStreamPiece = size_t{64} << 10;
+constexpr size_t kStreamChunk = size_t{64} << 10;
 
 class FileMapping {
 public:
@@ -90,12 +90,12 @@ void forEachObject(const std::filesystem::path& file, const ObjectFn& fn) {
 
 void forEachObject(std::istream& in, const ObjectFn& fn) {
     ArrayScanner scanner(fn);
-    std::vector<char> piece(kStreamPiece);
+    std::vector<char> chunk(kStreamChunk);
     std::streambuf* buf = in.rdbuf();
     while (buf) {
-        const auto n = buf->sgetn(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto n = buf->sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         if (n <= 0) break;
-        if (!scanner.feed(piece.data(), static_cast<size_t>(n))) break;
+        if (!scanner.feed(chunk.data(), static_cast<size_t>(n))) break;
     }
     scanner.finish();
 }

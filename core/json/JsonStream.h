@@ -33,7 +33,7 @@ void forEachObject(std::string_view data, const ObjectFn& fn);
 inline void forEachObject(const std::string& data, const ObjectFn& fn) {
     forEachObject(std::string_view(data), fn);
 }
-// A stream read in pieces; only the bytes of an object cut by a piece boundary are copied.
+// A stream read in chunks; only the bytes of an object cut by a chunk boundary are copied.
 void forEachObject(std::istream& in, const ObjectFn& fn);
 
 } // namespace ondrel::JsonStream

@@ -14,7 +14,7 @@ void percent(std::string& out, unsigned char c) {
     out.push_back(kHex[c & 0x0F]);
 }
 
-// A piece of a stream path: kept as stored, except the bytes that would end the segment,
+// One segment of a stream path: kept as stored, except the bytes that would end the segment,
 // start a query or fragment, or that an address may not carry at all.
 std::string pathPart(std::string_view text) {
     std::string out;
