@@ -277,6 +277,15 @@ Units prep16(const Units& u) {
 }
 
 Units lowerPosix(const Units& u) {
+    bool ascii = true;
+    for (char16_t c : u)
+        ascii = ascii && c < 0x80;
+    if (ascii) { // the common case needs no locale round trip
+        Units out = u;
+        for (char16_t& c : out)
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+        return out;
+    }
     return text::toUtf16(text::lower(text::toUtf8(u), "en_US_POSIX"));
 }
 
@@ -291,13 +300,29 @@ std::optional<Units> prefixRun(const Units& u, std::u16string_view separators) {
 
 } // namespace
 
+bool needsPrep(std::string_view text) {
+    bool ascii = true;
+    for (unsigned char b : text) {
+        if (b >= 0x09 && b <= 0x0D) return true;
+        ascii = ascii && b < 0x80;
+    }
+    if (ascii) return false;
+    for (char16_t c : text::toUtf16(text))
+        if (removedUnit(c) || spaceUnit(c)) return true;
+    return false;
+}
+
 std::string prep(std::string_view text) {
     const Units u = text::toUtf16(text);
     return text::toUtf8(prep16(u));
 }
 
 std::string normName(std::string_view name, bool harfRakam, bool keepMask) {
-    const Units u = text::toUtf16(SearchNorm::normalize(prep(name)));
+    return normNameOfNormalized(SearchNorm::normalize(prep(name)), harfRakam, keepMask);
+}
+
+std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bool keepMask) {
+    const Units u = text::toUtf16(normalized);
     const Units g = removeTags(plusToWord(stripPrefix(u)));
     Words split = splitWords(g, harfRakam, keepMask);
     std::vector<Units>& words = split.words;

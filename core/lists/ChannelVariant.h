@@ -11,12 +11,16 @@ namespace ondrel::ChannelVariant {
 
 // Invisible marks removed, unusual spaces and line breaks made plain spaces.
 std::string prep(std::string_view text);
+// Whether prep would change the text.
+bool needsPrep(std::string_view text);
 
 // The name's significant words joined by single spaces: no country prefix, quality or VIP
 // tags, "+" spelled "plus", no word "tv" unless nothing else remains, number words as
 // digits when there are two words or more. `harfRakam` also splits words where letters and
 // digits meet; `keepMask` keeps "*" as a word character. Possibly empty.
 std::string normName(std::string_view name, bool harfRakam = true, bool keepMask = false);
+// The same from a text already prepared and in search normal form (saves normalizing twice).
+std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bool keepMask);
 
 // A short scope that keeps copies of different countries apart: a 2-4 letter prefix of the
 // name before ":" or ">", else of the group before "➾", else the group's first three units.

@@ -38,10 +38,21 @@ inline uint64_t rotl(uint64_t x, int b) {
     return (x << b) | (x >> (64 - b));
 }
 
-bool isAsciiText(std::string_view s) {
+// No scalar at or above U+0300 (lead bytes from 0xCC on): nothing there can decompose or
+// combine, so the text is already in its canonical composed form.
+bool plainlyComposed(std::string_view s) {
     for (unsigned char c : s)
-        if (c >= 0x80) return false;
+        if (c >= 0xCC) return false;
     return true;
+}
+
+const icu::Normalizer2* nfcInstance() {
+    static const icu::Normalizer2* nfc = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    return nfc;
 }
 
 } // namespace
@@ -112,11 +123,11 @@ void ListIndexSignature::addByte(uint8_t b) {
 }
 
 void ListIndexSignature::addText(std::string_view text) {
-    if (!isAsciiText(text)) {
+    const icu::Normalizer2* nfc = nfcInstance();
+    if (nfc && !plainlyComposed(text)) {
         UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
         const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
-        if (U_SUCCESS(status) && !nfc->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) {
+        if (!nfc->isNormalizedUTF8(piece, status) && U_SUCCESS(status)) {
             const icu::UnicodeString n = nfc->normalize(icu::UnicodeString::fromUTF8(piece), status);
             std::string out;
             n.toUTF8String(out);

@@ -71,7 +71,10 @@ LiveLayer::LiveLayer(std::vector<Channel> channels, const ListIndexGroups& group
         tvName_.push_back(GroupDecor::channelTitle(clean, code, prefix));
         cleanName_.push_back(std::move(clean));
         normName_.push_back(SearchNorm::normalize(c.name));
-        const std::string norm = ChannelVariant::normName(c.name, true, false);
+        // The variant words start from the same normal form unless the name needs preparing.
+        const std::string norm = ChannelVariant::needsPrep(c.name)
+                                     ? ChannelVariant::normName(c.name, true, false)
+                                     : ChannelVariant::normNameOfNormalized(normName_.back(), true, false);
         std::string key = ChannelVariant::regionKey(c.name, c.grp) + "|" + norm;
         if (norm.empty()) {
             family_.push_back(std::nullopt);
