@@ -92,13 +92,13 @@ void BM_ListIndexGroupDecoding(benchmark::State& state) {
     const Playlist& p = playlist();
     const auto titles = liveTitles(p);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ListIndexGroups::build(titles, p.films, p.series));
+        benchmark::DoNotOptimize(GroupTable::build(titles, p.films, p.series, {}));
 }
 BENCHMARK(BM_ListIndexGroupDecoding)->Unit(benchmark::kMillisecond);
 
 void BM_ListIndexLiveLayer(benchmark::State& state) {
     const Playlist& p = playlist();
-    const auto groups = ListIndexGroups::build(liveTitles(p), p.films, p.series);
+    const auto groups = GroupTable::build(liveTitles(p), p.films, p.series, {});
     for (auto _ : state)
         benchmark::DoNotOptimize(std::make_shared<LiveLayer>(p.channels, *groups, ChannelAliases{}));
 }

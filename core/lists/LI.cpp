@@ -23,7 +23,7 @@ namespace {
 struct Memo {
     std::mutex lock;
     std::unordered_map<std::string, bool> adult;
-    std::unordered_map<std::string, ListIndexGroups::Ptr> group;
+    std::unordered_map<std::string, GroupTable::Ptr> group;
 };
 
 Memo& memo() {
@@ -37,7 +37,13 @@ void storeBounded(Map& map, const std::string& key, V value) {
     map[key] = std::move(value);
 }
 
-bool upToDate(const ListIndexGroups& table, int64_t hints) {
+// Least number of coded labels for badges to show among n: the larger of 2 and 15 % rounded up.
+size_t badgeThreshold(size_t n) {
+    const size_t t = 15 * n + 99;
+    return t < 200 ? 2 : t / 100;
+}
+
+bool upToDate(const GroupTable& table, int64_t hints) {
     return table.hintsVersion() == hints;
 }
 
@@ -60,11 +66,11 @@ ListIndexHolder& LI::holder() {
     return h;
 }
 
-ListIndexGroups::Ptr LI::group(int section, const std::string& title) {
+GroupTable::Ptr LI::group(int section, const std::string& title) {
     const ListIndex::Ptr index = holder().current();
-    const ListIndexGroups& table = index->groups();
+    const GroupTable& table = index->groups();
     const int64_t hints = GroupDecor::hintsVersion();
-    ListIndexGroups::Ptr found;
+    GroupTable::Ptr found;
     if (section >= 0 && section <= 2) found = table.group(section, title);
     if (!found) found = table.byRaw(title);
     if (found && upToDate(table, hints)) return found;
@@ -77,7 +83,7 @@ ListIndexGroups::Ptr LI::group(int section, const std::string& title) {
         auto it = m.group.find(key);
         if (it != m.group.end()) return it->second;
     }
-    ListIndexGroups::Ptr built = ListGroup::decode(s, title, title, -1);
+    GroupTable::Ptr built = GroupInfo::make(s, title, title, -1, SectionCtx::empty(), std::nullopt);
     std::lock_guard guard(m.lock);
     storeBounded(m.group, key, built);
     return built;
@@ -106,10 +112,22 @@ bool LI::adultSeries(const Series& series) {
     return series.adult || adultGrp(series.category);
 }
 
+std::optional<GroupIdentity> LI::identity(int section, const std::optional<std::string>& title) {
+    if (blankTitle(title)) return std::nullopt;
+    return group(section, *title)->identity;
+}
+
+std::optional<GroupIdentity> LI::identityIndexed(int section, const std::optional<std::string>& title) {
+    if (blankTitle(title) || section < 0 || section > 2) return std::nullopt;
+    const ListIndex::Ptr index = holder().current();
+    if (auto g = index->groups().group(section, *title)) return g->identity;
+    return std::nullopt;
+}
+
 std::optional<std::string> LI::regionCode(int section, const std::optional<std::string>& title) {
     if (blankTitle(title)) return std::nullopt;
-    // Seam: the primary identity claim; until identities are decoded, the label's own code.
-    return group(section, *title)->displayCode();
+    if (auto primary = group(section, *title)->identity.primary()) return primary->code;
+    return std::nullopt;
 }
 
 TvGroupLabels::Lbl LI::lbl(int section, const std::string& title, bool plain) {
@@ -145,7 +163,7 @@ bool LI::badgesHidden(int section, const std::vector<std::string>& titles) {
     size_t k = 0;
     for (const auto& l : labels)
         if (l.code) ++k;
-    if (k > 0 && k < ListIndexGroups::badgeThreshold(labels.size()))
+    if (k > 0 && k < badgeThreshold(labels.size()))
         for (auto& l : labels)
             if (l.code) l.hideCode = true;
     return std::any_of(labels.begin(), labels.end(), [](const TvGroupLabels::Lbl& l) { return l.hideCode; });
@@ -154,7 +172,7 @@ bool LI::badgesHidden(int section, const std::vector<std::string>& titles) {
 std::string LI::cardChip(int section, const std::optional<std::string>& title) {
     if (!title || title->empty() || section < 0 || section > 2) return "";
     const ListIndex::Ptr index = holder().current();
-    const ListIndexGroups& table = index->groups();
+    const GroupTable& table = index->groups();
     auto g = table.group(section, *title);
     if (!g || !upToDate(table, GroupDecor::hintsVersion())) return "";
     if (table.badgesHidden()[static_cast<size_t>(section)]) return "";

@@ -2,7 +2,8 @@
 
 #include "catalog/Channel.h"
 #include "catalog/VodSeries.h"
-#include "lists/ListIndexGroups.h"
+#include "lists/GroupIdentity.h"
+#include "lists/GroupTable.h"
 #include "lists/TvGroupLabels.h"
 
 #include <cstddef>
@@ -31,6 +32,9 @@ struct LI {
     static bool adultSeries(const Series& series);
 
     // Groups; a negative section means any section.
+    static std::optional<GroupIdentity> identity(int section, const std::optional<std::string>& title);
+    // From the index only (section 0 to 2): nothing for a title it does not know.
+    static std::optional<GroupIdentity> identityIndexed(int section, const std::optional<std::string>& title);
     static std::optional<std::string> regionCode(int section, const std::optional<std::string>& title);
     static TvGroupLabels::Lbl lbl(int section, const std::string& title, bool plain);
     static TvGroupLabels::Lbl lblOfCat(int section, const std::string& raw, const std::string& displayName,
@@ -56,7 +60,7 @@ struct LI {
     static size_t groupMemoSize();
 
 private:
-    static ListIndexGroups::Ptr group(int section, const std::string& title);
+    static GroupTable::Ptr group(int section, const std::string& title);
 };
 
 } // namespace ondrel

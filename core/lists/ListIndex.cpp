@@ -1,6 +1,8 @@
 #include "lists/ListIndex.h"
 
+#include "lists/ChannelNaming.h"
 #include "lists/GroupDecor.h"
+#include "lists/GroupIdentityParser.h"
 #include "lists/ListIndexSignature.h"
 
 #include <atomic>
@@ -11,7 +13,7 @@ namespace {
 std::atomic<uint64_t> indexSerials{0};
 } // namespace
 
-ListIndex::ListIndex(int64_t playlistId, int64_t generation, std::shared_ptr<const ListIndexGroups> groups,
+ListIndex::ListIndex(int64_t playlistId, int64_t generation, std::shared_ptr<const GroupTable> groups,
                      std::shared_ptr<const LiveLayer> live, int64_t signature)
     : playlistId_(playlistId)
     , generation_(generation)
@@ -21,7 +23,7 @@ ListIndex::ListIndex(int64_t playlistId, int64_t generation, std::shared_ptr<con
     , signature_(signature) {}
 
 ListIndex::ListIndex(EmptyTag)
-    : groups_(ListIndexGroups::empty()) {}
+    : groups_(GroupTable::empty()) {}
 
 const ListIndex::Ptr& ListIndex::empty() {
     static const Ptr e(new ListIndex(EmptyTag{}));
@@ -53,16 +55,30 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
     return h.value();
 }
 
+std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channel>& channels) {
+    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> arGroups;
+    for (const Channel& c : channels) {
+        if (!c.grp || !seen.insert(*c.grp).second) continue;
+        if (GroupIdentityParser::hasArToken(GroupDecor::strip(ChannelNaming::cleanGroup(*c.grp))))
+            arGroups.insert(*c.grp);
+    }
+    return arGroups;
+}
+
 ListIndex::Ptr ListIndex::build(int64_t playlistId, const std::vector<Channel>& channels,
                                 const std::vector<Pair>& films, const std::vector<Pair>& series,
                                 const ChannelAliases& aliases, int64_t generation) {
-    // Seam: the per-group evidence of the live channels (Arabic-token groups, content codes)
-    // joins the group build once the identity rules decode groups.
+    std::unordered_map<std::string, GroupEv> evidence;
+    if (!channels.empty())
+        evidence = GroupIdentityParser::evidence(
+            channels.size(), [&](size_t i) { return channels[i].grp; },
+            [&](size_t i) { return channels[i].name; }, liveEvidence(channels));
     std::vector<std::optional<std::string>> titles;
     titles.reserve(channels.size());
     for (const Channel& c : channels)
         titles.push_back(c.grp);
-    auto groups = ListIndexGroups::build(titles, films, series);
+    auto groups = GroupTable::build(titles, films, series, evidence);
     std::shared_ptr<const LiveLayer> live;
     if (!channels.empty()) live = std::make_shared<const LiveLayer>(channels, *groups, aliases);
     const int64_t sig = signature(channels, films, series);

@@ -36,8 +36,7 @@ RankCache& azCache() {
 
 } // namespace
 
-LiveLayer::LiveLayer(std::vector<Channel> channels, const ListIndexGroups& groups,
-                     const ChannelAliases& aliases)
+LiveLayer::LiveLayer(std::vector<Channel> channels, const GroupTable& groups, const ChannelAliases& aliases)
     : list_(std::move(channels))
     , hintsVersion_(GroupDecor::hintsVersion())
     , serial_(++layerSerials) {

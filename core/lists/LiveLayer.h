@@ -2,7 +2,7 @@
 
 #include "catalog/Channel.h"
 #include "lists/ChannelAliases.h"
-#include "lists/ListIndexGroups.h"
+#include "lists/GroupTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +27,7 @@ int compare(std::string_view a, std::string_view b, const std::optional<std::str
 // failover would otherwise work out again and again. Built once per list index, then read-only.
 class LiveLayer {
 public:
-    LiveLayer(std::vector<Channel> channels, const ListIndexGroups& groups, const ChannelAliases& aliases);
+    LiveLayer(std::vector<Channel> channels, const GroupTable& groups, const ChannelAliases& aliases);
 
     // Position of the channel, or -1 when no channel of the same id, name and group was indexed.
     long posOf(const Channel& channel) const;

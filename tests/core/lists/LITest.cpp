@@ -82,6 +82,20 @@ TEST_F(Facade, LabelsFromTheIndexOrOnTheFly) {
     EXPECT_EQ(LI::regionCode(0, std::string("DE | Sport")), "DE");
 }
 
+TEST_F(Facade, Identities) {
+    publish({ch("1", "A", std::string("DE | Sport"))});
+    EXPECT_EQ(LI::identity(0, std::string("   ")), std::nullopt);
+    EXPECT_EQ(LI::identity(0, std::string(" \t ")), std::nullopt);
+    EXPECT_TRUE(LI::identity(0, std::string("\n"))); // line breaks are not trimmed
+    ASSERT_TRUE(LI::identityIndexed(0, std::string("DE | Sport")));
+    EXPECT_EQ(LI::identityIndexed(0, std::string("DE | Sport"))->badge, "DE");
+    EXPECT_EQ(LI::identityIndexed(0, std::string("FR | Info")), std::nullopt);
+    ASSERT_TRUE(LI::identity(0, std::string("FR | Info"))); // decoded on the fly
+    EXPECT_EQ(LI::identity(0, std::string("FR | Info"))->badge, "FR");
+    EXPECT_EQ(LI::regionCode(0, std::string("FR | Info")), "FR");
+    EXPECT_EQ(LI::identityIndexed(1, std::string("DE | Sport")), std::nullopt); // another section
+}
+
 TEST_F(Facade, CategoryLabelDropsTheSectionWordOfItsDisplayName) {
     publish({}, {{"Kino | Drama", "Kino | Drama"}});
     const auto raw = LI::lblOfCat(1, "Kino | Drama", "Kino | Drama", false);

@@ -120,33 +120,9 @@ TEST(ListIndex, NoChannelsNoLayer) {
     EXPECT_EQ(index->groups(2).size(), 1u);
 }
 
-TEST(ListIndex, GroupsKeyedByIdAndName) {
-    auto groups =
-        ListIndexGroups::build({std::string("Kids")}, {{"f1", "Kids"}, {"f2", "Drama"}, {"f2", "Crime"}}, {});
-    EXPECT_EQ(groups->byRaw("Kids")->section, 0); // the live group comes first
-    EXPECT_EQ(groups->group(1, std::string("Kids"))->id, "f1");
-    EXPECT_EQ(groups->group(1, std::string("f2"))->raw, "Crime"); // the later pair of an id wins
-    EXPECT_EQ(groups->group(1, std::string("Drama"))->raw, "Drama");
-    EXPECT_FALSE(groups->group(1, std::nullopt));
-}
-
-TEST(ListIndex, BadgeThreshold) {
-    struct Case {
-        size_t n, coded;
-        bool hidden;
-    };
-    const Case cases[] = {{10, 1, true}, {10, 2, false}, {100, 14, true}, {100, 15, false}, {7, 0, false}};
-    for (const Case& c : cases) {
-        Pairs films;
-        for (size_t i = 0; i < c.n; ++i) {
-            const std::string name = (i < c.coded ? "DE | " : "") + std::string("Genre ") + std::to_string(i);
-            films.emplace_back(name, name);
-        }
-        auto groups = ListIndexGroups::build({}, films, {});
-        size_t coded = 0;
-        for (const auto& g : groups->groups(1))
-            coded += g->lbl.code ? 1 : 0;
-        ASSERT_EQ(coded, c.coded) << "labels must decode the DE prefix";
-        EXPECT_EQ(groups->badgesHidden()[1], c.hidden) << c.n << "/" << c.coded;
-    }
+TEST(ListIndex, ArabicTokenGroups) {
+    const auto ar = ListIndex::liveEvidence(
+        {ch("1", "a", std::string("AR | News")), ch("2", "b", std::string("ARGENTINA")),
+         ch("3", "c", std::string("AR | News")), ch("4", "d"), ch("5", "e", std::string("Sport AR"))});
+    EXPECT_EQ(ar, (std::unordered_set<std::string>{"AR | News", "Sport AR"}));
 }

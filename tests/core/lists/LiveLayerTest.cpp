@@ -20,7 +20,7 @@ std::shared_ptr<LiveLayer> layerOf(std::vector<Channel> channels, const ChannelA
     std::vector<std::optional<std::string>> titles;
     for (const Channel& c : channels)
         titles.push_back(c.grp);
-    auto groups = ListIndexGroups::build(titles, {}, {});
+    auto groups = GroupTable::build(titles, {}, {}, {});
     return std::make_shared<LiveLayer>(std::move(channels), *groups, aliases);
 }
 
