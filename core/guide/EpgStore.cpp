@@ -62,9 +62,13 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 EpgStore::EpgStore(const std::filesystem::path& path)
     : database_(path, db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000}) {
     database_.migrate(migrations());
-    // An import inserts into three indexes in no useful order; with SQLite's small default
-    // page cache nearly every insert would read and write pages through the kernel.
-    database_.write([](db::Connection& c) { c.exec("PRAGMA cache_size=-65536"); });
+    // An import inserts into three indexes in no useful order. A larger page cache on the
+    // writer keeps the index pages in memory between its batches, and rarer checkpoints copy
+    // each changed page back once instead of after every few batches.
+    database_.write([](db::Connection& c) {
+        c.exec(
+            "PRAGMA cache_size=-65536; PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864");
+    });
 }
 
 std::vector<EpgEvent> EpgStore::programs(const std::string& epgChannelId, int64_t now,
