@@ -1,3 +1,4 @@
+#include "lists/GroupIdentityParser.h"
 #include "lists/TvGroupLabels.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,24 @@ void BM_GroupLabels(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(ts.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GroupLabels)->Unit(benchmark::kMillisecond);
+
+// Labels followed by the identity rules, as the group table decodes each group.
+void BM_GroupIdentity(benchmark::State& state) {
+    const auto& ts = titles();
+    for (auto _ : state) {
+        size_t claims = 0;
+        for (const auto& t : ts) {
+            const auto label = ondrel::TvGroupLabels::of(t);
+            claims +=
+                ondrel::GroupIdentityParser::identity(t, label, 0, {}, std::nullopt).first.claims.size();
+        }
+        benchmark::DoNotOptimize(claims);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * ts.size()));
+    state.counters["titles_per_s"] =
+        benchmark::Counter(static_cast<double>(ts.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GroupIdentity)->Unit(benchmark::kMillisecond);
 
 // ICU's regex find alone: one search of the bracketed-prefix pattern over every title.
 void BM_GroupLabels_Reference(benchmark::State& state) {

@@ -26,8 +26,8 @@ bool isAsciiWs(char16_t u) {
 }
 
 bool isBarGlyph(char16_t u) {
-    static const std::u16string bars = u"┃│║╎╏┆┇┊┋｜¦";
-    return bars.find(u) != std::u16string::npos;
+    static const UnitSet bars(u"┃│║╎╏┆┇┊┋｜¦");
+    return bars.has(u);
 }
 
 // Trim of this namespace: Zs Zl Zp, 9-13 and U+0085.

@@ -255,13 +255,13 @@ const TextMap& names() {
 }
 
 bool isRunChar(char16_t u) {
-    static const std::u16string set = u"*=-#|~_.•·";
-    return set.find(u) != std::u16string::npos;
+    static const UnitSet set(u"*=-#|~_.•·");
+    return set.has(u);
 }
 
 bool isSep(char16_t u) {
-    static const std::u16string set = u"|:/–—➾⇛⇒⇨➔➜→▸▶►»›•·";
-    return set.find(u) != std::u16string::npos;
+    static const UnitSet set(u"|:/–—➾⇛⇒⇨➔➜→▸▶►»›•·");
+    return set.has(u);
 }
 
 } // namespace ondrel::GroupDecor

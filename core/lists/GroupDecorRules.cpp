@@ -129,14 +129,14 @@ std::vector<Word> wordsOf(std::u16string_view s) {
     return out;
 }
 
-std::optional<std::u16string> lookupName(std::u16string_view k) {
-    auto it = names().find(U16(k));
+std::optional<std::u16string> lookupName(const std::u16string& k) {
+    auto it = names().find(k);
     if (it == names().end()) return std::nullopt;
     return it->second;
 }
 
-std::optional<std::u16string> lookupRegion(std::u16string_view k) {
-    auto it = region().find(U16(k));
+std::optional<std::u16string> lookupRegion(const std::u16string& k) {
+    auto it = region().find(k);
     if (it == region().end()) return std::nullopt;
     return it->second;
 }

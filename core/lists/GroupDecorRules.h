@@ -37,8 +37,8 @@ struct Word {
 // The runs of letters of a text, as "\p{L}+" finds them.
 std::vector<Word> wordsOf(std::u16string_view s);
 
-std::optional<std::u16string> lookupName(std::u16string_view k);
-std::optional<std::u16string> lookupRegion(std::u16string_view k);
+std::optional<std::u16string> lookupName(const std::u16string& k);
+std::optional<std::u16string> lookupRegion(const std::u16string& k);
 
 std::optional<std::u16string> flagCode(std::u16string_view title);
 std::u16string restAfter(std::u16string_view s, size_t offset);

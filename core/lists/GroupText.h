@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -46,6 +47,19 @@ bool hasUppercaseProperty(char32_t c);
 char32_t scalarAt(U16View s, size_t i, size_t* width = nullptr);
 // The scalar ending just before unit i.
 char32_t scalarBefore(U16View s, size_t i, size_t* width = nullptr);
+
+// A fixed set of UTF-16 units with a constant-time membership test.
+class UnitSet {
+public:
+    explicit UnitSet(std::u16string_view units) {
+        for (char16_t u : units)
+            bits_.set(u);
+    }
+    bool has(char16_t u) const { return bits_.test(u); }
+
+private:
+    std::bitset<0x10000> bits_;
+};
 
 bool isAsciiUpper(char16_t u);
 bool isAsciiLetter(char16_t u);

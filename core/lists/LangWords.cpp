@@ -44,8 +44,15 @@ HI: hindi
 UR: urdu
 )";
 
-const std::u16string kSeps = u"|:/–—➾⇛⇒⇨➔➜→▸▶►»›•·┃│║╎╏┆┇┊┋｜¦";
-const std::u16string kBars = u"|┃│║╎╏┆┇┊┋｜¦";
+const UnitSet& sepSet() {
+    static const UnitSet set(u"|:/–—➾⇛⇒⇨➔➜→▸▶►»›•·┃│║╎╏┆┇┊┋｜¦");
+    return set;
+}
+
+const UnitSet& barSet() {
+    static const UnitSet set(u"|┃│║╎╏┆┇┊┋｜¦");
+    return set;
+}
 
 std::vector<U16View> splitAt(U16View s, char16_t c) {
     std::vector<U16View> out;
@@ -87,10 +94,10 @@ const std::unordered_map<std::u16string, std::u16string>& code() {
 }
 
 bool isSep(char16_t u) {
-    return kSeps.find(u) != std::u16string::npos;
+    return sepSet().has(u);
 }
 bool isBar(char16_t u) {
-    return kBars.find(u) != std::u16string::npos;
+    return barSet().has(u);
 }
 
 std::u16string fold(std::u16string_view w) {

@@ -96,13 +96,13 @@ bool isAppleWhiteOrNewline(char16_t u) {
 } // namespace
 
 bool isStrong(char16_t u) {
-    static const std::u16string set = u"➾⇛⇒⇨➔➜→▸▶►»›•·➤➡";
-    return set.find(u) != std::u16string::npos;
+    static const UnitSet set(u"➾⇛⇒⇨➔➜→▸▶►»›•·➤➡");
+    return set.has(u);
 }
 
 bool isWeak(char16_t u) {
-    static const std::u16string set = u":|/-–—―：｜／";
-    return set.find(u) != std::u16string::npos;
+    static const UnitSet set(u":|/-–—―：｜／");
+    return set.has(u);
 }
 
 std::optional<std::pair<std::u16string, std::u16string>> parsePrefix(std::u16string_view title) {
