@@ -29,6 +29,10 @@ struct M3USeries {
     Series series{};
     std::vector<XtreamSeriesEp> episodes{};
 
+    // The episodes by season, seasons ascending ("Staffel <n>"), each season's episodes by
+    // number and, for equal numbers, in listed order.
+    std::vector<XtreamSeriesSeasonRaw> seasons() const;
+
     friend bool operator==(const M3USeries&, const M3USeries&) = default;
 };
 
