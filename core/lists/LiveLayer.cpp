@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <thread>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -21,6 +22,9 @@ namespace ondrel {
 namespace {
 
 std::atomic<uint64_t> layerSerials{0};
+
+// Below this many channels per slice, helper threads cost more than they save.
+constexpr size_t kSliceMin = 4000;
 
 using Ranks = std::shared_ptr<const std::vector<int32_t>>;
 
@@ -42,50 +46,69 @@ LiveLayer::LiveLayer(std::vector<Channel> channels, const GroupTable& groups, co
     , serial_(++layerSerials) {
     const size_t n = list_.size();
     pos_.reserve(n);
-    names_.reserve(n);
-    grps_.reserve(n);
-    cleanName_.reserve(n);
-    tvName_.reserve(n);
-    normName_.reserve(n);
-    variantKey_.reserve(n);
-    family_.reserve(n);
-    // Channels of one group share its code and prefix; look them up once per title.
-    std::unordered_map<std::string, std::pair<std::optional<std::string>, std::optional<std::string>>>
-        groupOf;
+    names_.resize(n);
+    grps_.resize(n);
+    cleanName_.resize(n);
+    tvName_.resize(n);
+    normName_.resize(n);
+    variantKey_.resize(n);
+    family_.resize(n);
+
+    // Channels of one group share its code and prefix: looked up once per title, up front, so
+    // the per-channel work below reads the map only.
+    using CodeAndPrefix = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    std::unordered_map<std::string, CodeAndPrefix> groupOf;
     for (size_t i = 0; i < n; ++i) {
         const Channel& c = list_[i];
         pos_.emplace(c.id, static_cast<long>(i));
-        std::string clean = ChannelNaming::clean(c.name);
-        std::optional<std::string> code, prefix;
-        if (c.grp) {
-            auto it = groupOf.find(*c.grp);
-            if (it == groupOf.end())
-                it = groupOf
-                         .emplace(*c.grp, std::make_pair(groups.liveDisplayCode(*c.grp),
-                                                         GroupDecor::groupPrefix(*c.grp)))
-                         .first;
-            code = it->second.first;
-            prefix = it->second.second;
-        }
-        tvName_.push_back(GroupDecor::channelTitle(clean, code, prefix));
-        cleanName_.push_back(std::move(clean));
-        normName_.push_back(SearchNorm::normalize(c.name));
-        // The variant words start from the same normal form unless the name needs preparing.
-        const std::string norm = ChannelVariant::needsPrep(c.name)
-                                     ? ChannelVariant::normName(c.name, true, false)
-                                     : ChannelVariant::normNameOfNormalized(normName_.back(), true, false);
-        std::string key = ChannelVariant::regionKey(c.name, c.grp) + "|" + norm;
-        if (norm.empty()) {
-            family_.push_back(std::nullopt);
-        } else if (auto alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama)) {
-            family_.push_back(std::move(alias));
-        } else {
-            family_.push_back(key);
-        }
-        variantKey_.push_back(std::move(key));
-        names_.push_back(c.name);
-        grps_.push_back(c.grp);
+        if (c.grp && !groupOf.count(*c.grp))
+            groupOf.emplace(*c.grp,
+                            CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
     }
+
+    // Every entry depends on its own channel only, so slices of the list are worked on at once.
+    auto fill = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Channel& c = list_[i];
+            std::string clean = ChannelNaming::clean(c.name);
+            if (c.grp) {
+                const CodeAndPrefix& g = groupOf.at(*c.grp);
+                tvName_[i] = GroupDecor::channelTitle(clean, g.first, g.second);
+            } else {
+                tvName_[i] = GroupDecor::channelTitle(clean, std::nullopt, std::nullopt);
+            }
+            cleanName_[i] = std::move(clean);
+            normName_[i] = SearchNorm::normalize(c.name);
+            // The variant words start from the same normal form unless the name needs preparing.
+            const std::string norm = ChannelVariant::needsPrep(c.name)
+                                         ? ChannelVariant::normName(c.name, true, false)
+                                         : ChannelVariant::normNameOfNormalized(normName_[i], true, false);
+            std::string key = ChannelVariant::regionKey(c.name, c.grp) + "|" + norm;
+            if (norm.empty()) {
+                family_[i] = std::nullopt;
+            } else if (auto alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama)) {
+                family_[i] = std::move(alias);
+            } else {
+                family_[i] = key;
+            }
+            variantKey_[i] = std::move(key);
+            names_[i] = c.name;
+            grps_[i] = c.grp;
+        }
+    };
+    const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t slices = std::min<size_t>({hw, 8, n / kSliceMin + 1});
+    if (slices <= 1) {
+        fill(0, n);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const size_t step = (n + slices - 1) / slices;
+    for (size_t k = 1; k < slices; ++k)
+        helpers.emplace_back(fill, std::min(n, k * step), std::min(n, (k + 1) * step));
+    fill(0, std::min(n, step));
+    for (std::thread& t : helpers)
+        t.join();
 }
 
 long LiveLayer::channelPos(const std::string& id) const {
