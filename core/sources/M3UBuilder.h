@@ -187,6 +187,7 @@ private:
     std::vector<Pend> pend_;
     // Raw group text to its cleaned form (empty: none); node values never move.
     TextMap<std::string> cleanMemo_;
+    TextMap<std::string> lowerMemo_; // series title to its lower-case form
     Flat flat_;
 };
 

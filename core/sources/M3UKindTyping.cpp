@@ -247,7 +247,10 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
     }
     std::string key = group ? *group : std::string();
     key += '\0';
-    key += lower(seriesTitle);
+    // Episodes of one series repeat its title: lower-case each title once.
+    auto folded = lowerMemo_.find(seriesTitle);
+    if (folded == lowerMemo_.end()) folded = lowerMemo_.emplace(seriesTitle, lower(seriesTitle)).first;
+    key += folded->second;
 
     auto hit = series_.find(key);
     if (hit == series_.end()) {
