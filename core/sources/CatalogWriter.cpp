@@ -27,7 +27,9 @@ const std::string& itemTable(const std::string& table) {
     return name;
 }
 
-// Runs one statement with the playlist id and a list of texts bound in order.
+// Runs one statement with the playlist id and a list of texts bound in order. The id-list
+// statements write "+playlistId" so the planner looks the ids up by primary key instead of
+// walking every row of the playlist through a playlistId index.
 template <class OnRow>
 void runIdList(db::Connection& c, const std::string& sql, int64_t playlistId, const std::string* first,
                size_t count, OnRow onRow) {
@@ -125,7 +127,7 @@ std::vector<R> CatalogWriter::rowsByIds(db::Connection& c, const std::string& ta
     std::vector<R> rows;
     for (size_t from = 0; from < ids.size(); from += kIdChunk) {
         const size_t n = std::min(kIdChunk, ids.size() - from);
-        runIdList(c, "SELECT * FROM `" + t + "` WHERE playlistId = ? AND id IN (" + placeholders(n) + ")",
+        runIdList(c, "SELECT * FROM `" + t + "` WHERE +playlistId = ? AND id IN (" + placeholders(n) + ")",
                   playlistId, ids.data() + from, n,
                   [&](const db::Row& row) { rows.push_back(R::fromRow(row)); });
     }
@@ -152,7 +154,7 @@ void CatalogWriter::deleteByIds(db::Connection& c, const std::string& table, int
     const std::string& t = catalog_tables::sectionTable(table);
     for (size_t from = 0; from < ids.size(); from += kIdChunk) {
         const size_t n = std::min(kIdChunk, ids.size() - from);
-        runIdList(c, "DELETE FROM `" + t + "` WHERE playlistId = ? AND id IN (" + placeholders(n) + ")",
+        runIdList(c, "DELETE FROM `" + t + "` WHERE +playlistId = ? AND id IN (" + placeholders(n) + ")",
                   playlistId, ids.data() + from, n, [](const db::Row&) {});
     }
 }
@@ -165,7 +167,7 @@ std::vector<std::string> CatalogWriter::grpsOf(db::Connection& c, const std::str
         const size_t n = std::min(kIdChunk, ids.size() - from);
         runIdList(
             c,
-            "SELECT DISTINCT grp FROM `" + t + "` WHERE playlistId = ? AND id IN (" + placeholders(n) + ")",
+            "SELECT DISTINCT grp FROM `" + t + "` WHERE +playlistId = ? AND id IN (" + placeholders(n) + ")",
             playlistId, ids.data() + from, n, [&](const db::Row& row) { groups.push_back(row.text("grp")); });
     }
     return groups;

@@ -150,9 +150,10 @@ public:
     };
     // The rows, hashes, deletions, representative flags and the section's sync state change
     // in one transaction, so a failure leaves the section as it was. Throws database errors.
+    // The rows are taken over and prepared in place, so a large section is held once.
     template <class R>
     static Delta writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& section,
-                              const std::vector<R>& rows);
+                              std::vector<R> rows);
 };
 
 template <class R, class HashOf, class IdOf>

@@ -8,7 +8,7 @@ namespace ondrel {
 
 template <class R>
 Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& s,
-                                  const std::vector<R>& rows) {
+                                  std::vector<R> rows) {
     const std::string& T = s.table;
     const int64_t P = s.playlistId;
 
@@ -72,8 +72,8 @@ Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const 
 }
 
 template Delta CatalogWriter::writeCatalog<Vod>(db::Database&, const Clock&, const Section<Vod>&,
-                                                const std::vector<Vod>&);
+                                                std::vector<Vod>);
 template Delta CatalogWriter::writeCatalog<Series>(db::Database&, const Clock&, const Section<Series>&,
-                                                   const std::vector<Series>&);
+                                                   std::vector<Series>);
 
 } // namespace ondrel

@@ -161,7 +161,7 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
         ensureRep(table, pid);
         return Delta{.total = store_.count(table, pid)};
     }
-    const std::vector<R> rows = parseItems(server, pid, raw, static_cast<R*>(nullptr));
+    std::vector<R> rows = parseItems(server, pid, raw, static_cast<R*>(nullptr));
     raw.close();
 
     std::unordered_map<std::string, int64_t> addedBefore;
@@ -183,16 +183,18 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
                  .prepare = prepareItem<R>,
                  .grpOfRow = grpOfRow<R>,
                  .checkCreds = section.checkCreds};
-    Delta delta = writeCatalog<R>(store_.pool(), clock_, s, rows);
-
+    // Stale details are those of known series whose provider time grew.
+    std::set<std::string> grown;
     if constexpr (std::is_same_v<R, Series>) {
-        if (rows.empty()) return delta;
-        // Stale details are those of known series whose provider time grew.
-        delta.changedIds.clear();
         for (const Series& row : rows) {
             auto it = addedBefore.find(row.id);
-            if (it != addedBefore.end() && row.added > it->second) delta.changedIds.insert(row.id);
+            if (it != addedBefore.end() && row.added > it->second) grown.insert(row.id);
         }
+    }
+    const bool empty = rows.empty();
+    Delta delta = writeCatalog<R>(store_.pool(), clock_, s, std::move(rows));
+    if (std::is_same_v<R, Series> && !empty) {
+        delta.changedIds = std::move(grown);
         delta.changed = static_cast<int64_t>(delta.changedIds.size());
     }
     return delta;
