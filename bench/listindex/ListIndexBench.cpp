@@ -143,39 +143,3 @@ void BM_ListIndexFullBuild_Reference(benchmark::State& state) {
 BENCHMARK(BM_ListIndexFullBuild_Reference)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-#include "lists/ChannelNaming.h"
-#include "lists/ChannelTitle.h"
-#include "lists/ChannelVariant.h"
-#include "lists/SearchNorm.h"
-namespace {
-template <class F>
-void over(benchmark::State& state, F f) {
-    const Playlist& p = playlist();
-    for (auto _ : state)
-        for (const ondrel::Channel& c : p.channels)
-            benchmark::DoNotOptimize(f(c));
-}
-void BM_PartClean(benchmark::State& s) {
-    over(s, [](const ondrel::Channel& c) { return ondrel::ChannelNaming::clean(c.name); });
-}
-void BM_PartTitle(benchmark::State& s) {
-    over(s, [](const ondrel::Channel& c) {
-        return ondrel::GroupDecor::channelTitle(c.name, std::string("DE"), std::nullopt);
-    });
-}
-void BM_PartNorm(benchmark::State& s) {
-    over(s, [](const ondrel::Channel& c) { return ondrel::SearchNorm::normalize(c.name); });
-}
-void BM_PartVariant(benchmark::State& s) {
-    over(s, [](const ondrel::Channel& c) { return ondrel::ChannelVariant::normName(c.name, true, false); });
-}
-void BM_PartRegion(benchmark::State& s) {
-    over(s, [](const ondrel::Channel& c) { return ondrel::ChannelVariant::regionKey(c.name, c.grp); });
-}
-BENCHMARK(BM_PartClean)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartTitle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartNorm)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartVariant)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PartRegion)->Unit(benchmark::kMillisecond);
-} // namespace

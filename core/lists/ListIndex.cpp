@@ -33,6 +33,7 @@ const ListIndex::Ptr& ListIndex::empty() {
 int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::vector<Pair>& films,
                              const std::vector<Pair>& series) {
     ListIndexSignature h;
+    h.reserve(channels.size() * 64 + (films.size() + series.size()) * 48);
     h.addInt(static_cast<int64_t>(channels.size()));
     for (const Channel& c : channels) {
         h.addText(c.id);

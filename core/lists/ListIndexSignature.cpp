@@ -88,6 +88,14 @@ void ListIndexSignature::compress(uint64_t m) {
 }
 
 void ListIndexSignature::addBytes(const unsigned char* p, size_t n) {
+    // Gathered first and hashed in whole words at the end: far cheaper than feeding many short
+    // texts byte by byte.
+    buf_.append(reinterpret_cast<const char*>(p), n);
+}
+
+void ListIndexSignature::absorb() {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(buf_.data());
+    size_t n = buf_.size();
     total_ += n;
     while (n > 0 && tailLen_ > 0) {
         tail_ |= static_cast<uint64_t>(*p++) << (8 * tailLen_);
@@ -110,6 +118,7 @@ void ListIndexSignature::addBytes(const unsigned char* p, size_t n) {
         ++tailLen_;
         --n;
     }
+    buf_.clear();
 }
 
 void ListIndexSignature::addInt(int64_t v) {
@@ -141,6 +150,7 @@ void ListIndexSignature::addText(std::string_view text) {
 }
 
 int64_t ListIndexSignature::value() {
+    absorb();
     uint64_t b = (total_ & 0xff) << 56;
     b |= tail_;
     compress(b);

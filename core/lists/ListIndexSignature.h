@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ondrel {
@@ -14,6 +15,7 @@ public:
     // A fixed key, for checks against published vectors.
     ListIndexSignature(uint64_t k0, uint64_t k1);
 
+    void reserve(size_t bytes) { buf_.reserve(bytes); }
     void addInt(int64_t v);
     void addRaw(const unsigned char* p, size_t n) { addBytes(p, n); }
     void addByte(uint8_t b);
@@ -21,12 +23,15 @@ public:
     // each other.
     void addText(std::string_view text);
 
+    // Once, at the end.
     int64_t value();
 
 private:
     void addBytes(const unsigned char* p, size_t n);
     void compress(uint64_t m);
+    void absorb();
 
+    std::string buf_;
     uint64_t v0_, v1_, v2_, v3_;
     uint64_t tail_ = 0;
     size_t tailLen_ = 0;
