@@ -166,8 +166,9 @@ ListRegions ListRegions::build(const std::vector<std::optional<std::string>>& li
     std::array<std::set<std::string>, 3> seen;
     const auto adult = [&](const std::string& t) { return isAdult ? isAdult(t) : LI::adultGrp(t); };
     const auto add = [&](int s, const std::vector<std::string>& keys, const std::string& title) {
-        if (text::trimSpaces(title).empty() || !identityOf) return;
-        const std::optional<GroupIdentity> id = identityOf(s, title);
+        if (text::trimSpaces(title).empty()) return;
+        const std::optional<GroupIdentity> id =
+            identityOf ? identityOf(s, title) : LI::identityIndexed(s, title);
         if (!id) return;
         const std::optional<Claim> primary = id->primary();
         if (!primary) return;

@@ -49,14 +49,14 @@ struct ListRegions {
     using Category = std::pair<std::string, std::string>; // id, name
 
     static ListRegions empty() { return {}; }
-    // An absent visible set shows every category; an empty one hides them all. Without an adult
-    // test the list index facade's group test is used.
+    // An absent visible set shows every category; an empty one hides them all. Without an identity
+    // source or adult test the list index facade's indexed identities and group test are used.
     static ListRegions build(const std::vector<std::optional<std::string>>& live,
                              const std::vector<Category>& films,
                              const std::optional<std::set<std::string>>& filmsVisible,
                              const std::vector<Category>& series,
                              const std::optional<std::set<std::string>>& seriesVisible,
-                             const IdentityOf& identityOf, const AdultTest& isAdult = {});
+                             const IdentityOf& identityOf = {}, const AdultTest& isAdult = {});
 
     std::optional<std::string> of(int section, const std::optional<std::string>& title) const;
     std::vector<std::string> regions(int section) const;

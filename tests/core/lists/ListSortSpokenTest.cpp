@@ -1,5 +1,8 @@
 #include "lists/ListSortSpoken.h"
 
+#include "lists/LI.h"
+#include "lists/ListIndexHolder.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <unordered_set>
@@ -113,6 +116,51 @@ TEST(ListRegions, AdultByKeyAndHiddenSections) {
 
     EXPECT_TRUE(ListRegions::empty().isEmpty());
     EXPECT_EQ(ListRegions::empty().of(0, "x"), std::nullopt);
+}
+
+TEST(ListRegions, OnlyIndexedGroupsHaveARegion) {
+    // No list index is loaded: the facade decodes the title on the fly, the region map does not.
+    const std::string title = "DE | Sport";
+    ASSERT_TRUE(LI::identity(0, title));
+    ASSERT_TRUE(LI::identity(0, title)->primary());
+    const std::vector<std::optional<std::string>> live = {title};
+    const ListRegions r = ListRegions::build(live, {}, std::nullopt, {}, std::nullopt);
+    EXPECT_EQ(r.of(0, title), std::nullopt);
+    EXPECT_TRUE(r.isEmpty());
+}
+
+namespace {
+
+// Publishes a real list index through the shared holder for one test and takes it away after.
+class IndexedLive : public ::testing::Test {
+protected:
+    void TearDown() override { LI::holder().reset(); }
+    static void publish(const std::vector<std::string>& groups) {
+        std::vector<Channel> channels;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            Channel ch;
+            ch.id = std::to_string(i + 1);
+            ch.playlistId = 1;
+            ch.num = static_cast<int64_t>(i + 1);
+            ch.name = "Channel " + ch.id;
+            ch.grp = groups[i];
+            channels.push_back(ch);
+        }
+        LI::holder().buildNow(1, channels, {}, {}, ChannelAliases{});
+    }
+};
+
+} // namespace
+
+TEST_F(IndexedLive, RegionsFromTheCurrentIndex) {
+    publish({"DE | Sport", "TR | Haber", "DE | News", "NL | XXX"});
+    const std::vector<std::optional<std::string>> live = {"DE | Sport", "TR | Haber", "DE | News", "NL | XXX",
+                                                          "FR | Cinema"};
+    const ListRegions r = ListRegions::build(live, {}, std::nullopt, {}, std::nullopt);
+    EXPECT_EQ(r.regions(0), (Codes{"DE", "TR"}));
+    EXPECT_EQ(r.chipCodes(), (Codes{"DE", "TR"}));
+    EXPECT_EQ(r.of(0, std::string("NL | XXX")), "NL");            // adult: a region, but no chip
+    EXPECT_EQ(r.of(0, std::string("FR | Cinema")), std::nullopt); // not in the index
 }
 
 TEST(ListRegions, LaterKeyReplacesEarlier) {
