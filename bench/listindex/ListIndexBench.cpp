@@ -1,5 +1,6 @@
 #include "gen/Names.h"
 #include "gen/Rng.h"
+#include "lists/GroupIdentityParser.h"
 #include "lists/ListIndex.h"
 #include "lists/ListIndexHolder.h"
 
@@ -88,11 +89,16 @@ void BM_ListIndexFullBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ListIndexFullBuild)->Unit(benchmark::kMillisecond);
 
+// Everything before the live layer: the live group evidence and the group table.
 void BM_ListIndexGroupDecoding(benchmark::State& state) {
     const Playlist& p = playlist();
     const auto titles = liveTitles(p);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GroupTable::build(titles, p.films, p.series, {}));
+    for (auto _ : state) {
+        const auto evidence = GroupIdentityParser::evidence(
+            p.channels.size(), [&](size_t i) { return p.channels[i].grp; },
+            [&](size_t i) { return p.channels[i].name; }, ListIndex::liveEvidence(p.channels));
+        benchmark::DoNotOptimize(GroupTable::build(titles, p.films, p.series, evidence));
+    }
 }
 BENCHMARK(BM_ListIndexGroupDecoding)->Unit(benchmark::kMillisecond);
 
