@@ -1,6 +1,6 @@
 #include "vod/VodCardKey.h"
 
-#include "lists/ChannelNaming.h"
+#include "lists/LangPrefix.h"
 #include "lists/SearchNorm.h"
 #include "text/Regex.h"
 #include "text/Utf.h"
@@ -234,11 +234,7 @@ std::string VodCardKey::catLang(const std::optional<std::string>& category) {
 }
 
 std::string VodCardKey::langOf(const std::optional<std::string>& category) {
-    static const std::unordered_map<std::string, std::string> badge = {{"EXYU", "EX"}, {"POLAND", "PL"}};
-    if (auto it = badge.find(catLang(category)); it != badge.end()) return it->second;
-    std::optional<std::string_view> title;
-    if (category) title = *category;
-    return ChannelNaming::langCode(title).value_or("");
+    return LangPrefix::langOf(category);
 }
 
 VodCardKey::Card VodCardKey::card(const std::string& name, const std::optional<std::string>& category,
