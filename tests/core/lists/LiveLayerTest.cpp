@@ -127,3 +127,23 @@ TEST(LiveLayer, RankCacheEmptiesPastFiveLayers) {
     EXPECT_EQ(LiveLayer::cachedRankLayers(), 1u);
     EXPECT_NE(layers[0]->azRank(std::nullopt).get(), before.get()); // sorted again
 }
+
+TEST(LiveLayer, LargeListsAgreeWithTheRulesPerChannel) {
+    // Large layers are filled in slices at once; every entry must still be its own channel's.
+    std::vector<Channel> channels;
+    for (int i = 0; i < 9000; ++i)
+        channels.push_back(
+            ch(std::to_string(i), "DE: Kanal " + std::to_string(i) + (i % 3 ? " HD" : ""),
+               i % 5 ? std::optional<std::string>("DE | Gruppe " + std::to_string(i % 50)) : std::nullopt));
+    auto layer = layerOf(channels);
+    ASSERT_EQ(layer->count(), channels.size());
+    for (size_t i = 0; i < channels.size(); i += 7) {
+        const Channel& c = channels[i];
+        EXPECT_EQ(layer->variantKey()[i], ChannelVariant::key(c.name, c.grp)) << i;
+        EXPECT_EQ(layer->names()[i], c.name);
+        EXPECT_EQ(layer->grps()[i], c.grp);
+        EXPECT_EQ(layer->posOf(c), static_cast<long>(i));
+        EXPECT_EQ(layer->tvName()[i],
+                  (c.grp ? "" : "DE: ") + ("Kanal " + std::to_string(i)) + (i % 3 ? " HD" : ""));
+    }
+}
