@@ -1,5 +1,7 @@
 #include "catalog/CatalogSchema.h"
 
+#include "catalog/NormVersion.h"
+
 #include <string>
 
 namespace ondrel::CatalogSchema {
@@ -155,6 +157,7 @@ const std::vector<db::Migration>& migrations() {
         {"v21-director", v21Director},
         {"v22-archive-window", v22ArchiveWindow},
         {"v23-adult-flag", v23AdultFlag},
+        {"v24-norm-version", NormVersion::createTable},
     };
     return list;
 }

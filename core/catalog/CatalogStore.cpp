@@ -1,6 +1,7 @@
 #include "catalog/CatalogStore.h"
 
 #include "base/Clock.h"
+#include "catalog/CatalogNormVersion.h"
 #include "catalog/CatalogSchema.h"
 #include "catalog/CatalogTables.h"
 
@@ -20,6 +21,7 @@ CatalogStore::CatalogStore(const std::filesystem::path& dataFolder, const Clock&
     pool_ = std::make_unique<db::Database>(dataFolder / kFileName,
                                            db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000});
     pool_->migrate(migrator());
+    CatalogNormVersion::ensure(*pool_);
 }
 
 const std::vector<db::Migration>& CatalogStore::migrator() {

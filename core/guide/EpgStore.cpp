@@ -1,5 +1,8 @@
 #include "guide/EpgStore.h"
 
+#include "catalog/NormVersion.h"
+#include "guide/EpgNormVersion.h"
+
 #include <algorithm>
 
 namespace ondrel {
@@ -15,7 +18,8 @@ const std::string kDeleteChannel = "DELETE FROM epg_event WHERE epgChannelId = ?
 
 const std::vector<db::Migration>& migrations() {
     static const std::vector<db::Migration> list = {
-        {"v1", [](db::Connection& c) {
+        {"v1",
+         [](db::Connection& c) {
              c.exec("CREATE TABLE epg_event (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, epgChannelId "
                     "TEXT NOT "
                     "NULL, startSec INTEGER NOT NULL,\n  endSec INTEGER NOT NULL, title TEXT NOT NULL, "
@@ -29,7 +33,8 @@ const std::vector<db::Migration>& migrations() {
                  "CREATE TABLE epg_fetch_state (playlistId INTEGER NOT NULL PRIMARY KEY, etag TEXT, "
                  "lastModified TEXT,\n  lastUpdateMs INTEGER NOT NULL DEFAULT 0, lastEventCount INTEGER NOT "
                  "NULL DEFAULT 0);");
-         }}};
+         }},
+        {"v2-norm-version", NormVersion::createTable}};
     return list;
 }
 
@@ -62,6 +67,7 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 EpgStore::EpgStore(const std::filesystem::path& path)
     : database_(path, db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000}) {
     database_.migrate(migrations());
+    EpgNormVersion::ensure(database_);
     // An import inserts into three indexes in no useful order. A larger page cache on the
     // writer keeps the index pages in memory between its batches, and rarer checkpoints copy
     // each changed page back once instead of after every few batches.

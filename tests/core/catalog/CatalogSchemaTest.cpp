@@ -29,14 +29,19 @@ std::vector<std::string> columns(db::Database& database, const std::string& tabl
     });
 }
 
-const std::vector<std::string> kMigrationNames = {
-    "v19", "v19-fav", "v20-vod-marks", "v21-director", "v22-archive-window", "v23-adult-flag"};
+const std::vector<std::string> kMigrationNames = {"v19",
+                                                  "v19-fav",
+                                                  "v20-vod-marks",
+                                                  "v21-director",
+                                                  "v22-archive-window",
+                                                  "v23-adult-flag",
+                                                  "v24-norm-version"};
 
 void expectFullSchema(db::Database& database) {
     EXPECT_EQ(names(database, "table"),
               (std::vector<std::string>{"catalog_favorite", "catalog_recent", "channel", "fav_list",
                                         "favorite", "playlist", "resume", "series", "series_info",
-                                        "sync_state", "vod", "vod_info", "watched"}));
+                                        "store_meta", "sync_state", "vod", "vod_info", "watched"}));
     std::vector<std::string> indexes = names(database, "index");
     EXPECT_EQ(indexes.size(), 18u);
     EXPECT_EQ(columns(database, "channel"),

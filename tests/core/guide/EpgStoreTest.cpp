@@ -40,10 +40,10 @@ protected:
 };
 
 TEST_F(EpgStoreTest, CreatesItsSchemaOnce) {
-    EXPECT_EQ(store.pool().appliedMigrations(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(store.pool().appliedMigrations(), (std::vector<std::string>{"v1", "v2-norm-version"}));
     put({event("a", 100, 200)});
     EpgStore again(dir / EpgStore::fileName);
-    EXPECT_EQ(again.pool().appliedMigrations(), std::vector<std::string>{"v1"});
+    EXPECT_EQ(again.pool().appliedMigrations(), (std::vector<std::string>{"v1", "v2-norm-version"}));
     EXPECT_EQ(again.count(), 1);
     const bool hasIndex = store.pool().read([](db::Connection& c) {
         return c.scalarInt("SELECT 1 FROM sqlite_master WHERE name = 'index_epg_event_titleNorm'")
