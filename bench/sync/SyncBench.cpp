@@ -131,6 +131,8 @@ struct Env {
         : store(dir.path())
         , sync(store, xtream, ChannelAliases{}, Clock::system()) {
         xtream.onServerTime = nullptr;
+        // The list index is not part of what is measured.
+        sync.setIndexRebuild([](CatalogStore&, int64_t, const ChannelAliases&) {});
         pid = store.addPlaylist(Playlist{.name = "Bench",
                                          .type = "XTREAM",
                                          .url = panel.server.url("/"),

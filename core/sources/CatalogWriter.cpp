@@ -115,7 +115,7 @@ std::vector<CatalogWriter::IdHash> CatalogWriter::idHashes(db::Connection& c, co
     std::vector<IdHash> pairs;
     c.query(
         "SELECT id, contentHash FROM `" + t + "` WHERE playlistId = ?",
-        [&](const db::Row& row) { pairs.emplace_back(row.text("id"), row.int64("contentHash")); },
+        [&](const db::Row& row) { pairs.emplace_back(row.optTextAt(0).value_or(""), row.int64At(1)); },
         playlistId);
     return pairs;
 }

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
+#include "lists/ListIndexHolder.h"
 
 #include <algorithm>
 #include <syslog.h>
@@ -64,6 +65,9 @@ SourceSync::SourceSync(CatalogStore& store, XtreamClient& xtream, ChannelAliases
     , clock_(clock)
     , http_(http ? std::move(*http) : net::HttpClient())
     , aliases_(std::move(aliases))
+    , rebuild_([](CatalogStore& s, int64_t id, const ChannelAliases& a) {
+        ListIndexHolder::shared().load(s, id, a);
+    })
     , systemLog_([](const std::string& line) { syslog(LOG_USER | LOG_WARNING, "%s", line.c_str()); }) {}
 
 void SourceSync::setIndexRebuild(IndexRebuild rebuild) {

@@ -60,6 +60,7 @@ public:
     SourceSync(CatalogStore& store, XtreamClient& xtream, ChannelAliases aliases, const Clock& clock,
                std::optional<net::HttpClient> http = std::nullopt);
 
+    // The shared list index holder by default.
     void setIndexRebuild(IndexRebuild rebuild);
     // Where failed first-load attempts are reported; the system log by default.
     void setSystemLog(SystemLog log);
