@@ -29,8 +29,11 @@ void checkMatch(const std::optional<m3u::CodeMatch>& m, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
-    int32_t times[2];
-    std::memcpy(times, data, sizeof times);
+    int64_t times[2] = {0, 0};
+    int32_t raw32[2];
+    std::memcpy(raw32, data, sizeof raw32);
+    times[0] = raw32[0];
+    times[1] = raw32[1];
     const std::string_view raw(reinterpret_cast<const char*>(data) + 8, size - 8);
 
     const std::optional<std::string> repaired = m3u::repairUtf8(raw);
@@ -59,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     checkMatch(m3u::findSxxEyy(line), line);
     checkMatch(m3u::findNxNN(line), line);
-    if (auto year = m3u::lastYear(line)) FUZZ_CHECK(within(*year, line) && year->size() == 4);
+    if (auto year = m3u::lastYear(line)) {
+        // Four digits of any script: at least four bytes.
+        FUZZ_CHECK(within(*year, line));
+        FUZZ_CHECK(year->size() >= 4);
+    }
     (void)m3u::hasYear(line);
     (void)m3u::maybeWeakEp(line);
     (void)m3u::maybeSxxEyy(line);

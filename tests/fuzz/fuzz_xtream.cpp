@@ -13,6 +13,11 @@
 
 using namespace ondrel;
 
+namespace {
+// nlohmann's parse error for a number beyond a double ("1e999"): the parser's own failure.
+constexpr int kNumberOverflow = 406;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
     static XtreamClient client;
@@ -23,10 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const EpgEvent& e : client.parseListings(body, "ch.1"))
             FUZZ_CHECK(!e.epgChannelId.empty());
     } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::out_of_range& e) {
+        if (e.id != kNumberOverflow) throw;
     }
     try {
         (void)XtreamCatalog::categories(body);
     } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::out_of_range& e) {
+        if (e.id != kNumberOverflow) throw;
     } catch (const XtreamError&) {
     }
 

@@ -15,6 +15,11 @@
 
 using namespace ondrel;
 
+namespace {
+// nlohmann's parse error for a number beyond a double ("1e999"): the parser's own failure.
+constexpr int kNumberOverflow = 406;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int section = data[0] % 3;
@@ -50,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const JsonStream::Failure&) {
     } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::out_of_range& e) {
+        if (e.id != kNumberOverflow) throw;
     } catch (const XtreamError&) {
     }
     return 0;
