@@ -56,8 +56,18 @@ int64_t orderOf(const XtreamCategoryIndex& index, const std::string& id) {
     return it == index.order.end() ? kUnknownOrder : it->second;
 }
 
+// XtreamClient::nb without its case mapping for the common plain-ASCII value.
 std::optional<std::string> nbField(const nlohmann::json& object, std::string_view key) {
-    return XtreamClient::nb(optString(object, key));
+    std::string value = optString(object, key);
+    for (unsigned char c : value)
+        if (c >= 0x80) return XtreamClient::nb(value);
+    std::string_view t = value;
+    while (!t.empty() && isAsciiBlank(static_cast<unsigned char>(t.front())))
+        t.remove_prefix(1);
+    while (!t.empty() && isAsciiBlank(static_cast<unsigned char>(t.back())))
+        t.remove_suffix(1);
+    if (t.empty() || equalsIgnoringAsciiCase(t, "null")) return std::nullopt;
+    return value;
 }
 
 std::optional<std::string> ratingOf(const nlohmann::json& object) {
