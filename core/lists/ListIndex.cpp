@@ -5,7 +5,9 @@
 #include "lists/GroupIdentityParser.h"
 #include "lists/ListIndexSignature.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace ondrel {
 
@@ -30,12 +32,14 @@ const ListIndex::Ptr& ListIndex::empty() {
     return e;
 }
 
-int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::vector<Pair>& films,
-                             const std::vector<Pair>& series) {
-    ListIndexSignature h;
-    h.reserve(channels.size() * 64 + (films.size() + series.size()) * 48);
-    h.addInt(static_cast<int64_t>(channels.size()));
-    for (const Channel& c : channels) {
+namespace {
+
+// Below this many channels per slice, helper threads cost more than they save.
+constexpr size_t kSignatureSlice = 20000;
+
+void addChannels(ListIndexSignature& h, const std::vector<Channel>& channels, size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+        const Channel& c = channels[i];
         h.addText(c.id);
         h.addText(c.name);
         if (c.grp) {
@@ -44,6 +48,41 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
         } else {
             h.addByte(0);
         }
+    }
+}
+
+} // namespace
+
+int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::vector<Pair>& films,
+                             const std::vector<Pair>& series) {
+    ListIndexSignature h;
+    h.reserve(channels.size() * 64 + (films.size() + series.size()) * 48);
+    h.addInt(static_cast<int64_t>(channels.size()));
+    const size_t n = channels.size();
+    const size_t slices = std::min<size_t>(
+        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kSignatureSlice + 1});
+    if (slices <= 1) {
+        addChannels(h, channels, 0, n);
+    } else {
+        // The canonical forms are worked out per slice at once; the bytes are hashed in order.
+        const size_t step = (n + slices - 1) / slices;
+        std::vector<ListIndexSignature> parts(slices);
+        for (ListIndexSignature& part : parts)
+            part.reserve(step * 64);
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < slices; ++k)
+            helpers.emplace_back([&, k] {
+                addChannels(parts[k], channels, std::min(n, k * step), std::min(n, (k + 1) * step));
+            });
+        addChannels(parts[0], channels, 0, std::min(n, step));
+        for (std::thread& t : helpers)
+            t.join();
+        size_t total = h.gathered();
+        for (const ListIndexSignature& part : parts)
+            total += part.gathered();
+        h.reserve(total + (films.size() + series.size()) * 48 + 64);
+        for (const ListIndexSignature& part : parts)
+            h.append(part);
     }
     for (const auto* pairs : {&films, &series}) {
         h.addInt(static_cast<int64_t>(pairs->size()));

@@ -127,6 +127,13 @@ void ListIndexSignature::addInt(int64_t v) {
     addBytes(b, 8);
 }
 
+void ListIndexSignature::addLength(size_t n) {
+    const uint32_t v = static_cast<uint32_t>(n);
+    unsigned char b[4];
+    std::memcpy(b, &v, 4);
+    addBytes(b, 4);
+}
+
 void ListIndexSignature::addByte(uint8_t b) {
     addBytes(&b, 1);
 }
@@ -140,12 +147,12 @@ void ListIndexSignature::addText(std::string_view text) {
             const icu::UnicodeString n = nfc->normalize(icu::UnicodeString::fromUTF8(piece), status);
             std::string out;
             n.toUTF8String(out);
-            addInt(static_cast<int64_t>(out.size()));
+            addLength(out.size());
             addBytes(reinterpret_cast<const unsigned char*>(out.data()), out.size());
             return;
         }
     }
-    addInt(static_cast<int64_t>(text.size()));
+    addLength(text.size());
     addBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 

@@ -16,6 +16,7 @@ public:
     ListIndexSignature(uint64_t k0, uint64_t k1);
 
     void reserve(size_t bytes) { buf_.reserve(bytes); }
+    size_t gathered() const { return buf_.size(); }
     void addInt(int64_t v);
     void addRaw(const unsigned char* p, size_t n) { addBytes(p, n); }
     void addByte(uint8_t b);
@@ -23,11 +24,16 @@ public:
     // each other.
     void addText(std::string_view text);
 
+    // The bytes another signature gathered so far, as if they had been added here (lets
+    // slices of a long input be put into canonical form at once, then fed in order).
+    void append(const ListIndexSignature& part) { buf_ += part.buf_; }
+
     // Once, at the end.
     int64_t value();
 
 private:
     void addBytes(const unsigned char* p, size_t n);
+    void addLength(size_t n);
     void compress(uint64_t m);
     void absorb();
 

@@ -126,3 +126,21 @@ TEST(ListIndex, ArabicTokenGroups) {
          ch("3", "c", std::string("AR | News")), ch("4", "d"), ch("5", "e", std::string("Sport AR"))});
     EXPECT_EQ(ar, (std::unordered_set<std::string>{"AR | News", "Sport AR"}));
 }
+
+TEST(ListIndex, LongInputsHashAsOneStream) {
+    // Long channel lists are put into canonical form in slices; the result must not depend on
+    // where the slices fall.
+    std::vector<Channel> a;
+    for (int i = 0; i < 50000; ++i)
+        a.push_back(ch(std::to_string(i), "Caf\xC3\xA9 " + std::to_string(i),
+                       i % 2 ? std::optional<std::string>("G") : std::nullopt));
+    std::vector<Channel> b = a;
+    b[33333].name = "Cafe\xCC\x81 33333"; // decomposed, in another slice than the first
+    EXPECT_EQ(ListIndex::signature(a, {}, {}), ListIndex::signature(b, {}, {}));
+    b[33333].name = "Cafe 33333";
+    EXPECT_NE(ListIndex::signature(a, {}, {}), ListIndex::signature(b, {}, {}));
+    // Moving a field across a slice border changes the stream.
+    std::vector<Channel> c = a;
+    std::swap(c[24999], c[25000]);
+    EXPECT_NE(ListIndex::signature(a, {}, {}), ListIndex::signature(c, {}, {}));
+}

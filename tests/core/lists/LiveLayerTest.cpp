@@ -112,8 +112,8 @@ TEST(LiveLayer, RankCacheEmptiesPastFiveLayers) {
         layerOf({ch("1", "warm")})->azRank(std::nullopt);
     ASSERT_EQ(LiveLayer::cachedRankLayers(), 1u);
     std::vector<std::shared_ptr<LiveLayer>> layers;
-    for (int i = 0; i < 6; ++i)
-        layers.push_back(layerOf({ch("1", "x" + std::to_string(i))}));
+    for (const char* name : {"x0", "x1", "x2", "x3", "x4", "x5"})
+        layers.push_back(layerOf({ch("1", name)}));
     for (int i = 0; i < 4; ++i)
         layers[static_cast<size_t>(i)]->azRank(std::nullopt);
     EXPECT_EQ(LiveLayer::cachedRankLayers(), 5u);
@@ -143,7 +143,8 @@ TEST(LiveLayer, LargeListsAgreeWithTheRulesPerChannel) {
         EXPECT_EQ(layer->names()[i], c.name);
         EXPECT_EQ(layer->grps()[i], c.grp);
         EXPECT_EQ(layer->posOf(c), static_cast<long>(i));
-        EXPECT_EQ(layer->tvName()[i],
-                  (c.grp ? "" : "DE: ") + ("Kanal " + std::to_string(i)) + (i % 3 ? " HD" : ""));
+        std::string title = c.grp ? "" : "DE: ";
+        title.append("Kanal ").append(std::to_string(i)).append(i % 3 ? " HD" : "");
+        EXPECT_EQ(layer->tvName()[i], title);
     }
 }
