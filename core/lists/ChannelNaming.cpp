@@ -200,7 +200,40 @@ size_t ornaments(const std::vector<char32_t>& scalars, size_t from, size_t to) {
     return count;
 }
 
+namespace {
+
+bool isOrnamentByte(char b) {
+    return b != ' ' && !(b >= 0x09 && b <= 0x0D);
+}
+
+// isInfoName for ASCII names, without decoding: no invisible marks or box glyphs are
+// possible, and the letters and digits are [A-Za-z0-9].
+bool isInfoNameAscii(std::string_view name) {
+    auto isAlnum = [](char b) { return (b >= '0' && b <= '9') || isAsciiLetter(static_cast<char16_t>(b)); };
+    size_t first = 0;
+    while (first < name.size() && !isAlnum(name[first]))
+        ++first;
+    if (first == name.size()) {
+        for (char b : name)
+            if (isOrnamentByte(b)) return true;
+        return false;
+    }
+    size_t last = name.size() - 1;
+    while (!isAlnum(name[last]))
+        --last;
+    auto count = [&](size_t from, size_t to) {
+        size_t n = 0;
+        for (size_t i = from; i < to; ++i)
+            n += isOrnamentByte(name[i]) ? 1 : 0;
+        return n;
+    };
+    return count(0, first) >= 3 && count(last + 1, name.size()) >= 3;
+}
+
+} // namespace
+
 bool isInfoName(std::string_view name) {
+    if (text::isAscii(name)) return isInfoNameAscii(name);
     const Cut c = cut(name);
     const auto& s = c.scalars;
     size_t boxes = 0;

@@ -55,12 +55,25 @@ template <typename Pred>
 std::string_view trimWith(std::string_view text, Pred pred) {
     size_t begin = 0;
     while (begin < text.size()) {
+        auto byte = static_cast<unsigned char>(text[begin]);
+        // An ASCII byte is its own scalar: test it without decoding.
+        if (byte < 0x80) {
+            if (!pred(byte)) break;
+            ++begin;
+            continue;
+        }
         size_t next = begin;
         if (!pred(nextScalar(text, next))) break;
         begin = next;
     }
     size_t end = text.size();
     while (end > begin) {
+        auto byte = static_cast<unsigned char>(text[end - 1]);
+        if (byte < 0x80) {
+            if (!pred(byte)) break;
+            --end;
+            continue;
+        }
         size_t start = previousScalarStart(text, end);
         size_t probe = start;
         if (!pred(nextScalar(text, probe))) break;
@@ -118,12 +131,8 @@ std::optional<std::string> repairUtf8(std::string_view text) {
     return out;
 }
 
-char32_t nextScalar(std::string_view text, size_t& i) {
+char32_t nextScalarMultiByte(std::string_view text, size_t& i) {
     auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
     int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
     char32_t c = b0 & (extra == 3 ? 0x07 : extra == 2 ? 0x0F : 0x1F);
     ++i;
@@ -148,11 +157,11 @@ bool isSpaceOrNewline(char32_t c) {
 }
 
 std::string_view trim(std::string_view text) {
-    return trimWith(text, isSpaceOrNewline);
+    return trimWith(text, [](char32_t c) { return isSpaceOrNewline(c); });
 }
 
 std::string_view trimBlanks(std::string_view text) {
-    return trimWith(text, isBlank);
+    return trimWith(text, [](char32_t c) { return isBlank(c); });
 }
 
 bool isBlankText(std::string_view text) {

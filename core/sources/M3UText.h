@@ -15,8 +15,18 @@ namespace ondrel::m3u {
 // subpart, as Unicode recommends); nullopt when the text is valid already.
 std::optional<std::string> repairUtf8(std::string_view text);
 
+// nextScalar for a lead byte of 0x80 and above.
+char32_t nextScalarMultiByte(std::string_view text, size_t& i);
+
 // Decodes the scalar at i of valid UTF-8 and advances i past it.
-char32_t nextScalar(std::string_view text, size_t& i);
+inline char32_t nextScalar(std::string_view text, size_t& i) {
+    auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    return nextScalarMultiByte(text, i);
+}
 // Decodes the scalar that ends at end (exclusive) and gives its first byte.
 size_t previousScalarStart(std::string_view text, size_t end);
 
