@@ -223,14 +223,7 @@ Text join(const std::vector<Text>& words) {
 } // namespace
 
 std::string VodCardKey::catLang(const std::optional<std::string>& category) {
-    if (!category) return {};
-    size_t cut = category->find("\u27BE");
-    if (cut == std::string::npos) cut = category->find('|');
-    if (cut == std::string::npos) return {};
-    std::string letters;
-    for (char c : text::upper(category->substr(0, cut)))
-        if (c >= 'A' && c <= 'Z') letters += c;
-    return letters;
+    return LangPrefix::catLang(category);
 }
 
 std::string VodCardKey::langOf(const std::optional<std::string>& category) {
