@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace ondrel {
@@ -109,6 +110,12 @@ std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channe
 ListIndex::Ptr ListIndex::build(int64_t playlistId, const std::vector<Channel>& channels,
                                 const std::vector<Pair>& films, const std::vector<Pair>& series,
                                 const ChannelAliases& aliases, int64_t generation) {
+    // The group-free half of the live layer runs beside the group decoding.
+    std::future<std::shared_ptr<LiveLayer>> layer;
+    if (!channels.empty())
+        layer = std::async(std::launch::async, [&] {
+            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, channels, aliases);
+        });
     std::unordered_map<std::string, GroupEv> evidence;
     if (!channels.empty())
         evidence = GroupIdentityParser::evidence(
@@ -120,7 +127,11 @@ ListIndex::Ptr ListIndex::build(int64_t playlistId, const std::vector<Channel>& 
         titles.push_back(c.grp);
     auto groups = GroupTable::build(titles, films, series, evidence);
     std::shared_ptr<const LiveLayer> live;
-    if (!channels.empty()) live = std::make_shared<const LiveLayer>(channels, *groups, aliases);
+    if (layer.valid()) {
+        std::shared_ptr<LiveLayer> untitled = layer.get();
+        untitled->addTitles(*groups);
+        live = std::move(untitled);
+    }
     const int64_t sig = signature(channels, films, series);
     return std::make_shared<const ListIndex>(playlistId, generation, std::move(groups), std::move(live), sig);
 }

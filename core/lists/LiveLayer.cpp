@@ -40,44 +40,52 @@ RankCache& azCache() {
 
 } // namespace
 
+namespace {
+
+// Runs fn over [from, to) slices of n entries, on helper threads when the list is long. Each
+// entry depends on its own channel only.
+template <class F>
+void forSlices(size_t n, const F& fn) {
+    const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t slices = std::min<size_t>({hw, 8, n / kSliceMin + 1});
+    if (slices <= 1) {
+        fn(size_t{0}, n);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const size_t step = (n + slices - 1) / slices;
+    for (size_t k = 1; k < slices; ++k)
+        helpers.emplace_back(fn, std::min(n, k * step), std::min(n, (k + 1) * step));
+    fn(size_t{0}, std::min(n, step));
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+} // namespace
+
 LiveLayer::LiveLayer(std::vector<Channel> channels, const GroupTable& groups, const ChannelAliases& aliases)
+    : LiveLayer(Untitled{}, std::move(channels), aliases) {
+    addTitles(groups);
+}
+
+LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases)
     : list_(std::move(channels))
     , hintsVersion_(GroupDecor::hintsVersion())
     , serial_(++layerSerials) {
     const size_t n = list_.size();
     pos_.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        pos_.emplace(list_[i].id, static_cast<long>(i));
     names_.resize(n);
     grps_.resize(n);
     cleanName_.resize(n);
-    tvName_.resize(n);
     normName_.resize(n);
     variantKey_.resize(n);
     family_.resize(n);
-
-    // Channels of one group share its code and prefix: looked up once per title, up front, so
-    // the per-channel work below reads the map only.
-    using CodeAndPrefix = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    std::unordered_map<std::string, CodeAndPrefix> groupOf;
-    for (size_t i = 0; i < n; ++i) {
-        const Channel& c = list_[i];
-        pos_.emplace(c.id, static_cast<long>(i));
-        if (c.grp && !groupOf.count(*c.grp))
-            groupOf.emplace(*c.grp,
-                            CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
-    }
-
-    // Every entry depends on its own channel only, so slices of the list are worked on at once.
-    auto fill = [&](size_t from, size_t to) {
+    forSlices(n, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const Channel& c = list_[i];
-            std::string clean = ChannelNaming::clean(c.name);
-            if (c.grp) {
-                const CodeAndPrefix& g = groupOf.at(*c.grp);
-                tvName_[i] = GroupDecor::channelTitle(clean, g.first, g.second);
-            } else {
-                tvName_[i] = GroupDecor::channelTitle(clean, std::nullopt, std::nullopt);
-            }
-            cleanName_[i] = std::move(clean);
+            cleanName_[i] = ChannelNaming::clean(c.name);
             normName_[i] = SearchNorm::normalize(c.name);
             // The variant words start from the same normal form unless the name needs preparing.
             const std::string norm = ChannelVariant::needsPrep(c.name)
@@ -95,20 +103,31 @@ LiveLayer::LiveLayer(std::vector<Channel> channels, const GroupTable& groups, co
             names_[i] = c.name;
             grps_[i] = c.grp;
         }
-    };
-    const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t slices = std::min<size_t>({hw, 8, n / kSliceMin + 1});
-    if (slices <= 1) {
-        fill(0, n);
-        return;
-    }
-    std::vector<std::thread> helpers;
-    const size_t step = (n + slices - 1) / slices;
-    for (size_t k = 1; k < slices; ++k)
-        helpers.emplace_back(fill, std::min(n, k * step), std::min(n, (k + 1) * step));
-    fill(0, std::min(n, step));
-    for (std::thread& t : helpers)
-        t.join();
+    });
+}
+
+void LiveLayer::addTitles(const GroupTable& groups) {
+    const size_t n = list_.size();
+    tvName_.assign(n, std::string());
+    // Channels of one group share its code and prefix: looked up once per title, up front, so
+    // the per-channel work reads the map only.
+    using CodeAndPrefix = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    std::unordered_map<std::string, CodeAndPrefix> groupOf;
+    for (const Channel& c : list_)
+        if (c.grp && !groupOf.count(*c.grp))
+            groupOf.emplace(*c.grp,
+                            CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
+    forSlices(n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Channel& c = list_[i];
+            if (c.grp) {
+                const CodeAndPrefix& g = groupOf.at(*c.grp);
+                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], g.first, g.second);
+            } else {
+                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], std::nullopt, std::nullopt);
+            }
+        }
+    });
 }
 
 long LiveLayer::channelPos(const std::string& id) const {

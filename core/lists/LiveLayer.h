@@ -29,6 +29,13 @@ class LiveLayer {
 public:
     LiveLayer(std::vector<Channel> channels, const GroupTable& groups, const ChannelAliases& aliases);
 
+    // The index build makes a layer in two steps, so the names that need no group run beside
+    // the group decoding: first everything but the television-style titles, then those, once,
+    // before the layer is shared.
+    struct Untitled {};
+    LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases);
+    void addTitles(const GroupTable& groups);
+
     // Position of the channel, or -1 when no channel of the same id, name and group was indexed.
     long posOf(const Channel& channel) const;
     long channelPos(const std::string& id) const;
