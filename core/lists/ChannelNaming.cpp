@@ -230,10 +230,74 @@ bool isInfoNameAscii(std::string_view name) {
     return count(0, first) >= 3 && count(last + 1, name.size()) >= 3;
 }
 
+// The scalar at i of well-formed UTF-8, advancing i; false at an ill-formed sequence.
+bool decodeStrict(std::string_view text, size_t& i, char32_t& out) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = at(i);
+    if (b0 < 0x80) {
+        out = b0;
+        ++i;
+        return true;
+    }
+    size_t need;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1;
+        out = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        out = b0 & 0x0F;
+        if (b0 == 0xE0) low = 0xA0;
+        if (b0 == 0xED) high = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        out = b0 & 0x07;
+        if (b0 == 0xF0) low = 0x90;
+        if (b0 == 0xF4) high = 0x8F;
+    } else {
+        return false;
+    }
+    if (i + need >= text.size()) return false;
+    for (size_t k = 1; k <= need; ++k) {
+        const unsigned char b = at(i + k);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return false;
+        out = (out << 6) | (b & 0x3F);
+    }
+    i += need + 1;
+    return true;
+}
+
+// isInfoName over well-formed UTF-8 in one pass, without building the cut; nullopt when
+// the text is ill-formed and must take the general road.
+std::optional<bool> isInfoNameWellFormed(std::string_view name) {
+    size_t boxes = 0, total = 0, lead = 0, sinceLast = 0;
+    bool any = false;
+    for (size_t i = 0; i < name.size();) {
+        char32_t s = 0;
+        if (!decodeStrict(name, i, s)) return std::nullopt;
+        if (isInvisible(s) || s == 0xFE0F) continue;
+        if (s >= 0x2500 && s <= 0x259F) ++boxes;
+        if (cpIsLetterOrDigit(s)) {
+            if (!any) lead = total;
+            any = true;
+            sinceLast = 0;
+            continue;
+        }
+        if (s != 0x20 && s != 0xA0 && !(s >= 0x09 && s <= 0x0D)) {
+            ++total;
+            ++sinceLast;
+        }
+    }
+    if (boxes >= 3) return true;
+    if (!any) return total >= 1;
+    return lead >= 3 && sinceLast >= 3;
+}
+
 } // namespace
 
 bool isInfoName(std::string_view name) {
     if (text::isAscii(name)) return isInfoNameAscii(name);
+    if (auto answer = isInfoNameWellFormed(name)) return *answer;
     const Cut c = cut(name);
     const auto& s = c.scalars;
     size_t boxes = 0;

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ondrel::M3UParser {
 
@@ -63,6 +66,19 @@ bool mayHoldBreak(uint64_t word) {
     return low || hasZeroByte(word ^ (0xC2 * ones)) || hasZeroByte(word ^ (0xE2 * ones));
 }
 
+#ifdef __SSE2__
+// Bit k set when byte k of the sixteen may start a break: 0x0A to 0x0D, 0xC2 or 0xE2.
+unsigned breakCandidates(const char* at) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(0x0A));
+    // Unsigned shifted <= 3 exactly when the byte is 0x0A to 0x0D.
+    __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(3)), shifted);
+    __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2))));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, lead)));
+}
+#endif
+
 // Calls piece(line) for each line of the text; empty pieces are left out.
 template <typename F>
 void forEachLine(std::string_view text, F&& piece) {
@@ -70,8 +86,20 @@ void forEachLine(std::string_view text, F&& piece) {
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
-        // Skip eight bytes at once while none of them can start a break (LF to CR, or the
-        // lead bytes 0xC2 and 0xE2 of NEL and the two Unicode separators).
+#ifdef __SSE2__
+        // Skip sixteen bytes at once while none of them can start a break (LF to CR, or the
+        // lead bytes 0xC2 and 0xE2 of NEL and the two Unicode separators), else go straight
+        // to the first byte that may.
+        if (i + 16 <= n) {
+            unsigned mask = breakCandidates(text.data() + i);
+            if (mask == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<size_t>(__builtin_ctz(mask));
+        }
+#endif
+        // Skip eight bytes at once while none of them can start a break.
         if (i + 8 <= n) {
             uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
@@ -274,9 +302,14 @@ std::string fnv64(std::string_view text) {
         h ^= static_cast<uint64_t>(unit);
         h *= 0x100000001b3ULL;
     });
-    char hex[20];
-    std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(h));
-    return hex;
+    // Hand-written "%llx": this runs once per episode.
+    char hex[16];
+    size_t at = sizeof hex;
+    do {
+        hex[--at] = "0123456789abcdef"[h & 0xF];
+        h >>= 4;
+    } while (h != 0);
+    return std::string(hex + at, sizeof hex - at);
 }
 
 } // namespace ondrel::M3UParser

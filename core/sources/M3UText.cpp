@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ondrel::m3u {
 
@@ -93,6 +96,18 @@ std::optional<std::string> repairUtf8(std::string_view text) {
     // Most playlists are valid: find the first fault before copying anything, eight ASCII
     // bytes at a time.
     while (i < text.size()) {
+#ifdef __SSE2__
+        if (i + 16 <= text.size()) {
+            // The high bits of sixteen bytes at once; jump to the first byte that has one.
+            auto high = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i))));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<size_t>(__builtin_ctz(high));
+        }
+#endif
         if (i + 8 <= text.size()) {
             uint64_t word;
             std::memcpy(&word, text.data() + i, 8);
