@@ -76,6 +76,8 @@ TEST(HttpHelpers, HeadReadsOnlyTheFirstBytes) {
 }
 
 TEST(CompatSwitch, OnlyTheTextOneSelectsTheOldPaths) {
+    // The switch is read once per process: each case needs a fresh one, not a fork of this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<const char*, int> cases[] = {{"1", 0}, {"0", 1}, {"true", 1}, {"01", 1}, {"", 1}};
     for (const auto& [value, code] : cases) {
         EXPECT_EXIT(
