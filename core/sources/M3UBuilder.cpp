@@ -6,18 +6,77 @@
 
 #include <cstring>
 #include <type_traits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ondrel::m3u {
 
 namespace {
 
+#ifdef __SSE2__
+constexpr uint32_t power31(int n) {
+    uint32_t p = 1;
+    for (int k = 0; k < n; ++k)
+        p *= 31;
+    return p;
+}
+
+// The sixteen weights 31^15 .. 31^0 modulo 2^32, split into signed 16-bit halves for
+// _mm_madd_epi16: a low half read as negative is made up for by one more in the high half.
+struct Weights {
+    alignas(16) int16_t lo[16];
+    alignas(16) int16_t hi[16];
+};
+constexpr Weights weights() {
+    Weights w{};
+    for (int k = 0; k < 16; ++k) {
+        uint32_t p = power31(15 - k);
+        uint32_t low = p & 0xFFFF;
+        uint32_t high = ((p >> 16) + (low >= 0x8000 ? 1 : 0)) & 0xFFFF;
+        w.lo[k] = static_cast<int16_t>(low >= 0x8000 ? static_cast<int32_t>(low) - 0x10000
+                                                     : static_cast<int32_t>(low));
+        w.hi[k] = static_cast<int16_t>(high >= 0x8000 ? static_cast<int32_t>(high) - 0x10000
+                                                      : static_cast<int32_t>(high));
+    }
+    return w;
+}
+constexpr Weights sixteen = weights();
+
+// Sum of byte k times 31^(15-k) over sixteen bytes, modulo 2^32.
+uint32_t fold16(__m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i first = _mm_unpacklo_epi8(v, zero);
+    __m128i second = _mm_unpackhi_epi8(v, zero);
+    auto load = [](const int16_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+    __m128i low =
+        _mm_add_epi32(_mm_madd_epi16(first, load(sixteen.lo)), _mm_madd_epi16(second, load(sixteen.lo + 8)));
+    __m128i high =
+        _mm_add_epi32(_mm_madd_epi16(first, load(sixteen.hi)), _mm_madd_epi16(second, load(sixteen.hi + 8)));
+    __m128i sum = _mm_add_epi32(low, _mm_slli_epi32(high, 16));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+}
+#endif
+
 // h = h * 31 + u over the UTF-16 code units, wrapping at 32 bits. Runs of ASCII are folded
-// four bytes at a time (31^4 = 923521) so the multiplications need not wait on each other.
+// sixteen, eight or four bytes at a time so the multiplications need not wait on each other.
 uint32_t lineHash(std::string_view raw) {
     uint32_t h = 0;
     size_t i = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     while (i < raw.size()) {
+#ifdef __SSE2__
+        if (i + 16 <= raw.size()) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            if (_mm_movemask_epi8(v) == 0) {
+                h = h * power31(16) + fold16(v);
+                i += 16;
+                continue;
+            }
+        }
+#endif
         if (i + 8 <= raw.size()) {
             uint64_t word;
             std::memcpy(&word, bytes + i, 8);
