@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "trace/Trace.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parts.push_back(url.substr(from));
     const std::string host(parts[0]), user(parts[1]), pass(parts[2]);
     // A user or password holding "/", "?", "#" or "@" is not one the server could take in a path.
+    // Accounts always have both; an empty user name leaves the short live form unrecognised.
+    if (user.empty() || pass.empty()) return 0;
+    // A user or password spelled like a path kind ("series") makes the address ambiguous.
+    for (const std::string& s : {user, pass}) {
+        std::string lower = s;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "live" || lower == "movie" || lower == "series" || lower == "timeshift") return 0;
+    }
     for (const std::string& s : {user, pass})
         if (s.find_first_of("/?#@*") != std::string::npos) return 0;
     if (host.find_first_of("/?#@") != std::string::npos) return 0;
