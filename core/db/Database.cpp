@@ -59,6 +59,8 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
     , pool_(std::make_unique<Pool>()) {
     pool_->writer = std::make_unique<Connection>(path_, false);
     pool_->writer->setBusyTimeout(options_.busyTimeoutMs);
+    if (options_.writerCacheKiB > 0)
+        pool_->writer->exec("PRAGMA cache_size=-" + std::to_string(options_.writerCacheKiB));
     std::string mode = pool_->writer->scalarText("PRAGMA journal_mode=WAL").value_or("");
     std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char c) { return std::tolower(c); });
     if (mode != "wal")

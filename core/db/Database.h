@@ -196,6 +196,9 @@ struct Migration {
 struct DatabaseOptions {
     int readers = 5;
     int busyTimeoutMs = 3000;
+    // Page cache of the writer: a sync or guide import touches far more index pages than
+    // SQLite's default 2 MiB keeps, and would read them again and again.
+    int writerCacheKiB = 32 * 1024;
 };
 
 // The database of one file: one writer connection (writes serialized, each call one
