@@ -22,6 +22,8 @@ public:
     void add(std::string key, std::string_view value) {
         if (!find(key)) entries_.emplace_back(std::move(key), value);
     }
+    // add for a key known to be absent.
+    void addNew(std::string key, std::string_view value) { entries_.emplace_back(std::move(key), value); }
     const std::string_view* find(std::string_view key) const {
         for (const auto& entry : entries_)
             if (entry.first == key) return &entry.second;

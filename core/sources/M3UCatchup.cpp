@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::string_view appendPrefix = "append:";
 
-std::optional<std::string_view> attribute(const M3UAttrs& attrs, std::string_view key) {
-    const std::string_view* value = attrs.find(key);
+std::optional<std::string_view> attribute(const std::string_view* value) {
     if (!value) return std::nullopt;
     std::string_view trimmed = m3u::trim(*value);
     if (trimmed.empty()) return std::nullopt;
@@ -73,19 +72,43 @@ std::optional<std::string> value(std::string_view name, int64_t startSec, int64_
 } // namespace
 
 std::optional<Info> parse(const M3UAttrs& attrs) {
-    auto typeText = attribute(attrs, "catchup");
-    if (!typeText) typeText = attribute(attrs, "catchup-type");
+    // Most channels carry none of the catch-up keys: find all six in one pass over the map
+    // (it holds each key once).
+    const std::string_view *catchup = nullptr, *catchupType = nullptr, *catchupDays = nullptr,
+                           *tvgRec = nullptr, *timeshift = nullptr, *catchupSource = nullptr;
+    for (const auto& [key, value] : attrs) {
+        std::string_view k = key;
+        if (k.size() < 7 || (k[0] != 'c' && k[0] != 't')) continue;
+        if (k == std::string_view("catchup")) {
+            catchup = &value;
+        } else if (k == std::string_view("catchup-type")) {
+            catchupType = &value;
+        } else if (k == std::string_view("catchup-days")) {
+            catchupDays = &value;
+        } else if (k == std::string_view("tvg-rec")) {
+            tvgRec = &value;
+        } else if (k == std::string_view("timeshift")) {
+            timeshift = &value;
+        } else if (k == std::string_view("catchup-source")) {
+            catchupSource = &value;
+        }
+    }
+    if (!catchup && !catchupType && !catchupDays && !tvgRec && !timeshift && !catchupSource)
+        return std::nullopt;
+
+    auto typeText = attribute(catchup);
+    if (!typeText) typeText = attribute(catchupType);
     std::optional<std::string> type;
     if (typeText) type = m3u::lower(*typeText);
 
-    auto daysText = attribute(attrs, "catchup-days");
-    if (!daysText) daysText = attribute(attrs, "tvg-rec");
-    if (!daysText) daysText = attribute(attrs, "timeshift");
+    auto daysText = attribute(catchupDays);
+    if (!daysText) daysText = attribute(tvgRec);
+    if (!daysText) daysText = attribute(timeshift);
     std::optional<int64_t> days;
     if (daysText) days = m3u::parseInteger(*daysText);
 
     std::optional<std::string> source;
-    if (auto text = attribute(attrs, "catchup-source")) source = std::string(*text);
+    if (auto text = attribute(catchupSource)) source = std::string(*text);
 
     if (days && *days < 1) return Info{0, std::nullopt};
     if (type) {

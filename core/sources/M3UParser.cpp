@@ -3,6 +3,7 @@
 #include "sources/M3UBuilder.h"
 #include "sources/M3UText.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #ifdef __SSE2__
@@ -13,8 +14,15 @@ namespace ondrel::M3UParser {
 
 namespace {
 
+constexpr std::array<bool, 256> keyBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                   c == '-';
+    return table;
+}();
 bool isKeyByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    return keyBytes[static_cast<unsigned char>(c)];
 }
 bool isControl9to13(char c) {
     return c >= 9 && c <= 13;
@@ -203,6 +211,8 @@ void readAttrs(std::string_view text, M3UAttrs& attrs) {
         std::string key(text.substr(i, keyEnd - i));
         for (char& c : key)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        // A repeated key keeps its first value: no need to store it again.
+        bool repeat = attrs.find(key) != nullptr;
         size_t v = keyEnd + 1;
         if (v >= n) break;
         char c = text[v];
@@ -212,23 +222,23 @@ void readAttrs(std::string_view text, M3UAttrs& attrs) {
                 i = v;
                 continue;
             }
-            attrs.add(std::move(key), text.substr(v + 1, close - v - 1));
+            if (!repeat) attrs.addNew(std::move(key), text.substr(v + 1, close - v - 1));
             i = close + 1;
         } else if (c == '\'') {
             size_t close = text.find('\'', v + 1);
             if (close != std::string_view::npos) {
-                attrs.add(std::move(key), text.substr(v + 1, close - v - 1));
+                if (!repeat) attrs.addNew(std::move(key), text.substr(v + 1, close - v - 1));
                 i = close + 1;
             } else {
                 size_t end = unquotedEnd(v);
-                attrs.add(std::move(key), text.substr(v, end - v));
+                if (!repeat) attrs.addNew(std::move(key), text.substr(v, end - v));
                 i = end;
             }
         } else if (c == ' ' || c == ',' || isControl9to13(c)) {
             i = v;
         } else {
             size_t end = unquotedEnd(v);
-            attrs.add(std::move(key), text.substr(v, end - v));
+            if (!repeat) attrs.addNew(std::move(key), text.substr(v, end - v));
             i = end;
         }
     }
