@@ -188,6 +188,7 @@ private:
     // Raw group text to its cleaned form (empty: none); node values never move.
     TextMap<std::string> cleanMemo_;
     TextMap<std::string> lowerMemo_; // series title to its lower-case form
+    std::string keyBuffer_;          // series key of the current episode
     Flat flat_;
 };
 

@@ -235,40 +235,45 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
         number = match->second.value_or(0);
         title = trimTitleTail(name.substr(0, match->begin));
     }
-    std::string seriesTitle;
+    // Views into the text, the group memo or a literal: all outlive the parse.
+    std::string_view seriesTitle;
     if (!isBlankText(title)) {
-        seriesTitle = std::string(title);
+        seriesTitle = title;
     } else if (!isBlankText(name)) {
-        seriesTitle = std::string(name);
+        seriesTitle = name;
     } else if (group) {
         seriesTitle = *group;
     } else {
         seriesTitle = "Serie";
     }
-    std::string key = group ? *group : std::string();
+    // The key is built in a buffer kept between episodes; only a new series copies it.
+    std::string& key = keyBuffer_;
+    key.clear();
+    if (group) key += *group;
     key += '\0';
     // Episodes of one series repeat its title: lower-case each title once.
     auto folded = lowerMemo_.find(seriesTitle);
-    if (folded == lowerMemo_.end()) folded = lowerMemo_.emplace(seriesTitle, lower(seriesTitle)).first;
+    if (folded == lowerMemo_.end())
+        folded = lowerMemo_.emplace(std::string(seriesTitle), lower(seriesTitle)).first;
     key += folded->second;
 
     auto hit = series_.find(key);
     if (hit == series_.end()) {
         auto acc = std::make_unique<SeriesAcc>();
         acc->key = key;
-        acc->title = seriesTitle;
+        acc->title = std::string(seriesTitle);
         acc->group = groupValue(group);
         acc->rank = rank(rankSer_, group);
         acc->num = static_cast<int64_t>(seriesOrder_.size()) + 1;
         seriesOrder_.push_back(acc.get());
-        hit = series_.emplace(std::move(key), std::move(acc)).first;
+        hit = series_.emplace(key, std::move(acc)).first;
     }
     SeriesAcc& acc = *hit->second;
     if (!acc.poster && logo) acc.poster = std::string(*logo);
 
-    std::string id = "m3u:" + M3UParser::fnv64(url);
-    if (acc.ids.contains(id)) return;
-    acc.ids.insert(id);
+    std::string id = "m3u:";
+    id += M3UParser::fnv64(url);
+    if (!acc.ids.insert(id).second) return;
     if (!match) number = static_cast<int64_t>(acc.eps.size()) + 1;
     XtreamSeriesEp ep;
     ep.id = std::move(id);
