@@ -125,7 +125,9 @@ void Builder::line(std::string_view raw) {
             header_ = startsWithNoCase(t, "#EXTM3U");
         }
     }
-    if (startsWithNoCase(t, "#EXTINF")) {
+    // Both directives start with "#": other lines need not be compared.
+    const bool directive = !t.empty() && t[0] == '#';
+    if (directive && startsWithNoCase(t, "#EXTINF")) {
         extinfPending_ = true;
         size_t attrsEnd = 0;
         name_ = M3UParser::extinfParts(t, attrsEnd);
@@ -133,7 +135,7 @@ void Builder::line(std::string_view raw) {
         duration_ = M3UParser::durationOf(t);
         return;
     }
-    if (startsWithNoCase(t, "#EXTGRP:")) {
+    if (directive && startsWithNoCase(t, "#EXTGRP:")) {
         extgrp_ = trimBlanks(t.substr(8));
         return;
     }
@@ -289,7 +291,7 @@ std::optional<std::string> Builder::claimId(std::string_view prefix, std::string
 
 void Builder::addLive(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                      const std::optional<M3UCatchup::Info>& cu) {
+                      std::optional<M3UCatchup::Info> cu) {
     auto id = claimId(livePrefix_, url, group, seenLive_, live_);
     if (!id) return;
     bool plain = id->size() == livePrefix_.size() + url.size();
@@ -304,7 +306,7 @@ void Builder::addLive(std::string_view url, std::string_view name, GroupRef grou
     if (epg) channel.epgChannelId = std::string(*epg);
     if (cu) {
         channel.archiveDays = cu->days;
-        channel.archiveSource = cu->source;
+        channel.archiveSource = std::move(cu->source);
         if (cu->days != 0) channel.archiveSid = channel.id;
     }
     channel.catOrder = rank(rankLive_, group);

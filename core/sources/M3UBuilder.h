@@ -134,7 +134,7 @@ private:
     int64_t rank(TextMap<int64_t>& map, GroupRef group);
     void addLive(std::string_view url, std::string_view name, GroupRef group,
                  std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                 const std::optional<M3UCatchup::Info>& cu);
+                 std::optional<M3UCatchup::Info> cu);
     void addFilm(std::string_view url, std::string_view name, GroupRef group,
                  std::optional<std::string_view> logo);
     // Kind typing of entries without a path kind, and series collection.

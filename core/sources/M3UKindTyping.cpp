@@ -188,7 +188,7 @@ void Builder::resolvePending() {
     }
     typing_.flatSignals = flat_.names();
 
-    for (const Pend& p : pend_) {
+    for (Pend& p : pend_) {
         const Verdict& verdict = stat(p.group).verdict(flat_);
         Kind kind = Kind::Live;
         if (p.flags & LiveExt) {
@@ -216,7 +216,7 @@ void Builder::resolvePending() {
         case Kind::Live:
             ++typing_.bareLive;
             if (verdict.signal) ++typing_.ambiguousLive;
-            addLive(p.url, p.rawName, p.group, p.logo, p.epg, p.cu);
+            addLive(p.url, p.rawName, p.group, p.logo, p.epg, std::move(p.cu));
             break;
         }
     }

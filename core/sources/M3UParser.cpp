@@ -37,6 +37,21 @@ size_t nameComma(std::string_view line, bool& openRun) {
     const size_t n = line.size();
     size_t i = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // Only a quote or a comma can stop the scan: skip sixteen bytes without one.
+        if (i + 16 <= n) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+            __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8(',')));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            if (mask == 0) {
+                i += 16;
+                continue;
+            }
+            i += static_cast<size_t>(__builtin_ctz(mask));
+        }
+#endif
         char c = line[i];
         if (c == '"' || (c == '\'' && i > 0 && line[i - 1] == '=')) {
             // Inside a run only its own quote counts: jump to it.
@@ -202,15 +217,19 @@ void readAttrs(std::string_view text, M3UAttrs& attrs) {
             continue;
         }
         size_t keyEnd = i;
-        while (keyEnd < n && isKeyByte(text[keyEnd]))
+        bool upper = false;
+        while (keyEnd < n && isKeyByte(text[keyEnd])) {
+            upper |= text[keyEnd] >= 'A' && text[keyEnd] <= 'Z';
             ++keyEnd;
+        }
         if (keyEnd >= n || text[keyEnd] != '=') {
             i = keyEnd;
             continue;
         }
         std::string key(text.substr(i, keyEnd - i));
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (upper)
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
         // A repeated key keeps its first value: no need to store it again.
         bool repeat = attrs.find(key) != nullptr;
         size_t v = keyEnd + 1;

@@ -116,8 +116,15 @@ std::optional<std::string> repairUtf8(std::string_view text) {
                 continue;
             }
         }
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
+        auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 < 0x80) {
             ++i;
+            continue;
+        }
+        // Two-byte letters (Latin, Greek, Cyrillic) are the common case.
+        if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            i += 2;
             continue;
         }
         size_t bad = 0;
