@@ -241,12 +241,15 @@ GroupRef Builder::cleanGroup(std::optional<std::string_view> raw) {
     return hit->second.empty() ? nullptr : &hit->second;
 }
 
-int64_t Builder::rank(TextMap<int64_t>& map, GroupRef group) {
+int64_t Builder::rank(Ranks& ranks, GroupRef group) {
+    if (ranks.lastRank >= 0 && ranks.last == group) return ranks.lastRank;
     std::string_view key = group ? std::string_view(*group) : std::string_view();
-    if (auto hit = map.find(key); hit != map.end()) return hit->second;
-    auto index = static_cast<int64_t>(map.size());
-    map.emplace(std::string(key), index);
-    return index;
+    auto hit = ranks.map.find(key);
+    if (hit == ranks.map.end())
+        hit = ranks.map.emplace(std::string(key), static_cast<int64_t>(ranks.map.size())).first;
+    ranks.last = group;
+    ranks.lastRank = hit->second;
+    return hit->second;
 }
 
 Builder::Builder(int64_t playlistId, bool heuristics, size_t expectedEntries)
@@ -264,11 +267,14 @@ std::optional<std::string> Builder::claimId(std::string_view prefix, std::string
     std::string id;
     id.reserve(prefix.size() + url.size() + 1 + (group ? group->size() : 0));
     id.append(prefix).append(url);
-    auto owner = seen.plain.find(url);
-    // An address holding "#" could repeat an earlier suffixed id.
-    bool plainFree =
-        owner == seen.plain.end() && (url.find('#') == std::string_view::npos || !seen.suffixed.contains(id));
-    if (plainFree) return id;
+    // Claim the plain id in one lookup; undone when an address holding "#" repeats an
+    // earlier suffixed id.
+    auto [owner, fresh] = seen.plain.try_emplace(url, records.size());
+    if (fresh) {
+        if (url.find('#') == std::string_view::npos || !seen.suffixed.contains(id)) return id;
+        seen.plain.erase(owner);
+        owner = seen.plain.end();
+    }
     if (owner != seen.plain.end()) {
         // The record that took the plain id also holds "<id>#<its group>": a repeat in the
         // same group is dropped rather than kept under the suffix.
@@ -294,7 +300,6 @@ void Builder::addLive(std::string_view url, std::string_view name, GroupRef grou
                       std::optional<M3UCatchup::Info> cu) {
     auto id = claimId(livePrefix_, url, group, seenLive_, live_);
     if (!id) return;
-    bool plain = id->size() == livePrefix_.size() + url.size();
     Channel& channel = live_.emplace_back();
     channel.id = std::move(*id);
     channel.num = static_cast<int64_t>(live_.size());
@@ -310,14 +315,12 @@ void Builder::addLive(std::string_view url, std::string_view name, GroupRef grou
         if (cu->days != 0) channel.archiveSid = channel.id;
     }
     channel.catOrder = rank(rankLive_, group);
-    if (plain) seenLive_.plain.emplace(url, live_.size() - 1);
 }
 
 void Builder::addFilm(std::string_view url, std::string_view name, GroupRef group,
                       std::optional<std::string_view> logo) {
     auto id = claimId(vodPrefix_, url, group, seenVod_, vod_);
     if (!id) return;
-    bool plain = id->size() == vodPrefix_.size() + url.size();
     Vod& film = vod_.emplace_back();
     film.id = std::move(*id);
     film.playlistId = pl_;
@@ -330,7 +333,6 @@ void Builder::addFilm(std::string_view url, std::string_view name, GroupRef grou
     if (logo) film.poster = std::string(*logo);
     film.streamUrl = std::string(url);
     film.catOrder = rank(rankVod_, group);
-    if (plain) seenVod_.plain.emplace(url, vod_.size() - 1);
 }
 
 M3UCatalog Builder::build() {

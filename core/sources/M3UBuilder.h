@@ -131,7 +131,14 @@ public:
 private:
     void emit(std::string_view url);
     GroupRef cleanGroup(std::optional<std::string_view> raw);
-    int64_t rank(TextMap<int64_t>& map, GroupRef group);
+    // Group to its rank in first-seen order; entries come in runs of one group, so the last
+    // answer is kept by the group's memo pointer.
+    struct Ranks {
+        TextMap<int64_t> map;
+        GroupRef last = nullptr;
+        int64_t lastRank = -1;
+    };
+    int64_t rank(Ranks& ranks, GroupRef group);
     void addLive(std::string_view url, std::string_view name, GroupRef group,
                  std::optional<std::string_view> logo, std::optional<std::string_view> epg,
                  std::optional<M3UCatchup::Info> cu);
@@ -151,8 +158,8 @@ private:
         std::unordered_map<std::string_view, size_t, AddressHash> plain;
         TextSet suffixed;
     };
-    // The id of a new record, or nullopt when the entry repeats one already taken; a plain
-    // id is recorded by the caller once the record exists.
+    // The id of a new record, or nullopt when the entry repeats one already taken. A plain
+    // id is recorded at once, under the index records.size() the caller's new record takes.
     template <typename Record>
     std::optional<std::string> claimId(std::string_view prefix, std::string_view url, GroupRef group,
                                        Seen& seen, const std::vector<Record>& records);
@@ -168,7 +175,7 @@ private:
     Seen seenLive_;
     Seen seenVod_;
     TextMap<std::string> canon_;
-    TextMap<int64_t> rankLive_, rankVod_, rankSer_;
+    Ranks rankLive_, rankVod_, rankSer_;
     bool headerSeen_ = false;
     bool header_ = false;
     bool extinfPending_ = false;
@@ -184,6 +191,8 @@ private:
     M3UTyping typing_;
     int64_t duration_ = -1;
     TextMap<std::unique_ptr<GStat>> gstats_;
+    GroupRef lastStatGroup_ = nullptr;
+    GStat* lastStat_ = nullptr;
     std::vector<Pend> pend_;
     // Raw group text to its cleaned form (empty: none); node values never move.
     TextMap<std::string> cleanMemo_;

@@ -119,6 +119,7 @@ const Verdict& GStat::verdict(const Flat& flat) {
 }
 
 GStat& Builder::stat(GroupRef group) {
+    if (lastStat_ && lastStatGroup_ == group) return *lastStat_;
     std::string_view key = group ? std::string_view(*group) : std::string_view();
     auto hit = gstats_.find(key);
     if (hit == gstats_.end()) {
@@ -126,6 +127,8 @@ GStat& Builder::stat(GroupRef group) {
         fresh->group = groupValue(group);
         hit = gstats_.emplace(std::string(key), std::move(fresh)).first;
     }
+    lastStatGroup_ = group;
+    lastStat_ = hit->second.get();
     return *hit->second;
 }
 
