@@ -147,6 +147,9 @@ public:
         std::function<R(const R&, int64_t hash)> prepare{};
         std::function<const std::string&(const R&)> grpOfRow{};
         bool checkCreds = true;
+        // Runs inside the section's transaction just before its sync state is stored, so
+        // that what it writes commits with the rows and the state or not at all.
+        std::function<void(db::Connection&)> alongside{};
     };
     // The rows, hashes, deletions, representative flags and the section's sync state change
     // in one transaction, so a failure leaves the section as it was. Throws database errors.

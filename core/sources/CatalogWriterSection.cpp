@@ -57,6 +57,7 @@ Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const 
             recomputeRep(c, T, P, std::nullopt);
             markRepReady(c, T, P, nowMs);
         }
+        if (s.alongside) s.alongside(c);
         // Rows and state commit together, so a failure leaves both as they were.
         writeSyncState(c, P, s.kind, s.fingerprint, diff.freshCount, nowMs);
         return true;

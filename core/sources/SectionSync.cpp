@@ -7,18 +7,11 @@
 #include "vod/VodCardKey.h"
 
 #include <map>
-#include <stdexcept>
 #include <unordered_map>
 
 namespace ondrel {
 
 namespace {
-
-// The M3U road is not part of this build yet: its sections fail loudly instead of
-// reporting an empty success.
-[[noreturn]] void m3uNotBuilt() {
-    throw std::runtime_error("M3U sync not built");
-}
 
 XtreamServer serverOf(const Playlist& p) {
     return XtreamServer{
@@ -93,7 +86,14 @@ int64_t SourceSync::versionedFp(int64_t f) {
 Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
     if (!playlist.id) return {};
     const int64_t pid = *playlist.id;
-    if (playlist.type == "M3U") m3uNotBuilt();
+    if (playlist.type == "M3U") {
+        const std::shared_ptr<const M3UCatalog> catalog = m3uCatalog(playlist);
+        const int64_t fingerprint = versionedFp(catalog->fp);
+        const int64_t stored = store_.count("channel", pid);
+        if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
+            return Delta{.total = store_.count("channel", pid)};
+        return writeLive(playlist, fingerprint, catalog->channels);
+    }
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
 
     const XtreamServer server = serverOf(playlist);
@@ -145,7 +145,30 @@ template <class R>
 Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel) {
     if (!playlist.id) return {};
     const int64_t pid = *playlist.id;
-    if (playlist.type == "M3U") m3uNotBuilt();
+    if (playlist.type == "M3U") {
+        if constexpr (std::is_same_v<R, Series>) {
+            return syncM3uSeries(playlist, pid);
+        } else {
+            const std::shared_ptr<const M3UCatalog> catalog = m3uCatalog(playlist);
+            const int64_t fingerprint = versionedFp(catalog->fp);
+            const int64_t stored = store_.count(table, pid);
+            if (upToDate(store_.syncState(pid, table), fingerprint, stored)) {
+                ensureRep(table, pid);
+                return Delta{.total = store_.count(table, pid)};
+            }
+            Section<R> s{.playlist = playlist,
+                         .playlistId = pid,
+                         .table = table,
+                         .kind = table,
+                         .fingerprint = fingerprint,
+                         .hashOf = [](const R& r) { return hashOfItem(r); },
+                         .idOf = idOfRow<R>,
+                         .prepare = prepareItem<R>,
+                         .grpOfRow = grpOfRow<R>,
+                         .checkCreds = true};
+            return writeCatalog<R>(store_.pool(), clock_, s, catalog->vod);
+        }
+    }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};
 
     const ItemSection section = itemSection<R>();

@@ -169,7 +169,10 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         const std::vector<uint64_t> delays(firstLoadDelays.begin(), firstLoadDelays.end());
         if (ensureChannels(playlistId, delays, sleep, cancel))
             live = Delta{.total = storedCount("channel", playlistId)};
-        if (cancelled(cancel)) return SyncReport{.failed = true};
+        if (cancelled(cancel)) {
+            clearM3uMemo();
+            return SyncReport{.failed = true};
+        }
     } else {
         try {
             live = syncChannels(*playlist, cancel);
@@ -211,6 +214,8 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
     report.channels = live ? *live : Delta{.total = storedCount("channel", playlistId)};
     report.vod = vod ? *vod : Delta{.total = storedCount("vod", playlistId)};
     report.series = series ? *series : Delta{.total = storedCount("series", playlistId)};
+    // The next refresh downloads the playlist again.
+    clearM3uMemo();
     return report;
 }
 

@@ -4,6 +4,8 @@
 #include "lists/ChannelAliases.h"
 #include "net/Http.h"
 #include "sources/CatalogWriter.h"
+#include "sources/M3UFetch.h"
+#include "sources/M3UShrinkStore.h"
 
 #include <array>
 #include <atomic>
@@ -93,9 +95,18 @@ public:
     // wrap32(f * 31 + liveParseVer).
     static int64_t versionedFp(int64_t f);
 
+    // The parsed M3U text of a playlist: downloaded once and shared by the sections of one
+    // refresh, refused when it is no playlist or a collapse not yet proven. Throws XtreamError
+    // "Bad URL", "HTTP <code>", "Invalid M3U body" or "Suspicious M3U shrink".
+    std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist);
+    // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
+    M3UShrinkStore& shrinkStore();
+
 private:
     template <class R>
     Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel);
+    void clearM3uMemo();
+    Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId);
     Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows);
     void ensureRep(const std::string& table, int64_t playlistId);
     int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;
@@ -112,6 +123,10 @@ private:
     IndexRebuild rebuild_;
     SystemLog systemLog_;
     std::atomic<int> manualRefreshes_{0};
+    // Guards the memo and the creation of the shrink store; never held during a download.
+    std::mutex m3uLock_;
+    M3UMemo m3uMemo_;
+    std::unique_ptr<M3UShrinkStore> shrinkStore_;
 };
 
 } // namespace ondrel

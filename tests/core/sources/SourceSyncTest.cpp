@@ -272,7 +272,7 @@ TEST_F(SourceSyncTest, PlaylistTypes) {
     const Case cases[] = {
         // Neither type: live and films report their stored rows, series zeros.
         {"m3u", SyncReport{.channels = {.total = 3}, .vod = {.total = 2}, .series = {}, .failed = false}},
-        // The M3U road is not built yet: a loud failure, never an empty success.
+        // The panel's address is no playlist (404): every section fails and keeps its rows.
         {"M3U",
          SyncReport{.channels = {.total = 3}, .vod = {.total = 2}, .series = {.total = 2}, .failed = true}},
     };
