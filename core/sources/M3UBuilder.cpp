@@ -267,18 +267,17 @@ std::optional<std::string> Builder::claimId(std::string_view prefix, std::string
     std::string id;
     id.reserve(prefix.size() + url.size() + 1 + (group ? group->size() : 0));
     id.append(prefix).append(url);
-    // Claim the plain id in one lookup; undone when an address holding "#" repeats an
-    // earlier suffixed id.
-    auto [owner, fresh] = seen.plain.try_emplace(url, records.size());
-    if (fresh) {
-        if (url.find('#') == std::string_view::npos || !seen.suffixed.contains(id)) return id;
-        seen.plain.erase(owner);
-        owner = seen.plain.end();
+    // Claim the plain id in one look-up; an address holding "#" may instead repeat an
+    // earlier suffixed id, and then the free slot stays empty.
+    AddressIndex::Slot& owner = seen.plain.slot(url);
+    if (!owner.taken() && (url.find('#') == std::string_view::npos || !seen.suffixed.contains(id))) {
+        seen.plain.fill(owner, url, records.size());
+        return id;
     }
-    if (owner != seen.plain.end()) {
+    if (owner.taken()) {
         // The record that took the plain id also holds "<id>#<its group>": a repeat in the
         // same group is dropped rather than kept under the suffix.
-        const auto& taken = records[owner->second];
+        const auto& taken = records[owner.index];
         GroupRef ownerGroup = nullptr;
         if constexpr (std::is_same_v<Record, Channel>) {
             if (taken.grp) ownerGroup = &*taken.grp;

@@ -51,6 +51,75 @@ struct AddressHash {
     }
 };
 
+// Address to record index, open addressing with linear probing: one probe of a flat array
+// in place of a bucket and a node per look-up. Addresses are views into the parsed text.
+class AddressIndex {
+public:
+    void reserve(size_t entries) { grow(entries); }
+    // The slot of the address: taken when the address is present, else the free slot it
+    // would go to (valid until the next insert).
+    struct Slot {
+        uint64_t hash = 0;
+        const char* data = nullptr;
+        size_t size = 0;
+        size_t index = npos;
+        bool taken() const { return index != npos; }
+    };
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    Slot& slot(std::string_view address) {
+        if (2 * (count_ + 1) > slots_.size()) grow(count_ + 1);
+        return probe(address, AddressHash{}(address));
+    }
+    void fill(Slot& free, std::string_view address, size_t index) {
+        free.hash = AddressHash{}(address);
+        free.data = address.data();
+        free.size = address.size();
+        free.index = index;
+        ++count_;
+    }
+    bool contains(std::string_view address) const {
+        if (slots_.empty()) return false;
+        const uint64_t h = AddressHash{}(address);
+        for (size_t at = h & mask_;; at = (at + 1) & mask_) {
+            const Slot& s = slots_[at];
+            if (!s.taken()) return false;
+            if (matches(s, h, address)) return true;
+        }
+    }
+
+private:
+    static bool matches(const Slot& s, uint64_t h, std::string_view address) {
+        return s.hash == h && s.size == address.size() && std::memcmp(s.data, address.data(), s.size) == 0;
+    }
+    Slot& probe(std::string_view address, uint64_t h) {
+        for (size_t at = h & mask_;; at = (at + 1) & mask_) {
+            Slot& s = slots_[at];
+            if (!s.taken() || matches(s, h, address)) return s;
+        }
+    }
+    void grow(size_t entries) {
+        size_t size = 16;
+        while (size < 2 * entries)
+            size *= 2;
+        if (size <= slots_.size()) return;
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        for (const Slot& s : old) {
+            if (!s.taken()) continue;
+            size_t at = s.hash & mask_;
+            while (slots_[at].taken())
+                at = (at + 1) & mask_;
+            slots_[at] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 template <typename V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
@@ -155,7 +224,7 @@ private:
     // Ids taken by one kind: plain ids "<prefix><url>" by their address (a view into the
     // text) with the record that took them, suffixed ids "<prefix><url>#<group>" whole.
     struct Seen {
-        std::unordered_map<std::string_view, size_t, AddressHash> plain;
+        AddressIndex plain;
         TextSet suffixed;
     };
     // The id of a new record, or nullopt when the entry repeats one already taken. A plain
