@@ -91,6 +91,10 @@ std::vector<Case> cases() {
         {"array element", R"([{"a":1},[1]])", {R"({"a":1})"}, "Value at 1 is not an object"},
         {"broken mark", "\xEF\xBB[]", {}, "Value is not a JSON array"},
         {"malformed object", R"([{"a":1,}])", {}, "parse error"},
+        {"number beyond a double reads as null",
+         R"([{"a":1e999,"b":"1e999","c":[-2E+400,3]},{"d":4}])",
+         {R"({"a":null,"b":"1e999","c":[null,3]})", R"({"d":4})"},
+         ""},
     };
 }
 
