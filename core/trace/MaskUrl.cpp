@@ -54,7 +54,7 @@ std::string maskPath(std::string_view path) {
         masked = true;
         break;
     }
-    if (!masked && parts.size() == 4 && parts[0].empty() && !parts[1].empty() && !parts[2].empty() &&
+    if (!masked && parts.size() == 4 && parts[0].empty() && (!parts[1].empty() || !parts[2].empty()) &&
         isStreamId(parts[3])) {
         parts[1] = kMask;
         parts[2] = kMask;

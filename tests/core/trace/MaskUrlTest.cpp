@@ -19,6 +19,8 @@ TEST(MaskUrlTest, HidesAccountInEveryAddressForm) {
          "http://srv.example/timeshift/***/***/60/2023-11-14:23-13/123.ts"},
         {"http://srv.example:80/alice/s3cret/123", "http://srv.example:80/***/***/123"},
         {"http://srv.example/alice/s3cret/123.ts", "http://srv.example/***/***/123.ts"},
+        // An account with an empty user name still hides its password.
+        {"http://srv.example//s3cret/5", "http://srv.example/***/***/5"},
         {"http://srv.example/get.php?username=alice&password=s3cret&type=m3u_plus",
          "http://srv.example/get.php?***"},
         {"http://srv.example/player_api.php?username=alice&password=s3cret&action=get_live_streams",
