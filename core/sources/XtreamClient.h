@@ -18,7 +18,7 @@
 
 namespace ondrel {
 
-class ChannelAliases;
+struct ChannelAliases;
 
 // Client of Xtream panel servers: builds the API and stream addresses, performs requests with
 // the program's user agent, turns failed answers into XtreamError, passes each server's
