@@ -204,6 +204,16 @@ void Builder::emit(std::string_view url) {
 
 GroupRef Builder::cleanGroup(std::optional<std::string_view> raw) {
     if (!raw) return nullptr;
+    if (lastGroupSet_ && *raw == lastRawGroup_) return lastCleanGroup_;
+    GroupRef cleaned = cleanGroupOnce(*raw);
+    lastGroupSet_ = true;
+    lastRawGroup_ = *raw;
+    lastCleanGroup_ = cleaned;
+    return cleaned;
+}
+
+GroupRef Builder::cleanGroupOnce(std::string_view rawText) {
+    const std::string_view* raw = &rawText;
     auto hit = cleanMemo_.find(*raw);
     if (hit == cleanMemo_.end()) {
         std::string spaced;

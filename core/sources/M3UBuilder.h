@@ -19,6 +19,9 @@ namespace ondrel::M3UParser {
 std::string_view extinfParts(std::string_view line, size_t& attrsEnd);
 // attrsOf into a map whose storage is reused.
 void readAttrs(std::string_view text, M3UAttrs& attrs);
+// fnv64 as a number, and a number's lower-case hexadecimal without leading zeros.
+uint64_t fnv64Value(std::string_view text);
+void appendHex(std::string& out, uint64_t value);
 } // namespace ondrel::M3UParser
 
 // The one-parse state of the M3U parser. Views refer into the parsed text, which outlives
@@ -186,7 +189,7 @@ struct SeriesAcc {
     int64_t num = 0;
     std::optional<std::string> poster;
     std::vector<XtreamSeriesEp> eps;
-    TextSet ids;
+    std::unordered_set<uint64_t> ids; // address hashes: the episode id is "m3u:" and its hexadecimal
 };
 
 class Builder {
@@ -200,6 +203,7 @@ public:
 private:
     void emit(std::string_view url);
     GroupRef cleanGroup(std::optional<std::string_view> raw);
+    GroupRef cleanGroupOnce(std::string_view raw);
     // Group to its rank in first-seen order; entries come in runs of one group, so the last
     // answer is kept by the group's memo pointer.
     struct Ranks {
@@ -241,6 +245,7 @@ private:
     std::vector<Vod> vod_;
     TextMap<std::unique_ptr<SeriesAcc>> series_;
     std::vector<SeriesAcc*> seriesOrder_;
+    SeriesAcc* lastSeries_ = nullptr;
     Seen seenLive_;
     Seen seenVod_;
     TextMap<std::string> canon_;
@@ -265,6 +270,10 @@ private:
     std::vector<Pend> pend_;
     // Raw group text to its cleaned form (empty: none); node values never move.
     TextMap<std::string> cleanMemo_;
+    // Entries come in runs of one group: the last raw text and its cleaned form.
+    std::string_view lastRawGroup_;
+    GroupRef lastCleanGroup_ = nullptr;
+    bool lastGroupSet_ = false;
     TextMap<std::string> lowerMemo_; // series title to its lower-case form
     std::string keyBuffer_;          // series key of the current episode
     Flat flat_;

@@ -260,23 +260,30 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
         folded = lowerMemo_.emplace(std::string(seriesTitle), lower(seriesTitle)).first;
     key += folded->second;
 
-    auto hit = series_.find(key);
-    if (hit == series_.end()) {
-        auto acc = std::make_unique<SeriesAcc>();
-        acc->key = key;
-        acc->title = std::string(seriesTitle);
-        acc->group = groupValue(group);
-        acc->rank = rank(rankSer_, group);
-        acc->num = static_cast<int64_t>(seriesOrder_.size()) + 1;
-        seriesOrder_.push_back(acc.get());
-        hit = series_.emplace(key, std::move(acc)).first;
+    // Episodes of one series mostly follow each other.
+    SeriesAcc* found = lastSeries_ && lastSeries_->key == key ? lastSeries_ : nullptr;
+    if (!found) {
+        auto hit = series_.find(key);
+        if (hit == series_.end()) {
+            auto acc = std::make_unique<SeriesAcc>();
+            acc->key = key;
+            acc->title = std::string(seriesTitle);
+            acc->group = groupValue(group);
+            acc->rank = rank(rankSer_, group);
+            acc->num = static_cast<int64_t>(seriesOrder_.size()) + 1;
+            seriesOrder_.push_back(acc.get());
+            hit = series_.emplace(key, std::move(acc)).first;
+        }
+        found = hit->second.get();
     }
-    SeriesAcc& acc = *hit->second;
+    lastSeries_ = found;
+    SeriesAcc& acc = *found;
     if (!acc.poster && logo) acc.poster = std::string(*logo);
 
+    const uint64_t address = M3UParser::fnv64Value(url);
+    if (!acc.ids.insert(address).second) return;
     std::string id = "m3u:";
-    id += M3UParser::fnv64(url);
-    if (!acc.ids.insert(id).second) return;
+    M3UParser::appendHex(id, address);
     if (!match) number = static_cast<int64_t>(acc.eps.size()) + 1;
     XtreamSeriesEp ep;
     ep.id = std::move(id);

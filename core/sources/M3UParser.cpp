@@ -325,20 +325,30 @@ std::optional<std::string> extOf(std::string_view url) {
     return m3u::lower(last.substr(dot + 1));
 }
 
-std::string fnv64(std::string_view text) {
+uint64_t fnv64Value(std::string_view text) {
     uint64_t h = 0xcbf29ce484222325ULL;
     m3u::forEachUtf16(text, [&](char16_t unit) {
         h ^= static_cast<uint64_t>(unit);
         h *= 0x100000001b3ULL;
     });
+    return h;
+}
+
+void appendHex(std::string& out, uint64_t value) {
     // Hand-written "%llx": this runs once per episode.
     char hex[16];
     size_t at = sizeof hex;
     do {
-        hex[--at] = "0123456789abcdef"[h & 0xF];
-        h >>= 4;
-    } while (h != 0);
-    return std::string(hex + at, sizeof hex - at);
+        hex[--at] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    out.append(hex + at, sizeof hex - at);
+}
+
+std::string fnv64(std::string_view text) {
+    std::string out;
+    appendHex(out, fnv64Value(text));
+    return out;
 }
 
 } // namespace ondrel::M3UParser
