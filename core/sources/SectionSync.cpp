@@ -87,12 +87,11 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
     if (!playlist.id) return {};
     const int64_t pid = *playlist.id;
     if (playlist.type == "M3U") {
-        const std::shared_ptr<const M3UCatalog> catalog = m3uCatalog(playlist);
-        const int64_t fingerprint = versionedFp(catalog->fp);
+        const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
         const int64_t stored = store_.count("channel", pid);
         if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
             return Delta{.total = store_.count("channel", pid)};
-        return writeLive(playlist, fingerprint, catalog->channels);
+        return writeLive(playlist, fingerprint, m3uCatalog(playlist)->channels);
     }
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
 
@@ -149,8 +148,7 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
         if constexpr (std::is_same_v<R, Series>) {
             return syncM3uSeries(playlist, pid);
         } else {
-            const std::shared_ptr<const M3UCatalog> catalog = m3uCatalog(playlist);
-            const int64_t fingerprint = versionedFp(catalog->fp);
+            const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
             const int64_t stored = store_.count(table, pid);
             if (upToDate(store_.syncState(pid, table), fingerprint, stored)) {
                 ensureRep(table, pid);
@@ -166,7 +164,7 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
                          .prepare = prepareItem<R>,
                          .grpOfRow = grpOfRow<R>,
                          .checkCreds = true};
-            return writeCatalog<R>(store_.pool(), clock_, s, catalog->vod);
+            return writeCatalog<R>(store_.pool(), clock_, s, m3uCatalog(playlist)->vod);
         }
     }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,6 +100,14 @@ public:
     // refresh, refused when it is no playlist or a collapse not yet proven. Throws XtreamError
     // "Bad URL", "HTTP <code>", "Invalid M3U body" or "Suspicious M3U shrink".
     std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist);
+    // The download of one refresh: its fingerprint, and its parse unless the text is the one
+    // last accepted for the playlist, whose fingerprint is known without parsing again.
+    struct M3USource {
+        int64_t fp = 0;
+        std::shared_ptr<const M3UCatalog> catalog{};
+        std::shared_ptr<const std::string> text{};
+    };
+    M3USource m3uSource(const Playlist& playlist);
     // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
     M3UShrinkStore& shrinkStore();
 
@@ -126,6 +135,25 @@ private:
     // Guards the memo and the creation of the shrink store; never held during a download.
     std::mutex m3uLock_;
     M3UMemo m3uMemo_;
+    // A download kept unparsed for the later sections of the same refresh.
+    struct TextMemo {
+        int64_t playlistId = 0;
+        std::string url;
+        int64_t atMs = 0;
+        std::shared_ptr<const std::string> text;
+        int64_t fp = 0;
+    };
+    std::optional<TextMemo> textMemo_;
+    // Per playlist, the digest of the text last accepted and what its parse gave, so an
+    // unchanged text is not parsed again only to learn that nothing changed.
+    struct TextMark {
+        std::string url;
+        uint64_t digest = 0;
+        size_t size = 0;
+        int64_t fp = 0;
+        int64_t total = 0;
+    };
+    std::map<int64_t, TextMark> textMarks_;
     std::unique_ptr<M3UShrinkStore> shrinkStore_;
 };
 

@@ -287,3 +287,15 @@ TEST_F(M3USyncTest, MemoIsKeyedByPlaylistAndAddress) {
     sync.m3uCatalog(*store->playlist(twin));
     EXPECT_EQ(fetches(), 3u);
 }
+
+TEST_F(M3USyncTest, UnchangedTextRefillsALostSection) {
+    refresh();
+    store->pool().write([&](db::Connection& c) { c.run("DELETE FROM vod WHERE playlistId = ?", m3u); });
+    clock.advance(60'000);
+    const SyncReport report = refresh();
+    EXPECT_FALSE(report.failed);
+    EXPECT_EQ(report.channels, Delta{.total = 3});
+    EXPECT_EQ(report.vod.added, 2);
+    EXPECT_EQ(rows("vod"), 2);
+    EXPECT_EQ(fetches(), 2u);
+}
