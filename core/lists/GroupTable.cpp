@@ -5,6 +5,8 @@
 #include "lists/GroupDecor.h"
 #include "lists/GroupIdentityParser.h"
 
+#include <algorithm>
+#include <thread>
 #include <unordered_set>
 
 namespace ondrel {
@@ -24,6 +26,45 @@ std::vector<std::string> namesOf(const std::vector<GroupTable::Pair>& pairs) {
     out.reserve(pairs.size());
     for (const auto& p : pairs)
         out.push_back(p.second);
+    return out;
+}
+
+// Below this many groups per helper, threads cost more than they save.
+constexpr size_t kGroupsPerThread = 1000;
+
+struct Job {
+    int section;
+    const std::string* id;
+    const std::string* raw;
+    int order;
+    const SectionCtx* ctx;
+    std::optional<GroupEv> ev;
+};
+
+// Every group is decoded on its own, so the decoding is spread over threads and the results
+// kept in job order.
+std::vector<GroupTable::Ptr> makeAll(const std::vector<Job>& jobs) {
+    std::vector<GroupTable::Ptr> out(jobs.size());
+    auto run = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Job& j = jobs[i];
+            out[i] = GroupInfo::make(j.section, *j.id, *j.raw, j.order, *j.ctx, j.ev);
+        }
+    };
+    const size_t n = jobs.size();
+    const size_t threads = std::min<size_t>(
+        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kGroupsPerThread + 1});
+    if (threads <= 1) {
+        run(0, n);
+        return out;
+    }
+    const size_t step = (n + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < threads; ++k)
+        helpers.emplace_back([&, k] { run(std::min(n, k * step), std::min(n, (k + 1) * step)); });
+    run(0, std::min(n, step));
+    for (std::thread& t : helpers)
+        t.join();
     return out;
 }
 
@@ -64,28 +105,44 @@ GroupTable::build(const std::vector<std::optional<std::string>>& live, const std
     const SectionCtx filmCtx = SectionCtx::learn(namesOf(films));
     const SectionCtx seriesCtx = SectionCtx::learn(namesOf(series));
 
+    std::vector<Job> jobs;
+    jobs.reserve(liveTitles.size() + films.size() + series.size());
     for (size_t i = 0; i < liveTitles.size(); ++i) {
         const std::string& title = liveTitles[i];
         std::optional<GroupEv> ev;
         if (auto it = evidence.find(title); it != evidence.end()) ev = it->second;
-        auto g = GroupInfo::make(Section::live, title, title, static_cast<int>(i), liveCtx, ev);
+        jobs.push_back({Section::live, &title, &title, static_cast<int>(i), &liveCtx, std::move(ev)});
+    }
+    auto addJobs = [&](int section, const std::vector<Pair>& pairs, const SectionCtx& ctx) {
+        for (size_t i = 0; i < pairs.size(); ++i)
+            jobs.push_back(
+                {section, &pairs[i].first, &pairs[i].second, static_cast<int>(i), &ctx, std::nullopt});
+    };
+    addJobs(Section::film, films, filmCtx);
+    addJobs(Section::serie, series, seriesCtx);
+    const std::vector<Ptr> made = makeAll(jobs);
+
+    size_t next = 0;
+    for (size_t i = 0; i < liveTitles.size(); ++i) {
+        const std::string& title = liveTitles[i];
+        const Ptr& g = made[next++];
         t->bySection_[Section::live][title] = g;
         t->ordered_[Section::live].push_back(g);
         t->byRawMap_.emplace(title, g);
     }
-    auto addCategories = [&](int section, const std::vector<Pair>& pairs, const SectionCtx& ctx) {
+    auto addCategories = [&](int section, const std::vector<Pair>& pairs) {
         auto& map = t->bySection_[static_cast<size_t>(section)];
         for (size_t i = 0; i < pairs.size(); ++i) {
             const auto& [id, name] = pairs[i];
-            auto g = GroupInfo::make(section, id, name, static_cast<int>(i), ctx, std::nullopt);
+            const Ptr& g = made[next++];
             map[id] = g;
             map.emplace(name, g);
             t->ordered_[static_cast<size_t>(section)].push_back(g);
             t->byRawMap_.emplace(name, g);
         }
     };
-    addCategories(Section::film, films, filmCtx);
-    addCategories(Section::serie, series, seriesCtx);
+    addCategories(Section::film, films);
+    addCategories(Section::serie, series);
     // Worked out once here, so concurrent readers never race on it.
     for (size_t s = 0; s < 3; ++s)
         t->badgesHidden_[s] = hiddenFor(t->ordered_[s]);
