@@ -3,7 +3,9 @@
 #include "lists/GroupIdentityParser.h"
 #include "lists/GroupText.h"
 
+#include <algorithm>
 #include <set>
+#include <thread>
 
 namespace ondrel {
 namespace {
@@ -106,23 +108,52 @@ evidence(size_t n, const std::function<std::optional<std::string>(size_t)>& grpO
         int64_t arg = 0;
         std::unordered_map<std::string, int64_t> by;
     };
+    // The inputs are read in order on this thread; what each channel says is worked out on
+    // several threads; the counts are then taken in channel order as before, so ties resolve alike.
+    std::vector<std::optional<std::string>> grps(n);
+    std::vector<std::string> names(n);
+    for (size_t i = 0; i < n; ++i) {
+        grps[i] = grpOf(i);
+        if (grps[i]) names[i] = nameOf(i);
+    }
+    std::vector<std::optional<std::string>> codes(n);
+    std::vector<char> argHit(n, 0);
+    auto run = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (!grps[i]) continue;
+            const std::string& name = names[i];
+            if (auto p = TvGroupLabels::parsePrefix(name)) codes[i] = knownCode(p->first);
+            if (arGroups.count(*grps[i])) {
+                const std::string k = GroupDecor::key(name);
+                for (const auto& word : argChannels())
+                    if (k.find(word) != std::string::npos) {
+                        argHit[i] = 1;
+                        break;
+                    }
+            }
+        }
+    };
+    constexpr size_t kChannelsPerThread = 5000;
+    const size_t threads = std::min<size_t>(
+        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kChannelsPerThread + 1});
+    if (threads <= 1) {
+        run(0, n);
+    } else {
+        const size_t step = (n + threads - 1) / threads;
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < threads; ++k)
+            helpers.emplace_back([&, k] { run(std::min(n, k * step), std::min(n, (k + 1) * step)); });
+        run(0, std::min(n, step));
+        for (std::thread& t : helpers)
+            t.join();
+    }
     std::unordered_map<std::string, Acc> groups;
     for (size_t i = 0; i < n; ++i) {
-        const auto g = grpOf(i);
-        if (!g) continue;
-        Acc& acc = groups[*g];
+        if (!grps[i]) continue;
+        Acc& acc = groups[*grps[i]];
         ++acc.total;
-        const std::string name = nameOf(i);
-        if (auto p = TvGroupLabels::parsePrefix(name))
-            if (auto c = knownCode(p->first)) ++acc.by[*c];
-        if (arGroups.count(*g)) {
-            const std::string k = GroupDecor::key(name);
-            for (const auto& word : argChannels())
-                if (k.find(word) != std::string::npos) {
-                    ++acc.arg;
-                    break;
-                }
-        }
+        if (codes[i]) ++acc.by[*codes[i]];
+        if (argHit[i]) ++acc.arg;
     }
     std::unordered_map<std::string, GroupEv> out;
     for (const auto& [g, acc] : groups) {
