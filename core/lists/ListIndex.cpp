@@ -57,20 +57,33 @@ void addChannels(ListIndexSignature& h, const std::vector<Channel>& channels, si
 int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::vector<Pair>& films,
                              const std::vector<Pair>& series) {
     ListIndexSignature h;
-    h.reserve(channels.size() * 64 + (films.size() + series.size()) * 48);
     h.addInt(static_cast<int64_t>(channels.size()));
     const size_t n = channels.size();
     const size_t slices = std::min<size_t>(
         {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kSignatureSlice + 1});
+    auto addCategories = [&](ListIndexSignature& to) {
+        for (const auto* pairs : {&films, &series}) {
+            to.addInt(static_cast<int64_t>(pairs->size()));
+            for (const Pair& p : *pairs) {
+                to.addText(p.first);
+                to.addText(p.second);
+            }
+        }
+    };
     if (slices <= 1) {
+        h.reserve(n * 64 + (films.size() + series.size()) * 48 + 32);
         addChannels(h, channels, 0, n);
+        addCategories(h);
     } else {
-        // The canonical forms are worked out per slice at once; the bytes are hashed in order.
+        // The canonical forms are worked out per slice at once (the categories are one more
+        // slice); the bytes are hashed in order.
         const size_t step = (n + slices - 1) / slices;
-        std::vector<ListIndexSignature> parts(slices);
-        for (ListIndexSignature& part : parts)
-            part.reserve(step * 64);
+        std::vector<ListIndexSignature> parts(slices + 1);
+        for (size_t k = 0; k < slices; ++k)
+            parts[k].reserve(step * 64);
+        parts[slices].reserve((films.size() + series.size()) * 48 + 16);
         std::vector<std::thread> helpers;
+        helpers.emplace_back([&] { addCategories(parts[slices]); });
         for (size_t k = 1; k < slices; ++k)
             helpers.emplace_back([&, k] {
                 addChannels(parts[k], channels, std::min(n, k * step), std::min(n, (k + 1) * step));
@@ -78,19 +91,8 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
         addChannels(parts[0], channels, 0, std::min(n, step));
         for (std::thread& t : helpers)
             t.join();
-        size_t total = h.gathered();
-        for (const ListIndexSignature& part : parts)
-            total += part.gathered();
-        h.reserve(total + (films.size() + series.size()) * 48 + 64);
         for (const ListIndexSignature& part : parts)
             h.append(part);
-    }
-    for (const auto* pairs : {&films, &series}) {
-        h.addInt(static_cast<int64_t>(pairs->size()));
-        for (const Pair& p : *pairs) {
-            h.addText(p.first);
-            h.addText(p.second);
-        }
     }
     h.addInt(GroupDecor::hintsVersion());
     return h.value();

@@ -93,9 +93,18 @@ void ListIndexSignature::addBytes(const unsigned char* p, size_t n) {
     buf_.append(reinterpret_cast<const char*>(p), n);
 }
 
+void ListIndexSignature::append(const ListIndexSignature& part) {
+    // Hashed straight from the part: the same stream as copying its bytes here first.
+    absorb();
+    absorbBytes(reinterpret_cast<const unsigned char*>(part.buf_.data()), part.buf_.size());
+}
+
 void ListIndexSignature::absorb() {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(buf_.data());
-    size_t n = buf_.size();
+    absorbBytes(reinterpret_cast<const unsigned char*>(buf_.data()), buf_.size());
+    buf_.clear();
+}
+
+void ListIndexSignature::absorbBytes(const unsigned char* p, size_t n) {
     total_ += n;
     while (n > 0 && tailLen_ > 0) {
         tail_ |= static_cast<uint64_t>(*p++) << (8 * tailLen_);
@@ -118,7 +127,6 @@ void ListIndexSignature::absorb() {
         ++tailLen_;
         --n;
     }
-    buf_.clear();
 }
 
 void ListIndexSignature::addInt(int64_t v) {

@@ -26,7 +26,7 @@ public:
 
     // The bytes another signature gathered so far, as if they had been added here (lets
     // slices of a long input be put into canonical form at once, then fed in order).
-    void append(const ListIndexSignature& part) { buf_ += part.buf_; }
+    void append(const ListIndexSignature& part);
 
     // Once, at the end.
     int64_t value();
@@ -36,6 +36,7 @@ private:
     void addLength(size_t n);
     void compress(uint64_t m);
     void absorb();
+    void absorbBytes(const unsigned char* p, size_t n);
 
     std::string buf_;
     uint64_t v0_, v1_, v2_, v3_;

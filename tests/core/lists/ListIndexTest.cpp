@@ -144,3 +144,32 @@ TEST(ListIndex, LongInputsHashAsOneStream) {
     std::swap(c[24999], c[25000]);
     EXPECT_NE(ListIndex::signature(a, {}, {}), ListIndex::signature(c, {}, {}));
 }
+
+TEST(ListIndex, SlicedSignatureEqualsOneSequentialStream) {
+    // The same bytes fed one by one into one stream, in the documented order.
+    std::vector<Channel> channels;
+    for (int i = 0; i < 45001; ++i)
+        channels.push_back(
+            ch(std::to_string(i), i % 7 ? "Cafe\xCC\x81 " + std::to_string(i) : "ZDF",
+               i % 3 ? std::optional<std::string>("DE | Gr\xC3\xBC\xC3\x9F" + std::to_string(i % 50))
+                     : std::nullopt));
+    const Pairs films = {{"1", "Action"}, {"2", "A\xCC\x8A"}};
+    const Pairs series = {{"3", "Drama"}};
+    ListIndexSignature h;
+    h.addInt(static_cast<int64_t>(channels.size()));
+    for (const Channel& c : channels) {
+        h.addText(c.id);
+        h.addText(c.name);
+        h.addByte(c.grp ? 1 : 0);
+        if (c.grp) h.addText(*c.grp);
+    }
+    for (const Pairs* pairs : {&films, &series}) {
+        h.addInt(static_cast<int64_t>(pairs->size()));
+        for (const auto& p : *pairs) {
+            h.addText(p.first);
+            h.addText(p.second);
+        }
+    }
+    h.addInt(GroupDecor::hintsVersion());
+    EXPECT_EQ(ListIndex::signature(channels, films, series), h.value());
+}
