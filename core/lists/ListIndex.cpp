@@ -82,17 +82,19 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
         for (size_t k = 0; k < slices; ++k)
             parts[k].reserve(step * 64);
         parts[slices].reserve((films.size() + series.size()) * 48 + 16);
+        // helpers[k - 1] fills parts[k]; each part is hashed as soon as it is ready.
         std::vector<std::thread> helpers;
-        helpers.emplace_back([&] { addCategories(parts[slices]); });
         for (size_t k = 1; k < slices; ++k)
             helpers.emplace_back([&, k] {
                 addChannels(parts[k], channels, std::min(n, k * step), std::min(n, (k + 1) * step));
             });
+        helpers.emplace_back([&] { addCategories(parts[slices]); });
         addChannels(parts[0], channels, 0, std::min(n, step));
-        for (std::thread& t : helpers)
-            t.join();
-        for (const ListIndexSignature& part : parts)
-            h.append(part);
+        h.append(parts[0]);
+        for (size_t k = 1; k <= slices; ++k) {
+            helpers[k - 1].join();
+            h.append(parts[k]);
+        }
     }
     h.addInt(GroupDecor::hintsVersion());
     return h.value();
