@@ -200,6 +200,22 @@ std::string upper(std::string_view s) {
 }
 
 bool equalsIgnoringCase(U16View a, U16View b) {
+    // Full case folding changes ASCII only by A-Z to a-z, so two ASCII texts need no ICU.
+    bool ascii = true;
+    for (char16_t u : a)
+        ascii = ascii && u < 0x80;
+    for (char16_t u : b)
+        ascii = ascii && u < 0x80;
+    if (ascii) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            char16_t x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x + 32);
+            if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
+            if (x != y) return false;
+        }
+        return true;
+    }
     return alias(a).caseCompare(alias(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 

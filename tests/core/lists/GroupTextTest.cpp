@@ -74,3 +74,18 @@ TEST(GroupText, RxGroupsAndRanges) {
 
 } // namespace
 } // namespace ondrel
+
+TEST(GroupText, EqualsIgnoringCaseFoldsFully) {
+    struct Case {
+        std::u16string a, b;
+        bool equal;
+    };
+    const std::vector<Case> cases = {
+        {u"ABC", u"abc", true},  {u"DE", u"de ", false},   {u"[", u"{", false},
+        {u"@`", u"@`", true},    {u"", u"", true},         {u"Straße", u"STRASSE", true},
+        {u"K", u"\u212A", true}, {u"\u0130", u"i", false}, {u"Émile", u"éMILE", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ondrel::GroupText::equalsIgnoringCase(c.a, c.b), c.equal)
+            << std::string(c.a.begin(), c.a.end());
+}
