@@ -101,9 +101,13 @@ GroupTable::build(const std::vector<std::optional<std::string>>& live, const std
     for (const auto& title : live)
         if (title && seen.insert(*title).second) liveTitles.push_back(*title);
 
+    // The three sections learn their contexts independently, so side by side.
+    SectionCtx filmCtx, seriesCtx;
+    std::thread filmLearner([&] { filmCtx = SectionCtx::learn(namesOf(films)); });
+    std::thread seriesLearner([&] { seriesCtx = SectionCtx::learn(namesOf(series)); });
     const SectionCtx liveCtx = SectionCtx::learn(liveTitles);
-    const SectionCtx filmCtx = SectionCtx::learn(namesOf(films));
-    const SectionCtx seriesCtx = SectionCtx::learn(namesOf(series));
+    filmLearner.join();
+    seriesLearner.join();
 
     std::vector<Job> jobs;
     jobs.reserve(liveTitles.size() + films.size() + series.size());
