@@ -37,6 +37,7 @@ namespace {
 
 // Below this many channels per slice, helper threads cost more than they save.
 constexpr size_t kSignatureSlice = 20000;
+constexpr size_t kTitlesPerThread = 400;
 
 void addChannels(ListIndexSignature& h, const std::vector<Channel>& channels, size_t from, size_t to) {
     for (size_t i = from; i < to; ++i) {
@@ -102,12 +103,32 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
 
 std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channel>& channels) {
     std::unordered_set<std::string> seen;
-    std::unordered_set<std::string> arGroups;
-    for (const Channel& c : channels) {
-        if (!c.grp || !seen.insert(*c.grp).second) continue;
-        if (GroupIdentityParser::hasArToken(GroupDecor::strip(ChannelNaming::cleanGroup(*c.grp))))
-            arGroups.insert(*c.grp);
+    std::vector<const std::string*> titles;
+    for (const Channel& c : channels)
+        if (c.grp && seen.insert(*c.grp).second) titles.push_back(&*c.grp);
+    // Each distinct title is tested on its own, so the tests are spread over threads.
+    const size_t n = titles.size();
+    std::vector<char> ar(n, 0);
+    auto run = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            ar[i] = GroupIdentityParser::hasArToken(GroupDecor::strip(ChannelNaming::cleanGroup(*titles[i])));
+    };
+    const size_t slices = std::min<size_t>(
+        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kTitlesPerThread + 1});
+    if (slices <= 1) {
+        run(0, n);
+    } else {
+        const size_t step = (n + slices - 1) / slices;
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < slices; ++k)
+            helpers.emplace_back([&, k] { run(std::min(n, k * step), std::min(n, (k + 1) * step)); });
+        run(0, std::min(n, step));
+        for (std::thread& t : helpers)
+            t.join();
     }
+    std::unordered_set<std::string> arGroups;
+    for (size_t i = 0; i < n; ++i)
+        if (ar[i]) arGroups.insert(*titles[i]);
     return arGroups;
 }
 
