@@ -108,28 +108,32 @@ bool isBlank(std::string_view s) {
 }
 
 U16 u16(std::string_view utf8) {
-    U16 out;
-    out.reserve(utf8.size());
-    size_t i = 0;
+    // Written through a pointer into a buffer sized for the worst case (one unit per byte), then
+    // cut to length: the same units as appending them one by one.
     const size_t n = utf8.size();
+    U16 out(n, u'\0');
+    char16_t* o = out.data();
+    const auto* b = reinterpret_cast<const uint8_t*>(utf8.data());
+    size_t i = 0;
     while (i < n) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
+        const uint8_t c = b[i];
         if (c < 0x80) {
-            out.push_back(c);
+            *o++ = c;
             ++i;
             continue;
         }
         UChar32 cp = 0;
         int32_t pos = static_cast<int32_t>(i);
-        U8_NEXT_OR_FFFD(reinterpret_cast<const uint8_t*>(utf8.data()), pos, static_cast<int32_t>(n), cp);
+        U8_NEXT_OR_FFFD(b, pos, static_cast<int32_t>(n), cp);
         i = static_cast<size_t>(pos);
         if (cp > 0xFFFF) {
-            out.push_back(U16_LEAD(cp));
-            out.push_back(U16_TRAIL(cp));
+            *o++ = U16_LEAD(cp);
+            *o++ = U16_TRAIL(cp);
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *o++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 

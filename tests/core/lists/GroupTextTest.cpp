@@ -89,3 +89,27 @@ TEST(GroupText, EqualsIgnoringCaseFoldsFully) {
         EXPECT_EQ(ondrel::GroupText::equalsIgnoringCase(c.a, c.b), c.equal)
             << std::string(c.a.begin(), c.a.end());
 }
+
+TEST(GroupText, Utf16OfBrokenAndLongSequences) {
+    struct Case {
+        std::string in;
+        std::u16string out;
+    };
+    const std::vector<Case> cases = {
+        {"", u""},
+        {"abc", u"abc"},
+        {"Caf\xC3\xA9", u"Café"},
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", u"\U0001F1E9\U0001F1EA"},
+        {"\xE2\x9E\xBE", u"➾"},
+        {"a\xFF"
+         "b",
+         u"a\uFFFD"
+         "b"},
+        {"\xC3", u"\uFFFD"},
+        {"\xF0\x9F\x87", u"\uFFFD"},
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"\x80\x80", u"\uFFFD\uFFFD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ondrel::GroupText::u16(c.in), c.out) << c.in;
+}
