@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "gen/BenchInput.h"
 #include "gen/Cached.h"
+#include "gen/RawCatalog.h"
 #include "gen/XtreamGen.h"
 #include "sources/SourceSync.h"
 #include "sources/XtreamCatalog.h"
@@ -273,36 +274,6 @@ const Rows& preparedRows() {
     return rows;
 }
 
-void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-template <class R, class Bind>
-void insertAll(sqlite3* db, const char* sql, const std::vector<R>& rows, Bind bind) {
-    sqlite3_stmt* statement = nullptr;
-    check(db, sqlite3_prepare_v2(db, sql, -1, &statement, nullptr));
-    for (const R& row : rows) {
-        bind(statement, row);
-        check(db, sqlite3_step(statement));
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-}
-
-void text(sqlite3_stmt* s, int i, const std::string& v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
-}
-void text(sqlite3_stmt* s, int i, const std::optional<std::string>& v) {
-    if (v)
-        text(s, i, *v);
-    else
-        sqlite3_bind_null(s, i);
-}
-void num(sqlite3_stmt* s, int i, int64_t v) {
-    sqlite3_bind_int64(s, i, v);
-}
-
 // The same rows into the same schema with one prepared statement per table, in one transaction.
 void BM_SyncFirst_Reference(benchmark::State& state) {
     const Rows& rows = preparedRows();
@@ -310,51 +281,18 @@ void BM_SyncFirst_Reference(benchmark::State& state) {
         state.PauseTiming();
         test::TempDir dir;
         { CatalogStore schema(dir.path()); }
-        sqlite3* db = nullptr;
-        check(db, sqlite3_open((dir.path() / CatalogStore::kFileName).c_str(), &db));
-        check(db, sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr));
+        auto raw = std::make_unique<RawCatalog>(dir.path() / CatalogStore::kFileName);
         state.ResumeTiming();
-        check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-        insertAll(
-            db,
-            "INSERT INTO channel (id, playlistId, num, name, grp, logo, streamUrl, epgChannelId, archiveSid, "
-            "isSeparator, catOrder, contentHash, archiveDays, archiveSource, adult) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            rows.live, [](sqlite3_stmt* s, const Channel& c) {
-                text(s, 1, c.id), num(s, 2, c.playlistId), num(s, 3, c.num), text(s, 4, c.name);
-                text(s, 5, c.grp), text(s, 6, c.logo), text(s, 7, c.streamUrl), text(s, 8, c.epgChannelId);
-                text(s, 9, c.archiveSid), num(s, 10, c.isSeparator), num(s, 11, c.catOrder);
-                num(s, 12, c.contentHash), num(s, 13, c.archiveDays), text(s, 14, c.archiveSource);
-                num(s, 15, c.adult);
-            });
-        insertAll(db,
-                  "INSERT INTO vod (id, playlistId, num, name, nameNorm, category, poster, streamUrl, "
-                  "rating, year, "
-                  "plot, genre, added, catOrder, contentHash, cardKey, grp, rep, adult) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  rows.vod, [](sqlite3_stmt* s, const Vod& v) {
-                      text(s, 1, v.id), num(s, 2, v.playlistId), num(s, 3, v.num), text(s, 4, v.name);
-                      text(s, 5, v.nameNorm), text(s, 6, v.category), text(s, 7, v.poster),
-                          text(s, 8, v.streamUrl);
-                      text(s, 9, v.rating), text(s, 10, v.year), text(s, 11, v.plot), text(s, 12, v.genre);
-                      num(s, 13, v.added), num(s, 14, v.catOrder), num(s, 15, v.contentHash);
-                      text(s, 16, v.cardKey), text(s, 17, v.grp), num(s, 18, v.rep), num(s, 19, v.adult);
-                  });
-        insertAll(
-            db,
-            "INSERT INTO series (id, playlistId, num, name, nameNorm, category, poster, rating, year, plot, "
-            "genre, added, catOrder, contentHash, cardKey, grp, rep, adult) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            rows.series, [](sqlite3_stmt* s, const Series& v) {
-                text(s, 1, v.id), num(s, 2, v.playlistId), num(s, 3, v.num), text(s, 4, v.name);
-                text(s, 5, v.nameNorm), text(s, 6, v.category), text(s, 7, v.poster), text(s, 8, v.rating);
-                text(s, 9, v.year), text(s, 10, v.plot), text(s, 11, v.genre), num(s, 12, v.added);
-                num(s, 13, v.catOrder), num(s, 14, v.contentHash), text(s, 15, v.cardKey);
-                text(s, 16, v.grp), num(s, 17, v.rep), num(s, 18, v.adult);
-            });
-        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        raw->begin();
+        for (const Channel& channel : rows.live)
+            raw->insert(channel);
+        for (const Vod& film : rows.vod)
+            raw->insert(film);
+        for (const Series& series : rows.series)
+            raw->insert(series);
+        raw->commit();
         state.PauseTiming();
-        sqlite3_close(db);
+        raw.reset();
         state.ResumeTiming();
     }
     state.counters["channels"] = static_cast<double>(rows.live.size());
