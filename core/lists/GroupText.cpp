@@ -138,12 +138,16 @@ U16 u16(std::string_view utf8) {
 }
 
 std::string u8(U16View units) {
-    std::string out;
-    out.reserve(units.size());
+    // At most three bytes per unit (a pair of four bytes is two units): written into a buffer of
+    // that size, then cut to length.
+    std::string out(units.size() * 3, '\0');
+    auto* o = reinterpret_cast<uint8_t*>(out.data());
+    int32_t len = 0;
+    const auto cap = static_cast<int32_t>(out.size());
     for (size_t i = 0; i < units.size();) {
         const char16_t u = units[i];
         if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
+            o[len++] = static_cast<uint8_t>(u);
             ++i;
             continue;
         }
@@ -151,12 +155,10 @@ std::string u8(U16View units) {
         char32_t c = scalarAt(units, i, &w);
         i += w;
         if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-        char buf[4];
-        int32_t len = 0;
         [[maybe_unused]] UBool err = false;
-        U8_APPEND(reinterpret_cast<uint8_t*>(buf), len, 4, static_cast<UChar32>(c), err);
-        out.append(buf, static_cast<size_t>(len));
+        U8_APPEND(o, len, cap, static_cast<UChar32>(c), err);
     }
+    out.resize(static_cast<size_t>(len));
     return out;
 }
 

@@ -113,3 +113,22 @@ TEST(GroupText, Utf16OfBrokenAndLongSequences) {
     for (const auto& c : cases)
         EXPECT_EQ(ondrel::GroupText::u16(c.in), c.out) << c.in;
 }
+
+TEST(GroupText, Utf8OfPairsAndLoneSurrogates) {
+    struct Case {
+        std::u16string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {u"", ""},
+        {u"abc", "abc"},
+        {u"Café", "Caf\xC3\xA9"},
+        {u"\U0001F1E9\U0001F1EA", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"},
+        {u"\uFFFF➾", "\xEF\xBF\xBF\xE2\x9E\xBE"},
+        {std::u16string(1, char16_t(0xD83C)), "\xEF\xBF\xBD"},
+        {std::u16string(1, char16_t(0xDC00)) + u"x", "\xEF\xBF\xBDx"},
+        {std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ondrel::GroupText::u8(c.in), c.out) << c.out;
+}
