@@ -122,7 +122,8 @@ evidence(size_t n, const std::function<std::optional<std::string>(size_t)>& grpO
         for (size_t i = from; i < to; ++i) {
             if (!grps[i]) continue;
             const std::string& name = names[i];
-            if (auto p = TvGroupLabels::parsePrefix(name)) codes[i] = knownCode(p->first);
+            // Only the code is needed: the rest stays in UTF-16.
+            if (auto p = TvGroupLabels::parsePrefix(U16View(u16(name)))) codes[i] = knownCode(u8(p->first));
             if (arGroups.count(*grps[i])) {
                 const std::string k = GroupDecor::key(name);
                 for (const auto& word : argChannels())
