@@ -171,6 +171,16 @@ std::optional<int64_t> integer(const nlohmann::json& value) {
     }
 }
 
+std::optional<bool> flag(const nlohmann::json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) {
+        const double n = value.get<double>();
+        if (n == 0) return false;
+        if (n == 1) return true;
+    }
+    return std::nullopt;
+}
+
 } // namespace JsonRead
 
 std::string optString(const nlohmann::json& object, std::string_view key) {

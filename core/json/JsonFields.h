@@ -37,6 +37,8 @@ std::optional<int64_t> parseInteger(std::string_view text);
 std::optional<int64_t> parseStrictInteger(std::string_view text);
 // A double cut toward zero, saturating at the 64-bit ends; absent for not-a-number.
 std::optional<int64_t> truncate(double value);
+// A JSON Boolean, or the numbers 0 and 1 read as one; anything else is not a flag.
+std::optional<bool> flag(const nlohmann::json& value);
 
 } // namespace JsonRead
 

@@ -20,17 +20,6 @@ bool isSpacesOrTabs(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// A JSON Boolean, or the numbers 0 and 1 read as one; anything else is not a flag.
-std::optional<bool> flagOf(const json& value) {
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number()) {
-        const double n = value.get<double>();
-        if (n == 0) return false;
-        if (n == 1) return true;
-    }
-    return std::nullopt;
-}
-
 // A JSON number with no fractional part; texts and Booleans are not numbers here.
 std::optional<int64_t> wholeNumber(const json& value) {
     if (value.is_number_integer()) return value.get<int64_t>();
@@ -183,7 +172,7 @@ std::vector<PanelList> PanelClient::fromPlaylists(const json& array,
 
         PanelList list;
         const json* isDefault = member(element, "isDefault");
-        const bool wantsDefault = isDefault && flagOf(*isDefault).value_or(false);
+        const bool wantsDefault = isDefault && JsonRead::flag(*isDefault).value_or(false);
         list.isDefault = wantsDefault && !defaultTaken;
         defaultTaken = defaultTaken || wantsDefault;
 

@@ -48,16 +48,6 @@ std::optional<int64_t> wholeNumber(const json& value) {
     return std::nullopt;
 }
 
-std::optional<bool> flagOf(const json& value) {
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number()) {
-        const double n = value.get<double>();
-        if (n == 0) return false;
-        if (n == 1) return true;
-    }
-    return std::nullopt;
-}
-
 bool isAdult(const Channel& channel) {
     return channel.adult || AdultGate::isAdultGroup(channel.grp);
 }
@@ -204,7 +194,7 @@ SupportEffect SupportApplier::applyAccepted(const SupportOp& op) {
     if (type == "komfort.set") {
         const json* key = member(payload, "key");
         const json* value = member(payload, "value");
-        const std::optional<bool> flag = value ? flagOf(*value) : std::nullopt;
+        const std::optional<bool> flag = value ? JsonRead::flag(*value) : std::nullopt;
         if (!key || !key->is_string() || key->get<std::string>() != kMultiFavListsKey || !flag)
             return refusal(kBadSetting);
         defaults_.set(kMultiFavListsKey, *flag);
