@@ -5,6 +5,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ondrel::ChannelVariant {
@@ -82,6 +83,11 @@ const std::unordered_map<Units, Units>& numberWords() {
     return table;
 }
 
+// Number words are 2 to 6 letters long: other words skip the table.
+bool isNumberWordSize(const Units& w) {
+    return w.size() >= 2 && w.size() <= 6 && !isDigit(w[0]);
+}
+
 constexpr std::u16string_view kVip = u"vip";
 constexpr std::u16string_view kSuperVip = u"\u2C7D\u1D35\u1D3E";
 
@@ -134,7 +140,7 @@ Units plusToWord(const Units& u) {
 size_t qualityAt(const Units& u, size_t p) {
     if (p >= u.size() || !isQualityStart(u[p]) || !boundary(u, p)) return 0;
     for (const Units& tag : qualityTags())
-        if (startsWith(u, p, tag) && boundary(u, p + tag.size())) return tag.size();
+        if (tag[0] == u[p] && startsWith(u, p, tag) && boundary(u, p + tag.size())) return tag.size();
     return 0;
 }
 
@@ -240,7 +246,11 @@ Words splitWords(const Units& g, bool harfRakam, bool keepMask) {
 }
 
 Units joined(const std::vector<Units>& words) {
+    size_t total = 0;
+    for (const Units& w : words)
+        total += w.size() + 1;
     Units out;
+    out.reserve(total);
     for (const Units& w : words) {
         if (!out.empty()) out.push_back(u' ');
         out += w;
@@ -329,13 +339,16 @@ std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bo
     if (harfRakam && words.size() >= 2 && split.lastSplitOff && isSplitQuality(words.back()))
         words.pop_back();
     std::vector<Units> kept;
-    for (const Units& w : words)
-        if (w != u"tv") kept.push_back(w);
-    if (kept.empty()) kept = words;
+    kept.reserve(words.size());
+    // Only words other than "tv" move, so when none is kept the words are still whole.
+    for (Units& w : words)
+        if (w != u"tv") kept.push_back(std::move(w));
+    if (kept.empty()) kept = std::move(words);
     if (kept.size() >= 2) {
         const auto& nums = numberWords();
         for (Units& w : kept)
-            if (auto it = nums.find(w); it != nums.end()) w = it->second;
+            if (isNumberWordSize(w))
+                if (auto it = nums.find(w); it != nums.end()) w = it->second;
     }
     return text::toUtf8(joined(kept));
 }
