@@ -127,7 +127,9 @@ std::u16string collapseWS16(std::u16string_view text) {
             inRun = false;
         }
     }
-    return U16(trimNames(out));
+    const U16View t = trimNames(out);
+    if (t.size() == out.size()) return out; // nothing to trim: no second copy
+    return U16(t);
 }
 
 std::string collapseWS(std::string_view text) {
