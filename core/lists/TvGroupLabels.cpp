@@ -106,6 +106,15 @@ bool isWeak(char16_t u) {
 }
 
 std::optional<std::pair<std::u16string, std::u16string>> parsePrefix(std::u16string_view title) {
+    // Most titles have no separator near the start: answered before copying. A no-break space
+    // is white and no separator, so the look ahead matches the one on the copy below.
+    {
+        size_t a = 0;
+        while (a < title.size() &&
+               (isWhiteUnit(title[a]) || isSurrogate(title[a]) || isOtherSymbolUnit(title[a])))
+            ++a;
+        if (a == title.size() || !sepNear(title.substr(a))) return std::nullopt;
+    }
     U16 s(title);
     for (auto& u : s)
         if (u == u'\u00A0') u = u' ';
