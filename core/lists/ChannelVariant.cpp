@@ -308,6 +308,42 @@ std::optional<Units> prefixRun(const Units& u, std::u16string_view separators) {
     return std::nullopt;
 }
 
+bool isAscii(std::string_view s) {
+    for (unsigned char b : s)
+        if (b >= 0x80) return false;
+    return true;
+}
+
+// Preparing and lower-casing map each ASCII byte on its own.
+char16_t foldAscii(char b) {
+    if (b >= 0x09 && b <= 0x0D) return u' ';
+    if (b >= 'A' && b <= 'Z') return static_cast<char16_t>(b + 32);
+    return static_cast<char16_t>(b);
+}
+
+// prefixRun of an ASCII name, read in place instead of through a prepared UTF-16 copy.
+std::optional<std::string> asciiPrefixRun(std::string_view s, std::u16string_view separators) {
+    const size_t n = s.size();
+    size_t r = 0;
+    while (r < n && isAz09(foldAscii(s[r])))
+        ++r;
+    if (r < 2 || r > 4) return std::nullopt;
+    size_t p = r;
+    if (p < n && (foldAscii(s[p]) == u'-' || foldAscii(s[p]) == u' ') && n - (p + 1) >= 3 &&
+        foldAscii(s[p + 1]) == u'v' && foldAscii(s[p + 2]) == u'i' && foldAscii(s[p + 3]) == u'p' &&
+        (p + 4 == n || !isAz09(foldAscii(s[p + 4]))))
+        p += 4;
+    while (p < n && foldAscii(s[p]) == u' ')
+        ++p;
+    if (p < n && separators.find(foldAscii(s[p])) != std::u16string_view::npos) {
+        std::string out(s.substr(0, r));
+        for (char& c : out)
+            c = static_cast<char>(foldAscii(c));
+        return out;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool needsPrep(std::string_view text) {
@@ -354,9 +390,19 @@ std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bo
 }
 
 std::string regionKey(std::string_view name, const std::optional<std::string>& group) {
-    const Units n = lowerPosix(prep16(text::toUtf16(name)));
-    if (auto run = prefixRun(n, u":>")) return text::toUtf8(*run);
+    if (isAscii(name)) {
+        if (auto run = asciiPrefixRun(name, u":>")) return *run;
+    } else {
+        const Units n = lowerPosix(prep16(text::toUtf16(name)));
+        if (auto run = prefixRun(n, u":>")) return text::toUtf8(*run);
+    }
     if (!group) return "";
+    if (isAscii(*group)) { // no arrow in it; only the lower-cased first three units count
+        std::string plain = group->substr(0, 3);
+        for (char& c : plain)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        return plain;
+    }
     const Units g = lowerPosix(prep16(text::toUtf16(*group)));
     if (auto run = prefixRun(g, std::u16string_view(&kArrow, 1))) return text::toUtf8(*run);
     const Units plain = lowerPosix(text::toUtf16(*group));
