@@ -57,7 +57,7 @@ U16 dropInvisibleAndBox(U16View s) {
 }
 
 U16 clean16(U16View name) {
-    const U16 t = LangWords::toCode(name);
+    U16 t = LangWords::toCode(name);
     bool dirty = false;
     for (size_t i = 0; i < t.size() && !dirty; ++i) {
         const char16_t u = t[i];
@@ -65,7 +65,11 @@ U16 clean16(U16View name) {
             (u == u' ' && i + 1 < t.size() && t[i + 1] == u' '))
             dirty = true;
     }
-    if (!dirty) return U16(trimNames(t));
+    if (!dirty) {
+        const U16View v = trimNames(t);
+        if (v.size() == t.size()) return t; // already clean: handed on, not copied
+        return U16(v);
+    }
     return collapseWS16(dropInvisibleAndBox(t));
 }
 
