@@ -344,6 +344,16 @@ std::optional<std::string> asciiPrefixRun(std::string_view s, std::u16string_vie
     return std::nullopt;
 }
 
+// Lower-casing starts with a-z or 0-9 only from A-Z, a-z, 0-9, U+0130 or U+212A (checked over
+// every scalar): a text starting otherwise has no prefix run and need not be lower-cased.
+bool mayStartRun(const Units& u) {
+    if (u.empty()) return false;
+    const char16_t c = u[0];
+    if (c >= 0xD800 && c <= 0xDFFF) return true;
+    if (c < 0x80) return isAz09(c) || (c >= u'A' && c <= u'Z');
+    return c == 0x0130 || c == 0x212A;
+}
+
 } // namespace
 
 bool needsPrep(std::string_view text) {
@@ -389,26 +399,33 @@ std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bo
     return text::toUtf8(joined(kept));
 }
 
-std::string regionKey(std::string_view name, const std::optional<std::string>& group) {
-    if (isAscii(name)) {
-        if (auto run = asciiPrefixRun(name, u":>")) return *run;
-    } else {
-        const Units n = lowerPosix(prep16(text::toUtf16(name)));
-        if (auto run = prefixRun(n, u":>")) return text::toUtf8(*run);
-    }
-    if (!group) return "";
-    if (isAscii(*group)) { // no arrow in it; only the lower-cased first three units count
-        std::string plain = group->substr(0, 3);
+std::optional<std::string> regionKeyOfName(std::string_view name) {
+    if (isAscii(name)) return asciiPrefixRun(name, u":>");
+    const Units n = prep16(text::toUtf16(name));
+    if (!mayStartRun(n)) return std::nullopt;
+    if (auto run = prefixRun(lowerPosix(n), u":>")) return text::toUtf8(*run);
+    return std::nullopt;
+}
+
+std::string regionKeyOfGroup(std::string_view group) {
+    if (isAscii(group)) { // no arrow in it; only the lower-cased first three units count
+        std::string plain(group.substr(0, 3));
         for (char& c : plain)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
         return plain;
     }
-    const Units g = lowerPosix(prep16(text::toUtf16(*group)));
-    if (auto run = prefixRun(g, std::u16string_view(&kArrow, 1))) return text::toUtf8(*run);
-    const Units plain = lowerPosix(text::toUtf16(*group));
+    const Units g = prep16(text::toUtf16(group));
+    if (mayStartRun(g))
+        if (auto run = prefixRun(lowerPosix(g), std::u16string_view(&kArrow, 1))) return text::toUtf8(*run);
+    const Units plain = lowerPosix(text::toUtf16(group));
     if (plain.size() <= 3) return text::toUtf8(plain);
     if (plain[2] >= 0xD800 && plain[2] <= 0xDBFF) return "";
     return text::toUtf8(plain.substr(0, 3));
+}
+
+std::string regionKey(std::string_view name, const std::optional<std::string>& group) {
+    if (auto run = regionKeyOfName(name)) return std::move(*run);
+    return group ? regionKeyOfGroup(*group) : std::string();
 }
 
 std::string fullFold(std::string_view text) {

@@ -25,6 +25,10 @@ std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bo
 // A short scope that keeps copies of different countries apart: a 2-4 letter prefix of the
 // name before ":" or ">", else of the group before "➾", else the group's first three units.
 std::string regionKey(std::string_view name, const std::optional<std::string>& group);
+// The two halves of regionKey: the name's own prefix, if any, else the group's part (which
+// callers may work out once per group).
+std::optional<std::string> regionKeyOfName(std::string_view name);
+std::string regionKeyOfGroup(std::string_view group);
 
 // Every word of the name, nothing removed.
 std::string fullFold(std::string_view text);

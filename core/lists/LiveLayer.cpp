@@ -16,6 +16,7 @@
 #include <thread>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unordered_map>
 
 namespace ondrel {
 
@@ -82,6 +83,11 @@ LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAlias
     normName_.resize(n);
     variantKey_.resize(n);
     family_.resize(n);
+    // The group's part of the region key depends on the group alone: worked out once each.
+    std::unordered_map<std::string, std::string> groupRegion;
+    for (const Channel& c : list_)
+        if (c.grp && !groupRegion.count(*c.grp))
+            groupRegion.emplace(*c.grp, ChannelVariant::regionKeyOfGroup(*c.grp));
     forSlices(n, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const Channel& c = list_[i];
@@ -91,7 +97,9 @@ LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAlias
             const std::string norm = ChannelVariant::needsPrep(c.name)
                                          ? ChannelVariant::normName(c.name, true, false)
                                          : ChannelVariant::normNameOfNormalized(normName_[i], true, false);
-            std::string key = ChannelVariant::regionKey(c.name, c.grp) + "|" + norm;
+            std::optional<std::string> region = ChannelVariant::regionKeyOfName(c.name);
+            if (!region && c.grp) region = groupRegion.at(*c.grp);
+            std::string key = region.value_or(std::string()) + "|" + norm;
             if (norm.empty()) {
                 family_[i] = std::nullopt;
             } else if (auto alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama)) {
