@@ -15,6 +15,9 @@ const std::string kInsert =
     "INSERT OR IGNORE INTO epg_event (epgChannelId, startSec, endSec, title, titleNorm, "
     "desc, hasArchive) VALUES (?,?,?,?,?,?,?)";
 const std::string kDeleteChannel = "DELETE FROM epg_event WHERE epgChannelId = ?";
+const std::string kNowEvent =
+    "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND endSec > ? "
+    "ORDER BY startSec DESC LIMIT 1";
 
 const std::vector<db::Migration>& migrations() {
     static const std::vector<db::Migration> list = {
@@ -95,10 +98,7 @@ std::vector<EpgEvent> EpgStore::programs(const std::string& epgChannelId, int64_
 }
 
 std::optional<EpgEvent> EpgStore::nowEvent(const std::string& epgChannelId, int64_t now) {
-    static const std::string sql =
-        "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND endSec > ? "
-        "ORDER BY startSec DESC LIMIT 1";
-    return database_.read([&](db::Connection& c) { return first(c, sql, epgChannelId, now, true); });
+    return database_.read([&](db::Connection& c) { return first(c, kNowEvent, epgChannelId, now, true); });
 }
 
 std::optional<EpgEvent> EpgStore::nextEvent(const std::string& epgChannelId, int64_t now) {
@@ -115,24 +115,37 @@ std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty()) return result;
     database_.read([&](db::Connection& c) {
+        std::vector<std::string> ended;
         for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
             const size_t n = std::min(kIdsPerStatement, ids.size() - from);
-            std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
+            // Per id, one seek on (epgChannelId, startSec) for the latest programme started by
+            // now. Still running, it is the row a scan of all running rows in start order would
+            // keep last. Already ended (a gap, or an older programme overlapping it), the
+            // channel is asked again with the full condition below.
+            std::string sql = "WITH ids(v) AS (VALUES ";
             for (size_t i = 0; i < n; ++i)
-                sql += i == 0 ? "?" : ",?";
-            sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
+                sql += i == 0 ? "(?)" : ",(?)";
+            sql += ") SELECT e.* FROM ids JOIN epg_event e ON e.id = (SELECT r.id FROM epg_event r "
+                   "WHERE r.epgChannelId = ids.v AND r.startSec <= ? ORDER BY r.startSec DESC LIMIT 1)";
             db::Statement& statement = c.prepare(sql);
             int index = 1;
             for (size_t i = 0; i < n; ++i)
                 statement.bind(index++, ids[from + i]);
             statement.bind(index++, now);
-            statement.bind(index++, now);
             while (statement.step()) {
                 EpgEvent event = EpgEvent::fromRow(statement.row());
-                std::string key = event.epgChannelId;
-                result.insert_or_assign(std::move(key), std::move(event));
+                if (event.endSec > now) {
+                    std::string key = event.epgChannelId;
+                    result.insert_or_assign(std::move(key), std::move(event));
+                } else {
+                    ended.push_back(std::move(event.epgChannelId));
+                }
             }
             statement.reset();
+        }
+        for (const std::string& id : ended) {
+            if (std::optional<EpgEvent> event = first(c, kNowEvent, id, now, true))
+                result.insert_or_assign(id, std::move(*event));
         }
     });
     return result;

@@ -105,7 +105,7 @@ TEST_F(EpgStoreTest, AnswersManyChannelsInChunks) {
                 c.handle(), SQLITE_TRACE_STMT,
                 [](unsigned, void* counter, void* statement, void*) {
                     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-                    if (sql && std::string_view(sql).find("IN (") != std::string_view::npos)
+                    if (sql && std::string_view(sql).find("VALUES") != std::string_view::npos)
                         ++*static_cast<int*>(counter);
                     return 0;
                 },
@@ -118,6 +118,106 @@ TEST_F(EpgStoreTest, AnswersManyChannelsInChunks) {
     found = store.nowEvents(ids, 150);
     EXPECT_EQ(found.size(), 1'001u);
     EXPECT_EQ(statements, 3);
+}
+
+// The running programmes as the whole-list statement answers them: every running row of
+// the ids in start order, a later row replacing an earlier one.
+std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const std::vector<std::string>& ids,
+                                                        int64_t now) {
+    std::unordered_map<std::string, EpgEvent> found;
+    if (ids.empty()) return found;
+    std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
+    for (size_t i = 0; i < ids.size(); ++i)
+        sql += i == 0 ? "?" : ",?";
+    sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
+    store.pool().read([&](db::Connection& c) {
+        db::Statement& statement = c.prepare(sql);
+        int index = 1;
+        for (const std::string& id : ids)
+            statement.bind(index++, id);
+        statement.bind(index++, now);
+        statement.bind(index++, now);
+        while (statement.step()) {
+            EpgEvent event = EpgEvent::fromRow(statement.row());
+            found.insert_or_assign(event.epgChannelId, event);
+        }
+        statement.reset();
+    });
+    return found;
+}
+
+TEST_F(EpgStoreTest, RunningProgrammesMatchTheWholeListScan) {
+    struct Fixture {
+        const char* what;
+        std::vector<EpgEvent> events;
+    };
+    const Fixture fixtures[] = {
+        {"back to back", {event("a", 100, 200), event("a", 200, 300), event("a", 300, 400)}},
+        {"gaps", {event("a", 100, 150), event("a", 200, 250), event("a", 400, 500)}},
+        {"a long one under short ones",
+         {event("a", 100, 1'000, "long"), event("a", 200, 250), event("a", 300, 350), event("a", 600, 700)}},
+        {"a long one over an older one",
+         {event("a", 100, 300), event("a", 200, 600, "long"), event("a", 250, 260)}},
+        {"nested and empty",
+         {event("a", 100, 500), event("a", 150, 450), event("a", 200, 400), event("a", 300, 300),
+          event("a", 350, 340)}},
+        {"several channels",
+         {event("a", 100, 200), event("a", 150, 400), event("b", 100, 1'000), event("b", 300, 301),
+          event("", 120, 380), event("c", 500, 600)}},
+    };
+    const std::vector<std::string> ids = {"a", "b", "c", "", "missing", "A"};
+    for (const Fixture& f : fixtures) {
+        test::TempDir own;
+        EpgStore fresh(own / EpgStore::fileName);
+        std::unordered_set<std::string> seen;
+        fresh.writeBatch(f.events, seen);
+        // Every second around the fixture: a start or an end equal to now comes up in each.
+        for (int64_t now = 90; now <= 1'010; ++now) {
+            EXPECT_EQ(fresh.nowEvents(ids, now), scanNowEvents(fresh, ids, now)) << f.what << " at " << now;
+        }
+    }
+}
+
+TEST_F(EpgStoreTest, RunningProgrammesSeekTheChannelIndex) {
+    put({event("a", 100, 200)});
+    // Hook every reader of the pool (held all at once, so each of them gets it).
+    std::string sql;
+    std::function<void(int)> hook = [&](int depth) {
+        store.pool().read([&](db::Connection& c) {
+            sqlite3_trace_v2(
+                c.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* out, void* statement, void*) {
+                    const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                    if (text && std::string_view(text).find("VALUES") != std::string_view::npos)
+                        *static_cast<std::string*>(out) = text;
+                    return 0;
+                },
+                &sql);
+            if (depth > 1) hook(depth - 1);
+        });
+    };
+    hook(5);
+    store.nowEvents({"a", "b"}, 150);
+    ASSERT_FALSE(sql.empty());
+    std::vector<std::string> plan;
+    store.pool().read([&](db::Connection& c) {
+        c.query("EXPLAIN QUERY PLAN " + sql, [&](const db::Row& row) { plan.push_back(row.text("detail")); });
+    });
+    const auto planText = [&] {
+        std::string text;
+        for (const std::string& line : plan)
+            text += line + "\n";
+        return text;
+    };
+    const auto uses = [&](std::string_view what) {
+        return std::any_of(plan.begin(), plan.end(),
+                           [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(uses("INDEX index_epg_event_epgChannelId_startSec (epgChannelId=? AND startSec<?)"))
+        << planText();
+    EXPECT_TRUE(uses("USING INTEGER PRIMARY KEY"));
+    EXPECT_FALSE(uses("SCAN e")) << "full table scan";
+    EXPECT_FALSE(uses("SCAN r")) << "full table scan";
 }
 
 TEST_F(EpgStoreTest, ListsAWindowOfPastAndComingProgrammes) {
