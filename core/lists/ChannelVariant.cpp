@@ -64,6 +64,18 @@ const std::vector<Units>& qualityTags() {
     return tags;
 }
 
+// The tags by their first unit (all ASCII), in table order within each, so the first match
+// found is the one the whole table would give.
+const std::array<std::vector<const Units*>, 128>& tagsByFirst() {
+    static const std::array<std::vector<const Units*>, 128> buckets = [] {
+        std::array<std::vector<const Units*>, 128> b;
+        for (const Units& tag : qualityTags())
+            b[tag[0]].push_back(&tag);
+        return b;
+    }();
+    return buckets;
+}
+
 bool isQualityStart(char16_t c) {
     return std::u16string_view(u"ufhs482rlby157").find(c) != std::u16string_view::npos;
 }
@@ -139,8 +151,8 @@ Units plusToWord(const Units& u) {
 
 size_t qualityAt(const Units& u, size_t p) {
     if (p >= u.size() || !isQualityStart(u[p]) || !boundary(u, p)) return 0;
-    for (const Units& tag : qualityTags())
-        if (tag[0] == u[p] && startsWith(u, p, tag) && boundary(u, p + tag.size())) return tag.size();
+    for (const Units* tag : tagsByFirst()[u[p]])
+        if (startsWith(u, p, *tag) && boundary(u, p + tag->size())) return tag->size();
     return 0;
 }
 
