@@ -4,6 +4,7 @@
 #include "guide/EpgNormVersion.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace ondrel {
 
@@ -110,10 +111,12 @@ std::optional<EpgEvent> EpgStore::nextEvent(const std::string& epgChannelId, int
 std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<std::string>& epgIds,
                                                               int64_t now) {
     std::unordered_map<std::string, EpgEvent> result;
-    std::vector<std::string> ids = epgIds;
+    // Sorted, the ids seek the channel index in its own order.
+    std::vector<std::string_view> ids(epgIds.begin(), epgIds.end());
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids.empty()) return result;
+    result.reserve(ids.size());
     database_.read([&](db::Connection& c) {
         std::vector<std::string> ended;
         for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
