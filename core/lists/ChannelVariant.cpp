@@ -333,27 +333,41 @@ char16_t foldAscii(char b) {
     return static_cast<char16_t>(b);
 }
 
-// prefixRun of an ASCII name, read in place instead of through a prepared UTF-16 copy.
-std::optional<std::string> asciiPrefixRun(std::string_view s, std::u16string_view separators) {
+// prefixRun of a name read in place from its ASCII head. Undecided when it would read a
+// non-ASCII byte; up to there units and bytes coincide, and later units change none of them.
+struct HeadRun {
+    bool decided = true;
+    std::optional<std::string> run;
+};
+
+HeadRun asciiPrefixRun(std::string_view s, std::u16string_view separators) {
     const size_t n = s.size();
+    bool mixed = false;
+    auto at = [&](size_t i) -> char16_t {
+        if (static_cast<unsigned char>(s[i]) >= 0x80) {
+            mixed = true;
+            return u'\uFFFF';
+        }
+        return foldAscii(s[i]);
+    };
     size_t r = 0;
-    while (r < n && isAz09(foldAscii(s[r])))
+    while (r < n && isAz09(at(r)))
         ++r;
-    if (r < 2 || r > 4) return std::nullopt;
+    if (mixed) return {false, std::nullopt};
+    if (r < 2 || r > 4) return {};
     size_t p = r;
-    if (p < n && (foldAscii(s[p]) == u'-' || foldAscii(s[p]) == u' ') && n - (p + 1) >= 3 &&
-        foldAscii(s[p + 1]) == u'v' && foldAscii(s[p + 2]) == u'i' && foldAscii(s[p + 3]) == u'p' &&
-        (p + 4 == n || !isAz09(foldAscii(s[p + 4]))))
+    if (p < n && (at(p) == u'-' || at(p) == u' ') && n - (p + 1) >= 3 && at(p + 1) == u'v' &&
+        at(p + 2) == u'i' && at(p + 3) == u'p' && (p + 4 == n || !isAz09(at(p + 4))))
         p += 4;
-    while (p < n && foldAscii(s[p]) == u' ')
+    while (p < n && at(p) == u' ')
         ++p;
-    if (p < n && separators.find(foldAscii(s[p])) != std::u16string_view::npos) {
-        std::string out(s.substr(0, r));
-        for (char& c : out)
-            c = static_cast<char>(foldAscii(c));
-        return out;
-    }
-    return std::nullopt;
+    const bool found = p < n && separators.find(at(p)) != std::u16string_view::npos;
+    if (mixed) return {false, std::nullopt};
+    if (!found) return {};
+    std::string out(s.substr(0, r));
+    for (char& c : out)
+        c = static_cast<char>(foldAscii(c));
+    return {true, std::move(out)};
 }
 
 // Lower-casing starts with a-z or 0-9 only from A-Z, a-z, 0-9, U+0130 or U+212A (checked over
@@ -412,7 +426,7 @@ std::string normNameOfNormalized(std::string_view normalized, bool harfRakam, bo
 }
 
 std::optional<std::string> regionKeyOfName(std::string_view name) {
-    if (isAscii(name)) return asciiPrefixRun(name, u":>");
+    if (HeadRun head = asciiPrefixRun(name, u":>"); head.decided) return std::move(head.run);
     const Units n = prep16(text::toUtf16(name));
     if (!mayStartRun(n)) return std::nullopt;
     if (auto run = prefixRun(lowerPosix(n), u":>")) return text::toUtf8(*run);
