@@ -76,8 +76,9 @@ const std::array<std::vector<const Units*>, 128>& tagsByFirst() {
     return buckets;
 }
 
+// The first units of the tags: u f h s r l b y and the digits 1 2 4 5 7 8.
 bool isQualityStart(char16_t c) {
-    return std::u16string_view(u"ufhs482rlby157").find(c) != std::u16string_view::npos;
+    return c < 128 && !tagsByFirst()[c].empty();
 }
 
 bool isSplitQuality(const Units& w) {
