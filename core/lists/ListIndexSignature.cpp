@@ -66,24 +66,27 @@ ListIndexSignature::ListIndexSignature(uint64_t k0, uint64_t k1)
     , v2_(0x6c7967656e657261ULL ^ k0)
     , v3_(0x7465646279746573ULL ^ k1) {}
 
+void ListIndexSignature::sipRound() {
+    v0_ += v1_;
+    v1_ = rotl(v1_, 13);
+    v1_ ^= v0_;
+    v0_ = rotl(v0_, 32);
+    v2_ += v3_;
+    v3_ = rotl(v3_, 16);
+    v3_ ^= v2_;
+    v0_ += v3_;
+    v3_ = rotl(v3_, 21);
+    v3_ ^= v0_;
+    v2_ += v1_;
+    v1_ = rotl(v1_, 17);
+    v1_ ^= v2_;
+    v2_ = rotl(v2_, 32);
+}
+
 void ListIndexSignature::compress(uint64_t m) {
     v3_ ^= m;
-    for (int i = 0; i < 2; ++i) {
-        v0_ += v1_;
-        v1_ = rotl(v1_, 13);
-        v1_ ^= v0_;
-        v0_ = rotl(v0_, 32);
-        v2_ += v3_;
-        v3_ = rotl(v3_, 16);
-        v3_ ^= v2_;
-        v0_ += v3_;
-        v3_ = rotl(v3_, 21);
-        v3_ ^= v0_;
-        v2_ += v1_;
-        v1_ = rotl(v1_, 17);
-        v1_ ^= v2_;
-        v2_ = rotl(v2_, 32);
-    }
+    sipRound();
+    sipRound();
     v0_ ^= m;
 }
 
@@ -170,22 +173,8 @@ int64_t ListIndexSignature::value() {
     b |= tail_;
     compress(b);
     v2_ ^= 0xff;
-    for (int i = 0; i < 4; ++i) {
-        v0_ += v1_;
-        v1_ = rotl(v1_, 13);
-        v1_ ^= v0_;
-        v0_ = rotl(v0_, 32);
-        v2_ += v3_;
-        v3_ = rotl(v3_, 16);
-        v3_ ^= v2_;
-        v0_ += v3_;
-        v3_ = rotl(v3_, 21);
-        v3_ ^= v0_;
-        v2_ += v1_;
-        v1_ = rotl(v1_, 17);
-        v1_ ^= v2_;
-        v2_ = rotl(v2_, 32);
-    }
+    for (int i = 0; i < 4; ++i)
+        sipRound();
     return static_cast<int64_t>(v0_ ^ v1_ ^ v2_ ^ v3_);
 }
 

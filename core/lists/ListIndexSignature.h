@@ -34,6 +34,7 @@ public:
 private:
     void addBytes(const unsigned char* p, size_t n);
     void addLength(size_t n);
+    void sipRound();
     void compress(uint64_t m);
     void absorb();
     void absorbBytes(const unsigned char* p, size_t n);
