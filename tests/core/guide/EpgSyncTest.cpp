@@ -60,6 +60,20 @@ std::string tv(const std::string& body) {
 
 class EpgSyncTest : public ::testing::Test {
 protected:
+    Playlist addXtreamPlaylist() {
+        Playlist xtream{.id = std::nullopt,
+                        .name = "x",
+                        .type = "XTREAM",
+                        .url = "http://127.0.0.1:1",
+                        .username = "u",
+                        .password = "p",
+                        .enabled = true,
+                        .fromPanel = false,
+                        .createdAt = 1};
+        xtream.id = catalog.addPlaylist(xtream);
+        return xtream;
+    }
+
     EpgSyncTest() {
         playlist = Playlist{.id = std::nullopt,
                             .name = "m3u",
@@ -193,16 +207,7 @@ TEST_F(EpgSyncTest, SkipsWhatCannotBeAttempted) {
         EXPECT_EQ(sync.refreshIfStale(playlist, address, true), expected) << address.value_or("(absent)");
     }
 
-    Playlist xtream{.id = std::nullopt,
-                    .name = "x",
-                    .type = "XTREAM",
-                    .url = "http://127.0.0.1:1",
-                    .username = "u",
-                    .password = "p",
-                    .enabled = true,
-                    .fromPanel = false,
-                    .createdAt = 1};
-    xtream.id = catalog.addPlaylist(xtream);
+    Playlist xtream = addXtreamPlaylist();
     catalog.pool().write([&](db::Connection& c) {
         Channel{.id = "x1", .playlistId = *xtream.id, .num = 1, .name = "No guide", .streamUrl = "http://h/1"}
             .insert(c);
@@ -212,16 +217,7 @@ TEST_F(EpgSyncTest, SkipsWhatCannotBeAttempted) {
 }
 
 TEST_F(EpgSyncTest, UsesTheXtreamGuideAddress) {
-    Playlist xtream{.id = std::nullopt,
-                    .name = "x",
-                    .type = "XTREAM",
-                    .url = "http://127.0.0.1:1",
-                    .username = "u",
-                    .password = "p",
-                    .enabled = true,
-                    .fromPanel = false,
-                    .createdAt = 1};
-    xtream.id = catalog.addPlaylist(xtream);
+    Playlist xtream = addXtreamPlaylist();
     addChannels(*xtream.id, {"a"});
     server.serve("/xmltv.php", test::TestResponse::text(tv(programmes({"a"}, 1))));
     xtreamUrl = server.url("/xmltv.php?username=u&password=p");
