@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/Channel.h"
-#include "catalog/VodSeries.h"
+#include "records/Channel.h"
+#include "records/VodSeries.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "catalog/EpgEvent.h"
 #include "gen/BenchInput.h"
 #include "gen/XmltvGen.h"
 #include "guide/EpgStore.h"
 #include "guide/EpgSync.h"
 #include "guide/Gzip.h"
 #include "guide/XMLTVParser.h"
+#include "records/EpgEvent.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

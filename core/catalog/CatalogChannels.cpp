@@ -1,5 +1,5 @@
 #include "catalog/CatalogStore.h"
-#include "lists/TvGroupLabels.h"
+#include "lists/groups/TvGroupLabels.h"
 
 namespace ondrel {
 

@@ -1,5 +1,5 @@
 #include "catalog/CatalogStore.h"
-#include "lists/AdultGate.h"
+#include "lists/groups/AdultGate.h"
 
 namespace ondrel {
 

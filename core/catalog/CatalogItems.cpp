@@ -1,6 +1,6 @@
 #include "catalog/CatalogStore.h"
 #include "catalog/RepSql.h"
-#include "lists/AdultGate.h"
+#include "lists/groups/AdultGate.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
 #include "catalog/CatalogNormVersion.h"
 
 #include "catalog/NormVersion.h"
-#include "lists/SearchNorm.h"
+#include "lists/naming/SearchNorm.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #include "catalog/RepSql.h"
 
 #include "db/Database.h"
-#include "lists/AdultGate.h"
+#include "lists/groups/AdultGate.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/EpgEvent.h"
+#include "records/EpgEvent.h"
 
 #include <condition_variable>
 #include <deque>

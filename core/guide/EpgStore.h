@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/EpgEvent.h"
 #include "db/Database.h"
 #include "guide/EpgFetchState.h"
+#include "records/EpgEvent.h"
 
 #include <cstdint>
 #include <filesystem>

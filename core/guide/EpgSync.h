@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/Playlist.h"
 #include "guide/EpgSyncResult.h"
+#include "records/Playlist.h"
 
 #include <cstdint>
 #include <functional>

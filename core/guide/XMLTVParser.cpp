@@ -2,7 +2,7 @@
 
 #include "guide/EpgText.h"
 #include "guide/TextSpace.h"
-#include "lists/SearchNorm.h"
+#include "lists/naming/SearchNorm.h"
 
 #include <cstring>
 #include <exception>

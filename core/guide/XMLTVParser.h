@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/EpgEvent.h"
 #include "guide/EpgTime.h"
+#include "records/EpgEvent.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "vod/VodCardKey.h"
 
-#include "lists/LangPrefix.h"
-#include "lists/SearchNorm.h"
+#include "lists/naming/LangPrefix.h"
+#include "lists/naming/SearchNorm.h"
 #include "text/Regex.h"
 #include "text/Utf.h"
 

@@ -1,8 +1,8 @@
 // Channel name cleaning, variant keys and the search normal form over any bytes.
 #include "FuzzCheck.h"
-#include "lists/ChannelNaming.h"
-#include "lists/ChannelVariant.h"
-#include "lists/SearchNorm.h"
+#include "lists/naming/ChannelNaming.h"
+#include "lists/naming/ChannelVariant.h"
+#include "lists/naming/SearchNorm.h"
 
 #include <cstddef>
 #include <cstdint>

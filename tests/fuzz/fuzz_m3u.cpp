@@ -1,8 +1,8 @@
 // The whole M3U parser over any bytes: it is a pure function of the text, and whatever it
 // answers is valid UTF-8.
 #include "FuzzCheck.h"
-#include "sources/M3UParser.h"
-#include "sources/M3UText.h"
+#include "sources/m3u/M3UParser.h"
+#include "sources/m3u/M3UText.h"
 
 #include <cstddef>
 #include <cstdint>

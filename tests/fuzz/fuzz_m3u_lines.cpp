@@ -1,10 +1,10 @@
 // The M3U line and address rules, the catch-up attributes and templates, and the UTF-8
 // helpers, each over one repaired line.
 #include "FuzzCheck.h"
-#include "sources/M3UCatchup.h"
-#include "sources/M3UParser.h"
-#include "sources/M3UPatterns.h"
-#include "sources/M3UText.h"
+#include "sources/catchup/M3UCatchup.h"
+#include "sources/m3u/M3UParser.h"
+#include "sources/m3u/M3UPatterns.h"
+#include "sources/m3u/M3UText.h"
 
 #include <cstddef>
 #include <cstdint>

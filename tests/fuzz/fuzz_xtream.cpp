@@ -1,9 +1,9 @@
 // The Xtream client's answer readers: listings, film and series details, catch-up days,
 // categories, base64 texts and "Date" headers, over any body.
 #include "FuzzCheck.h"
-#include "lists/ChannelAliases.h"
-#include "sources/XtreamCatalog.h"
-#include "sources/XtreamClient.h"
+#include "lists/naming/ChannelAliases.h"
+#include "sources/xtream/XtreamCatalog.h"
+#include "sources/xtream/XtreamClient.h"
 
 #include "json/JsonStream.h"
 #include <cstddef>

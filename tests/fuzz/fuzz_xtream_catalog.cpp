@@ -1,8 +1,8 @@
 // The section parsers over a downloaded stream array and its category answer. Input:
 // the category answer, a NUL byte, then the stream array (without a NUL, no categories).
 #include "FuzzCheck.h"
-#include "lists/ChannelAliases.h"
-#include "sources/XtreamCatalog.h"
+#include "lists/naming/ChannelAliases.h"
+#include "sources/xtream/XtreamCatalog.h"
 
 #include "json/JsonStream.h"
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "lists/AdultGate.h"
+#include "lists/groups/AdultGate.h"
 
 #include "CatalogFixture.h"
 

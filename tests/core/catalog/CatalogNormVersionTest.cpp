@@ -1,6 +1,6 @@
 #include "CatalogFixture.h"
 #include "catalog/NormVersion.h"
-#include "lists/SearchNorm.h"
+#include "lists/naming/SearchNorm.h"
 
 #include <map>
 

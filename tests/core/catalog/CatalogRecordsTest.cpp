@@ -1,10 +1,10 @@
 #include "CatalogFixture.h"
-#include "catalog/Channel.h"
-#include "catalog/EpgEvent.h"
-#include "catalog/FavList.h"
-#include "catalog/Playlist.h"
-#include "catalog/SyncState.h"
-#include "catalog/VodSeries.h"
+#include "records/Channel.h"
+#include "records/EpgEvent.h"
+#include "records/FavList.h"
+#include "records/Playlist.h"
+#include "records/SyncState.h"
+#include "records/VodSeries.h"
 
 namespace ondrel::test {
 namespace {

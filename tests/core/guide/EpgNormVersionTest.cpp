@@ -1,6 +1,6 @@
 #include "catalog/NormVersion.h"
 #include "guide/EpgStore.h"
-#include "lists/SearchNorm.h"
+#include "lists/naming/SearchNorm.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

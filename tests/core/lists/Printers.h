@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lists/GroupDecorRules.h"
-#include "lists/GroupText.h"
-#include "lists/TvGroupLabels.h"
+#include "lists/groups/GroupDecorRules.h"
+#include "lists/groups/GroupText.h"
+#include "lists/groups/TvGroupLabels.h"
 
 #include <ostream>
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "catalog/CatalogStore.h"
+#include "lists/index/ListIndexHolder.h"
+
+#include <cstdint>
+
+namespace ondrel {
+
+// Reads what a list-index build of the playlist needs from the catalog. A failed read of one
+// part builds without that part. The store must outlive the reader (it lives for the run).
+ListIndexHolder::InputReader catalogListInput(CatalogStore& store, int64_t playlistId);
+
+} // namespace ondrel

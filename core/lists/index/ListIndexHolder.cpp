@@ -1,0 +1,212 @@
+#include "lists/index/ListIndexHolder.h"
+
+#include "base/WorkerPool.h"
+
+#include <array>
+#include <cstdio>
+#include <future>
+#include <pthread.h>
+#include <sys/random.h>
+
+namespace ondrel {
+
+namespace {
+
+// The one serial queue of every list-index build, named so it shows in a debugger.
+SerialQueue& listIndexQueue() {
+    static SerialQueue* queue = [] {
+        auto* q = new SerialQueue(); // lives to the end of the process: queued work may outlast statics
+        q->submit([] { pthread_setname_np(pthread_self(), "list-index"); });
+        return q;
+    }();
+    return *queue;
+}
+
+std::string randomUuid() {
+    std::array<unsigned char, 16> b{};
+    size_t got = 0;
+    while (got < b.size()) {
+        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    char out[37];
+    std::snprintf(out, sizeof out, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
+    return out;
+}
+
+} // namespace
+
+ListIndexHolder& ListIndexHolder::shared() {
+    static const std::shared_ptr<ListIndexHolder> holder = create();
+    return *holder;
+}
+
+std::shared_ptr<ListIndexHolder> ListIndexHolder::create() {
+    return std::shared_ptr<ListIndexHolder>(new ListIndexHolder());
+}
+
+ListIndex::Ptr ListIndexHolder::current() const {
+    std::lock_guard guard(lock_);
+    return current_;
+}
+
+std::string ListIndexHolder::addListener(Listener listener) {
+    std::string id = randomUuid();
+    std::lock_guard guard(lock_);
+    listeners_[id] = std::move(listener);
+    return id;
+}
+
+void ListIndexHolder::removeListener(const std::string& id) {
+    std::lock_guard guard(lock_);
+    listeners_.erase(id);
+}
+
+std::vector<ListIndexHolder::Listener> ListIndexHolder::listenersLocked() const {
+    std::vector<Listener> out;
+    out.reserve(listeners_.size());
+    for (const auto& [id, l] : listeners_)
+        out.push_back(l);
+    return out;
+}
+
+void ListIndexHolder::notify(const std::vector<Listener>& listeners, const ListIndex::Ptr& index) const {
+    for (const Listener& l : listeners)
+        if (l) l(index);
+}
+
+void ListIndexHolder::load(InputReader read, int64_t playlistId,
+                           const std::optional<ChannelAliases>& aliases) {
+    ChannelAliases use;
+    {
+        std::lock_guard guard(lock_);
+        if (aliases) {
+            lastAliases_[playlistId] = *aliases;
+            use = *aliases;
+        } else if (auto it = lastAliases_.find(playlistId); it != lastAliases_.end()) {
+            use = it->second;
+        }
+    }
+    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
+    listIndexQueue().submit([weak, read = std::move(read), playlistId, use = std::move(use)] {
+        auto self = weak.lock();
+        if (!self) return;
+        const Input input = read();
+        self->load(playlistId, input.channels, input.films, input.series, use);
+    });
+}
+
+bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& channels,
+                           const std::vector<Pair>& films, const std::vector<Pair>& series,
+                           const ChannelAliases& aliases) {
+    const int64_t sig = ListIndex::signature(channels, films, series);
+    int64_t generation = 0;
+    ListIndex::Ptr reused;
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard guard(lock_);
+        generation = ++gen_;
+        if (current_->playlistId() == playlistId && current_->signature() == sig) {
+            ++cacheHits_;
+            return true;
+        }
+        for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+            if ((*it)->playlistId() != playlistId || (*it)->signature() != sig) continue;
+            reused = *it;
+            cache_.erase(it);
+            cache_.insert(cache_.begin(), reused);
+            ++cacheHits_;
+            current_ = reused;
+            listeners = listenersLocked();
+            break;
+        }
+    }
+    if (reused) {
+        notify(listeners, reused);
+        return true;
+    }
+    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
+    // The inputs are copied only when a build is queued.
+    listIndexQueue().submit([weak, generation, playlistId, channels, films, series, aliases] {
+        if (auto self = weak.lock())
+            self->buildAndPublish(generation, playlistId, channels, films, series, aliases);
+    });
+    return false;
+}
+
+void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId,
+                                      const std::vector<Channel>& channels, const std::vector<Pair>& films,
+                                      const std::vector<Pair>& series, const ChannelAliases& aliases) {
+    {
+        std::lock_guard guard(lock_);
+        if (gen_ != generation) return;
+    }
+    ListIndex::Ptr index = ListIndex::build(playlistId, channels, films, series, aliases, generation);
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard guard(lock_);
+        if (gen_ != generation) return; // overtaken while building: dropped unseen
+        current_ = index;
+        ++builds_;
+        std::erase_if(cache_, [&](const ListIndex::Ptr& c) { return c->playlistId() == playlistId; });
+        cache_.insert(cache_.begin(), index);
+        if (cache_.size() > cacheSize) cache_.resize(cacheSize);
+        listeners = listenersLocked();
+    }
+    notify(listeners, index);
+}
+
+void ListIndexHolder::buildNow(int64_t playlistId, const std::vector<Channel>& channels,
+                               const std::vector<Pair>& films, const std::vector<Pair>& series,
+                               const ChannelAliases& aliases) {
+    int64_t generation = 0;
+    {
+        std::lock_guard guard(lock_);
+        generation = ++gen_;
+    }
+    buildAndPublish(generation, playlistId, channels, films, series, aliases);
+}
+
+void ListIndexHolder::drain() {
+    std::promise<void> done;
+    std::future<void> wait = done.get_future();
+    listIndexQueue().submit([&done] { done.set_value(); });
+    wait.wait();
+}
+
+void ListIndexHolder::clear() {
+    std::lock_guard guard(lock_);
+    ++gen_;
+    current_ = ListIndex::empty();
+}
+
+void ListIndexHolder::reset() {
+    std::lock_guard guard(lock_);
+    ++gen_;
+    current_ = ListIndex::empty();
+    cache_.clear();
+    builds_ = 0;
+    cacheHits_ = 0;
+}
+
+long ListIndexHolder::builds() const {
+    std::lock_guard guard(lock_);
+    return builds_;
+}
+
+long ListIndexHolder::cacheHits() const {
+    std::lock_guard guard(lock_);
+    return cacheHits_;
+}
+
+std::vector<ListIndex::Ptr> ListIndexHolder::cached() const {
+    std::lock_guard guard(lock_);
+    return cache_;
+}
+
+} // namespace ondrel

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "lists/index/ListIndex.h"
+#include "lists/naming/ChannelAliases.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+// Builds list indexes one at a time on the serial "list-index" queue, skips the build when the
+// inputs are those of the current or a recently built index, keeps the last three and tells
+// its listeners about every newly current one.
+class ListIndexHolder : public std::enable_shared_from_this<ListIndexHolder> {
+public:
+    using Pair = ListIndex::Pair;
+    using Listener = std::function<void(const ListIndex::Ptr&)>;
+
+    // What one build reads: the live channels and the film and series categories.
+    struct Input {
+        std::vector<Channel> channels;
+        std::vector<Pair> films;
+        std::vector<Pair> series;
+    };
+    // Reads a playlist's input; it runs on the queue, so whatever it reads must outlive it.
+    using InputReader = std::function<Input()>;
+
+    static constexpr size_t cacheSize = 3;
+
+    // The process-wide holder.
+    static ListIndexHolder& shared();
+    // A holder of its own (tests, tools); it shares the one "list-index" queue.
+    static std::shared_ptr<ListIndexHolder> create();
+
+    ListIndex::Ptr current() const;
+
+    // A random UUID under which the listener is kept.
+    std::string addListener(Listener listener);
+    void removeListener(const std::string& id);
+
+    // Reads the playlist with `read` on the queue, then loads it. Without an alias table, the
+    // one given last for the playlist is used, else an empty one.
+    void load(InputReader read, int64_t playlistId, const std::optional<ChannelAliases>& aliases);
+    // True when answered by the current or a cached index; false when a build was queued.
+    bool load(int64_t playlistId, const std::vector<Channel>& channels, const std::vector<Pair>& films,
+              const std::vector<Pair>& series, const ChannelAliases& aliases);
+    // Builds and publishes on the calling thread, ignoring the current index and the cache.
+    void buildNow(int64_t playlistId, const std::vector<Channel>& channels, const std::vector<Pair>& films,
+                  const std::vector<Pair>& series, const ChannelAliases& aliases);
+
+    // Waits for everything queued so far; never call it from the queue.
+    void drain();
+    void clear();
+    void reset();
+
+    long builds() const;
+    long cacheHits() const;
+    // The cached indexes, most recently used first.
+    std::vector<ListIndex::Ptr> cached() const;
+
+    ListIndexHolder(const ListIndexHolder&) = delete;
+    ListIndexHolder& operator=(const ListIndexHolder&) = delete;
+
+private:
+    ListIndexHolder() = default;
+
+    void buildAndPublish(int64_t generation, int64_t playlistId, const std::vector<Channel>& channels,
+                         const std::vector<Pair>& films, const std::vector<Pair>& series,
+                         const ChannelAliases& aliases);
+    void notify(const std::vector<Listener>& listeners, const ListIndex::Ptr& index) const;
+    std::vector<Listener> listenersLocked() const;
+
+    mutable std::mutex lock_;
+    ListIndex::Ptr current_ = ListIndex::empty();
+    int64_t gen_ = 0;
+    std::vector<ListIndex::Ptr> cache_;
+    std::map<std::string, Listener> listeners_;
+    long builds_ = 0;
+    long cacheHits_ = 0;
+    std::map<int64_t, ChannelAliases> lastAliases_;
+};
+
+} // namespace ondrel

@@ -1,0 +1,221 @@
+#include "lists/index/LiveLayer.h"
+
+#include "lists/groups/GroupDecor.h"
+#include "lists/index/LiveLayerCollator.h"
+#include "lists/naming/ChannelNaming.h"
+#include "lists/naming/ChannelTitle.h"
+#include "lists/naming/ChannelVariant.h"
+#include "lists/naming/SearchNorm.h"
+#include "text/Utf.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <numeric>
+#include <thread>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unordered_map>
+
+namespace ondrel {
+
+namespace {
+
+std::atomic<uint64_t> layerSerials{0};
+
+// Below this many channels per slice, helper threads cost more than they save.
+constexpr size_t kSliceMin = 4000;
+
+using Ranks = std::shared_ptr<const std::vector<int32_t>>;
+
+struct RankCache {
+    std::mutex lock;
+    std::map<uint64_t, std::map<std::string, Ranks>> byLayer;
+};
+
+RankCache& azCache() {
+    static RankCache cache;
+    return cache;
+}
+
+} // namespace
+
+namespace {
+
+// Runs fn over [from, to) slices of n entries, on helper threads when the list is long. Each
+// entry depends on its own channel only.
+template <class F>
+void forSlices(size_t n, const F& fn) {
+    const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
+    const size_t slices = std::min<size_t>({hw, 8, n / kSliceMin + 1});
+    if (slices <= 1) {
+        fn(size_t{0}, n);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    const size_t step = (n + slices - 1) / slices;
+    for (size_t k = 1; k < slices; ++k)
+        helpers.emplace_back(fn, std::min(n, k * step), std::min(n, (k + 1) * step));
+    fn(size_t{0}, std::min(n, step));
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+} // namespace
+
+LiveLayer::LiveLayer(std::vector<Channel> channels, const GroupTable& groups, const ChannelAliases& aliases)
+    : LiveLayer(Untitled{}, std::move(channels), aliases) {
+    addTitles(groups);
+}
+
+LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases)
+    : list_(std::move(channels))
+    , hintsVersion_(GroupDecor::hintsVersion())
+    , serial_(++layerSerials) {
+    const size_t n = list_.size();
+    pos_.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        pos_.emplace(list_[i].id, static_cast<long>(i));
+    names_.resize(n);
+    grps_.resize(n);
+    cleanName_.resize(n);
+    normName_.resize(n);
+    variantKey_.resize(n);
+    family_.resize(n);
+    // The group's part of the region key depends on the group alone: worked out once each.
+    std::unordered_map<std::string, std::string> groupRegion;
+    for (const Channel& c : list_)
+        if (c.grp && !groupRegion.count(*c.grp))
+            groupRegion.emplace(*c.grp, ChannelVariant::regionKeyOfGroup(*c.grp));
+    forSlices(n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Channel& c = list_[i];
+            cleanName_[i] = ChannelNaming::clean(c.name);
+            normName_[i] = SearchNorm::normalize(c.name);
+            // The variant words start from the same normal form unless the name needs preparing.
+            const std::string norm = ChannelVariant::needsPrep(c.name)
+                                         ? ChannelVariant::normName(c.name, true, false)
+                                         : ChannelVariant::normNameOfNormalized(normName_[i], true, false);
+            std::optional<std::string> region = ChannelVariant::regionKeyOfName(c.name);
+            if (!region && c.grp) region = groupRegion.at(*c.grp);
+            std::string key = region.value_or(std::string()) + "|" + norm;
+            if (norm.empty()) {
+                family_[i] = std::nullopt;
+            } else if (auto alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama)) {
+                family_[i] = std::move(alias);
+            } else {
+                family_[i] = key;
+            }
+            variantKey_[i] = std::move(key);
+            names_[i] = c.name;
+            grps_[i] = c.grp;
+        }
+    });
+}
+
+void LiveLayer::addTitles(const GroupTable& groups) {
+    const size_t n = list_.size();
+    tvName_.assign(n, std::string());
+    // Channels of one group share its code and prefix: looked up once per title, up front, so
+    // the per-channel work reads the map only.
+    using CodeAndPrefix = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    std::unordered_map<std::string, CodeAndPrefix> groupOf;
+    for (const Channel& c : list_)
+        if (c.grp && !groupOf.count(*c.grp))
+            groupOf.emplace(*c.grp,
+                            CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
+    forSlices(n, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const Channel& c = list_[i];
+            if (c.grp) {
+                const CodeAndPrefix& g = groupOf.at(*c.grp);
+                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], g.first, g.second);
+            } else {
+                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], std::nullopt, std::nullopt);
+            }
+        }
+    });
+}
+
+long LiveLayer::channelPos(const std::string& id) const {
+    auto it = pos_.find(id);
+    return it == pos_.end() ? -1 : it->second;
+}
+
+long LiveLayer::posOf(const Channel& channel) const {
+    const long i = channelPos(channel.id);
+    if (i < 0) return -1;
+    const size_t k = static_cast<size_t>(i);
+    if (names_[k] != channel.name) return -1;
+    if (grps_[k] != channel.grp) return -1;
+    return i;
+}
+
+Ranks LiveLayer::azRank(const std::optional<std::string>& lang) const {
+    const std::string langKey = lang.value_or("");
+    RankCache& cache = azCache();
+    {
+        std::lock_guard guard(cache.lock);
+        auto layer = cache.byLayer.find(serial_);
+        if (layer != cache.byLayer.end()) {
+            auto it = layer->second.find(langKey);
+            if (it != layer->second.end()) return it->second;
+        }
+    }
+    const size_t n = cleanName_.size();
+    std::vector<std::string> keys(n);
+    {
+        LiveLayerCollator collator(lang);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = collator.sortKey(ListSort::sortTitle(cleanName_[i]));
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    auto ranks = std::make_shared<std::vector<int32_t>>(n, 0);
+    int32_t rank = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k > 0 && keys[order[k]] != keys[order[k - 1]]) ++rank;
+        (*ranks)[order[k]] = rank;
+    }
+    Ranks result = std::move(ranks);
+    {
+        std::lock_guard guard(cache.lock);
+        if (cache.byLayer.size() > 4) cache.byLayer.clear();
+        cache.byLayer[serial_][langKey] = result;
+    }
+    return result;
+}
+
+size_t LiveLayer::cachedRankLayers() {
+    RankCache& cache = azCache();
+    std::lock_guard guard(cache.lock);
+    return cache.byLayer.size();
+}
+
+namespace ListSort {
+
+std::string sortTitle(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        UChar32 c = 0;
+        int32_t pos = static_cast<int32_t>(i);
+        U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), pos, static_cast<int32_t>(text.size()), c);
+        if (c >= 0) {
+            const int8_t t = u_charType(c);
+            const bool letterOrMark = (U_MASK(t) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+            if (letterOrMark || t == U_DECIMAL_DIGIT_NUMBER) return std::string(text.substr(i));
+        }
+        i = static_cast<size_t>(pos);
+    }
+    return std::string(text);
+}
+
+int compare(std::string_view a, std::string_view b, const std::optional<std::string>& lang) {
+    return LiveLayerCollator::shared(lang).compare(a, b);
+}
+
+} // namespace ListSort
+
+} // namespace ondrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "lists/groups/GroupTable.h"
+#include "lists/naming/ChannelAliases.h"
+#include "records/Channel.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace ondrel {
+
+// Sort titles and the locale-aware, case-insensitive comparison of channel names.
+namespace ListSort {
+// The text from its first letter, mark or decimal digit on; unchanged when it has none.
+std::string sortTitle(std::string_view text);
+// Negative, zero or positive as a sorts before, with or after b; collation of the language,
+// "de" when none is given.
+int compare(std::string_view a, std::string_view b, const std::optional<std::string>& lang);
+} // namespace ListSort
+
+// Per live channel of a playlist, in catalog order: the names and keys that screens, search and
+// failover would otherwise work out again and again. Built once per list index, then read-only.
+class LiveLayer {
+public:
+    LiveLayer(std::vector<Channel> channels, const GroupTable& groups, const ChannelAliases& aliases);
+
+    // The index build makes a layer in two steps, so the names that need no group run beside
+    // the group decoding: first everything but the television-style titles, then those, once,
+    // before the layer is shared.
+    struct Untitled {};
+    LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases);
+    void addTitles(const GroupTable& groups);
+
+    // Position of the channel, or -1 when no channel of the same id, name and group was indexed.
+    long posOf(const Channel& channel) const;
+    long channelPos(const std::string& id) const;
+    size_t count() const { return list_.size(); }
+
+    // One dense alphabetical rank per channel, in layer order, for the language ("de" when none).
+    std::shared_ptr<const std::vector<int32_t>> azRank(const std::optional<std::string>& lang) const;
+
+    const std::vector<Channel>& list() const { return list_; }
+    const std::vector<std::string>& names() const { return names_; }
+    const std::vector<std::optional<std::string>>& grps() const { return grps_; }
+    const std::vector<std::string>& cleanName() const { return cleanName_; }
+    const std::vector<std::string>& tvName() const { return tvName_; }
+    const std::vector<std::string>& normName() const { return normName_; }
+    const std::vector<std::string>& variantKey() const { return variantKey_; }
+    const std::vector<std::optional<std::string>>& family() const { return family_; }
+    int64_t hintsVersion() const { return hintsVersion_; }
+    // Stamped at build from a process-wide counter; tells one layer from the next.
+    uint64_t serial() const { return serial_; }
+
+    // Layers whose ranks the process-wide rank cache holds (for its tests).
+    static size_t cachedRankLayers();
+
+private:
+    std::vector<Channel> list_;
+    std::unordered_map<std::string, long> pos_;
+    std::vector<std::string> names_;
+    std::vector<std::optional<std::string>> grps_;
+    std::vector<std::string> cleanName_;
+    std::vector<std::string> tvName_;
+    std::vector<std::string> normName_;
+    std::vector<std::string> variantKey_;
+    std::vector<std::optional<std::string>> family_;
+    int64_t hintsVersion_ = 0;
+    uint64_t serial_ = 0;
+};
+
+} // namespace ondrel

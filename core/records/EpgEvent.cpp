@@ -1,0 +1,17 @@
+#include "records/EpgEvent.h"
+
+#include "db/Database.h"
+
+namespace ondrel {
+
+EpgEvent EpgEvent::fromRow(const db::Row& row) {
+    return EpgEvent{.epgChannelId = row.text("epgChannelId"),
+                    .startSec = row.int64("startSec"),
+                    .endSec = row.int64("endSec"),
+                    .title = row.text("title"),
+                    .titleNorm = row.text("titleNorm"),
+                    .desc = row.optText("desc"),
+                    .hasArchive = row.int64("hasArchive") != 0};
+}
+
+} // namespace ondrel

@@ -1,0 +1,63 @@
+#include "sources/m3u/M3UFetch.h"
+
+#include "sources/m3u/M3UText.h"
+#include "sources/xtream/HttpHelpers.h"
+#include "sources/xtream/XtreamServer.h"
+
+namespace ondrel::M3UFetch {
+
+std::string getText(const net::HttpClient& http, std::string_view url) {
+    // Only web addresses are fetched: a playlist address comes from outside.
+    if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
+    net::HttpRequest request;
+    request.url = std::string(url);
+    request.userAgent = userAgent;
+    request.timeoutSec = timeoutSec;
+    request.requireSuccess = false;
+    auto [body, response] = syData(http, std::move(request));
+    if (response.status != 0 && (response.status < 200 || response.status > 299))
+        throw XtreamError("HTTP " + std::to_string(response.status));
+    if (auto repaired = m3u::repairUtf8(body)) return std::move(*repaired);
+    return std::move(body);
+}
+
+M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
+                          bool manualSync, M3UShrinkStore& shrink, int64_t nowMs) {
+    M3UCatalog catalog = M3UParser::parseAll(text, playlistId.value_or(0), true);
+    if (!catalog.valid) throw XtreamError("Invalid M3U body");
+    if (playlistId) {
+        auto now = static_cast<int64_t>(catalog.channels.size() + catalog.vod.size() + catalog.series.size());
+        if (M3UShrinkStore::suspicious(oldRows, now) && !manualSync) {
+            if (shrink.decide(*playlistId, catalog.fp, nowMs) != M3UShrinkStore::Verdict::accept)
+                throw XtreamError("Suspicious M3U shrink");
+        } else {
+            shrink.clear(*playlistId);
+        }
+    }
+    return catalog;
+}
+
+} // namespace ondrel::M3UFetch
+
+namespace ondrel {
+
+std::shared_ptr<const M3UCatalog> M3UMemo::get(int64_t playlistId, std::string_view url,
+                                               int64_t nowMs) const {
+    std::lock_guard guard(lock_);
+    if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs)
+        return nullptr;
+    return slot_->catalog;
+}
+
+void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs,
+                  std::shared_ptr<const M3UCatalog> catalog) {
+    std::lock_guard guard(lock_);
+    slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
+}
+
+void M3UMemo::clear() {
+    std::lock_guard guard(lock_);
+    slot_.reset();
+}
+
+} // namespace ondrel

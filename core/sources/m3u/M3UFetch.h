@@ -1,0 +1,57 @@
+#pragma once
+
+#include "net/Http.h"
+#include "sources/m3u/M3UParser.h"
+#include "sources/m3u/M3UShrinkStore.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The M3U download of a sync: the text of a playlist address, its parse refused when it is
+// no playlist or a collapse not yet proven, and the short memo that lets the three sections
+// of one sync share one download.
+namespace ondrel::M3UFetch {
+
+inline constexpr const char* userAgent = "OndrelPlayer/2.0";
+inline constexpr double timeoutSec = 60;
+
+// One GET of an http or https address, the body with broken UTF-8 replaced. Throws
+// XtreamError "Bad URL" or "HTTP <code>"; transport errors pass through as net::HttpError.
+std::string getText(const net::HttpClient& http, std::string_view url);
+
+// Parses the text and applies the validity rule and the shrink guard: XtreamError
+// "Invalid M3U body" or "Suspicious M3U shrink". oldRows is the playlist's stored channel,
+// film and series rows (0 when they could not be read, which disables the guard).
+M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
+                          bool manualSync, M3UShrinkStore& shrink, int64_t nowMs);
+
+} // namespace ondrel::M3UFetch
+
+namespace ondrel {
+
+// The last accepted parse, for 120 seconds. Keyed by playlist and address: ids inside a
+// parse carry its playlist id, so another playlist with the same address must not get it.
+class M3UMemo {
+public:
+    static constexpr int64_t lifetimeMs = 120000;
+
+    std::shared_ptr<const M3UCatalog> get(int64_t playlistId, std::string_view url, int64_t nowMs) const;
+    void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const M3UCatalog> catalog);
+    void clear();
+
+private:
+    struct Slot {
+        int64_t playlistId;
+        std::string url;
+        int64_t atMs;
+        std::shared_ptr<const M3UCatalog> catalog;
+    };
+    mutable std::mutex lock_;
+    std::optional<Slot> slot_;
+};
+
+} // namespace ondrel

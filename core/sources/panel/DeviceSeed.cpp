@@ -1,0 +1,71 @@
+#include "sources/panel/DeviceSeed.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <openssl/evp.h>
+#include <sys/random.h>
+
+namespace ondrel {
+namespace {
+
+std::array<unsigned char, 32> sha256(std::string_view text) {
+    std::array<unsigned char, 32> digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+        length != digest.size())
+        throw std::runtime_error("SHA-256 failed");
+    return digest;
+}
+
+void hex(std::string& out, unsigned char byte, const char* digits) {
+    out += digits[byte >> 4];
+    out += digits[byte & 0x0f];
+}
+
+} // namespace
+
+std::string DeviceSeed::newRandom() {
+    std::array<unsigned char, 16> bytes{};
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw DeviceSeedError("Secure random source failed");
+        }
+        filled += static_cast<size_t>(got);
+    }
+    std::string seed = "rnd:";
+    for (unsigned char b : bytes)
+        hex(seed, b, "0123456789abcdef");
+    return seed;
+}
+
+std::string DeviceSeed::resolve(Store& store, const std::function<std::string()>& random) {
+    if (const std::optional<std::string> stored = store.read()) {
+        if (stored->find_first_not_of(" \t") != std::string::npos) return *stored;
+    }
+    std::string seed = random();
+    store.write(seed);
+    return seed;
+}
+
+DeviceIdentity DeviceSeed::identity(std::string_view seed, std::string_view prefix) {
+    std::string text(seed);
+    text += '|';
+    text += salt;
+    const auto d = sha256(text);
+    DeviceIdentity id;
+    id.mac = std::string(prefix);
+    for (size_t i = 0; i < 5; ++i) {
+        id.mac += ':';
+        hex(id.mac, d[i], "0123456789ABCDEF");
+    }
+    const unsigned number = (static_cast<unsigned>(d[5]) << 8) | d[6];
+    id.key = std::to_string(number % 9000 + 1000);
+    return id;
+}
+
+} // namespace ondrel

@@ -1,0 +1,246 @@
+#include "sources/sync/SourceSync.h"
+
+#include "base/Clock.h"
+#include "catalog/CatalogListInput.h"
+#include "catalog/CatalogStore.h"
+#include "db/Database.h"
+#include "lists/index/ListIndexHolder.h"
+
+#include <algorithm>
+#include <syslog.h>
+
+namespace ondrel {
+
+namespace {
+
+// Counts a manual refresh for as long as it runs, on every way out.
+class ManualScope {
+public:
+    ManualScope(std::atomic<int>& counter, bool manual)
+        : counter_(manual ? &counter : nullptr) {
+        if (counter_) ++*counter_;
+    }
+    ~ManualScope() {
+        if (counter_) --*counter_;
+    }
+    ManualScope(const ManualScope&) = delete;
+    ManualScope& operator=(const ManualScope&) = delete;
+
+private:
+    std::atomic<int>* counter_;
+};
+
+bool cancelled(const SourceSync::Cancel& cancel) {
+    return cancel && cancel->cancelled();
+}
+
+// Runs one statement per chunk of ids: "UPDATE <table> SET fetchedAt = 0 WHERE <column> IN (...)".
+void markChunks(db::Connection& c, const char* table, const char* column, const std::set<std::string>& ids) {
+    const std::vector<std::string> list(ids.begin(), ids.end());
+    for (size_t from = 0; from < list.size(); from += CatalogWriter::kIdChunk) {
+        const size_t n = std::min(CatalogWriter::kIdChunk, list.size() - from);
+        std::string sql = std::string("UPDATE ") + table + " SET fetchedAt = 0 WHERE " + column + " IN (";
+        for (size_t i = 0; i < n; ++i)
+            sql += i ? ",?" : "?";
+        sql += ")";
+        db::Statement& statement = c.prepare(sql);
+        try {
+            for (size_t i = 0; i < n; ++i)
+                statement.bind(static_cast<int>(i) + 1, list[from + i]);
+            while (statement.step()) {
+            }
+        } catch (...) {
+            statement.reset();
+            throw;
+        }
+        statement.reset();
+    }
+}
+
+} // namespace
+
+SourceSync::SourceSync(CatalogStore& store, XtreamClient& xtream, ChannelAliases aliases, const Clock& clock,
+                       std::optional<net::HttpClient> http)
+    : store_(store)
+    , xtream_(xtream)
+    , clock_(clock)
+    , http_(http ? std::move(*http) : net::HttpClient())
+    , aliases_(std::move(aliases))
+    , rebuild_([](CatalogStore& s, int64_t id, const ChannelAliases& a) {
+        ListIndexHolder::shared().load(catalogListInput(s, id), id, a);
+    })
+    , systemLog_([](const std::string& line) { syslog(LOG_USER | LOG_WARNING, "%s", line.c_str()); }) {}
+
+void SourceSync::setIndexRebuild(IndexRebuild rebuild) {
+    rebuild_ = std::move(rebuild);
+}
+
+void SourceSync::setSystemLog(SystemLog log) {
+    systemLog_ = std::move(log);
+}
+
+void SourceSync::setAliases(ChannelAliases aliases) {
+    std::lock_guard guard(aliasesLock_);
+    aliases_ = std::move(aliases);
+}
+
+ChannelAliases SourceSync::aliases() const {
+    std::lock_guard guard(aliasesLock_);
+    return aliases_;
+}
+
+int64_t SourceSync::clockMs() const {
+    return clock_.wallMs();
+}
+
+int64_t SourceSync::storedCount(const std::string& table, int64_t playlistId) noexcept {
+    try {
+        return store_.count(table, playlistId);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void SourceSync::defaultSleep(uint64_t seconds, const Cancel& cancel) const {
+    // Short steps, so a cancelled refresh stops waiting soon.
+    constexpr int64_t kStepMs = 250;
+    int64_t remaining = static_cast<int64_t>(std::min<uint64_t>(seconds, 86'400)) * 1000;
+    while (remaining > 0 && !cancelled(cancel)) {
+        const int64_t step = std::min(remaining, kStepMs);
+        clock_.sleepMs(step);
+        remaining -= step;
+    }
+}
+
+bool SourceSync::ensureChannels(int64_t playlistId, const std::vector<uint64_t>& delays, const Sleep& sleep,
+                                const Cancel& cancel) {
+    for (size_t i = 0; i < delays.size(); ++i) {
+        if (storedCount("channel", playlistId) > 0) return true;
+        if (delays[i] != 0) {
+            if (sleep)
+                sleep(delays[i]);
+            else
+                defaultSleep(delays[i], cancel);
+        }
+        if (cancelled(cancel)) return false;
+        std::optional<Playlist> playlist;
+        try {
+            playlist = store_.playlist(playlistId);
+        } catch (...) {
+            return false;
+        }
+        if (!playlist) return false;
+        try {
+            syncChannels(*playlist, cancel);
+        } catch (const std::exception& error) {
+            if (systemLog_)
+                systemLog_("kanal ilk yükleme #" + std::to_string(playlistId) + " deneme " +
+                           std::to_string(i + 1) + " olmadı: " + error.what());
+        }
+    }
+    return storedCount("channel", playlistId) > 0;
+}
+
+SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoad, Sleep sleep, Phase onPhase,
+                                  Cancel cancel) {
+    std::optional<Playlist> playlist;
+    try {
+        playlist = store_.playlist(playlistId);
+    } catch (...) {
+    }
+    if (!playlist) return SyncReport{.failed = true};
+
+    const ManualScope manualScope(manualRefreshes_, manual);
+    auto phase = [&](int p) {
+        if (onPhase) onPhase(p);
+    };
+    phase(phaseChannels);
+
+    std::optional<Delta> live;
+    bool firstRun = false;
+    if (firstLoad) {
+        std::optional<int64_t> count;
+        try {
+            count = store_.count("channel", playlistId);
+        } catch (...) {
+        }
+        firstRun = !count || *count == 0;
+    }
+    if (firstRun) {
+        const std::vector<uint64_t> delays(firstLoadDelays.begin(), firstLoadDelays.end());
+        if (ensureChannels(playlistId, delays, sleep, cancel))
+            live = Delta{.total = storedCount("channel", playlistId)};
+        if (cancelled(cancel)) {
+            clearM3uMemo();
+            return SyncReport{.failed = true};
+        }
+    } else {
+        try {
+            live = syncChannels(*playlist, cancel);
+        } catch (...) {
+        }
+    }
+
+    phase(phaseVod);
+    std::optional<Delta> vod;
+    try {
+        vod = syncVod(*playlist, cancel);
+    } catch (...) {
+    }
+
+    phase(phaseSeries);
+    std::optional<Delta> series;
+    try {
+        series = syncSeries(*playlist, cancel);
+    } catch (...) {
+    }
+
+    phase(phaseFinish);
+    if (rebuild_) {
+        try {
+            rebuild_(store_, playlistId, aliases());
+        } catch (...) {
+            // The index keeps its last build; the report does not depend on it.
+        }
+    }
+
+    if (manual)
+        markAllStale();
+    else
+        markStale(series ? series->changedIds : std::set<std::string>{},
+                  vod ? vod->changedIds : std::set<std::string>{});
+
+    SyncReport report;
+    report.failed = !live || !vod || !series;
+    report.channels = live ? *live : Delta{.total = storedCount("channel", playlistId)};
+    report.vod = vod ? *vod : Delta{.total = storedCount("vod", playlistId)};
+    report.series = series ? *series : Delta{.total = storedCount("series", playlistId)};
+    // The next refresh downloads the playlist again.
+    clearM3uMemo();
+    return report;
+}
+
+void SourceSync::markAllStale() noexcept {
+    try {
+        store_.pool().write([](db::Connection& c) {
+            c.run("UPDATE series_info SET fetchedAt = 0");
+            c.run("UPDATE vod_info SET fetchedAt = 0");
+        });
+    } catch (...) {
+        // Stale marks only make details load again sooner; the report stays the same.
+    }
+}
+
+void SourceSync::markStale(const std::set<std::string>& seriesIds,
+                           const std::set<std::string>& vodIds) noexcept {
+    if (seriesIds.empty() && vodIds.empty()) return;
+    try {
+        store_.pool().write([&](db::Connection& c) {
+            markChunks(c, "series_info", "seriesId", seriesIds);
+            markChunks(c, "vod_info", "vodId", vodIds);
+        });
+    } catch (...) {
+    }
+}
+
+} // namespace ondrel

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "lists/naming/ChannelAliases.h"
+#include "net/Http.h"
+#include "records/Playlist.h"
+#include "sources/m3u/M3UFetch.h"
+#include "sources/m3u/M3UShrinkStore.h"
+#include "sources/sync/CatalogWriter.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+
+class CatalogStore;
+class Clock;
+class XtreamClient;
+
+// The result of one refresh of a playlist.
+struct SyncReport {
+    Delta channels{};
+    Delta vod{};
+    Delta series{};
+    bool failed = false;
+
+    friend bool operator==(const SyncReport&, const SyncReport&) = default;
+};
+
+// The sync pipeline: brings a playlist's live, film and series sections into the catalog,
+// skipping a section whose download is unchanged and writing only the rows that changed.
+// Blocking; a refresh runs on a worker thread. Overlapping refreshes are safe: each keeps its
+// own state, and the manual flag counts the manual refreshes running.
+class SourceSync : public CatalogWriter {
+public:
+    static constexpr int phaseChannels = 1;
+    static constexpr int phaseVod = 2;
+    static constexpr int phaseSeries = 3;
+    static constexpr int phaseFinish = 4;
+    // Folded into section fingerprints: raising it re-imports every live and M3U section once.
+    static constexpr int32_t liveParseVer = 4;
+    static constexpr double catalogReadTimeoutSec = 90.0;
+    static constexpr std::array<uint64_t, 4> firstLoadDelays{0, 3, 10, 30};
+
+    using Cancel = std::shared_ptr<net::CancelToken>;
+    // Waits the given seconds; returns early when the refresh is cancelled.
+    using Sleep = std::function<void(uint64_t seconds)>;
+    using Phase = std::function<void(int phase)>;
+    // Asks the list index to rebuild the playlist's index on its own queue; returns at once.
+    using IndexRebuild =
+        std::function<void(CatalogStore& store, int64_t playlistId, const ChannelAliases& aliases)>;
+    using SystemLog = std::function<void(const std::string& line)>;
+
+    // Without a session the M3U downloads use a default one (each request carries the
+    // pipeline's time-out).
+    SourceSync(CatalogStore& store, XtreamClient& xtream, ChannelAliases aliases, const Clock& clock,
+               std::optional<net::HttpClient> http = std::nullopt);
+
+    // The shared list index holder by default.
+    void setIndexRebuild(IndexRebuild rebuild);
+    // Where failed first-load attempts are reported; the system log by default.
+    void setSystemLog(SystemLog log);
+    void setAliases(ChannelAliases aliases);
+    ChannelAliases aliases() const;
+
+    // Refreshes one playlist; never throws, every failure ends up in the report.
+    SyncReport updateList(int64_t playlistId, bool manual, bool firstLoad, Sleep sleep = {},
+                          Phase onPhase = {}, Cancel cancel = {});
+    // First load: sync the live section until it holds channels, pausing before each attempt.
+    bool ensureChannels(int64_t playlistId, const std::vector<uint64_t>& delays, const Sleep& sleep,
+                        const Cancel& cancel = {});
+
+    // One section; throw download, parse and database errors.
+    Delta syncChannels(const Playlist& playlist, const Cancel& cancel = {});
+    Delta syncVod(const Playlist& playlist, const Cancel& cancel = {});
+    Delta syncSeries(const Playlist& playlist, const Cancel& cancel = {});
+    // One section on demand ("live", "vod" or "series"); nothing on any failure.
+    std::optional<Delta> checkSection(int64_t playlistId, const std::string& kind);
+
+    // Representative flags of playlists without a complete marker are recomputed.
+    void ensureAlleRep();
+    // Drops every marker, so the next ensureAlleRep recomputes all playlists.
+    void invalidateAlleRep();
+
+    // True while a manual refresh runs.
+    bool manualSync() const { return manualRefreshes_.load() > 0; }
+    int64_t clockMs() const;
+
+    // wrap32(f * 31 + liveParseVer).
+    static int64_t versionedFp(int64_t f);
+
+    // The parsed M3U text of a playlist: downloaded once and shared by the sections of one
+    // refresh, refused when it is no playlist or a collapse not yet proven. Throws XtreamError
+    // "Bad URL", "HTTP <code>", "Invalid M3U body" or "Suspicious M3U shrink".
+    std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist);
+    // The download of one refresh: its fingerprint, and its parse unless the text is the one
+    // last accepted for the playlist, whose fingerprint is known without parsing again.
+    struct M3USource {
+        int64_t fp = 0;
+        std::shared_ptr<const M3UCatalog> catalog{};
+        std::shared_ptr<const std::string> text{};
+    };
+    M3USource m3uSource(const Playlist& playlist);
+    // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
+    M3UShrinkStore& shrinkStore();
+
+private:
+    template <class R>
+    Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel);
+    void clearM3uMemo();
+    Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId);
+    Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows);
+    void ensureRep(const std::string& table, int64_t playlistId);
+    int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;
+    void markStale(const std::set<std::string>& seriesIds, const std::set<std::string>& vodIds) noexcept;
+    void markAllStale() noexcept;
+    void defaultSleep(uint64_t seconds, const Cancel& cancel) const;
+
+    CatalogStore& store_;
+    XtreamClient& xtream_;
+    const Clock& clock_;
+    net::HttpClient http_;
+    mutable std::mutex aliasesLock_;
+    ChannelAliases aliases_;
+    IndexRebuild rebuild_;
+    SystemLog systemLog_;
+    std::atomic<int> manualRefreshes_{0};
+    // Guards the memo and the creation of the shrink store; never held during a download.
+    std::mutex m3uLock_;
+    M3UMemo m3uMemo_;
+    // A download kept unparsed for the later sections of the same refresh.
+    struct TextMemo {
+        int64_t playlistId = 0;
+        std::string url;
+        int64_t atMs = 0;
+        std::shared_ptr<const std::string> text;
+        int64_t fp = 0;
+    };
+    std::optional<TextMemo> textMemo_;
+    // Per playlist, the digest of the text last accepted and what its parse gave, so an
+    // unchanged text is not parsed again only to learn that nothing changed.
+    struct TextMark {
+        std::string url;
+        uint64_t digest = 0;
+        size_t size = 0;
+        int64_t fp = 0;
+        int64_t total = 0;
+    };
+    std::map<int64_t, TextMark> textMarks_;
+    std::unique_ptr<M3UShrinkStore> shrinkStore_;
+};
+
+} // namespace ondrel

@@ -1,0 +1,97 @@
+#include "base/Clock.h"
+#include "catalog/CatalogStore.h"
+#include "db/Database.h"
+#include "sources/sync/SourceSync.h"
+#include "sources/xtream/XtreamServer.h"
+
+#include <functional>
+
+namespace ondrel {
+
+namespace {
+
+int64_t totalOf(const M3UCatalog& c) {
+    return static_cast<int64_t>(c.channels.size() + c.vod.size() + c.series.size());
+}
+
+} // namespace
+
+void SourceSync::clearM3uMemo() {
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.clear();
+    textMemo_.reset();
+}
+
+M3UShrinkStore& SourceSync::shrinkStore() {
+    std::lock_guard guard(m3uLock_);
+    if (!shrinkStore_)
+        shrinkStore_ =
+            std::make_unique<M3UShrinkStore>(store_.pool().path().parent_path() / M3UShrinkStore::fileName);
+    return *shrinkStore_;
+}
+
+SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist) {
+    const int64_t pid = playlist.id.value_or(0);
+    {
+        std::lock_guard guard(m3uLock_);
+        if (auto hit = m3uMemo_.get(pid, playlist.url, clockMs())) return {hit->fp, hit, nullptr};
+        if (textMemo_ && textMemo_->playlistId == pid && textMemo_->url == playlist.url &&
+            clockMs() - textMemo_->atMs < M3UMemo::lifetimeMs)
+            return {textMemo_->fp, nullptr, textMemo_->text};
+    }
+    auto text = std::make_shared<const std::string>(M3UFetch::getText(http_, playlist.url));
+
+    int64_t oldRows = 0;
+    if (playlist.id) {
+        try {
+            oldRows = store_.count("channel", pid) + store_.count("vod", pid) + store_.count("series", pid);
+        } catch (...) {
+            // Without the stored counts the guard stands aside rather than failing the sync.
+            oldRows = 0;
+        }
+    }
+
+    const uint64_t digest = std::hash<std::string_view>{}(*text);
+    std::optional<TextMark> known;
+    if (playlist.id) {
+        std::lock_guard guard(m3uLock_);
+        auto it = textMarks_.find(pid);
+        if (it != textMarks_.end() && it->second.url == playlist.url && it->second.digest == digest &&
+            it->second.size == text->size())
+            known = it->second;
+    }
+    if (known) {
+        // The very text accepted last time: the guard judges the totals its parse gave.
+        if (M3UShrinkStore::suspicious(oldRows, known->total) && !manualSync()) {
+            if (shrinkStore().decide(pid, known->fp, clockMs()) != M3UShrinkStore::Verdict::accept)
+                throw XtreamError("Suspicious M3U shrink");
+        } else {
+            shrinkStore().clear(pid);
+        }
+        std::lock_guard guard(m3uLock_);
+        textMemo_ = TextMemo{pid, playlist.url, clockMs(), text, known->fp};
+        return {known->fp, nullptr, text};
+    }
+
+    auto catalog = std::make_shared<const M3UCatalog>(
+        M3UFetch::checkedCatalog(*text, playlist.id, oldRows, manualSync(), shrinkStore(), clockMs()));
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
+    if (playlist.id)
+        textMarks_[pid] = TextMark{playlist.url, digest, text->size(), catalog->fp, totalOf(*catalog)};
+    return {catalog->fp, catalog, nullptr};
+}
+
+std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist) {
+    M3USource source = m3uSource(playlist);
+    if (source.catalog) return source.catalog;
+    // A known text that a section needs in full after all: parse it now, once per refresh.
+    const int64_t pid = playlist.id.value_or(0);
+    auto catalog = std::make_shared<const M3UCatalog>(M3UParser::parseAll(*source.text, pid, true));
+    if (!catalog->valid) throw XtreamError("Invalid M3U body");
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
+    return catalog;
+}
+
+} // namespace ondrel

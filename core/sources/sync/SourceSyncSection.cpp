@@ -1,0 +1,284 @@
+#include "base/Clock.h"
+#include "catalog/CatalogStore.h"
+#include "db/Database.h"
+#include "sources/sync/SourceSync.h"
+#include "sources/xtream/XtreamCatalog.h"
+#include "sources/xtream/XtreamClient.h"
+#include "vod/VodCardKey.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace ondrel {
+
+namespace {
+
+XtreamServer serverOf(const Playlist& p) {
+    return XtreamServer{
+        .host = p.url, .username = p.username.value_or(""), .password = p.password.value_or("")};
+}
+
+template <class R>
+R prepareItem(const R& row, int64_t hash) {
+    R out = row;
+    out.contentHash = hash;
+    out.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
+    out.grp = out.cardKey.empty() ? "~" + row.nameNorm : out.cardKey;
+    return out;
+}
+
+template <class R>
+const std::string& idOfRow(const R& row) {
+    return row.id;
+}
+
+template <class R>
+const std::string& grpOfRow(const R& row) {
+    return row.grp;
+}
+
+struct ItemSection {
+    const char* streams;
+    const char* categories;
+    bool checkCreds;
+};
+
+template <class R>
+ItemSection itemSection();
+template <>
+ItemSection itemSection<Vod>() {
+    return {"get_vod_streams", "get_vod_categories", true};
+}
+template <>
+ItemSection itemSection<Series>() {
+    // Series are written even after a password change: their rows carry no credentials.
+    return {"get_series", "get_series_categories", false};
+}
+
+std::vector<Vod> parseItems(const XtreamServer& server, int64_t playlistId, const XtreamRawCatalog& raw,
+                            Vod*) {
+    return XtreamCatalog::parseVod(server, playlistId, raw);
+}
+std::vector<Series> parseItems(const XtreamServer&, int64_t playlistId, const XtreamRawCatalog& raw,
+                               Series*) {
+    return XtreamCatalog::parseSeries(playlistId, raw);
+}
+
+int64_t hashOfItem(const Vod& v) {
+    return CatalogWriter::vodHash(v);
+}
+int64_t hashOfItem(const Series& s) {
+    return CatalogWriter::seriesHash(s);
+}
+
+// The skip rule: the stored state was written from this very download and the rows are all there.
+bool upToDate(const std::optional<SyncState>& state, int64_t fingerprint, int64_t stored) {
+    return state && state->bodyFp == fingerprint && stored > 0 && stored == state->rowCount;
+}
+
+} // namespace
+
+int64_t SourceSync::versionedFp(int64_t f) {
+    const uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(f));
+    return static_cast<int32_t>(low * 31u + static_cast<uint32_t>(liveParseVer));
+}
+
+Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
+    if (!playlist.id) return {};
+    const int64_t pid = *playlist.id;
+    if (playlist.type == "M3U") {
+        const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
+        const int64_t stored = store_.count("channel", pid);
+        if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
+            return Delta{.total = store_.count("channel", pid)};
+        return writeLive(playlist, fingerprint, m3uCatalog(playlist)->channels);
+    }
+    if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
+
+    const XtreamServer server = serverOf(playlist);
+    XtreamRawCatalog raw =
+        XtreamCatalog::rawCatalog(xtream_, XtreamClient::api(server, "get_live_streams"),
+                                  XtreamClient::api(server, "get_live_categories"), cancel);
+    const int64_t fingerprint = versionedFp(raw.streams().fp);
+    const int64_t stored = store_.count("channel", pid);
+    const std::optional<SyncState> state = store_.syncState(pid, "live");
+    if (upToDate(state, fingerprint, stored)) {
+        raw.close();
+        return Delta{.total = store_.count("channel", pid)};
+    }
+    std::vector<Channel> rows = XtreamCatalog::parseLive(server, pid, raw, aliases());
+    raw.close();
+    return writeLive(playlist, fingerprint, rows);
+}
+
+Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows) {
+    const int64_t pid = *playlist.id;
+    db::Database& pool = store_.pool();
+    const std::vector<IdHash> stored =
+        pool.read([&](db::Connection& c) { return idHashes(c, "channel", pid); });
+    if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
+
+    const RowDiff diff = diffRows(stored, rows, channelHash, idOfRow<Channel>);
+    const int64_t nowMs = clock_.wallSeconds() * 1000;
+    const bool wrote = pool.write([&](db::Connection& c) {
+        if (!diff.dirtyIdx.empty() || !diff.gone.empty()) {
+            if (!sameCredentials(c, playlist)) return false;
+            for (size_t i : diff.dirtyIdx) {
+                Channel row = rows[i];
+                row.contentHash = diff.hashes[i];
+                writeRow(c, row);
+            }
+            deleteByIds(c, "channel", pid, diff.gone);
+        }
+        // Rows and state commit together, so a failure leaves both as they were.
+        writeSyncState(c, pid, "live", fingerprint, diff.freshCount, nowMs);
+        return true;
+    });
+    if (!wrote) return Delta{.total = static_cast<int64_t>(stored.size())};
+    return Delta{.total = static_cast<int64_t>(rows.size()),
+                 .added = diff.added,
+                 .removed = static_cast<int64_t>(diff.gone.size())};
+}
+
+template <class R>
+Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel) {
+    if (!playlist.id) return {};
+    const int64_t pid = *playlist.id;
+    if (playlist.type == "M3U") {
+        if constexpr (std::is_same_v<R, Series>) {
+            return syncM3uSeries(playlist, pid);
+        } else {
+            const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
+            const int64_t stored = store_.count(table, pid);
+            if (upToDate(store_.syncState(pid, table), fingerprint, stored)) {
+                ensureRep(table, pid);
+                return Delta{.total = store_.count(table, pid)};
+            }
+            Section<R> s{.playlist = playlist,
+                         .playlistId = pid,
+                         .table = table,
+                         .kind = table,
+                         .fingerprint = fingerprint,
+                         .hashOf = [](const R& r) { return hashOfItem(r); },
+                         .idOf = idOfRow<R>,
+                         .prepare = prepareItem<R>,
+                         .grpOfRow = grpOfRow<R>,
+                         .checkCreds = true};
+            return writeCatalog<R>(store_.pool(), clock_, s, m3uCatalog(playlist)->vod);
+        }
+    }
+    if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};
+
+    const ItemSection section = itemSection<R>();
+    const XtreamServer server = serverOf(playlist);
+    XtreamRawCatalog raw = XtreamCatalog::rawCatalog(xtream_, XtreamClient::api(server, section.streams),
+                                                     XtreamClient::api(server, section.categories), cancel);
+    const int64_t fingerprint = raw.streams().fp;
+    const int64_t stored = store_.count(table, pid);
+    const std::optional<SyncState> state = store_.syncState(pid, table);
+    if (upToDate(state, fingerprint, stored)) {
+        raw.close();
+        // A skipped section still gets its representatives back when their marker is gone.
+        ensureRep(table, pid);
+        return Delta{.total = store_.count(table, pid)};
+    }
+    std::vector<R> rows = parseItems(server, pid, raw, static_cast<R*>(nullptr));
+    raw.close();
+
+    std::unordered_map<std::string, int64_t> addedBefore;
+    if constexpr (std::is_same_v<R, Series>) {
+        store_.pool().read([&](db::Connection& c) {
+            c.query(
+                "SELECT id, added FROM series WHERE playlistId = ?",
+                [&](const db::Row& row) { addedBefore[row.text("id")] = row.int64("added"); }, pid);
+        });
+    }
+
+    Section<R> s{.playlist = playlist,
+                 .playlistId = pid,
+                 .table = table,
+                 .kind = table,
+                 .fingerprint = fingerprint,
+                 .hashOf = [](const R& r) { return hashOfItem(r); },
+                 .idOf = idOfRow<R>,
+                 .prepare = prepareItem<R>,
+                 .grpOfRow = grpOfRow<R>,
+                 .checkCreds = section.checkCreds};
+    // Stale details are those of known series whose provider time grew.
+    std::set<std::string> grown;
+    if constexpr (std::is_same_v<R, Series>) {
+        for (const Series& row : rows) {
+            auto it = addedBefore.find(row.id);
+            if (it != addedBefore.end() && row.added > it->second) grown.insert(row.id);
+        }
+    }
+    const bool empty = rows.empty();
+    Delta delta = writeCatalog<R>(store_.pool(), clock_, s, std::move(rows));
+    if (std::is_same_v<R, Series> && !empty) {
+        delta.changedIds = std::move(grown);
+        delta.changed = static_cast<int64_t>(delta.changedIds.size());
+    }
+    return delta;
+}
+
+Delta SourceSync::syncVod(const Playlist& playlist, const Cancel& cancel) {
+    return syncItems<Vod>(playlist, "vod", cancel);
+}
+
+Delta SourceSync::syncSeries(const Playlist& playlist, const Cancel& cancel) {
+    return syncItems<Series>(playlist, "series", cancel);
+}
+
+std::optional<Delta> SourceSync::checkSection(int64_t playlistId, const std::string& kind) {
+    std::optional<Playlist> playlist;
+    try {
+        playlist = store_.playlist(playlistId);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!playlist) return std::nullopt;
+    Delta delta;
+    try {
+        if (kind == "live")
+            delta = syncChannels(*playlist);
+        else if (kind == "vod")
+            delta = syncVod(*playlist);
+        else if (kind == "series")
+            delta = syncSeries(*playlist);
+        else
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (kind == "vod") markStale({}, delta.changedIds);
+    if (kind == "series") markStale(delta.changedIds, {});
+    return delta;
+}
+
+void SourceSync::ensureRep(const std::string& table, int64_t playlistId) {
+    if (store_.syncState(playlistId, table + "Rep")) return;
+    const int64_t nowMs = clock_.wallSeconds() * 1000;
+    store_.pool().write([&](db::Connection& c) {
+        recomputeRep(c, table, playlistId, std::nullopt);
+        markRepReady(c, table, playlistId, nowMs);
+    });
+}
+
+void SourceSync::ensureAlleRep() {
+    for (const std::string table : {"vod", "series"}) {
+        std::vector<int64_t> playlists;
+        store_.pool().read([&](db::Connection& c) {
+            c.query("SELECT DISTINCT playlistId FROM `" + table + "`",
+                    [&](const db::Row& row) { playlists.push_back(row.int64At(0)); });
+        });
+        for (int64_t pid : playlists)
+            ensureRep(table, pid);
+    }
+}
+
+void SourceSync::invalidateAlleRep() {
+    store_.pool().write(
+        [](db::Connection& c) { c.run("DELETE FROM sync_state WHERE kind IN ('vodRep','seriesRep')"); });
+}
+
+} // namespace ondrel

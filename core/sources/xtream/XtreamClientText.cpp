@@ -1,0 +1,114 @@
+#include "sources/xtream/XtreamClient.h"
+#include "text/Utf.h"
+
+#include <cmath>
+#include <memory>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+namespace ondrel {
+
+namespace {
+
+int base64Value(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Standard base64 with characters outside the alphabet skipped; absent when the alphabet
+// characters and padding do not form whole groups or data follows the padding.
+std::optional<std::string> decodeBase64(std::string_view text) {
+    std::string out;
+    uint32_t acc = 0;
+    int bits = 0;
+    size_t count = 0;
+    size_t padding = 0;
+    for (unsigned char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        const int v = base64Value(c);
+        if (v < 0) continue;
+        if (padding > 0) return std::nullopt;
+        ++count;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+        }
+    }
+    if (padding > 2 || (count + padding) % 4 != 0 || count % 4 == 1) return std::nullopt;
+    return out;
+}
+
+bool validUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t n = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) return false;
+        for (size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string XtreamClient::b64(std::string_view text) {
+    std::string trimmed = text::trim(text);
+    if (trimmed.empty()) return "";
+    auto decoded = decodeBase64(text);
+    // A text that yields no bytes at all was not base64 (a title of only non-Latin letters
+    // would otherwise vanish).
+    if (decoded && !decoded->empty() && validUtf8(*decoded)) return text::trim(*decoded);
+    return trimmed;
+}
+
+std::optional<int64_t> XtreamClient::parseHttpDate(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    // A formatter per call: they are not safe to share between threads.
+    icu::SimpleDateFormat format(icu::UnicodeString("EEE, dd MMM yyyy HH:mm:ss zzz"),
+                                 icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    format.setLenient(false);
+    const icu::UnicodeString input =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
+    icu::ParsePosition pos(0);
+    const UDate date = format.parse(input, pos);
+    if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
+    if (!std::isfinite(date)) return std::nullopt;
+    return static_cast<int64_t>(std::floor(date));
+}
+
+} // namespace ondrel

@@ -1,0 +1,143 @@
+#include "catalog/CatalogListInput.h"
+
+#include "catalog/CatalogStore.h"
+#include "lists/groups/GroupDecor.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace ondrel;
+
+namespace {
+
+Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt) {
+    Channel c;
+    c.id = std::move(id);
+    c.name = std::move(name);
+    c.grp = std::move(grp);
+    return c;
+}
+
+struct Catalog : ::testing::Test {
+    std::shared_ptr<ListIndexHolder> holder = ListIndexHolder::create();
+    test::TempDir dir;
+    std::unique_ptr<CatalogStore> store = std::make_unique<CatalogStore>(dir.path());
+
+    void fill() {
+        store->pool().write([](db::Connection& c) {
+            int64_t num = 0;
+            for (const char* g : {"DE | Sport", "DE | News"})
+                for (int i = 0; i < 2; ++i) {
+                    Channel x = ch(std::string(g) + std::to_string(i),
+                                   std::string(g).substr(5) + " " + std::to_string(i), std::string(g));
+                    x.playlistId = 1;
+                    x.num = ++num;
+                    x.streamUrl = "http://h/" + std::to_string(num);
+                    x.insert(c);
+                }
+            Channel none = ch("x", "No Group");
+            none.playlistId = 1;
+            none.num = ++num;
+            none.insert(c);
+            int64_t n = 0;
+            for (auto cat : {std::optional<std::string>("Action"), std::optional<std::string>("Drama"),
+                             std::optional<std::string>()}) {
+                ++n;
+                Vod{.id = "1:vod:" + std::to_string(n),
+                    .playlistId = 1,
+                    .num = n,
+                    .name = "F",
+                    .nameNorm = "f",
+                    .category = cat,
+                    .streamUrl = "u"}
+                    .insert(c);
+            }
+            Series{.id = "1:series:1",
+                   .playlistId = 1,
+                   .num = 1,
+                   .name = "S",
+                   .nameNorm = "s",
+                   .category = std::string("Crime")}
+                .insert(c);
+        });
+    }
+    void loadAndWait(const std::optional<ChannelAliases>& aliases = std::nullopt) {
+        holder->load(catalogListInput(*store, 1), 1, aliases);
+        holder->drain(); // the catalog read
+        holder->drain(); // the build it queued
+    }
+};
+
+ChannelAliases oneAlias(const char* full) {
+    ChannelAliases a;
+    a.entries.push_back({{std::nullopt, std::nullopt, std::string(full)},
+                         {std::nullopt, std::nullopt, std::string("other")},
+                         {ChannelAliases::arama}});
+    return a;
+}
+
+} // namespace
+
+TEST_F(Catalog, BuildsFromTheStore) {
+    fill();
+    loadAndWait();
+    const auto index = holder->current();
+    ASSERT_EQ(index->playlistId(), 1);
+    ASSERT_TRUE(index->live());
+    EXPECT_EQ(index->live()->count(), 5u);
+    EXPECT_EQ(index->live()->list()[0].num, 1);
+    EXPECT_EQ(index->groups(0).size(), 2u);
+    EXPECT_EQ(index->groups(0)[0]->lbl.code, "DE");
+    ASSERT_EQ(index->groups(1).size(), 2u); // the film without a category adds no group
+    EXPECT_EQ(index->groups(1)[0]->raw, "Action");
+    EXPECT_EQ(index->groups(2).size(), 1u);
+    EXPECT_EQ(index->live()->tvName()[0], "Sport 0");
+
+    // Nothing changed: answered from the current index.
+    loadAndWait();
+    EXPECT_EQ(holder->current(), index);
+    EXPECT_EQ(holder->builds(), 1);
+    EXPECT_EQ(holder->cacheHits(), 1);
+}
+
+TEST_F(Catalog, EmptyPlaylist) {
+    loadAndWait();
+    EXPECT_EQ(holder->current()->playlistId(), 1);
+    EXPECT_FALSE(holder->current()->live());
+}
+
+TEST_F(Catalog, FailedReadsGiveEmptyParts) {
+    fill();
+    store->pool().write([](db::Connection& c) { c.exec("DROP TABLE channel"); });
+    loadAndWait();
+    EXPECT_FALSE(holder->current()->live());
+    EXPECT_EQ(holder->current()->groups(1).size(), 2u);
+
+    holder->reset();
+    store->pool().write([](db::Connection& c) { c.exec("DROP TABLE vod"); });
+    loadAndWait();
+    EXPECT_EQ(holder->current()->groups(1).size(), 0u);
+    EXPECT_EQ(holder->current()->groups(2).size(), 1u);
+}
+
+TEST_F(Catalog, RemembersTheAliasesOfEachPlaylist) {
+    fill();
+    const ChannelAliases aliases = oneAlias("sport 0");
+    const auto family = aliases.canonical("Sport 0", std::string("DE | Sport"), ChannelAliases::arama);
+    ASSERT_TRUE(family);
+    loadAndWait(aliases);
+    EXPECT_EQ(holder->current()->live()->family()[0], family);
+    // A hint change reloads without aliases: the remembered table is used.
+    GroupDecor::setHints("catalog-holder-test", {});
+    loadAndWait();
+    EXPECT_EQ(holder->builds(), 2);
+    EXPECT_EQ(holder->current()->live()->family()[0], family);
+}
+
+TEST_F(Catalog, NoAliasesEverGivenMeansAnEmptyTable) {
+    fill();
+    loadAndWait();
+    const auto& live = *holder->current()->live();
+    for (size_t i = 0; i < live.count(); ++i)
+        EXPECT_EQ(live.family()[i], live.variantKey()[i]);
+}

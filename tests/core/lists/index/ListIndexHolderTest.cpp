@@ -1,0 +1,220 @@
+#include "lists/index/ListIndexHolder.h"
+
+#include "lists/groups/GroupDecor.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace ondrel;
+
+namespace {
+
+Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt) {
+    Channel c;
+    c.id = std::move(id);
+    c.name = std::move(name);
+    c.grp = std::move(grp);
+    return c;
+}
+
+using Pairs = std::vector<ListIndex::Pair>;
+
+struct Holder : ::testing::Test {
+    std::shared_ptr<ListIndexHolder> holder = ListIndexHolder::create();
+    std::atomic<int> heard{0};
+    ListIndex::Ptr last;
+    std::mutex lastLock;
+
+    void SetUp() override {
+        holder->addListener([this](const ListIndex::Ptr& index) {
+            std::lock_guard guard(lastLock);
+            last = index;
+            ++heard;
+        });
+    }
+
+    std::vector<Channel> list(const std::string& tag, int n = 3) {
+        std::vector<Channel> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(ch(tag + std::to_string(i), tag + " Channel " + std::to_string(i), "DE | " + tag));
+        return out;
+    }
+    bool load(int64_t playlist, const std::vector<Channel>& channels, const Pairs& films = {}) {
+        return holder->load(playlist, channels, films, {}, {});
+    }
+    // Loads and waits for the build it queued.
+    ListIndex::Ptr built(int64_t playlist, const std::vector<Channel>& channels) {
+        load(playlist, channels);
+        holder->drain();
+        return holder->current();
+    }
+    std::vector<int64_t> cachedPlaylists() {
+        std::vector<int64_t> out;
+        for (const auto& i : holder->cached())
+            out.push_back(i->playlistId());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Holder, StartsEmpty) {
+    EXPECT_EQ(holder->current(), ListIndex::empty());
+    EXPECT_EQ(holder->builds(), 0);
+}
+
+TEST_F(Holder, UnchangedLoadIsAnsweredByTheCurrentIndex) {
+    const auto a = list("A");
+    EXPECT_FALSE(load(1, a));
+    holder->drain();
+    const auto first = holder->current();
+    EXPECT_EQ(first->playlistId(), 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(load(1, a));
+    EXPECT_EQ(holder->cacheHits(), 1);
+    EXPECT_EQ(holder->current(), first);
+    EXPECT_EQ(heard, 1); // listeners already have this index
+
+    // Fields outside the signature and the alias table change nothing.
+    auto b = a;
+    b[0].logo = "http://logo";
+    b[1].num = 77;
+    b[2].streamUrl = "http://other";
+    ChannelAliases aliases;
+    aliases.entries.push_back({{std::nullopt, std::nullopt, std::string("x")},
+                               {std::nullopt, std::nullopt, std::string("y")},
+                               {ChannelAliases::arama}});
+    EXPECT_TRUE(holder->load(1, b, {}, {}, aliases));
+    EXPECT_EQ(holder->current(), first);
+}
+
+TEST_F(Holder, SwitchingBackComesFromTheCache) {
+    built(1, list("A"));
+    built(2, list("B"));
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(load(1, list("A")));
+    EXPECT_EQ(holder->current()->playlistId(), 1);
+    EXPECT_EQ(cachedPlaylists(), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(last, holder->current());
+    EXPECT_EQ(holder->builds(), 2);
+}
+
+TEST_F(Holder, CacheKeepsThreeNewestFirstAndOnePerPlaylist) {
+    for (int64_t p = 1; p <= 4; ++p)
+        built(p, list("P" + std::to_string(p)));
+    EXPECT_EQ(cachedPlaylists(), (std::vector<int64_t>{4, 3, 2}));
+    const auto older = holder->cached()[1];
+    built(3, list("P3-changed"));
+    EXPECT_EQ(cachedPlaylists(), (std::vector<int64_t>{3, 4, 2}));
+    EXPECT_NE(holder->cached()[0], older);
+    // The replaced index is gone: loading its inputs again builds.
+    EXPECT_FALSE(load(3, list("P3")));
+    holder->drain();
+}
+
+TEST_F(Holder, LatestRequestWins) {
+    EXPECT_FALSE(load(1, list("A")));
+    EXPECT_FALSE(load(1, list("B")));
+    holder->drain();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(holder->builds(), 1);
+    EXPECT_EQ(holder->current()->signature(), ListIndex::signature(list("B"), {}, {}));
+}
+
+TEST_F(Holder, BuildOvertakenByAnAnsweredLoadIsDropped) {
+    const auto a = list("A");
+    // Hold the queue inside the listener of the first build.
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, release = false;
+    const std::string gate = holder->addListener([&](const ListIndex::Ptr&) {
+        std::unique_lock lock(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+    });
+    load(1, a);
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return entered; });
+    }
+    const auto first = holder->current();
+    EXPECT_FALSE(load(1, list("B"))); // queued behind the held listener
+    EXPECT_TRUE(load(1, a));          // answered at once; raises the generation
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder->removeListener(gate);
+    holder->drain();
+    EXPECT_EQ(holder->current(), first);
+    EXPECT_EQ(holder->builds(), 1);
+}
+
+TEST_F(Holder, HintsChangeRebuilds) {
+    const auto a = list("A");
+    built(1, a);
+    GroupDecor::setHints("holder-test", {});
+    EXPECT_FALSE(load(1, a));
+    holder->drain();
+    EXPECT_EQ(holder->builds(), 2);
+}
+
+TEST_F(Holder, ClearKeepsTheCache) {
+    const auto a = list("A");
+    built(1, a);
+    holder->clear();
+    EXPECT_EQ(holder->current()->playlistId(), -1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(load(1, a));
+    EXPECT_EQ(holder->current()->playlistId(), 1);
+    EXPECT_EQ(heard, 2);
+}
+
+TEST_F(Holder, ResetEmptiesCacheAndCounters) {
+    built(1, list("A"));
+    holder->reset();
+    EXPECT_EQ(holder->builds(), 0);
+    EXPECT_EQ(holder->cacheHits(), 0);
+    EXPECT_TRUE(holder->cached().empty());
+    EXPECT_FALSE(load(1, list("A")));
+    holder->drain();
+}
+
+TEST_F(Holder, BuildNowMakesQueuedBuildsStale) {
+    load(1, list("A"));
+    holder->buildNow(2, list("B"), {}, {}, {});
+    holder->drain();
+    // The queued build of A may already have started; finished or not, it must not replace B.
+    EXPECT_EQ(holder->current()->playlistId(), 2);
+    EXPECT_LE(holder->builds(), 2);
+}
+
+TEST_F(Holder, ListenerMayCallBack) {
+    holder->addListener([this](const ListIndex::Ptr& index) {
+        EXPECT_EQ(holder->current(), index); // no deadlock: the lock is released
+        holder->addListener([](const ListIndex::Ptr&) {});
+    });
+    built(1, list("A"));
+}
+
+TEST_F(Holder, RemovedListenerHearsNothing) {
+    std::atomic<int> other{0};
+    const std::string id = holder->addListener([&](const ListIndex::Ptr&) { ++other; });
+    holder->removeListener(id);
+    holder->removeListener("not-registered");
+    built(1, list("A"));
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(Holder, QueuedWorkOfAGoneHolderDoesNothing) {
+    auto gone = ListIndexHolder::create();
+    gone->load(1, list("A"), {}, {}, {});
+    gone.reset();
+    holder->drain(); // the one queue runs the orphaned task harmlessly
+}

@@ -1,0 +1,106 @@
+#include "sources/m3u/M3UFetch.h"
+
+#include "sources/xtream/XtreamServer.h"
+#include "support/HttpTestServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace ondrel;
+
+namespace {
+
+constexpr int64_t t = 1'800'000'000'000;
+
+std::string playlist(int entries) {
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; i < entries; ++i)
+        text += "#EXTINF:-1,C" + std::to_string(i) + "\r\nhttp://srv/live/" + std::to_string(i) + ".ts\r\n";
+    return text;
+}
+
+template <typename F>
+std::string errorOf(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(M3UFetch, GetText) {
+    test::HttpTestServer server;
+    server.serve("/list.m3u",
+                 test::TestResponse::text(playlist(2) + "#EXTINF:-1,Caf\xE9\r\nhttp://srv/live/x.ts\r\n"));
+    server.serve("/gone.m3u", test::TestResponse::text("not here", 404));
+    server.serve("/busy.m3u", test::TestResponse::text("<html><body>busy</body></html>", 503));
+    net::HttpClient http;
+
+    std::string text = M3UFetch::getText(http, server.url("/list.m3u"));
+    EXPECT_NE(text.find("Caf\uFFFD"), std::string::npos);
+    EXPECT_EQ(server.lastRequest("/list.m3u")->header("User-Agent"), "OndrelPlayer/2.0");
+
+    const std::pair<std::string, std::string> failures[] = {
+        {server.url("/gone.m3u"), "HTTP 404"},   {server.url("/busy.m3u"), "HTTP 503"},
+        {server.url("/a list.m3u"), "Bad URL"},  {"file:///etc/passwd", "Bad URL"},
+        {"ftp://127.0.0.1/list.m3u", "Bad URL"}, {"", "Bad URL"},
+    };
+    for (const auto& [url, expected] : failures)
+        EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, url); }), expected) << url;
+}
+
+TEST(M3UFetch, InvalidBodies) {
+    M3UShrinkStore shrink;
+    for (const char* body : {"<!DOCTYPE html><html><body>Login</body></html>", "", "{\"user_info\":{}}"})
+        EXPECT_EQ(errorOf([&] { M3UFetch::checkedCatalog(body, 7, 0, false, shrink, t); }),
+                  "Invalid M3U body")
+            << body;
+}
+
+TEST(M3UFetch, ShrinkGuard) {
+    struct Case {
+        const char* label;
+        int64_t oldRows;
+        int entries;
+        bool manual;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"collapse to 49 of 1000", 1000, 49, false, "Suspicious M3U shrink"},
+        {"50 of 1000 is no collapse", 1000, 50, false, "ok"},
+        {"small playlists are not guarded", 49, 0, false, "ok"},
+        {"a manual refresh believes the collapse", 1000, 1, true, "ok"},
+        {"unknown stored rows disable the guard", 0, 1, false, "ok"},
+    };
+    for (const auto& c : cases) {
+        M3UShrinkStore shrink;
+        std::string text = playlist(c.entries);
+        std::string result =
+            errorOf([&] { M3UFetch::checkedCatalog(text, 7, c.oldRows, c.manual, shrink, t); });
+        EXPECT_EQ(result, c.result == "ok" ? "no error" : c.result) << c.label;
+    }
+    // A passing download removes an entry that was waiting.
+    M3UShrinkStore shrink;
+    std::string collapsed = playlist(1);
+    EXPECT_THROW(M3UFetch::checkedCatalog(collapsed, 7, 1000, false, shrink, t), XtreamError);
+    ASSERT_TRUE(shrink.entry(7).has_value());
+    M3UFetch::checkedCatalog(collapsed, 7, 1000, true, shrink, t + 1);
+    EXPECT_EQ(shrink.entry(7), std::nullopt);
+    // A playlist without an id is parsed under id 0 and never guarded.
+    auto catalog = M3UFetch::checkedCatalog(collapsed, std::nullopt, 1000, false, shrink, t);
+    EXPECT_EQ(catalog.channels.at(0).id, "0:http://srv/live/0.ts");
+}
+
+TEST(M3UMemo, SharedForTwoMinutesByPlaylistAndAddress) {
+    M3UMemo memo;
+    auto catalog = std::make_shared<const M3UCatalog>();
+    memo.put(7, "http://srv/list.m3u", t, catalog);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t + 119'999), catalog);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t + 120'000), nullptr);
+    EXPECT_EQ(memo.get(8, "http://srv/list.m3u", t), nullptr);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u?x", t), nullptr);
+    memo.clear();
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t), nullptr);
+}
