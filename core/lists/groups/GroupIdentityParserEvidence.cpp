@@ -1,3 +1,4 @@
+#include "base/ParallelSlices.h"
 #include "lists/groups/GroupDecor.h"
 #include "lists/groups/GroupDecorRules.h"
 #include "lists/groups/GroupIdentityParser.h"
@@ -5,7 +6,6 @@
 
 #include <algorithm>
 #include <set>
-#include <thread>
 
 namespace ondrel {
 namespace {
@@ -135,19 +135,7 @@ evidence(size_t n, const std::function<std::optional<std::string>(size_t)>& grpO
         }
     };
     constexpr size_t kChannelsPerThread = 5000;
-    const size_t threads = std::min<size_t>(
-        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kChannelsPerThread + 1});
-    if (threads <= 1) {
-        run(0, n);
-    } else {
-        const size_t step = (n + threads - 1) / threads;
-        std::vector<std::thread> helpers;
-        for (size_t k = 1; k < threads; ++k)
-            helpers.emplace_back([&, k] { run(std::min(n, k * step), std::min(n, (k + 1) * step)); });
-        run(0, std::min(n, step));
-        for (std::thread& t : helpers)
-            t.join();
-    }
+    forEachSlice(n, kChannelsPerThread, run);
     std::unordered_map<std::string, Acc> groups;
     for (size_t i = 0; i < n; ++i) {
         if (!grps[i]) continue;

@@ -1,12 +1,12 @@
 #include "lists/groups/GroupTable.h"
 
+#include "base/ParallelSlices.h"
 #include "lists/groups/AdultGate.h"
 #include "lists/groups/GroupDecor.h"
 #include "lists/groups/GroupIdentityParser.h"
 #include "lists/naming/ChannelNaming.h"
 
 #include <algorithm>
-#include <thread>
 #include <unordered_set>
 
 namespace ondrel {
@@ -51,20 +51,7 @@ std::vector<GroupTable::Ptr> makeAll(const std::vector<Job>& jobs) {
             out[i] = GroupInfo::make(j.section, *j.id, *j.raw, j.order, *j.ctx, j.ev);
         }
     };
-    const size_t n = jobs.size();
-    const size_t threads = std::min<size_t>(
-        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kGroupsPerThread + 1});
-    if (threads <= 1) {
-        run(0, n);
-        return out;
-    }
-    const size_t step = (n + threads - 1) / threads;
-    std::vector<std::thread> helpers;
-    for (size_t k = 1; k < threads; ++k)
-        helpers.emplace_back([&, k] { run(std::min(n, k * step), std::min(n, (k + 1) * step)); });
-    run(0, std::min(n, step));
-    for (std::thread& t : helpers)
-        t.join();
+    forEachSlice(jobs.size(), kGroupsPerThread, run);
     return out;
 }
 
@@ -102,12 +89,12 @@ GroupTable::build(const std::vector<std::optional<std::string>>& live, const std
         if (title && seen.insert(*title).second) liveTitles.push_back(*title);
 
     // The three sections learn their contexts independently, so side by side.
-    SectionCtx filmCtx, seriesCtx;
-    std::thread filmLearner([&] { filmCtx = SectionCtx::learn(namesOf(films)); });
-    std::thread seriesLearner([&] { seriesCtx = SectionCtx::learn(namesOf(series)); });
-    const SectionCtx liveCtx = SectionCtx::learn(liveTitles);
-    filmLearner.join();
-    seriesLearner.join();
+    SectionCtx liveCtx, filmCtx, seriesCtx;
+    runSlices(3, [&](size_t k) {
+        if (k == 0) liveCtx = SectionCtx::learn(liveTitles);
+        if (k == 1) filmCtx = SectionCtx::learn(namesOf(films));
+        if (k == 2) seriesCtx = SectionCtx::learn(namesOf(series));
+    });
 
     std::vector<Job> jobs;
     jobs.reserve(liveTitles.size() + films.size() + series.size());

@@ -1,5 +1,6 @@
 #include "lists/index/ListIndex.h"
 
+#include "base/ParallelSlices.h"
 #include "lists/groups/GroupDecor.h"
 #include "lists/groups/GroupIdentityParser.h"
 #include "lists/index/ListIndexSignature.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <thread>
 
 namespace ondrel {
 
@@ -60,8 +60,7 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
     ListIndexSignature h;
     h.addInt(static_cast<int64_t>(channels.size()));
     const size_t n = channels.size();
-    const size_t slices = std::min<size_t>(
-        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kSignatureSlice + 1});
+    const size_t slices = sliceCount(n, kSignatureSlice);
     auto addCategories = [&](ListIndexSignature& to) {
         for (const auto* pairs : {&films, &series}) {
             to.addInt(static_cast<int64_t>(pairs->size()));
@@ -83,19 +82,16 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
         for (size_t k = 0; k < slices; ++k)
             parts[k].reserve(step * 64);
         parts[slices].reserve((films.size() + series.size()) * 48 + 16);
-        // helpers[k - 1] fills parts[k]; each part is hashed as soon as it is ready.
-        std::vector<std::thread> helpers;
-        for (size_t k = 1; k < slices; ++k)
-            helpers.emplace_back([&, k] {
-                addChannels(parts[k], channels, std::min(n, k * step), std::min(n, (k + 1) * step));
-            });
-        helpers.emplace_back([&] { addCategories(parts[slices]); });
-        addChannels(parts[0], channels, 0, std::min(n, step));
-        h.append(parts[0]);
-        for (size_t k = 1; k <= slices; ++k) {
-            helpers[k - 1].join();
-            h.append(parts[k]);
-        }
+        // Each part is hashed as soon as it is ready.
+        runSlices(
+            slices + 1,
+            [&](size_t k) {
+                if (k == slices)
+                    addCategories(parts[slices]);
+                else
+                    addChannels(parts[k], channels, std::min(n, k * step), std::min(n, (k + 1) * step));
+            },
+            [&](size_t k) { h.append(parts[k]); });
     }
     h.addInt(GroupDecor::hintsVersion());
     return h.value();
@@ -113,19 +109,7 @@ std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channe
         for (size_t i = from; i < to; ++i)
             ar[i] = GroupIdentityParser::hasArToken(GroupDecor::strip(ChannelNaming::cleanGroup(*titles[i])));
     };
-    const size_t slices = std::min<size_t>(
-        {std::max<size_t>(1, std::thread::hardware_concurrency()), 8, n / kTitlesPerThread + 1});
-    if (slices <= 1) {
-        run(0, n);
-    } else {
-        const size_t step = (n + slices - 1) / slices;
-        std::vector<std::thread> helpers;
-        for (size_t k = 1; k < slices; ++k)
-            helpers.emplace_back([&, k] { run(std::min(n, k * step), std::min(n, (k + 1) * step)); });
-        run(0, std::min(n, step));
-        for (std::thread& t : helpers)
-            t.join();
-    }
+    forEachSlice(n, kTitlesPerThread, run);
     std::unordered_set<std::string> arGroups;
     for (size_t i = 0; i < n; ++i)
         if (ar[i]) arGroups.insert(*titles[i]);

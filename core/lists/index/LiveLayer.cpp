@@ -1,5 +1,6 @@
 #include "lists/index/LiveLayer.h"
 
+#include "base/ParallelSlices.h"
 #include "lists/groups/GroupDecor.h"
 #include "lists/index/LiveLayerCollator.h"
 #include "lists/naming/ChannelNaming.h"
@@ -13,7 +14,6 @@
 #include <map>
 #include <mutex>
 #include <numeric>
-#include <thread>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unordered_map>
@@ -37,29 +37,6 @@ struct RankCache {
 RankCache& azCache() {
     static RankCache cache;
     return cache;
-}
-
-} // namespace
-
-namespace {
-
-// Runs fn over [from, to) slices of n entries, on helper threads when the list is long. Each
-// entry depends on its own channel only.
-template <class F>
-void forSlices(size_t n, const F& fn) {
-    const size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
-    const size_t slices = std::min<size_t>({hw, 8, n / kSliceMin + 1});
-    if (slices <= 1) {
-        fn(size_t{0}, n);
-        return;
-    }
-    std::vector<std::thread> helpers;
-    const size_t step = (n + slices - 1) / slices;
-    for (size_t k = 1; k < slices; ++k)
-        helpers.emplace_back(fn, std::min(n, k * step), std::min(n, (k + 1) * step));
-    fn(size_t{0}, std::min(n, step));
-    for (std::thread& t : helpers)
-        t.join();
 }
 
 } // namespace
@@ -88,7 +65,7 @@ LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAlias
     for (const Channel& c : list_)
         if (c.grp && !groupRegion.count(*c.grp))
             groupRegion.emplace(*c.grp, ChannelVariant::regionKeyOfGroup(*c.grp));
-    forSlices(n, [&](size_t from, size_t to) {
+    forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const Channel& c = list_[i];
             cleanName_[i] = ChannelNaming::clean(c.name);
@@ -125,7 +102,7 @@ void LiveLayer::addTitles(const GroupTable& groups) {
         if (c.grp && !groupOf.count(*c.grp))
             groupOf.emplace(*c.grp,
                             CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
-    forSlices(n, [&](size_t from, size_t to) {
+    forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const Channel& c = list_[i];
             if (c.grp) {

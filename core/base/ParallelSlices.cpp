@@ -1,0 +1,53 @@
+#include "base/ParallelSlices.h"
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace ondrel {
+
+size_t sliceCount(size_t n, size_t minPerSlice) {
+    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::min<size_t>({cores, 8, n / std::max<size_t>(1, minPerSlice) + 1});
+}
+
+void runSlices(size_t count, const std::function<void(size_t)>& work,
+               const std::function<void(size_t)>& done) {
+    if (count == 0) return;
+    // A future made by std::async waits for its thread when it is destroyed, so no helper
+    // outlives this call, whatever throws.
+    std::vector<std::future<void>> helpers;
+    helpers.reserve(count - 1);
+    for (size_t k = 1; k < count; ++k)
+        helpers.push_back(std::async(std::launch::async, [&work, k] { work(k); }));
+    std::exception_ptr first;
+    try {
+        work(0);
+        if (done) done(0);
+    } catch (...) {
+        first = std::current_exception();
+    }
+    for (size_t k = 1; k < count; ++k) {
+        try {
+            helpers[k - 1].get();
+            if (!first && done) done(k);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+void forEachSlice(size_t n, size_t minPerSlice, const std::function<void(size_t, size_t)>& work) {
+    const size_t slices = sliceCount(n, minPerSlice);
+    if (slices <= 1) {
+        work(0, n);
+        return;
+    }
+    const size_t step = (n + slices - 1) / slices;
+    runSlices(slices, [&](size_t k) { work(std::min(n, k * step), std::min(n, (k + 1) * step)); });
+}
+
+} // namespace ondrel
