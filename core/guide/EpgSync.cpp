@@ -8,6 +8,7 @@
 #include "guide/TempName.h"
 #include "guide/XMLTVParser.h"
 #include "net/Http.h"
+#include "text/Ascii.h"
 
 #include <exception>
 #include <fstream>
@@ -17,14 +18,6 @@
 namespace ondrel {
 
 namespace {
-
-std::string_view trimSpacesTabs(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // The run's temporary files go when the run ends, whatever its result.
 class TempFiles {
@@ -59,7 +52,7 @@ std::optional<std::string> EpgSync::xmltvUrl(const Playlist& playlist,
                                              const XtreamGuideUrl& xtreamGuideUrl) {
     if (playlist.type == "XTREAM") return xtreamGuideUrl ? xtreamGuideUrl(playlist) : std::string();
     if (!m3uEpgUrl) return std::nullopt;
-    std::string_view trimmed = trimSpacesTabs(*m3uEpgUrl);
+    std::string_view trimmed = text::trimSpacesTabs(*m3uEpgUrl);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }

@@ -1,6 +1,7 @@
 #include "guide/EpgTime.h"
 
 #include "guide/TextSpace.h"
+#include "text/Ascii.h"
 
 #include <cstdlib>
 #include <memory>
@@ -22,18 +23,6 @@ int64_t digits(std::string_view s, size_t pos, size_t n) {
     return value;
 }
 
-bool isSpaceOrTab(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimSpacesTabs(std::string_view s) {
-    while (!s.empty() && isSpaceOrTab(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpaceOrTab(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool inRange(int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
     return month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60;
 }
@@ -53,7 +42,7 @@ std::string offsetPart(std::string_view rest) {
         else
             out.push_back('\x7F'); // stands for any non-ASCII scalar: never a valid offset
     }
-    return std::string(trimSpacesTabs(out));
+    return std::string(text::trimSpacesTabs(out));
 }
 
 ZoneOffset fromIcu(std::shared_ptr<const icu::TimeZone> zone) {
@@ -167,7 +156,7 @@ int64_t parseXmltv(std::optional<std::string_view> text, const ZoneOffset* offse
 }
 
 std::optional<int64_t> parseNaiveWall(std::optional<std::string_view> text) {
-    std::string_view s = trimSpacesTabs(text.value_or(std::string_view()));
+    std::string_view s = text::trimSpacesTabs(text.value_or(std::string_view()));
     if (s.size() != 19) return std::nullopt;
     static constexpr size_t digitPlaces[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
     for (size_t i : digitPlaces) {

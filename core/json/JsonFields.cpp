@@ -1,5 +1,7 @@
 #include "json/JsonFields.h"
 
+#include "text/Ascii.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -66,14 +68,6 @@ bool isDecimalFloat(std::string_view s) {
         if (exp == 0) return false;
     }
     return i == s.size();
-}
-
-std::string_view trimSpacesTabs(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
 }
 
 } // namespace
@@ -162,7 +156,7 @@ std::optional<int64_t> integer(const nlohmann::json& value) {
     case nlohmann::json::value_t::number_float:
         return truncate(value.get<double>());
     case nlohmann::json::value_t::string: {
-        std::string_view s = trimSpacesTabs(value.get_ref<const std::string&>());
+        std::string_view s = text::trimSpacesTabs(value.get_ref<const std::string&>());
         if (s.empty()) return std::nullopt;
         return parseInteger(s);
     }

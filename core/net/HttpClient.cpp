@@ -1,4 +1,5 @@
 #include "net/Http.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,14 +28,6 @@ std::string withoutLineBreaks(std::string_view text) {
     for (char c : text)
         if (c != '\r' && c != '\n' && c != '\0') out += c;
     return out;
-}
-
-std::string trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
 }
 
 std::string schemeOf(std::string_view url) {
@@ -138,7 +131,8 @@ void Transfer::header(std::string_view line) {
     }
     size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' || line.front() == '\t') return;
-    response_.headers.set(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    auto trimmed = [](std::string_view s) { return std::string(text::trimAscii(s, " \t\r\n")); };
+    response_.headers.set(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
 }
 
 bool Transfer::headersDone() {

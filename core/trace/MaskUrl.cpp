@@ -1,3 +1,4 @@
+#include "text/Ascii.h"
 #include "trace/Trace.h"
 
 #include <algorithm>
@@ -10,17 +11,11 @@ namespace {
 
 constexpr std::string_view kMask = "***";
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // Xtream stream paths: "/live/", "/movie/", "/series/" and "/timeshift/", then user and password.
 bool isStreamKind(std::string_view segment) {
     static constexpr std::array<std::string_view, 4> kinds{"live", "movie", "series", "timeshift"};
-    return std::any_of(kinds.begin(), kinds.end(), [&](auto k) { return equalsIgnoringCase(segment, k); });
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](auto k) { return text::equalsIgnoringAsciiCase(segment, k); });
 }
 
 // The short live form "/<user>/<pass>/<stream id>[.<ext>]".

@@ -5,6 +5,7 @@
 #include "sources/m3u/M3UParser.h"
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
+#include "text/Ascii.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,14 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t end = start + (times[1] & 0xFFFF);
         for (const std::string_view stream : {std::string_view("http://h.example/live/1.ts"), line}) {
             if (auto url = M3UCatchup::url(stream, info->source, start, end, start + 86'400)) {
-                FUZZ_CHECK(m3u::startsWithNoCase(*url, "http://") || m3u::startsWithNoCase(*url, "https://"));
+                FUZZ_CHECK(text::startsWithIgnoringAsciiCase(*url, "http://") ||
+                           text::startsWithIgnoringAsciiCase(*url, "https://"));
             }
         }
     }
     // Templates taken straight from the line.
     if (auto url = M3UCatchup::url("http://h.example/live/1.ts", std::string(line), times[0], times[0] + 3600,
                                    times[0] + 7200)) {
-        FUZZ_CHECK(m3u::startsWithNoCase(*url, "http://") || m3u::startsWithNoCase(*url, "https://"));
+        FUZZ_CHECK(text::startsWithIgnoringAsciiCase(*url, "http://") ||
+                   text::startsWithIgnoringAsciiCase(*url, "https://"));
     }
     return 0;
 }

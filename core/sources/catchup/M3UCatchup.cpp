@@ -1,6 +1,7 @@
 #include "sources/catchup/M3UCatchup.h"
 
 #include "sources/m3u/M3UText.h"
+#include "text/Ascii.h"
 
 #include <cstdio>
 #include <ctime>
@@ -38,7 +39,7 @@ size_t schemeLength(std::string_view text) {
 bool isWebAddress(std::string_view text) {
     size_t length = schemeLength(text);
     std::string_view scheme = text.substr(0, length);
-    return m3u::equalsNoCase(scheme, "http") || m3u::equalsNoCase(scheme, "https");
+    return text::equalsIgnoringAsciiCase(scheme, "http") || text::equalsIgnoringAsciiCase(scheme, "https");
 }
 
 std::string twoDigits(int value) {

@@ -3,6 +3,7 @@
 #include "lists/naming/SearchNorm.h"
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
+#include "text/Ascii.h"
 
 #include <cstring>
 #include <type_traits>
@@ -122,12 +123,12 @@ void Builder::line(std::string_view raw) {
         ++nonEmpty_;
         if (!headerSeen_) {
             headerSeen_ = true;
-            header_ = startsWithNoCase(t, "#EXTM3U");
+            header_ = text::startsWithIgnoringAsciiCase(t, "#EXTM3U");
         }
     }
     // Both directives start with "#": other lines need not be compared.
     const bool directive = !t.empty() && t[0] == '#';
-    if (directive && startsWithNoCase(t, "#EXTINF")) {
+    if (directive && text::startsWithIgnoringAsciiCase(t, "#EXTINF")) {
         extinfPending_ = true;
         size_t attrsEnd = 0;
         name_ = M3UParser::extinfParts(t, attrsEnd);
@@ -135,7 +136,7 @@ void Builder::line(std::string_view raw) {
         duration_ = M3UParser::durationOf(t);
         return;
     }
-    if (directive && startsWithNoCase(t, "#EXTGRP:")) {
+    if (directive && text::startsWithIgnoringAsciiCase(t, "#EXTGRP:")) {
         extgrp_ = trimBlanks(t.substr(8));
         return;
     }
@@ -145,8 +146,9 @@ void Builder::line(std::string_view raw) {
         if (extinfPending_) extinfUrl_ = true;
         emit(t);
     } else if (!marker_) {
-        marker_ = containsNoCase(t, "<html") || containsNoCase(t, "<!doctype") ||
-                  containsNoCase(t, "<body") || t.find("{\"") != std::string_view::npos;
+        marker_ = text::containsIgnoringAsciiCase(t, "<html") ||
+                  text::containsIgnoringAsciiCase(t, "<!doctype") ||
+                  text::containsIgnoringAsciiCase(t, "<body") || t.find("{\"") != std::string_view::npos;
     }
     // The pending entry belongs to this line, stream address or not; the duration stays.
     extinfPending_ = false;
@@ -177,7 +179,7 @@ void Builder::emit(std::string_view url) {
     std::optional<std::string_view> epg;
     if (const auto* value = attrs_.find("tvg-id")) {
         std::string_view id = trimBlanks(value->substr(0, value->find('@')));
-        if (!id.empty() && !equalsNoCase(id, "null")) epg = id;
+        if (!id.empty() && !text::equalsIgnoringAsciiCase(id, "null")) epg = id;
     }
 
     switch (M3UParser::pathKind(url)) {

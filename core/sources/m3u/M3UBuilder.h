@@ -19,9 +19,8 @@ namespace ondrel::M3UParser {
 std::string_view extinfParts(std::string_view line, size_t& attrsEnd);
 // attrsOf into a map whose storage is reused.
 void readAttrs(std::string_view text, M3UAttrs& attrs);
-// fnv64 as a number, and a number's lower-case hexadecimal without leading zeros.
+// fnv64 as a number.
 uint64_t fnv64Value(std::string_view text);
-void appendHex(std::string& out, uint64_t value);
 } // namespace ondrel::M3UParser
 
 // The one-parse state of the M3U parser. Views refer into the parsed text, which outlives

@@ -1,6 +1,7 @@
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
+#include "text/Ascii.h"
 #include "text/Utf.h"
 
 #include <array>
@@ -152,7 +153,7 @@ void Builder::bareItem(std::string_view url, std::string_view name, GroupRef gro
         flags |= Year;
         ++gs.yr;
     }
-    if (logo && containsNoCase(*logo, tmdbHost)) {
+    if (logo && text::containsIgnoringAsciiCase(*logo, tmdbHost)) {
         flags |= TmdbPoster;
         ++gs.tmdb;
     }
@@ -283,7 +284,7 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
     const uint64_t address = M3UParser::fnv64Value(url);
     if (!acc.ids.insert(address).second) return;
     std::string id = "m3u:";
-    M3UParser::appendHex(id, address);
+    text::appendHex(id, address);
     if (!match) number = static_cast<int64_t>(acc.eps.size()) + 1;
     XtreamSeriesEp ep;
     ep.id = std::move(id);

@@ -1,7 +1,9 @@
 #include "sources/m3u/M3UParser.h"
 
+#include "base/Fnv1a.h"
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UText.h"
+#include "text/Ascii.h"
 
 #include <array>
 #include <cstdio>
@@ -306,9 +308,9 @@ int pathKind(std::string_view url) {
     size_t end = url.find_first_of("/?", start);
     std::string_view segment =
         url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (m3u::equalsNoCase(segment, "live")) return 0;
-    if (m3u::equalsNoCase(segment, "movie")) return 1;
-    if (m3u::equalsNoCase(segment, "series")) return 2;
+    if (text::equalsIgnoringAsciiCase(segment, "live")) return 0;
+    if (text::equalsIgnoringAsciiCase(segment, "movie")) return 1;
+    if (text::equalsIgnoringAsciiCase(segment, "series")) return 2;
     return -1;
 }
 
@@ -326,28 +328,14 @@ std::optional<std::string> extOf(std::string_view url) {
 }
 
 uint64_t fnv64Value(std::string_view text) {
-    uint64_t h = 0xcbf29ce484222325ULL;
-    m3u::forEachUtf16(text, [&](char16_t unit) {
-        h ^= static_cast<uint64_t>(unit);
-        h *= 0x100000001b3ULL;
-    });
-    return h;
-}
-
-void appendHex(std::string& out, uint64_t value) {
-    // Hand-written "%llx": this runs once per episode.
-    char hex[16];
-    size_t at = sizeof hex;
-    do {
-        hex[--at] = "0123456789abcdef"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    out.append(hex + at, sizeof hex - at);
+    Fnv1a64 h;
+    m3u::forEachUtf16(text, [&](char16_t unit) { h.add(unit); });
+    return h.value();
 }
 
 std::string fnv64(std::string_view text) {
     std::string out;
-    appendHex(out, fnv64Value(text));
+    text::appendHex(out, fnv64Value(text));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "sources/m3u/M3UText.h"
 
+#include "text/Ascii.h"
 #include "text/Utf.h"
 
 #include <cstring>
@@ -83,10 +84,6 @@ std::string_view trimWith(std::string_view text, Pred pred) {
         end = start;
     }
     return text.substr(begin, end - begin);
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
 } // namespace
@@ -190,32 +187,11 @@ bool isBlankText(std::string_view text) {
     return trim(text).empty();
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
-}
-
-bool containsNoCase(std::string_view text, std::string_view needle) {
-    if (needle.empty()) return true;
-    if (text.size() < needle.size()) return false;
-    char first = asciiLower(needle[0]);
-    for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
-        if (asciiLower(text[i]) == first && equalsNoCase(text.substr(i, needle.size()), needle)) return true;
-    }
-    return false;
-}
-
 std::string lower(std::string_view text) {
     if (!text::isAscii(text)) return text::lower(text);
     std::string out(text);
     for (char& c : out)
-        c = asciiLower(c);
+        c = text::asciiLower(c);
     return out;
 }
 

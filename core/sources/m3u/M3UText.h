@@ -39,11 +39,6 @@ std::string_view trim(std::string_view text);       // white space and line brea
 std::string_view trimBlanks(std::string_view text); // white space only
 bool isBlankText(std::string_view text);            // nothing left after trim
 
-// ASCII case-insensitive tests; the directive and marker words are ASCII.
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
-bool containsNoCase(std::string_view text, std::string_view needle);
-bool equalsNoCase(std::string_view a, std::string_view b);
-
 // Full Unicode lower case (root locale), with a fast road for ASCII.
 std::string lower(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "sources/panel/DeviceSeed.h"
 
+#include "text/Ascii.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -19,11 +21,6 @@ std::array<unsigned char, 32> sha256(std::string_view text) {
     return digest;
 }
 
-void hex(std::string& out, unsigned char byte, const char* digits) {
-    out += digits[byte >> 4];
-    out += digits[byte & 0x0f];
-}
-
 } // namespace
 
 std::string DeviceSeed::newRandom() {
@@ -39,7 +36,7 @@ std::string DeviceSeed::newRandom() {
     }
     std::string seed = "rnd:";
     for (unsigned char b : bytes)
-        hex(seed, b, "0123456789abcdef");
+        text::appendHexByte(seed, b);
     return seed;
 }
 
@@ -61,7 +58,7 @@ DeviceIdentity DeviceSeed::identity(std::string_view seed, std::string_view pref
     id.mac = std::string(prefix);
     for (size_t i = 0; i < 5; ++i) {
         id.mac += ':';
-        hex(id.mac, d[i], "0123456789ABCDEF");
+        text::appendHexByte(id.mac, d[i], text::HexCase::upper);
     }
     const unsigned number = (static_cast<unsigned>(d[5]) << 8) | d[6];
     id.key = std::to_string(number % 9000 + 1000);

@@ -1,4 +1,5 @@
 #include "sources/panel/PanelClient.h"
+#include "text/Ascii.h"
 #include "text/Utf.h"
 
 #include "json/JsonFields.h"
@@ -71,12 +72,6 @@ bool isWellFormed(std::string_view url) {
     return true;
 }
 
-std::string asciiLower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 std::optional<PanelClient::XtreamLink> PanelClient::parseXtreamGetPhp(std::string_view input) {
@@ -132,7 +127,7 @@ std::optional<PanelClient::XtreamLink> PanelClient::parseXtreamGetPhp(std::strin
     const size_t pathEnd = std::min({queryMark, fragmentMark, url.size()});
     const std::string path =
         percentDecoded(std::string_view(url).substr(authorityEnd, pathEnd - authorityEnd));
-    const std::string lowered = asciiLower(path);
+    const std::string lowered = text::asciiLowered(path);
     if (lowered.size() < 7 || lowered.compare(lowered.size() - 7, 7, "get.php") != 0) return std::nullopt;
 
     std::map<std::string, std::string> items;

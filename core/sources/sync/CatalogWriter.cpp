@@ -11,8 +11,6 @@ namespace ondrel {
 
 namespace {
 
-constexpr uint64_t kPrime = 0x100000001b3ull;
-
 std::string placeholders(size_t n) {
     std::string text;
     text.reserve(n * 2);
@@ -50,14 +48,8 @@ void runIdList(db::Connection& c, const std::string& sql, int64_t playlistId, co
 } // namespace
 
 FieldHasher& FieldHasher::add(std::string_view text) {
-    uint64_t h = h_;
-    for (unsigned char byte : text) {
-        h ^= byte;
-        h *= kPrime;
-    }
-    h ^= 0x1f;
-    h *= kPrime;
-    h_ = h;
+    h_.addBytes(text);
+    h_.add(0x1f);
     return *this;
 }
 
@@ -69,7 +61,8 @@ FieldHasher& FieldHasher::add(int64_t number) {
 }
 
 int64_t FieldHasher::value() const {
-    const uint32_t folded = static_cast<uint32_t>(h_) ^ static_cast<uint32_t>(h_ >> 32);
+    const uint64_t h = h_.value();
+    const uint32_t folded = static_cast<uint32_t>(h) ^ static_cast<uint32_t>(h >> 32);
     return static_cast<int64_t>(static_cast<int32_t>(folded));
 }
 

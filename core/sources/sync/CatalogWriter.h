@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Fnv1a.h"
 #include "records/Channel.h"
 #include "records/Playlist.h"
 #include "records/VodSeries.h"
@@ -62,7 +63,7 @@ public:
     int64_t value() const;
 
 private:
-    uint64_t h_ = 0xcbf29ce484222325ull;
+    Fnv1a64 h_;
 };
 
 // The writer that turns the parsed rows of one section into the smallest set of catalog

@@ -2,6 +2,7 @@
 #include "sources/m3u/M3UParser.h"
 #include "sources/xtream/XtreamCatalog.h"
 #include "sources/xtream/XtreamClient.h"
+#include "text/Ascii.h"
 #include "text/Utf.h"
 
 #include "json/JsonFields.h"
@@ -26,24 +27,6 @@ bool isBlank(std::string_view s) {
     return true;
 }
 
-bool equalsIgnoringAsciiCase(std::string_view s, std::string_view lowerWord) {
-    if (s.size() != lowerWord.size()) return false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerWord[i]) return false;
-    }
-    return true;
-}
-
-std::string_view trimSpacesTabs(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::optional<std::string> lookup(const std::unordered_map<std::string, std::string>& names,
                                   const std::string& id) {
     auto it = names.find(id);
@@ -66,7 +49,7 @@ std::optional<std::string> nbField(const nlohmann::json& object, std::string_vie
         t.remove_prefix(1);
     while (!t.empty() && isAsciiBlank(static_cast<unsigned char>(t.back())))
         t.remove_suffix(1);
-    if (t.empty() || equalsIgnoringAsciiCase(t, "null")) return std::nullopt;
+    if (t.empty() || text::equalsIgnoringAsciiCase(t, "null")) return std::nullopt;
     return value;
 }
 
@@ -118,8 +101,8 @@ bool isAdultFlag(const nlohmann::json& object, std::string_view key) {
     if (it->is_number_integer() || it->is_number_unsigned()) return it->get<int64_t>() != 0;
     if (it->is_number_float()) return it->get<double>() != 0.0;
     if (it->is_string()) {
-        const std::string_view t = trimSpacesTabs(it->get_ref<const std::string&>());
-        return t == "1" || equalsIgnoringAsciiCase(t, "true");
+        const std::string_view t = text::trimSpacesTabs(it->get_ref<const std::string&>());
+        return t == "1" || text::equalsIgnoringAsciiCase(t, "true");
     }
     return false;
 }
@@ -137,7 +120,7 @@ std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, c
         item.grp = lookup(index.names, category);
         item.logo = nbField(o, "stream_icon");
         std::string epg = optString(o, "epg_channel_id");
-        if (!epg.empty() && !equalsIgnoringAsciiCase(epg, "null")) item.epgId = std::move(epg);
+        if (!epg.empty() && !text::equalsIgnoringAsciiCase(epg, "null")) item.epgId = std::move(epg);
         item.num = optLong(o, "num", n + 1);
         item.archive = optLong(o, "tv_archive", 0) > 0;
         item.catOrder = orderOf(index, category);
