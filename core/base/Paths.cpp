@@ -1,5 +1,7 @@
 #include "base/Paths.h"
 
+#include "base/Uuid.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -69,6 +71,10 @@ fs::path tempFolder() {
     if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
         fail("cannot protect folder", folder, errno);
     return folder;
+}
+
+std::filesystem::path uniqueTempPath(const std::string& prefix, const std::string& suffix) {
+    return tempFolder() / (prefix + newUuid() + suffix);
 }
 
 } // namespace ondrel::paths

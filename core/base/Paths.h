@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace ondrel::paths {
 
@@ -14,6 +15,9 @@ std::filesystem::path configFolder();
 // The program's private temporary folder under the system's, created with mode 0700.
 // Download bodies live here, never loose in the shared temporary folder.
 std::filesystem::path tempFolder();
+
+// prefix + a new UUID + suffix in the private temporary folder; nothing is created.
+std::filesystem::path uniqueTempPath(const std::string& prefix, const std::string& suffix);
 
 // Creates the folder (and parents) if needed and sets it to mode 0700.
 void ensurePrivateFolder(const std::filesystem::path& folder);

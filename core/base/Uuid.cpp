@@ -1,5 +1,7 @@
 #include "base/Uuid.h"
 
+#include "base/Hex.h"
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -9,20 +11,25 @@ namespace ondrel {
 
 std::string newUuid() {
     std::array<uint8_t, 16> b{};
-    if (::getrandom(b.data(), b.size(), 0) != static_cast<ssize_t>(b.size())) {
-        std::random_device rd;
-        for (auto& x : b)
-            x = static_cast<uint8_t>(rd());
+    size_t got = 0;
+    while (got < b.size()) {
+        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
-    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80);
-    static const char* hex = "0123456789ABCDEF";
+    if (got < b.size()) {
+        // These name temporary files and listeners; they need to be unique, not secret.
+        std::random_device device;
+        for (auto& x : b)
+            x = static_cast<uint8_t>(device());
+    }
+    b[6] = static_cast<uint8_t>((b[6] & 0x0F) | 0x40); // version 4
+    b[8] = static_cast<uint8_t>((b[8] & 0x3F) | 0x80); // RFC 4122 variant
     std::string out;
     out.reserve(36);
     for (size_t i = 0; i < b.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-        out.push_back(hex[b[i] >> 4]);
-        out.push_back(hex[b[i] & 0x0F]);
+        appendHexByte(out, b[i], HexCase::upper);
     }
     return out;
 }

@@ -1,11 +1,11 @@
 #include "guide/EpgSync.h"
 
 #include "base/Clock.h"
+#include "base/Paths.h"
 #include "catalog/CatalogStore.h"
 #include "guide/BatchWriter.h"
 #include "guide/EpgStore.h"
 #include "guide/Gzip.h"
-#include "guide/TempName.h"
 #include "guide/XMLTVParser.h"
 #include "net/Http.h"
 #include "text/Ascii.h"
@@ -128,7 +128,7 @@ EpgSyncResult EpgSync::syncLocked(const Playlist& playlist, const std::optional<
     TempFiles temporary;
     net::HttpResponse response;
     try {
-        const std::filesystem::path download = uniqueTempPath("xmltv-", ".download");
+        const std::filesystem::path download = paths::uniqueTempPath("xmltv-", ".download");
         temporary.add(download);
         response = http_->download(request, download);
         if (response.status == 0) return EpgSyncResult::failed("no HTTP response");

@@ -1,6 +1,6 @@
 #include "guide/Gzip.h"
 
-#include "guide/TempName.h"
+#include "base/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -166,7 +166,7 @@ std::optional<std::filesystem::path> inflateIfNeeded(const std::filesystem::path
     if (got != 2 || magic[0] != 0x1F || magic[1] != 0x8B) return std::nullopt;
     if (std::fseek(in.get(), 0, SEEK_SET) != 0) throwErrno("seek");
 
-    std::filesystem::path outPath = uniqueTempPath("epg-", ".xml");
+    std::filesystem::path outPath = paths::uniqueTempPath("epg-", ".xml");
     int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throwErrno("open");
     FilePtr out(::fdopen(fd, "wb"));

@@ -22,10 +22,4 @@ std::string_view trimSpacesTabs(std::string_view text);
 // Cuts every byte found in `characters` at both ends.
 std::string_view trimAscii(std::string_view text, std::string_view characters);
 
-enum class HexCase { lower, upper };
-// Two hexadecimal digits of a byte.
-void appendHexByte(std::string& out, unsigned char byte, HexCase letters = HexCase::lower);
-// Lower-case hexadecimal of a number, without leading zeros but at least minDigits digits.
-void appendHex(std::string& out, uint64_t value, int minDigits = 1);
-
 } // namespace ondrel::text

@@ -1,12 +1,10 @@
 #include "lists/index/ListIndexHolder.h"
 
+#include "base/Uuid.h"
 #include "base/WorkerPool.h"
 
-#include <array>
-#include <cstdio>
 #include <future>
 #include <pthread.h>
-#include <sys/random.h>
 
 namespace ondrel {
 
@@ -20,23 +18,6 @@ SerialQueue& listIndexQueue() {
         return q;
     }();
     return *queue;
-}
-
-std::string randomUuid() {
-    std::array<unsigned char, 16> b{};
-    size_t got = 0;
-    while (got < b.size()) {
-        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
-    char out[37];
-    std::snprintf(out, sizeof out, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
-                  b[14], b[15]);
-    return out;
 }
 
 } // namespace
@@ -56,7 +37,7 @@ ListIndex::Ptr ListIndexHolder::current() const {
 }
 
 std::string ListIndexHolder::addListener(Listener listener) {
-    std::string id = randomUuid();
+    std::string id = newUuid();
     std::lock_guard guard(lock_);
     listeners_[id] = std::move(listener);
     return id;

@@ -1,3 +1,4 @@
+#include "base/Hex.h"
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
@@ -284,7 +285,7 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
     const uint64_t address = M3UParser::fnv64Value(url);
     if (!acc.ids.insert(address).second) return;
     std::string id = "m3u:";
-    text::appendHex(id, address);
+    appendHex(id, address);
     if (!match) number = static_cast<int64_t>(acc.eps.size()) + 1;
     XtreamSeriesEp ep;
     ep.id = std::move(id);

@@ -1,6 +1,7 @@
 #include "sources/m3u/M3UParser.h"
 
 #include "base/Fnv1a.h"
+#include "base/Hex.h"
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
@@ -335,7 +336,7 @@ uint64_t fnv64Value(std::string_view text) {
 
 std::string fnv64(std::string_view text) {
     std::string out;
-    text::appendHex(out, fnv64Value(text));
+    appendHex(out, fnv64Value(text));
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "sources/panel/DeviceSeed.h"
 
-#include "text/Ascii.h"
+#include "base/Hex.h"
 
 #include <array>
 #include <cerrno>
@@ -36,7 +36,7 @@ std::string DeviceSeed::newRandom() {
     }
     std::string seed = "rnd:";
     for (unsigned char b : bytes)
-        text::appendHexByte(seed, b);
+        appendHexByte(seed, b);
     return seed;
 }
 
@@ -58,7 +58,7 @@ DeviceIdentity DeviceSeed::identity(std::string_view seed, std::string_view pref
     id.mac = std::string(prefix);
     for (size_t i = 0; i < 5; ++i) {
         id.mac += ':';
-        text::appendHexByte(id.mac, d[i], text::HexCase::upper);
+        appendHexByte(id.mac, d[i], HexCase::upper);
     }
     const unsigned number = (static_cast<unsigned>(d[5]) << 8) | d[6];
     id.key = std::to_string(number % 9000 + 1000);
