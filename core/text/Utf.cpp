@@ -301,4 +301,19 @@ std::string trimSpaces(std::string_view utf8) {
     return trimBy(utf8, [](char32_t c) { return isWhitespace(c) && !isNewline(c); });
 }
 
+bool isValidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
 } // namespace ondrel::text

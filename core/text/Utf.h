@@ -33,6 +33,8 @@ std::string nfkc(std::string_view utf8);
 std::string foldCase(std::string_view utf8);
 
 bool isAscii(std::string_view utf8);
+// Well-formed UTF-8: no stray, overlong or surrogate sequences, nothing cut off.
+bool isValidUtf8(std::string_view text);
 
 // General category of a scalar as ICU's UCharCategory value (U_UPPERCASE_LETTER, ...).
 int generalCategory(char32_t scalar);

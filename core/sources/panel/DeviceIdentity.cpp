@@ -1,6 +1,7 @@
 #include "sources/panel/DeviceIdentity.h"
 
 #include "sources/panel/DeviceSeed.h"
+#include "text/Utf.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,38 +12,6 @@
 
 namespace ondrel {
 namespace {
-
-bool isUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xc2 && c <= 0xdf) {
-            extra = 1, cp = c & 0x1f;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            extra = 2, cp = c & 0x0f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            extra = 3, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(s[i + k]);
-            if ((n & 0xc0) != 0x80) return false;
-            cp = (cp << 6) | (n & 0x3f);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10ffff)))
-            return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
@@ -66,7 +35,7 @@ std::optional<std::string> FileSeedStore::read() {
     text << in.rdbuf();
     if (in.bad()) return std::nullopt;
     std::string seed = text.str();
-    if (!isUtf8(seed)) return std::nullopt;
+    if (!text::isValidUtf8(seed)) return std::nullopt;
     return seed;
 }
 

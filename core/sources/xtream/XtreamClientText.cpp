@@ -48,41 +48,6 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return out;
 }
 
-bool validUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string XtreamClient::b64(std::string_view text) {
@@ -91,7 +56,7 @@ std::string XtreamClient::b64(std::string_view text) {
     auto decoded = decodeBase64(text);
     // A text that yields no bytes at all was not base64 (a title of only non-Latin letters
     // would otherwise vanish).
-    if (decoded && !decoded->empty() && validUtf8(*decoded)) return text::trim(*decoded);
+    if (decoded && !decoded->empty() && text::isValidUtf8(*decoded)) return text::trim(*decoded);
     return trimmed;
 }
 
