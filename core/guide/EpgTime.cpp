@@ -3,6 +3,7 @@
 #include "guide/TextSpace.h"
 #include "text/Ascii.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <unicode/timezone.h>
@@ -68,22 +69,17 @@ ZoneOffset zoneNamed(const std::string& id) {
 }
 
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
-    int64_t y = month <= 2 ? year - 1 : year;
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t mp = month > 2 ? month - 3 : month + 9;
-    int64_t doy = (153 * mp + 2) / 5 + day - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146'097 + doe - 719'468;
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year(static_cast<int>(year)),
+                              std::chrono::month(static_cast<unsigned>(month)),
+                              std::chrono::day(static_cast<unsigned>(day))};
+    return sys_days(date).time_since_epoch().count();
 }
 
 std::optional<int32_t> parseOffset(std::string_view text) {
     if (text.empty()) return 0;
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    if (upper == "Z" || upper == "UTC" || upper == "GMT" || upper == "UT") return 0;
+    for (std::string_view zone : {"Z", "UTC", "GMT", "UT"})
+        if (text::equalsIgnoringAsciiCase(text, zone)) return 0;
     std::string_view rest = text;
     if (rest.starts_with("GMT") || rest.starts_with("UTC")) {
         rest.remove_prefix(3);
