@@ -1,6 +1,6 @@
 #include "guide/EpgText.h"
 
-#include "guide/TextSpace.h"
+#include "text/Trim.h"
 
 namespace ondrel::EpgText {
 
@@ -58,7 +58,7 @@ std::string clean(std::optional<std::string_view> text) {
     std::string_view in = *text;
     bool triggered =
         in.find_first_of("\\\r\t") != std::string_view::npos || in.find("\n\n\n") != std::string_view::npos;
-    if (!triggered) return std::string(textspace::trimWhitespace(in));
+    if (!triggered) return std::string(text::trimWhitespace(in));
     std::string s(in);
     replaceAll(s, "\\r\\n", "\n");
     replaceAll(s, "\\n", "\n");
@@ -67,7 +67,7 @@ std::string clean(std::optional<std::string_view> text) {
     replaceAll(s, "\r\n", "\n");
     replaceAll(s, "\r", "\n");
     replaceAll(s, "\t", " ");
-    return std::string(textspace::trimWhitespace(collapseBreaks(s)));
+    return std::string(text::trimWhitespace(collapseBreaks(s)));
 }
 
 } // namespace ondrel::EpgText

@@ -1,7 +1,7 @@
 #include "guide/EpgTime.h"
 
-#include "guide/TextSpace.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -124,7 +124,7 @@ std::optional<int32_t> parseOffset(std::string_view text) {
 }
 
 int64_t parseXmltv(std::optional<std::string_view> text, const ZoneOffset* offsetless) {
-    std::string_view s = textspace::trimWhitespace(text.value_or(std::string_view()));
+    std::string_view s = text::trimWhitespace(text.value_or(std::string_view()));
     if (s.size() < 8) return 0;
     size_t run = 0;
     while (run < s.size() && isDigit(s[run]))

@@ -1,8 +1,8 @@
 #include "guide/XMLTVParser.h"
 
 #include "guide/EpgText.h"
-#include "guide/TextSpace.h"
 #include "lists/naming/SearchNorm.h"
+#include "text/Trim.h"
 
 #include <cstring>
 #include <exception>
@@ -157,10 +157,10 @@ void XMLTVParser::endElement(const char* name) {
     event.startSec = start_;
     event.endSec = stop_;
     event.title = EpgText::clean(title_);
-    if (textspace::trimBlanks(event.title).empty()) event.title = kNoTitle;
+    if (text::trimBlanks(event.title).empty()) event.title = kNoTitle;
     event.titleNorm = SearchNorm::normalize(event.title);
     std::string desc = EpgText::clean(desc_);
-    if (!textspace::trimBlanks(desc).empty()) event.desc = std::move(desc);
+    if (!text::trimBlanks(desc).empty()) event.desc = std::move(desc);
     out_.push_back(std::move(event));
     if (out_.size() >= batch_) handOver();
 }

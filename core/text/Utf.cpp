@@ -1,5 +1,7 @@
 #include "text/Utf.h"
 
+#include "text/Trim.h"
+
 #include <stdexcept>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -103,24 +105,6 @@ const icu::Normalizer2* nfkdInstance(UErrorCode& st) {
 }
 const icu::Normalizer2* nfkcInstance(UErrorCode& st) {
     return icu::Normalizer2::getNFKCInstance(st);
-}
-
-template <typename IsTrimmed>
-std::string trimBy(std::string_view utf8, IsTrimmed isTrimmed) {
-    // Common case: both ends are visible ASCII, nothing to cut.
-    if (utf8.empty()) return {};
-    const auto head = static_cast<unsigned char>(utf8.front());
-    const auto tail = static_cast<unsigned char>(utf8.back());
-    if (head < 0x80 && tail < 0x80 && !isTrimmed(head) && !isTrimmed(tail)) return std::string(utf8);
-    size_t first = utf8.size();
-    size_t last = 0;
-    forEachScalar(utf8, [&](char32_t c, int32_t start, int32_t end) {
-        if (isTrimmed(c)) return;
-        if (first == utf8.size()) first = static_cast<size_t>(start);
-        last = static_cast<size_t>(end);
-    });
-    if (first >= last) return {};
-    return std::string(utf8.substr(first, last - first));
 }
 
 } // namespace
@@ -294,11 +278,11 @@ bool isLowercase(char32_t scalar) {
 }
 
 std::string trim(std::string_view utf8) {
-    return trimBy(utf8, [](char32_t c) { return isWhitespace(c); });
+    return std::string(trimWhitespace(utf8));
 }
 
 std::string trimSpaces(std::string_view utf8) {
-    return trimBy(utf8, [](char32_t c) { return isWhitespace(c) && !isNewline(c); });
+    return std::string(trimBlanks(utf8));
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -2,7 +2,7 @@
 #include "FuzzCheck.h"
 #include "guide/EpgText.h"
 #include "guide/EpgTime.h"
-#include "guide/TextSpace.h"
+#include "text/Trim.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Tidying is idempotent: a clean text stays as it is.
     FUZZ_CHECK(EpgText::clean(cleaned) == cleaned);
 
-    const std::string_view trimmed = textspace::trimWhitespace(text);
+    const std::string_view trimmed = text::trimWhitespace(text);
     if (!trimmed.empty())
         FUZZ_CHECK(trimmed.data() >= text.data() &&
                    trimmed.data() + trimmed.size() <= text.data() + text.size());
-    (void)textspace::trimBlanks(text);
+    (void)text::trimBlanks(text);
     return 0;
 }

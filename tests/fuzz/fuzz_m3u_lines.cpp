@@ -6,6 +6,7 @@
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)M3UParser::extOf(line);
     (void)M3UParser::fnv64(line);
 
-    FUZZ_CHECK(within(m3u::trim(line), line));
-    FUZZ_CHECK(within(m3u::trimBlanks(line), line));
-    (void)m3u::isBlankText(line);
+    FUZZ_CHECK(within(text::trimWhitespace(line), line));
+    FUZZ_CHECK(within(text::trimBlanks(line), line));
+    (void)text::isBlank(line);
     FUZZ_CHECK(!m3u::repairUtf8(m3u::lower(line)));
     (void)m3u::parseInteger(line);
     size_t units = 0;

@@ -2,6 +2,7 @@
 
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 
 #include <cstdio>
 #include <ctime>
@@ -14,7 +15,7 @@ constexpr std::string_view appendPrefix = "append:";
 
 std::optional<std::string_view> attribute(const std::string_view* value) {
     if (!value) return std::nullopt;
-    std::string_view trimmed = m3u::trim(*value);
+    std::string_view trimmed = text::trimWhitespace(*value);
     if (trimmed.empty()) return std::nullopt;
     return trimmed;
 }

@@ -4,6 +4,7 @@
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 
 #include <cstring>
 #include <type_traits>
@@ -118,7 +119,7 @@ void Builder::line(std::string_view raw) {
         fp_ = fp_ * 31 + lineHash(raw);
         ++lineNo_;
     }
-    std::string_view t = trim(raw);
+    std::string_view t = text::trimWhitespace(raw);
     if (!t.empty()) {
         ++nonEmpty_;
         if (!headerSeen_) {
@@ -137,7 +138,7 @@ void Builder::line(std::string_view raw) {
         return;
     }
     if (directive && text::startsWithIgnoringAsciiCase(t, "#EXTGRP:")) {
-        extgrp_ = trimBlanks(t.substr(8));
+        extgrp_ = text::trimBlanks(t.substr(8));
         return;
     }
     if (t.empty() || t[0] == '#') return;
@@ -159,7 +160,7 @@ void Builder::line(std::string_view raw) {
 
 void Builder::emit(std::string_view url) {
     std::optional<std::string_view> rawGroup;
-    if (const auto* title = attrs_.find("group-title"); title && !isBlankText(*title)) {
+    if (const auto* title = attrs_.find("group-title"); title && !text::isBlank(*title)) {
         rawGroup = *title;
     } else if (extgrp_) {
         rawGroup = extgrp_;
@@ -167,18 +168,18 @@ void Builder::emit(std::string_view url) {
     GroupRef group = cleanGroup(rawGroup);
 
     std::string_view name;
-    if (!isBlankText(name_)) {
+    if (!text::isBlank(name_)) {
         name = name_;
     } else if (const auto* tvgName = attrs_.find("tvg-name")) {
-        name = trim(*tvgName);
+        name = text::trimWhitespace(*tvgName);
     }
 
     std::optional<std::string_view> logo;
-    if (const auto* value = attrs_.find("tvg-logo"); value && !isBlankText(*value)) logo = *value;
+    if (const auto* value = attrs_.find("tvg-logo"); value && !text::isBlank(*value)) logo = *value;
 
     std::optional<std::string_view> epg;
     if (const auto* value = attrs_.find("tvg-id")) {
-        std::string_view id = trimBlanks(value->substr(0, value->find('@')));
+        std::string_view id = text::trimBlanks(value->substr(0, value->find('@')));
         if (!id.empty() && !text::equalsIgnoringAsciiCase(id, "null")) epg = id;
     }
 
@@ -228,7 +229,7 @@ GroupRef Builder::cleanGroupOnce(std::string_view rawText) {
                 spaced += (*raw)[i];
             }
         }
-        std::string_view trimmed = trim(spaced);
+        std::string_view trimmed = text::trimWhitespace(spaced);
         std::string cleaned;
         cleaned.reserve(trimmed.size());
         bool inSpace = false;
@@ -315,7 +316,7 @@ void Builder::addLive(std::string_view url, std::string_view name, GroupRef grou
     channel.id = std::move(*id);
     channel.num = static_cast<int64_t>(live_.size());
     channel.playlistId = pl_;
-    channel.name = isBlankText(name) ? "Kanal " + std::to_string(channel.num) : std::string(name);
+    channel.name = text::isBlank(name) ? "Kanal " + std::to_string(channel.num) : std::string(name);
     channel.grp = groupValue(group);
     if (logo) channel.logo = std::string(*logo);
     channel.streamUrl = std::string(url);
@@ -336,7 +337,7 @@ void Builder::addFilm(std::string_view url, std::string_view name, GroupRef grou
     film.id = std::move(*id);
     film.playlistId = pl_;
     film.num = static_cast<int64_t>(vod_.size());
-    film.name = isBlankText(name) ? "Film " + std::to_string(film.num) : std::string(name);
+    film.name = text::isBlank(name) ? "Film " + std::to_string(film.num) : std::string(name);
     film.nameNorm = SearchNorm::normalize(film.name);
     if (maybeYear(film.name))
         if (auto year = lastYear(film.name)) film.year = std::string(*year);

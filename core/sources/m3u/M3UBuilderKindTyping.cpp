@@ -3,6 +3,7 @@
 #include "sources/m3u/M3UPatterns.h"
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 #include "text/Utf.h"
 
 #include <array>
@@ -242,9 +243,9 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
     }
     // Views into the text, the group memo or a literal: all outlive the parse.
     std::string_view seriesTitle;
-    if (!isBlankText(title)) {
+    if (!text::isBlank(title)) {
         seriesTitle = title;
-    } else if (!isBlankText(name)) {
+    } else if (!text::isBlank(name)) {
         seriesTitle = name;
     } else if (group) {
         seriesTitle = *group;
@@ -291,7 +292,7 @@ void Builder::episode(std::string_view url, std::string_view name, GroupRef grou
     ep.id = std::move(id);
     ep.season = season;
     ep.episode = number;
-    ep.title = isBlankText(name) ? "Folge " + std::to_string(number) : std::string(name);
+    ep.title = text::isBlank(name) ? "Folge " + std::to_string(number) : std::string(name);
     if (logo) ep.poster = std::string(*logo);
     ep.streamUrl = std::string(url);
     acc.eps.push_back(std::move(ep));

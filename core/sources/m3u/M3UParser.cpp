@@ -5,6 +5,7 @@
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 
 #include <array>
 #include <cstdio>
@@ -191,11 +192,11 @@ std::string_view extinfParts(std::string_view line, size_t& attrsEnd) {
     bool openRun = false;
     size_t comma = nameComma(line, openRun);
     attrsEnd = comma == std::string_view::npos ? line.size() : comma;
-    if (comma != std::string_view::npos) return m3u::trim(line.substr(comma + 1));
+    if (comma != std::string_view::npos) return text::trimWhitespace(line.substr(comma + 1));
     if (!openRun) return {};
     size_t last = line.rfind(',');
     if (last == std::string_view::npos) return {};
-    return m3u::trim(line.substr(last + 1));
+    return text::trimWhitespace(line.substr(last + 1));
 }
 
 M3UAttrs attrsOf(std::string_view text) {

@@ -175,18 +175,6 @@ bool isSpaceOrNewline(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029 || isZs(c);
 }
 
-std::string_view trim(std::string_view text) {
-    return trimWith(text, [](char32_t c) { return isSpaceOrNewline(c); });
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    return trimWith(text, [](char32_t c) { return isBlank(c); });
-}
-
-bool isBlankText(std::string_view text) {
-    return trim(text).empty();
-}
-
 std::string lower(std::string_view text) {
     if (!text::isAscii(text)) return text::lower(text);
     std::string out(text);

@@ -35,10 +35,6 @@ bool isBlank(char32_t c);
 // White space and line breaks: Zs, Zl, Zp, the tab, LF to CR and NEL.
 bool isSpaceOrNewline(char32_t c);
 
-std::string_view trim(std::string_view text);       // white space and line breaks
-std::string_view trimBlanks(std::string_view text); // white space only
-bool isBlankText(std::string_view text);            // nothing left after trim
-
 // Full Unicode lower case (root locale), with a fast road for ASCII.
 std::string lower(std::string_view text);
 

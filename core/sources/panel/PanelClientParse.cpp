@@ -1,5 +1,6 @@
 #include "sources/panel/PanelClient.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 #include "text/Utf.h"
 
 #include "json/JsonFields.h"
@@ -12,10 +13,6 @@ namespace ondrel {
 namespace {
 
 using nlohmann::json;
-
-bool isBlank(std::string_view text) {
-    return text::trim(text).empty();
-}
 
 bool isSpacesOrTabs(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -163,7 +160,7 @@ std::vector<PanelList> PanelClient::fromPlaylists(const json& array,
         ++position; // skipped elements count too
         if (!element.is_object()) continue;
         const std::string url = optString(element, "url");
-        if (isBlank(url)) continue;
+        if (text::isBlank(url)) continue;
 
         PanelList list;
         const json* isDefault = member(element, "isDefault");
@@ -172,7 +169,7 @@ std::vector<PanelList> PanelClient::fromPlaylists(const json& array,
         defaultTaken = defaultTaken || wantsDefault;
 
         const std::string name = optString(element, "name");
-        list.name = isBlank(name) ? numbered(position) : name;
+        list.name = text::isBlank(name) ? numbered(position) : name;
         if (const auto link = parseXtreamGetPhp(url)) {
             list.type = "XTREAM";
             list.url = link->host;
@@ -199,7 +196,7 @@ std::vector<PanelList> PanelClient::parseLists(const json& object, const std::st
     const std::string type = optString(*source, "type");
     if (type == "M3U") {
         const std::string url = optString(*source, "m3uUrl");
-        if (isBlank(url)) return {};
+        if (text::isBlank(url)) return {};
         PanelList list{.name = defaultName, .isDefault = true};
         if (const auto link = parseXtreamGetPhp(url)) {
             list.type = "XTREAM";

@@ -3,6 +3,7 @@
 #include "sources/xtream/XtreamCatalog.h"
 #include "sources/xtream/XtreamClient.h"
 #include "text/Ascii.h"
+#include "text/Trim.h"
 #include "text/Utf.h"
 
 #include "json/JsonFields.h"
@@ -13,19 +14,6 @@ namespace ondrel::XtreamCatalog {
 namespace {
 
 constexpr int64_t kUnknownOrder = std::numeric_limits<int64_t>::max();
-
-bool isAsciiBlank(unsigned char c) {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
-// Empty after trimming white space and line breaks; the ASCII case needs no copy.
-bool isBlank(std::string_view s) {
-    for (unsigned char c : s) {
-        if (c >= 0x80) return text::trim(s).empty();
-        if (!isAsciiBlank(c)) return false;
-    }
-    return true;
-}
 
 std::optional<std::string> lookup(const std::unordered_map<std::string, std::string>& names,
                                   const std::string& id) {
@@ -44,11 +32,7 @@ std::optional<std::string> nbField(const nlohmann::json& object, std::string_vie
     std::string value = optString(object, key);
     for (unsigned char c : value)
         if (c >= 0x80) return XtreamClient::nb(value);
-    std::string_view t = value;
-    while (!t.empty() && isAsciiBlank(static_cast<unsigned char>(t.front())))
-        t.remove_prefix(1);
-    while (!t.empty() && isAsciiBlank(static_cast<unsigned char>(t.back())))
-        t.remove_suffix(1);
+    const std::string_view t = text::trimWhitespace(value);
     if (t.empty() || text::equalsIgnoringAsciiCase(t, "null")) return std::nullopt;
     return value;
 }
@@ -61,7 +45,7 @@ std::optional<std::string> ratingOf(const nlohmann::json& object) {
 
 std::string nameOr(const nlohmann::json& object, const char* fallback, const std::string& id) {
     std::string name = optString(object, "name");
-    return isBlank(name) ? fallback + id : name;
+    return text::isBlank(name) ? fallback + id : name;
 }
 
 // The first `count` characters (scalars) of a UTF-8 text.
@@ -113,7 +97,7 @@ std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, c
     std::vector<XtreamLiveRaw> items;
     raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
         std::string sid = optString(o, "stream_id");
-        if (isBlank(sid)) return;
+        if (text::isBlank(sid)) return;
         const std::string category = optString(o, "category_id");
         XtreamLiveRaw item;
         item.name = nameOr(o, "Kanal ", sid);
@@ -167,7 +151,7 @@ std::vector<Vod> parseVod(const XtreamServer& server, int64_t playlistId, const 
     std::vector<Vod> rows;
     raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
         const std::string sid = optString(o, "stream_id");
-        if (isBlank(sid)) return;
+        if (text::isBlank(sid)) return;
         const std::string category = optString(o, "category_id");
         const std::string extension = optString(o, "container_extension");
         Vod v;
@@ -179,7 +163,7 @@ std::vector<Vod> parseVod(const XtreamServer& server, int64_t playlistId, const 
         v.category = lookup(index.names, category);
         v.poster = nbField(o, "stream_icon");
         v.streamUrl =
-            XtreamClient::movieUrl(server, sid, isBlank(extension) ? std::string_view() : extension);
+            XtreamClient::movieUrl(server, sid, text::isBlank(extension) ? std::string_view() : extension);
         v.rating = ratingOf(o);
         v.year = nbField(o, "year");
         v.added = optLong(o, "added", 0);
@@ -196,11 +180,11 @@ std::vector<Series> parseSeries(int64_t playlistId, const XtreamRawCatalog& raw)
     std::vector<Series> rows;
     raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
         std::string sid = optString(o, "series_id");
-        if (isBlank(sid)) sid = optString(o, "num");
-        if (isBlank(sid)) return;
+        if (text::isBlank(sid)) sid = optString(o, "num");
+        if (text::isBlank(sid)) return;
         const std::string category = optString(o, "category_id");
         std::string released = optString(o, "releaseDate");
-        if (isBlank(released)) released = optString(o, "releasedate");
+        if (text::isBlank(released)) released = optString(o, "releasedate");
         Series s;
         s.id = prefix + sid;
         s.playlistId = playlistId;

@@ -1,6 +1,6 @@
-#include "guide/TextSpace.h"
+#include "text/Trim.h"
 
-namespace ondrel::textspace {
+namespace ondrel::text {
 
 namespace {
 
@@ -61,4 +61,8 @@ std::string_view trimBlanks(std::string_view text) {
     return trim(text, Blank);
 }
 
-} // namespace ondrel::textspace
+bool isBlank(std::string_view text) {
+    return trimWhitespace(text).empty();
+}
+
+} // namespace ondrel::text
