@@ -107,7 +107,7 @@ Regex::Regex(std::string_view pattern, unsigned flags)
     if (flags & CaseInsensitive) icuFlags |= UREGEX_CASE_INSENSITIVE;
     if (flags & Multiline) icuFlags |= UREGEX_MULTILINE;
     if (flags & DotAll) icuFlags |= UREGEX_DOTALL;
-    const std::u16string units = toUtf16(pattern);
+    const std::u16string units = toUtf16(flags & AsciiSpace ? withAsciiSpace(pattern) : std::string(pattern));
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
     std::shared_ptr<const icu::RegexPattern> compiled(
@@ -118,6 +118,21 @@ Regex::Regex(std::string_view pattern, unsigned flags)
 }
 
 Regex::~Regex() = default;
+
+std::string Regex::withAsciiSpace(std::string_view pattern) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
+            out += "[ \\t\\n\\x{0B}\\f\\r]";
+            ++i;
+        } else {
+            out.push_back(pattern[i]);
+        }
+    }
+    return out;
+}
+
 Regex::Regex(Regex&&) noexcept = default;
 Regex& Regex::operator=(Regex&&) noexcept = default;
 

@@ -25,10 +25,15 @@ struct RegexMatch {
 // Const member functions are safe to call from several threads at once.
 class Regex {
 public:
-    enum Flags : unsigned { None = 0, CaseInsensitive = 1, Multiline = 2, DotAll = 4 };
+    // AsciiSpace: every "\s" of the pattern stands for the six ASCII white-space characters
+    // only, so that a no-break space never counts as a gap.
+    enum Flags : unsigned { None = 0, CaseInsensitive = 1, Multiline = 2, DotAll = 4, AsciiSpace = 8 };
 
     // Throws std::invalid_argument with ICU's error name for a bad pattern.
     explicit Regex(std::string_view pattern, unsigned flags = None);
+
+    // The pattern as AsciiSpace compiles it.
+    static std::string withAsciiSpace(std::string_view pattern);
     ~Regex();
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;

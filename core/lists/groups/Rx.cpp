@@ -11,7 +11,7 @@ namespace {
 
 text::Regex compile(std::string_view pattern, unsigned flags) {
     try {
-        return text::Regex(Rx::rewrite(pattern), flags);
+        return text::Regex(pattern, flags | text::Regex::AsciiSpace);
     } catch (const std::exception& e) {
         // The patterns are constants: one that does not compile is a fault of the build.
         std::fprintf(stderr, "bad group pattern %.*s: %s\n", static_cast<int>(pattern.size()), pattern.data(),
@@ -40,20 +40,6 @@ Rx::M toM(std::u16string ns, const text::RegexMatch& m) {
 }
 
 } // namespace
-
-std::string Rx::rewrite(std::string_view pattern) {
-    std::string out;
-    out.reserve(pattern.size() + 16);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '\\' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
-            out += "[ \\t\\n\\x{0B}\\f\\r]";
-            ++i;
-        } else {
-            out.push_back(pattern[i]);
-        }
-    }
-    return out;
-}
 
 Rx::Rx(std::string_view pattern, unsigned flags)
     : re_(compile(pattern, flags)) {}

@@ -34,9 +34,6 @@ public:
     std::vector<M> all(std::u16string_view s) const;
     bool found(std::u16string_view s) const;
 
-    // The pattern text after the rewrite.
-    static std::string rewrite(std::string_view pattern);
-
 private:
     text::Regex re_;
 };

@@ -53,7 +53,7 @@ TEST(GroupText, RxRewritesWhiteSpaceClass) {
     const Rx bracketed("^[\\s,]+$");
     EXPECT_TRUE(bracketed.found(u" ,\t"));
     EXPECT_FALSE(bracketed.found(u"\u00A0"));
-    EXPECT_EQ(Rx::rewrite("\\S\\s"), "\\S[ \\t\\n\\x{0B}\\f\\r]");
+    EXPECT_EQ(text::Regex::withAsciiSpace("\\S\\s"), "\\S[ \\t\\n\\x{0B}\\f\\r]");
 }
 
 TEST(GroupText, RxGroupsAndRanges) {
