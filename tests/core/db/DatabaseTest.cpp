@@ -3,8 +3,10 @@
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
-#include <latch>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
@@ -100,17 +102,27 @@ TEST_F(DatabaseTest, ConcurrentWritersLoseNoIncrement) {
 TEST_F(DatabaseTest, ReadsRunConcurrently) {
     constexpr int kReaders = 3;
     Database pooled(dir / "d.sqlite", DatabaseOptions{.readers = kReaders});
-    std::latch allInside(kReaders);
+    std::mutex lock;
+    std::condition_variable changed;
+    int inside = 0;
+    std::atomic<int> metAll{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < kReaders; ++i)
         threads.emplace_back([&] {
             pooled.read([&](Connection& c) {
                 counter(c);
-                allInside.arrive_and_wait(); // would never complete if reads were serialized
+                std::unique_lock guard(lock);
+                ++inside;
+                changed.notify_all();
+                // Serialized reads would never all be inside at once; the bound ends the
+                // test with a failure instead of a hang.
+                if (changed.wait_for(guard, std::chrono::seconds(5), [&] { return inside == kReaders; }))
+                    ++metAll;
             });
         });
     for (std::thread& t : threads)
         t.join();
+    EXPECT_EQ(metAll.load(), kReaders);
 }
 
 TEST_F(DatabaseTest, ThrowingWriteRollsBackAndNextWriteWorks) {
