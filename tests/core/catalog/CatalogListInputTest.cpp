@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogStore.h"
 #include "lists/groups/GroupDecor.h"
+#include "support/ChannelBuilder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 using namespace ondrel;
 
 namespace {
-
-Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt) {
-    Channel c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.grp = std::move(grp);
-    return c;
-}
 
 struct Catalog : ::testing::Test {
     std::shared_ptr<ListIndexHolder> holder = ListIndexHolder::create();
@@ -28,14 +21,15 @@ struct Catalog : ::testing::Test {
             int64_t num = 0;
             for (const char* g : {"DE | Sport", "DE | News"})
                 for (int i = 0; i < 2; ++i) {
-                    Channel x = ch(std::string(g) + std::to_string(i),
-                                   std::string(g).substr(5) + " " + std::to_string(i), std::string(g));
+                    Channel x =
+                        test::channel(std::string(g) + std::to_string(i),
+                                      std::string(g).substr(5) + " " + std::to_string(i), std::string(g));
                     x.playlistId = 1;
                     x.num = ++num;
                     x.streamUrl = "http://h/" + std::to_string(num);
                     x.insert(c);
                 }
-            Channel none = ch("x", "No Group");
+            Channel none = test::channel("x", "No Group");
             none.playlistId = 1;
             none.num = ++num;
             none.insert(c);

@@ -3,6 +3,7 @@
 #include "lists/groups/GroupDecor.h"
 #include "lists/index/ListIndexHolder.h"
 #include "lists/naming/ChannelVariant.h"
+#include "support/ChannelBuilder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -11,16 +12,6 @@
 using namespace ondrel;
 
 namespace {
-
-Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt,
-           bool adult = false) {
-    Channel c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.grp = std::move(grp);
-    c.adult = adult;
-    return c;
-}
 
 using Pairs = std::vector<ListIndex::Pair>;
 
@@ -37,15 +28,15 @@ struct Facade : ::testing::Test {
 } // namespace
 
 TEST_F(Facade, AdultGroups) {
-    publish({ch("1", "A", std::string("Night Shows"))});
+    publish({test::channel("1", "A", std::string("Night Shows"))});
     EXPECT_FALSE(LI::adultGrp(std::nullopt));
     EXPECT_FALSE(LI::adultGrp(std::string("Night Shows"))); // the index's flag
     const size_t before = LI::adultMemoSize();
     EXPECT_TRUE(LI::adultGrp(std::string("facade-test XXX")));
     EXPECT_TRUE(LI::adultGrp(std::string("facade-test XXX")));
     EXPECT_LE(LI::adultMemoSize(), before + 1);
-    EXPECT_TRUE(LI::adultCh(ch("2", "B", std::nullopt, true)));
-    EXPECT_TRUE(LI::adultCh(ch("2", "B", std::string("xxx"))));
+    EXPECT_TRUE(LI::adultCh(test::channel("2", "B", std::nullopt, true)));
+    EXPECT_TRUE(LI::adultCh(test::channel("2", "B", std::string("xxx"))));
     Vod v;
     v.category = "Adult XXX";
     EXPECT_TRUE(LI::adultVod(v));
@@ -68,7 +59,8 @@ TEST_F(Facade, AdultMemoEmptiesPastItsLimit) {
 }
 
 TEST_F(Facade, LabelsFromTheIndexOrOnTheFly) {
-    publish({ch("1", "A", std::string("DE | Sport"))}, {{"Filme | DE | Action", "Filme | DE | Action"}});
+    publish({test::channel("1", "A", std::string("DE | Sport"))},
+            {{"Filme | DE | Action", "Filme | DE | Action"}});
     EXPECT_EQ(LI::lbl(0, "DE | Sport", false).code, "DE");
     EXPECT_EQ(LI::lbl(0, "FR | Info", false).code, "FR"); // not indexed: decoded on the fly
     const auto plain = LI::lbl(0, "DE | Sport", true);
@@ -83,7 +75,7 @@ TEST_F(Facade, LabelsFromTheIndexOrOnTheFly) {
 }
 
 TEST_F(Facade, Identities) {
-    publish({ch("1", "A", std::string("DE | Sport"))});
+    publish({test::channel("1", "A", std::string("DE | Sport"))});
     EXPECT_EQ(LI::identity(0, std::string("   ")), std::nullopt);
     EXPECT_EQ(LI::identity(0, std::string(" \t ")), std::nullopt);
     EXPECT_TRUE(LI::identity(0, std::string("\n"))); // line breaks are not trimmed
@@ -106,14 +98,14 @@ TEST_F(Facade, CategoryLabelDropsTheSectionWordOfItsDisplayName) {
 }
 
 TEST_F(Facade, HintsChangeDecodesAgain) {
-    publish({ch("1", "A", std::string("DE | Sport"))}, {{"DE | Action", "DE | Action"}});
+    publish({test::channel("1", "A", std::string("DE | Sport"))}, {{"DE | Action", "DE | Action"}});
     EXPECT_EQ(LI::cardChip(1, std::string("DE | Action")), "");
     const size_t memo = LI::groupMemoSize();
     GroupDecor::setHints("facade-test", {});
     EXPECT_EQ(LI::lbl(0, "DE | Sport", false).code, "DE");
     EXPECT_GT(LI::groupMemoSize(), memo); // decoded with the new version, memoised
     EXPECT_EQ(LI::cardChip(1, std::string("DE | Action")), "");
-    EXPECT_EQ(LI::displayName(ch("1", "DE: Kanal", std::string("DE | Sport")), true), "Kanal");
+    EXPECT_EQ(LI::displayName(test::channel("1", "DE: Kanal", std::string("DE | Sport")), true), "Kanal");
 }
 
 TEST_F(Facade, BadgesHidden) {
@@ -150,9 +142,9 @@ TEST_F(Facade, CardChip) {
 }
 
 TEST_F(Facade, ChannelNames) {
-    const Channel known = ch("1", "DE: Das Erste HD", std::string("DE | Live"));
+    const Channel known = test::channel("1", "DE: Das Erste HD", std::string("DE | Live"));
     publish({known});
-    const Channel unknown = ch("2", "UK: BBC One HD", std::string("UK | Live"));
+    const Channel unknown = test::channel("2", "UK: BBC One HD", std::string("UK | Live"));
     EXPECT_EQ(LI::variantKey(unknown), ChannelVariant::key(unknown.name, unknown.grp));
     EXPECT_EQ(LI::variantKey(known), holder.current()->live()->variantKey()[0]);
     EXPECT_EQ(LI::cleanName(known), holder.current()->live()->cleanName()[0]);
@@ -163,11 +155,12 @@ TEST_F(Facade, ChannelNames) {
 }
 
 TEST_F(Facade, SortLive) {
-    const std::vector<Channel> list = {ch("1", "b"), ch("2", "Adult A", std::string("XXX")), ch("3", "a"),
-                                       ch("4", "C", std::nullopt, true), ch("5", "B")};
+    const std::vector<Channel> list = {
+        test::channel("1", "b"), test::channel("2", "Adult A", std::string("XXX")), test::channel("3", "a"),
+        test::channel("4", "C", std::nullopt, true), test::channel("5", "B")};
     publish(list);
     EXPECT_EQ(LI::sortLive({list[0]}, false, std::nullopt), std::nullopt);
-    EXPECT_EQ(LI::sortLive({list[0], ch("9", "z")}, false, std::nullopt), std::nullopt);
+    EXPECT_EQ(LI::sortLive({list[0], test::channel("9", "z")}, false, std::nullopt), std::nullopt);
     auto ids = [](const std::optional<std::vector<Channel>>& v) {
         std::string s;
         for (const Channel& c : *v)
@@ -179,9 +172,9 @@ TEST_F(Facade, SortLive) {
 }
 
 TEST_F(Facade, SerialTellsIndexesApart) {
-    publish({ch("1", "A")});
+    publish({test::channel("1", "A")});
     const uint64_t first = LI::indexIdentity();
-    publish({ch("1", "A")});
+    publish({test::channel("1", "A")});
     EXPECT_NE(LI::indexIdentity(), first);
     holder.clear();
     EXPECT_EQ(LI::indexIdentity(), 0u);
@@ -190,8 +183,8 @@ TEST_F(Facade, SerialTellsIndexesApart) {
 TEST_F(Facade, ConcurrentReadsWhileBuilding) {
     std::vector<Channel> channels;
     for (int i = 0; i < 3000; ++i)
-        channels.push_back(
-            ch(std::to_string(i), "DE: Kanal " + std::to_string(i), "DE | Gruppe " + std::to_string(i % 40)));
+        channels.push_back(test::channel(std::to_string(i), "DE: Kanal " + std::to_string(i),
+                                         "DE | Gruppe " + std::to_string(i % 40)));
     std::atomic<bool> stop{false};
     std::atomic<long> reads{0};
     std::vector<std::thread> readers;
@@ -209,7 +202,7 @@ TEST_F(Facade, ConcurrentReadsWhileBuilding) {
         });
     for (int round = 0; round < 4; ++round) {
         auto copy = channels;
-        copy.push_back(ch("extra" + std::to_string(round), "X"));
+        copy.push_back(test::channel("extra" + std::to_string(round), "X"));
         holder.load(1, copy, {}, {}, {});
     }
     holder.drain();

@@ -1,4 +1,5 @@
 #include "lists/index/ListIndex.h"
+#include "support/GoldenText.h"
 
 #include <cstdint>
 #include <fstream>
@@ -9,31 +10,6 @@
 using namespace ondrel;
 
 namespace {
-
-// FNV-1a over a field stream; each field ends in a byte no text holds.
-class Digest {
-public:
-    void text(std::string_view s) {
-        for (unsigned char c : s)
-            byte(c);
-        byte(0xFF);
-    }
-    void opt(const std::optional<std::string>& s) {
-        if (s)
-            text(*s);
-        else
-            byte(0xFE);
-    }
-    void num(int64_t v) { text(std::to_string(v)); }
-    uint64_t value() const { return h_; }
-
-private:
-    void byte(unsigned char c) {
-        h_ ^= c;
-        h_ *= 0x100000001b3ULL;
-    }
-    uint64_t h_ = 0xcbf29ce484222325ULL;
-};
 
 std::vector<std::string> corpusTitles() {
     std::ifstream in(std::string(ONDREL_FIXTURES) + "/group-titles.tsv");
@@ -54,34 +30,27 @@ struct Rng {
     }
 };
 
-void addGroup(Digest& d, const GroupInfo& g) {
-    d.num(g.section);
-    d.text(g.id);
-    d.text(g.raw);
-    d.num(g.order);
-    d.text(g.clean);
-    d.text(g.cleanGroup);
+void addGroup(test::GoldenText& out, const GroupInfo& g, size_t index) {
+    out.record("group", index).field("section", g.section).field("id", g.id).field("raw", g.raw);
+    out.field("order", g.order).field("clean", g.clean).field("cleanGroup", g.cleanGroup);
     for (const Claim& c : g.identity.claims)
-        d.text(c.text());
-    d.num(g.identity.multi);
-    d.opt(g.identity.platform);
-    d.opt(g.identity.badge);
-    d.opt(g.identity.pair);
-    d.num(g.identity.equalPair);
+        out.field("claim", c.text());
+    out.field("multi", g.identity.multi).field("platform", g.identity.platform);
+    out.field("badge", g.identity.badge)
+        .field("pair", g.identity.pair)
+        .field("equalPair", g.identity.equalPair);
     for (const std::string& r : g.identity.rules)
-        d.text(r);
-    d.opt(g.lbl.code);
-    d.text(g.lbl.text);
-    d.num(g.lbl.category);
-    d.num(g.lbl.hideCode);
-    d.opt(g.prefix);
-    d.text(g.chip);
-    d.num(g.adult);
+        out.field("rule", r);
+    out.field("code", g.lbl.code).field("text", g.lbl.text).field("category", g.lbl.category);
+    out.field("hideCode", g.lbl.hideCode)
+        .field("prefix", g.prefix)
+        .field("chip", g.chip)
+        .field("adult", g.adult);
 }
 
 } // namespace
 
-// A generated build over every title shape of the golden corpus, digested whole (labels,
+// A generated build over every title shape of the golden corpus, held against golden text (labels,
 // identities, the group table and the live layer's keys), so faster code must give the very
 // same output.
 TEST(ListIndexDigest, GeneratedBuildOutputIsUnchanged) {
@@ -111,25 +80,24 @@ TEST(ListIndexDigest, GeneratedBuildOutputIsUnchanged) {
         (i % 2 ? films : series).emplace_back(std::to_string(i), titles[i]);
 
     const auto index = ListIndex::build(1, channels, films, series, {}, 1);
-    Digest d;
+    test::GoldenText out;
     for (int s = 0; s < 3; ++s) {
-        d.num(index->groups().badgesHidden()[static_cast<size_t>(s)]);
+        out.record("section", static_cast<size_t>(s))
+            .field("badgesHidden", index->groups().badgesHidden()[static_cast<size_t>(s)]);
+        size_t n = 0;
         for (const auto& g : index->groups(s))
-            addGroup(d, *g);
+            addGroup(out, *g, n++);
     }
     ASSERT_TRUE(index->live());
     const LiveLayer& live = *index->live();
     for (size_t i = 0; i < live.count(); ++i) {
-        d.text(live.names()[i]);
-        d.opt(live.grps()[i]);
-        d.text(live.cleanName()[i]);
-        d.text(live.tvName()[i]);
-        d.text(live.normName()[i]);
-        d.text(live.variantKey()[i]);
-        d.opt(live.family()[i]);
-        d.num(live.posOf(live.list()[i]));
+        out.record("live", i).field("name", live.names()[i]).field("grp", live.grps()[i]);
+        out.field("cleanName", live.cleanName()[i]).field("tvName", live.tvName()[i]);
+        out.field("normName", live.normName()[i]).field("variantKey", live.variantKey()[i]);
+        out.field("family", live.family()[i]).field("pos", static_cast<int64_t>(live.posOf(live.list()[i])));
     }
+    out.record("azRank", 0);
     for (int32_t r : *live.azRank(std::string("de")))
-        d.num(r);
-    EXPECT_EQ(d.value(), 0x4013ce26f1b47b5fULL);
+        out.field("rank", static_cast<int64_t>(r));
+    EXPECT_TRUE(test::matchesGoldenFile(out, "list-index-build"));
 }

@@ -1,6 +1,7 @@
 #include "lists/index/ListIndexHolder.h"
 
 #include "lists/groups/GroupDecor.h"
+#include "support/ChannelBuilder.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -10,14 +11,6 @@
 using namespace ondrel;
 
 namespace {
-
-Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt) {
-    Channel c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.grp = std::move(grp);
-    return c;
-}
 
 using Pairs = std::vector<ListIndex::Pair>;
 
@@ -38,7 +31,8 @@ struct Holder : ::testing::Test {
     std::vector<Channel> list(const std::string& tag, int n = 3) {
         std::vector<Channel> out;
         for (int i = 0; i < n; ++i)
-            out.push_back(ch(tag + std::to_string(i), tag + " Channel " + std::to_string(i), "DE | " + tag));
+            out.push_back(
+                test::channel(tag + std::to_string(i), tag + " Channel " + std::to_string(i), "DE | " + tag));
         return out;
     }
     bool load(int64_t playlist, const std::vector<Channel>& channels, const Pairs& films = {}) {

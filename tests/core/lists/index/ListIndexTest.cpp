@@ -2,20 +2,13 @@
 
 #include "lists/groups/GroupDecor.h"
 #include "lists/index/ListIndexSignature.h"
+#include "support/ChannelBuilder.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
 
 namespace {
-
-Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt) {
-    Channel c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.grp = std::move(grp);
-    return c;
-}
 
 using Pairs = std::vector<ListIndex::Pair>;
 
@@ -33,7 +26,8 @@ TEST(ListIndex, SipHashVector) {
 }
 
 TEST(ListIndex, SignatureFollowsOnlyTheListedInputs) {
-    const std::vector<Channel> base = {ch("1", "Das Erste", std::string("DE")), ch("2", "ZDF")};
+    const std::vector<Channel> base = {test::channel("1", "Das Erste", std::string("DE")),
+                                       test::channel("2", "ZDF")};
     const Pairs films = {{"Action", "Action"}};
     const int64_t sig = ListIndex::signature(base, films, {});
     EXPECT_EQ(ListIndex::signature(base, films, {}), sig);
@@ -67,14 +61,14 @@ TEST(ListIndex, SignatureFollowsOnlyTheListedInputs) {
     for (const Case& c : cases)
         EXPECT_EQ(c.sig == sig, c.same) << c.what;
     // Decomposed and composed forms are one text.
-    EXPECT_EQ(ListIndex::signature({ch("1", "Caf\xC3\xA9")}, {}, {}),
-              ListIndex::signature({ch("1", "Cafe\xCC\x81")}, {}, {}));
+    EXPECT_EQ(ListIndex::signature({test::channel("1", "Caf\xC3\xA9")}, {}, {}),
+              ListIndex::signature({test::channel("1", "Cafe\xCC\x81")}, {}, {}));
     EXPECT_NE(ListIndex::signature(base, {}, films), sig); // films and series are apart
     EXPECT_NE(ListIndex::signature(base, films, films), sig);
 }
 
 TEST(ListIndex, SignatureFollowsTheHintsVersion) {
-    const std::vector<Channel> c = {ch("1", "A", std::string("G"))};
+    const std::vector<Channel> c = {test::channel("1", "A", std::string("G"))};
     const int64_t before = ListIndex::signature(c, {}, {});
     GroupDecor::setHints("signature-test", {});
     EXPECT_NE(ListIndex::signature(c, {}, {}), before);
@@ -92,9 +86,10 @@ TEST(ListIndex, Empty) {
 }
 
 TEST(ListIndex, BuildFillsSectionsAndLayer) {
-    const std::vector<Channel> channels = {ch("1", "A1", std::string("A")), ch("2", "X"),
-                                           ch("3", "B1", std::string("B")), ch("4", "A2", std::string("A")),
-                                           ch("5", "C1", std::string("C"))};
+    const std::vector<Channel> channels = {
+        test::channel("1", "A1", std::string("A")), test::channel("2", "X"),
+        test::channel("3", "B1", std::string("B")), test::channel("4", "A2", std::string("A")),
+        test::channel("5", "C1", std::string("C"))};
     auto index = ListIndex::build(7, channels, {{"Action", "Action"}, {"Action", "Action"}},
                                   {{"Drama", "Drama"}}, {}, 42);
     EXPECT_EQ(index->playlistId(), 7);
@@ -122,8 +117,9 @@ TEST(ListIndex, NoChannelsNoLayer) {
 
 TEST(ListIndex, ArabicTokenGroups) {
     const auto ar = ListIndex::liveEvidence(
-        {ch("1", "a", std::string("AR | News")), ch("2", "b", std::string("ARGENTINA")),
-         ch("3", "c", std::string("AR | News")), ch("4", "d"), ch("5", "e", std::string("Sport AR"))});
+        {test::channel("1", "a", std::string("AR | News")), test::channel("2", "b", std::string("ARGENTINA")),
+         test::channel("3", "c", std::string("AR | News")), test::channel("4", "d"),
+         test::channel("5", "e", std::string("Sport AR"))});
     EXPECT_EQ(ar, (std::unordered_set<std::string>{"AR | News", "Sport AR"}));
 }
 
@@ -132,8 +128,8 @@ TEST(ListIndex, LongInputsHashAsOneStream) {
     // where the slices fall.
     std::vector<Channel> a;
     for (int i = 0; i < 50000; ++i)
-        a.push_back(ch(std::to_string(i), "Caf\xC3\xA9 " + std::to_string(i),
-                       i % 2 ? std::optional<std::string>("G") : std::nullopt));
+        a.push_back(test::channel(std::to_string(i), "Caf\xC3\xA9 " + std::to_string(i),
+                                  i % 2 ? std::optional<std::string>("G") : std::nullopt));
     std::vector<Channel> b = a;
     b[33333].name = "Cafe\xCC\x81 33333"; // decomposed, in another slice than the first
     EXPECT_EQ(ListIndex::signature(a, {}, {}), ListIndex::signature(b, {}, {}));
@@ -149,10 +145,10 @@ TEST(ListIndex, SlicedSignatureEqualsOneSequentialStream) {
     // The same bytes fed one by one into one stream, in the documented order.
     std::vector<Channel> channels;
     for (int i = 0; i < 45001; ++i)
-        channels.push_back(
-            ch(std::to_string(i), i % 7 ? "Cafe\xCC\x81 " + std::to_string(i) : "ZDF",
-               i % 3 ? std::optional<std::string>("DE | Gr\xC3\xBC\xC3\x9F" + std::to_string(i % 50))
-                     : std::nullopt));
+        channels.push_back(test::channel(
+            std::to_string(i), i % 7 ? "Cafe\xCC\x81 " + std::to_string(i) : "ZDF",
+            i % 3 ? std::optional<std::string>("DE | Gr\xC3\xBC\xC3\x9F" + std::to_string(i % 50))
+                  : std::nullopt));
     const Pairs films = {{"1", "Action"}, {"2", "A\xCC\x8A"}};
     const Pairs series = {{"3", "Drama"}};
     ListIndexSignature h;

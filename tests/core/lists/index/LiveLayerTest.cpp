@@ -1,20 +1,13 @@
 #include "lists/index/LiveLayer.h"
 
 #include "lists/naming/ChannelVariant.h"
+#include "support/ChannelBuilder.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
 
 namespace {
-
-Channel ch(std::string id, std::string name, std::optional<std::string> grp = std::nullopt) {
-    Channel c;
-    c.id = std::move(id);
-    c.name = std::move(name);
-    c.grp = std::move(grp);
-    return c;
-}
 
 std::shared_ptr<LiveLayer> layerOf(std::vector<Channel> channels, const ChannelAliases& aliases = {}) {
     std::vector<std::optional<std::string>> titles;
@@ -53,7 +46,8 @@ TEST(LiveLayer, Compare) {
 }
 
 TEST(LiveLayer, FieldsPerChannel) {
-    auto layer = layerOf({ch("1", "DE: Sky Sport 1 HD", std::string("DE | Sport")), ch("2", "!!!")});
+    auto layer = layerOf(
+        {test::channel("1", "DE: Sky Sport 1 HD", std::string("DE | Sport")), test::channel("2", "!!!")});
     ASSERT_EQ(layer->count(), 2u);
     EXPECT_EQ(layer->variantKey()[0], "de|sky sport 1");
     EXPECT_EQ(layer->variantKey()[0], ChannelVariant::key("DE: Sky Sport 1 HD", std::string("DE | Sport")));
@@ -71,25 +65,26 @@ TEST(LiveLayer, AliasFamily) {
                                {ChannelAliases::arama}});
     const auto family = aliases.canonical("Sky Sport 1 HD", std::nullopt, ChannelAliases::arama);
     ASSERT_TRUE(family);
-    auto layer = layerOf({ch("1", "Sky Sport 1 HD")}, aliases);
+    auto layer = layerOf({test::channel("1", "Sky Sport 1 HD")}, aliases);
     EXPECT_EQ(layer->family()[0], family);
     EXPECT_NE(layer->family()[0], layer->variantKey()[0]);
 }
 
 TEST(LiveLayer, Positions) {
-    auto layer = layerOf({ch("1", "A", std::string("G")), ch("1", "B", std::string("G")), ch("2", "C")});
+    auto layer = layerOf({test::channel("1", "A", std::string("G")),
+                          test::channel("1", "B", std::string("G")), test::channel("2", "C")});
     struct Case {
         Channel c;
         long pos;
     };
     const Case cases[] = {
-        {ch("1", "A", std::string("G")), 0},
-        {ch("1", "B", std::string("G")), -1}, // the first position of the id wins
-        {ch("1", "A"), -1},                   // group present in the layer, absent in the ask
-        {ch("2", "C", std::string("G")), -1}, // and the reverse
-        {ch("2", "C"), 2},
-        {ch("1", "A", std::string("H")), -1},
-        {ch("9", "A", std::string("G")), -1},
+        {test::channel("1", "A", std::string("G")), 0},
+        {test::channel("1", "B", std::string("G")), -1}, // the first position of the id wins
+        {test::channel("1", "A"), -1},                   // group present in the layer, absent in the ask
+        {test::channel("2", "C", std::string("G")), -1}, // and the reverse
+        {test::channel("2", "C"), 2},
+        {test::channel("1", "A", std::string("H")), -1},
+        {test::channel("9", "A", std::string("G")), -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(layer->posOf(c.c), c.pos) << c.c.id << " " << c.c.name;
@@ -98,7 +93,8 @@ TEST(LiveLayer, Positions) {
 }
 
 TEST(LiveLayer, RanksAreDenseAndCached) {
-    auto layer = layerOf({ch("1", "b"), ch("2", "A"), ch("3", "a"), ch("4", "C")});
+    auto layer = layerOf(
+        {test::channel("1", "b"), test::channel("2", "A"), test::channel("3", "a"), test::channel("4", "C")});
     auto ranks = layer->azRank(std::nullopt);
     EXPECT_EQ(*ranks, (std::vector<int32_t>{1, 0, 0, 2}));
     EXPECT_EQ(layer->azRank(std::nullopt).get(), ranks.get()); // the cached list, not a new sort
@@ -109,11 +105,11 @@ TEST(LiveLayer, RanksAreDenseAndCached) {
 TEST(LiveLayer, RankCacheEmptiesPastFiveLayers) {
     // The cache is process-wide: first bring it to a known state, just emptied.
     for (int i = 0; i < 6 && LiveLayer::cachedRankLayers() != 1; ++i)
-        layerOf({ch("1", "warm")})->azRank(std::nullopt);
+        layerOf({test::channel("1", "warm")})->azRank(std::nullopt);
     ASSERT_EQ(LiveLayer::cachedRankLayers(), 1u);
     std::vector<std::shared_ptr<LiveLayer>> layers;
     for (const char* name : {"x0", "x1", "x2", "x3", "x4", "x5"})
-        layers.push_back(layerOf({ch("1", name)}));
+        layers.push_back(layerOf({test::channel("1", name)}));
     for (int i = 0; i < 4; ++i)
         layers[static_cast<size_t>(i)]->azRank(std::nullopt);
     EXPECT_EQ(LiveLayer::cachedRankLayers(), 5u);
@@ -132,9 +128,9 @@ TEST(LiveLayer, LargeListsAgreeWithTheRulesPerChannel) {
     // Large layers are filled in slices at once; every entry must still be its own channel's.
     std::vector<Channel> channels;
     for (int i = 0; i < 9000; ++i)
-        channels.push_back(
-            ch(std::to_string(i), "DE: Kanal " + std::to_string(i) + (i % 3 ? " HD" : ""),
-               i % 5 ? std::optional<std::string>("DE | Gruppe " + std::to_string(i % 50)) : std::nullopt));
+        channels.push_back(test::channel(
+            std::to_string(i), "DE: Kanal " + std::to_string(i) + (i % 3 ? " HD" : ""),
+            i % 5 ? std::optional<std::string>("DE | Gruppe " + std::to_string(i % 50)) : std::nullopt));
     auto layer = layerOf(channels);
     ASSERT_EQ(layer->count(), channels.size());
     for (size_t i = 0; i < channels.size(); i += 7) {

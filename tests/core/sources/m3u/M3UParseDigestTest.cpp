@@ -1,79 +1,64 @@
 #include "sources/m3u/M3UParser.h"
+#include "support/GoldenText.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 using namespace ondrel;
 
-// The whole parse of a varied generated playlist, folded into one digest. It pins every
-// field the parser writes, so that work on its speed cannot change a result unnoticed.
+// The whole parse of a varied generated playlist against golden text. It pins every field
+// the parser writes, so that work on its speed cannot change a result unnoticed.
 namespace {
 
-class Digest {
-public:
-    void add(std::string_view text) {
-        for (unsigned char c : text)
-            byte(c);
-        byte(0xFF); // ends the field, so "ab"+"c" differs from "a"+"bc"
+test::GoldenText goldenOf(const M3UCatalog& catalog) {
+    test::GoldenText g;
+    for (size_t i = 0; i < catalog.channels.size(); ++i) {
+        const Channel& c = catalog.channels[i];
+        g.record("channel", i).field("id", c.id).field("playlistId", c.playlistId).field("num", c.num);
+        g.field("name", c.name).field("grp", c.grp).field("logo", c.logo).field("streamUrl", c.streamUrl);
+        g.field("epgChannelId", c.epgChannelId).field("archiveSid", c.archiveSid);
+        g.field("isSeparator", c.isSeparator)
+            .field("catOrder", c.catOrder)
+            .field("contentHash", c.contentHash);
+        g.field("archiveDays", c.archiveDays).field("archiveSource", c.archiveSource).field("adult", c.adult);
     }
-    void add(const std::string& text) { add(std::string_view(text)); }
-    void add(const std::optional<std::string>& text) {
-        byte(text ? 1 : 0);
-        if (text) add(*text);
+    for (size_t i = 0; i < catalog.vod.size(); ++i) {
+        const Vod& v = catalog.vod[i];
+        g.record("film", i).field("id", v.id).field("playlistId", v.playlistId).field("num", v.num);
+        g.field("name", v.name).field("nameNorm", v.nameNorm).field("category", v.category);
+        g.field("poster", v.poster)
+            .field("streamUrl", v.streamUrl)
+            .field("rating", v.rating)
+            .field("year", v.year);
+        g.field("plot", v.plot).field("genre", v.genre).field("added", v.added).field("catOrder", v.catOrder);
+        g.field("contentHash", v.contentHash).field("cardKey", v.cardKey).field("grp", v.grp);
+        g.field("rep", v.rep).field("adult", v.adult);
     }
-    void add(int64_t value) {
-        for (int i = 0; i < 8; ++i)
-            byte(static_cast<unsigned char>(static_cast<uint64_t>(value) >> (8 * i)));
-    }
-    void add(bool value) { byte(value ? 1 : 0); }
-    std::string hex() const {
-        char text[20];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h_));
-        return text;
-    }
-
-private:
-    void byte(unsigned char c) {
-        h_ ^= c;
-        h_ *= 0x100000001b3ULL;
-    }
-    uint64_t h_ = 0xcbf29ce484222325ULL;
-};
-
-std::string digestOf(const M3UCatalog& catalog) {
-    Digest d;
-    d.add(static_cast<int64_t>(catalog.channels.size()));
-    for (const auto& c : catalog.channels) {
-        d.add(c.id), d.add(c.playlistId), d.add(c.num), d.add(c.name), d.add(c.grp), d.add(c.logo);
-        d.add(c.streamUrl), d.add(c.epgChannelId), d.add(c.archiveSid), d.add(c.isSeparator);
-        d.add(c.catOrder), d.add(c.contentHash), d.add(c.archiveDays), d.add(c.archiveSource), d.add(c.adult);
-    }
-    d.add(static_cast<int64_t>(catalog.vod.size()));
-    for (const auto& v : catalog.vod) {
-        d.add(v.id), d.add(v.playlistId), d.add(v.num), d.add(v.name), d.add(v.nameNorm), d.add(v.category);
-        d.add(v.poster), d.add(v.streamUrl), d.add(v.rating), d.add(v.year), d.add(v.plot), d.add(v.genre);
-        d.add(v.added), d.add(v.catOrder), d.add(v.contentHash), d.add(v.cardKey), d.add(v.grp);
-        d.add(v.rep), d.add(v.adult);
-    }
-    d.add(static_cast<int64_t>(catalog.series.size()));
-    for (const auto& entry : catalog.series) {
-        const Series& s = entry.series;
-        d.add(s.id), d.add(s.playlistId), d.add(s.num), d.add(s.name), d.add(s.nameNorm), d.add(s.category);
-        d.add(s.poster), d.add(s.rating), d.add(s.year), d.add(s.plot), d.add(s.genre), d.add(s.added);
-        d.add(s.catOrder), d.add(s.contentHash), d.add(s.cardKey), d.add(s.grp), d.add(s.rep), d.add(s.adult);
-        d.add(static_cast<int64_t>(entry.episodes.size()));
-        for (const auto& e : entry.episodes) {
-            d.add(e.id), d.add(e.season), d.add(e.episode), d.add(e.title), d.add(e.plot), d.add(e.poster);
-            d.add(e.durationSecs), d.add(e.releaseDate), d.add(e.streamUrl);
+    for (size_t i = 0; i < catalog.series.size(); ++i) {
+        const Series& s = catalog.series[i].series;
+        g.record("series", i).field("id", s.id).field("playlistId", s.playlistId).field("num", s.num);
+        g.field("name", s.name).field("nameNorm", s.nameNorm).field("category", s.category);
+        g.field("poster", s.poster).field("rating", s.rating).field("year", s.year).field("plot", s.plot);
+        g.field("genre", s.genre).field("added", s.added).field("catOrder", s.catOrder);
+        g.field("contentHash", s.contentHash).field("cardKey", s.cardKey).field("grp", s.grp);
+        g.field("rep", s.rep).field("adult", s.adult);
+        const auto& episodes = catalog.series[i].episodes;
+        for (size_t k = 0; k < episodes.size(); ++k) {
+            const auto& e = episodes[k];
+            g.record("episode", k).field("id", e.id).field("season", e.season).field("episode", e.episode);
+            g.field("title", e.title).field("plot", e.plot).field("poster", e.poster);
+            g.field("durationSecs", e.durationSecs).field("releaseDate", e.releaseDate);
+            g.field("streamUrl", e.streamUrl);
         }
     }
-    d.add(catalog.fp), d.add(catalog.valid);
     const M3UTyping& t = catalog.typing;
-    d.add(t.bare), d.add(t.bareLive), d.add(t.bareVod), d.add(t.bareSeries), d.add(t.ambiguousLive);
-    d.add(t.flatSignals);
-    return d.hex();
+    g.record("catalog", 0).field("fp", catalog.fp).field("valid", catalog.valid);
+    g.field("bare", t.bare).field("bareLive", t.bareLive).field("bareVod", t.bareVod);
+    g.field("bareSeries", t.bareSeries)
+        .field("ambiguousLive", t.ambiguousLive)
+        .field("flatSignals", t.flatSignals);
+    return g;
 }
 
 // A small fixed pseudo-random sequence, so the playlist is the same on every machine.
@@ -185,16 +170,17 @@ TEST(M3UParseDigest, GeneratedPlaylistParsesToTheKnownResult) {
         size_t entries;
         bool crlf;
         bool heuristics;
-        const char* digest;
+        const char* golden;
     } cases[] = {
-        {3000, false, true, "3b4a902c63fdec78"},
-        {3000, true, false, "a7e408af7d79f07b"},
-        {40, false, true, "cd0705f86949fc8f"}, // too few waiting entries for flat signals
+        {3000, false, true, "m3u-parse-3000"},
+        {3000, true, false, "m3u-parse-3000-crlf-plain"},
+        {40, false, true, "m3u-parse-40"}, // too few waiting entries for flat signals
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.entries << " entries crlf=" << c.crlf << " heuristics=" << c.heuristics);
-        EXPECT_EQ(digestOf(M3UParser::parseAll(playlist(c.entries, c.crlf), 3, c.heuristics)), c.digest);
+        EXPECT_TRUE(test::matchesGoldenFile(
+            goldenOf(M3UParser::parseAll(playlist(c.entries, c.crlf), 3, c.heuristics)), c.golden));
     }
 }
 
