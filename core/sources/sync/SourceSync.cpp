@@ -5,8 +5,10 @@
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
 #include "lists/index/ListIndexHolder.h"
+#include "trace/Trace.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <syslog.h>
 
 namespace ondrel {
@@ -33,6 +35,28 @@ private:
 bool cancelled(const SourceSync::Cancel& cancel) {
     return cancel && cancel->cancelled();
 }
+
+std::string errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+void SourceSync::noteFailure(std::vector<SyncFailure>* failures, int64_t playlistId, std::string part,
+                             const std::exception_ptr& error) {
+    std::string text = errorText(error);
+    trace::log("SENKRON liste=" + std::to_string(playlistId) + " bolum=" + part +
+               " hata=" + trace::maskUrl(text));
+    if (failures) failures->push_back({std::move(part), std::move(text)});
+}
+
+namespace {
 
 // Runs one statement per chunk of ids: "UPDATE <table> SET fetchedAt = 0 WHERE <column> IN (...)".
 void markChunks(db::Connection& c, const char* table, const char* column, const std::set<std::string>& ids) {
@@ -97,6 +121,8 @@ int64_t SourceSync::storedCount(const std::string& table, int64_t playlistId) no
     try {
         return store_.count(table, playlistId);
     } catch (...) {
+        // Counts only fill the report; a failed read shows as none.
+        noteFailure(nullptr, playlistId, "count " + table, std::current_exception());
         return 0;
     }
 }
@@ -127,6 +153,7 @@ bool SourceSync::ensureChannels(int64_t playlistId, const std::vector<uint64_t>&
         try {
             playlist = store_.playlist(playlistId);
         } catch (...) {
+            noteFailure(nullptr, playlistId, "playlist", std::current_exception());
             return false;
         }
         if (!playlist) return false;
@@ -143,12 +170,15 @@ bool SourceSync::ensureChannels(int64_t playlistId, const std::vector<uint64_t>&
 
 SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoad, Sleep sleep, Phase onPhase,
                                   Cancel cancel) {
+    std::vector<SyncFailure> failures;
+    auto fail = [&](const char* part) { noteFailure(&failures, playlistId, part, std::current_exception()); };
     std::optional<Playlist> playlist;
     try {
         playlist = store_.playlist(playlistId);
     } catch (...) {
+        fail("playlist");
     }
-    if (!playlist) return SyncReport{.failed = true};
+    if (!playlist) return SyncReport{.failed = true, .failures = std::move(failures)};
 
     const ManualScope manualScope(manualRefreshes_, manual);
     auto phase = [&](int p) {
@@ -163,6 +193,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         try {
             count = store_.count("channel", playlistId);
         } catch (...) {
+            fail("live");
         }
         firstRun = !count || *count == 0;
     }
@@ -172,12 +203,17 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
             live = Delta{.total = storedCount("channel", playlistId)};
         if (cancelled(cancel)) {
             clearM3uMemo();
-            return SyncReport{.failed = true};
+            return SyncReport{.failed = true, .failures = std::move(failures)};
         }
+        if (!live)
+            noteFailure(
+                &failures, playlistId, "live",
+                std::make_exception_ptr(std::runtime_error("No channels after the first-load attempts")));
     } else {
         try {
             live = syncChannels(*playlist, cancel);
         } catch (...) {
+            fail("live");
         }
     }
 
@@ -186,6 +222,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
     try {
         vod = syncVod(*playlist, cancel);
     } catch (...) {
+        fail("vod");
     }
 
     phase(phaseSeries);
@@ -193,6 +230,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
     try {
         series = syncSeries(*playlist, cancel);
     } catch (...) {
+        fail("series");
     }
 
     phase(phaseFinish);
@@ -200,17 +238,19 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         try {
             rebuild_(store_, playlistId, aliases());
         } catch (...) {
-            // The index keeps its last build; the report does not depend on it.
+            // The index keeps its last build; the counts do not depend on it.
+            fail("index");
         }
     }
 
     if (manual)
-        markAllStale();
+        markAllStale(playlistId, failures);
     else
-        markStale(series ? series->changedIds : std::set<std::string>{},
-                  vod ? vod->changedIds : std::set<std::string>{});
+        markStale(playlistId, series ? series->changedIds : std::set<std::string>{},
+                  vod ? vod->changedIds : std::set<std::string>{}, failures);
 
     SyncReport report;
+    report.failures = std::move(failures);
     report.failed = !live || !vod || !series;
     report.channels = live ? *live : Delta{.total = storedCount("channel", playlistId)};
     report.vod = vod ? *vod : Delta{.total = storedCount("vod", playlistId)};
@@ -220,19 +260,20 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
     return report;
 }
 
-void SourceSync::markAllStale() noexcept {
+void SourceSync::markAllStale(int64_t playlistId, std::vector<SyncFailure>& failures) noexcept {
     try {
         store_.pool().write([](db::Connection& c) {
             c.run("UPDATE series_info SET fetchedAt = 0");
             c.run("UPDATE vod_info SET fetchedAt = 0");
         });
     } catch (...) {
-        // Stale marks only make details load again sooner; the report stays the same.
+        // Stale marks only make details load again sooner; the counts stay the same.
+        noteFailure(&failures, playlistId, "details", std::current_exception());
     }
 }
 
-void SourceSync::markStale(const std::set<std::string>& seriesIds,
-                           const std::set<std::string>& vodIds) noexcept {
+void SourceSync::markStale(int64_t playlistId, const std::set<std::string>& seriesIds,
+                           const std::set<std::string>& vodIds, std::vector<SyncFailure>& failures) noexcept {
     if (seriesIds.empty() && vodIds.empty()) return;
     try {
         store_.pool().write([&](db::Connection& c) {
@@ -240,6 +281,7 @@ void SourceSync::markStale(const std::set<std::string>& seriesIds,
             markChunks(c, "vod_info", "vodId", vodIds);
         });
     } catch (...) {
+        noteFailure(&failures, playlistId, "details", std::current_exception());
     }
 }
 

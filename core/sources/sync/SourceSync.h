@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,12 +25,23 @@ class CatalogStore;
 class Clock;
 class XtreamClient;
 
+// One part of a refresh that failed: "playlist", "live", "vod", "series", "index" or
+// "details", with the error's short text ("HTTP 503", "Invalid response", ...).
+struct SyncFailure {
+    std::string part;
+    std::string error;
+
+    friend bool operator==(const SyncFailure&, const SyncFailure&) = default;
+};
+
 // The result of one refresh of a playlist.
 struct SyncReport {
     Delta channels{};
     Delta vod{};
     Delta series{};
     bool failed = false;
+    // Every failure of the refresh, in the order they happened; each was traced once.
+    std::vector<SyncFailure> failures{};
 
     friend bool operator==(const SyncReport&, const SyncReport&) = default;
 };
@@ -119,8 +131,12 @@ private:
     Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows);
     void ensureRep(const std::string& table, int64_t playlistId);
     int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;
-    void markStale(const std::set<std::string>& seriesIds, const std::set<std::string>& vodIds) noexcept;
-    void markAllStale() noexcept;
+    void markStale(int64_t playlistId, const std::set<std::string>& seriesIds,
+                   const std::set<std::string>& vodIds, std::vector<SyncFailure>& failures) noexcept;
+    void markAllStale(int64_t playlistId, std::vector<SyncFailure>& failures) noexcept;
+    // Keeps the failure in `failures` (when given) and traces it once, masked like every address.
+    static void noteFailure(std::vector<SyncFailure>* failures, int64_t playlistId, std::string part,
+                            const std::exception_ptr& error);
     void defaultSleep(uint64_t seconds, const Cancel& cancel) const;
 
     CatalogStore& store_;

@@ -233,7 +233,8 @@ std::optional<Delta> SourceSync::checkSection(int64_t playlistId, const std::str
     std::optional<Playlist> playlist;
     try {
         playlist = store_.playlist(playlistId);
-    } catch (const std::exception&) {
+    } catch (...) {
+        noteFailure(nullptr, playlistId, "playlist", std::current_exception());
         return std::nullopt;
     }
     if (!playlist) return std::nullopt;
@@ -247,11 +248,13 @@ std::optional<Delta> SourceSync::checkSection(int64_t playlistId, const std::str
             delta = syncSeries(*playlist);
         else
             return std::nullopt;
-    } catch (const std::exception&) {
+    } catch (...) {
+        noteFailure(nullptr, playlistId, kind, std::current_exception());
         return std::nullopt;
     }
-    if (kind == "vod") markStale({}, delta.changedIds);
-    if (kind == "series") markStale(delta.changedIds, {});
+    std::vector<SyncFailure> unreported;
+    if (kind == "vod") markStale(playlistId, {}, delta.changedIds, unreported);
+    if (kind == "series") markStale(playlistId, delta.changedIds, {}, unreported);
     return delta;
 }
 

@@ -1,4 +1,5 @@
 #include "SourceSyncTestPanel.h"
+#include "SyncReportPrinter.h"
 #include "sources/xtream/XtreamServer.h"
 #include "vod/SeriesTreeCodec.h"
 
@@ -159,11 +160,12 @@ TEST_F(M3USyncTest, InvalidTextsAreRefusedAndTheCatalogKept) {
         const char* label;
         std::string body;
         int status;
+        const char* error; // what every section reports
     };
     const Case cases[] = {
-        {"HTML page", "<!DOCTYPE html><html><body>Login</body></html>", 200},
-        {"empty body", "", 200},
-        {"server error", "#EXTM3U\n", 503},
+        {"HTML page", "<!DOCTYPE html><html><body>Login</body></html>", 200, "Invalid M3U body"},
+        {"empty body", "", 200, "Invalid M3U body"},
+        {"server error", "#EXTM3U\n", 503, "HTTP 503"},
     };
     for (const Case& c : cases) {
         serve(c.body, c.status);
@@ -171,8 +173,11 @@ TEST_F(M3USyncTest, InvalidTextsAreRefusedAndTheCatalogKept) {
         const SyncReport report = refresh();
         EXPECT_TRUE(report.failed) << c.label;
         EXPECT_EQ(report,
-                  (SyncReport{
-                      .channels = {.total = 3}, .vod = {.total = 2}, .series = {.total = 1}, .failed = true}))
+                  (SyncReport{.channels = {.total = 3},
+                              .vod = {.total = 2},
+                              .series = {.total = 1},
+                              .failed = true,
+                              .failures = {{"live", c.error}, {"vod", c.error}, {"series", c.error}}}))
             << c.label;
         EXPECT_EQ(writerChanges(), before) << c.label;
     }

@@ -1,4 +1,6 @@
 #include "SourceSyncTestPanel.h"
+#include "SyncReportPrinter.h"
+#include "trace/Trace.h"
 
 #include <atomic>
 #include <thread>
@@ -134,9 +136,16 @@ TEST_F(SourceSyncTest, ServerErrorInSeriesKeepsTheStoredSeries) {
     panel.set("get_vod_streams", nlohmann::json::array({vodStream(24, "Eta")}));
     panel.set("get_series", nlohmann::json::array({seriesItem(39, "Theta")}));
     panel.fail("get_series_categories", 500);
+    std::vector<std::string> traced;
+    trace::setSink([&](std::string_view line) { traced.emplace_back(line); });
     const SyncReport report = refresh();
+    trace::setSink(nullptr);
 
     EXPECT_TRUE(report.failed);
+    EXPECT_EQ(report.failures, (std::vector<SyncFailure>{{"series", "HTTP 500"}}));
+    ASSERT_EQ(traced.size(), 1u);
+    EXPECT_TRUE(traced[0].ends_with("SENKRON liste=" + std::to_string(pid) + " bolum=series hata=HTTP 500"))
+        << traced[0];
     EXPECT_EQ(report.channels.total, 2);
     EXPECT_EQ(report.vod.total, 1);
     EXPECT_EQ(report.series, Delta{.total = 2}) << "a failed section reports its stored rows";
@@ -273,8 +282,11 @@ TEST_F(SourceSyncTest, PlaylistTypes) {
         // Neither type: live and films report their stored rows, series zeros.
         {"m3u", SyncReport{.channels = {.total = 3}, .vod = {.total = 2}, .series = {}, .failed = false}},
         // The panel's address is no playlist (404): every section fails and keeps its rows.
-        {"M3U",
-         SyncReport{.channels = {.total = 3}, .vod = {.total = 2}, .series = {.total = 2}, .failed = true}},
+        {"M3U", SyncReport{.channels = {.total = 3},
+                           .vod = {.total = 2},
+                           .series = {.total = 2},
+                           .failed = true,
+                           .failures = {{"live", "HTTP 404"}, {"vod", "HTTP 404"}, {"series", "HTTP 404"}}}},
     };
     for (const Case& c : cases) {
         store->pool().write([&](db::Connection& conn) {
