@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Numbers in the small stored texts of the health state: written in the shortest form that
-// reads back to the same value, read strictly so that a damaged entry is recognised and skipped.
+// The small stored texts of the health state: numbers written in the shortest form that reads
+// back to the same value, read strictly so that a damaged entry is recognised and skipped.
 namespace ondrel::numtext {
 
 // Shortest round-trip decimal ("12.5", "1", "1e+22").
@@ -18,5 +19,8 @@ std::string shortestWithPoint(double value);
 std::optional<int64_t> readInteger(std::string_view text);
 // The whole text as a finite double with an optional leading "+" or "-".
 std::optional<double> readDouble(std::string_view text);
+
+// Every piece between separators, empty ones included ("a;;b" gives three).
+std::vector<std::string_view> split(std::string_view text, char separator);
 
 } // namespace ondrel::numtext

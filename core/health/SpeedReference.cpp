@@ -10,24 +10,6 @@
 
 namespace ondrel {
 
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t from = 0;
-    while (true) {
-        const size_t at = text.find(separator, from);
-        if (at == std::string_view::npos) {
-            parts.push_back(text.substr(from));
-            return parts;
-        }
-        parts.push_back(text.substr(from, at - from));
-        from = at + 1;
-    }
-}
-
-} // namespace
-
 std::string_view SpeedReference::name(Level level) {
     switch (level) {
     case Level::UNKNOWN:
@@ -191,12 +173,12 @@ void SpeedReference::decode(std::optional<std::string_view> text) {
     nets_.clear();
     order_.clear();
     if (!text || text::trim(*text).empty()) return;
-    for (const std::string_view line : split(*text, '\n')) {
+    for (const std::string_view line : numtext::split(*text, '\n')) {
         const size_t at = line.find(SEPARATOR);
         if (at == std::string_view::npos || at == 0) continue;
         std::vector<Sample> samples;
-        for (const std::string_view piece : split(line.substr(at + 1), ';')) {
-            const auto fields = split(piece, ',');
+        for (const std::string_view piece : numtext::split(line.substr(at + 1), ';')) {
+            const auto fields = numtext::split(piece, ',');
             if (fields.size() != 3 || fields[0].empty()) continue;
             const auto atMs = numtext::readInteger(fields[0]);
             const auto mbps = numtext::readDouble(fields[1]);

@@ -1,0 +1,11 @@
+#include "health/NetKey.h"
+
+#include "text/Utf.h"
+
+namespace ondrel {
+
+bool NetKey::known(std::optional<std::string_view> key) {
+    return key && *key != UNKNOWN && !text::trim(*key).empty();
+}
+
+} // namespace ondrel

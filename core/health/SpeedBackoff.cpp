@@ -1,0 +1,129 @@
+#include "health/SpeedBackoff.h"
+
+#include "base/Clock.h"
+#include "health/NumberText.h"
+#include "health/Saturating.h"
+#include "prefs/Preferences.h"
+#include "text/Ascii.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/unistr.h>
+
+namespace ondrel {
+
+namespace {
+
+std::optional<int64_t> parseHttpDate(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    // A formatter per call: they are not safe to share between threads.
+    icu::SimpleDateFormat format(icu::UnicodeString("EEE, dd MMM yyyy HH:mm:ss zzz"),
+                                 icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    format.setLenient(false);
+    const icu::UnicodeString input =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::ParsePosition position(0);
+    const UDate date = format.parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || !std::isfinite(date))
+        return std::nullopt;
+    return static_cast<int64_t>(std::floor(date));
+}
+
+} // namespace
+
+int64_t SpeedBackoff::DefaultsStore::getLong(std::string_view key) {
+    return preferences_.integer(key);
+}
+
+void SpeedBackoff::DefaultsStore::putLong(std::string_view key, int64_t value) {
+    preferences_.set(key, value);
+}
+
+int64_t SpeedBackoff::MemoryStore::getLong(std::string_view key) {
+    std::lock_guard guard(lock_);
+    const auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void SpeedBackoff::MemoryStore::putLong(std::string_view key, int64_t value) {
+    std::lock_guard guard(lock_);
+    values_.insert_or_assign(std::string(key), value);
+}
+
+SpeedBackoff::SpeedBackoff(std::shared_ptr<Store> store, Clock clock)
+    : store_(std::move(store))
+    , clock_(clock ? std::move(clock) : Clock([] { return ondrel::Clock::system().wallMs(); })) {}
+
+bool SpeedBackoff::blocked() {
+    const int64_t until = store_->getLong(BLOCKED_UNTIL_KEY);
+    if (until == 0) return false;
+    const int64_t now = clock_();
+    const int64_t d = saturatingSub(until, now);
+    if (d <= MAX_WINDOW_MS) return d > 0;
+    // Further ahead than any block can be, e.g. after the clock was set back: cut it to 6 h.
+    store_->putLong(BLOCKED_UNTIL_KEY, saturatingAdd(now, MAX_WINDOW_MS));
+    return true;
+}
+
+int64_t SpeedBackoff::remainingMs() {
+    const int64_t until = store_->getLong(BLOCKED_UNTIL_KEY);
+    if (until == 0) return 0;
+    const int64_t now = clock_();
+    const int64_t d = saturatingSub(until, now);
+    if (d <= MAX_WINDOW_MS) return std::max<int64_t>(d, 0);
+    store_->putLong(BLOCKED_UNTIL_KEY, saturatingAdd(now, MAX_WINDOW_MS));
+    return MAX_WINDOW_MS;
+}
+
+int64_t SpeedBackoff::blockedForMs() {
+    return remainingMs();
+}
+
+void SpeedBackoff::onRateLimited(std::optional<std::string_view> retryAfter) {
+    const int64_t now = clock_();
+    const auto asked = parseRetryAfterMs(retryAfter, now);
+    const int64_t w = !asked ? DEFAULT_429_MS : std::clamp(*asked, MIN_WINDOW_MS, MAX_WINDOW_MS);
+    remainingMs(); // repairs a stored end too far ahead before it is compared
+    // A later answer may lengthen a block, never shorten it.
+    store_->putLong(BLOCKED_UNTIL_KEY, std::max(store_->getLong(BLOCKED_UNTIL_KEY), saturatingAdd(now, w)));
+}
+
+void SpeedBackoff::onTestStarted() {
+    store_->putLong(LAST_TEST_KEY, clock_());
+}
+
+bool SpeedBackoff::backgroundAllowed() {
+    if (blocked()) return false;
+    const int64_t last = store_->getLong(LAST_TEST_KEY);
+    return last == 0 || saturatingSub(clock_(), last) >= BG_MIN_GAP_MS;
+}
+
+std::optional<int64_t> SpeedBackoff::parseRetryAfterMs(std::optional<std::string_view> header,
+                                                       int64_t nowMs) {
+    const std::string_view text = text::trimSpacesTabs(header.value_or(std::string_view()));
+    if (text.empty()) return std::nullopt;
+    std::string_view digits = text;
+    if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);
+    const bool numeric = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                        [](char c) { return c >= '0' && c <= '9'; });
+    if (numeric) {
+        const auto seconds = numtext::readInteger(text);
+        if (!seconds) {
+            // Too many digits for 64 bits: a huge wait, or a huge negative one.
+            if (text[0] == '-') return std::nullopt;
+            return std::numeric_limits<int64_t>::max();
+        }
+        if (*seconds < 0) return std::nullopt;
+        if (*seconds > std::numeric_limits<int64_t>::max() / 1000) return std::numeric_limits<int64_t>::max();
+        return *seconds * 1000;
+    }
+    const auto date = parseHttpDate(text);
+    if (!date) return std::nullopt;
+    return std::max<int64_t>(saturatingSub(*date, nowMs), 0);
+}
+
+} // namespace ondrel
