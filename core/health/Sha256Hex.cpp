@@ -1,22 +1,23 @@
 #include "health/Sha256Hex.h"
 
+#include "base/Hex.h"
+#include "base/Sha256.h"
+
 #include <algorithm>
-#include <openssl/evp.h>
+#include <stdexcept>
 
 namespace ondrel {
 
 std::string sha256Hex(std::string_view text, size_t bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    // Fails only when memory runs out; nothing here is worth throwing for.
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-    std::string out;
-    for (size_t i = 0; i < std::min<size_t>(bytes, length); ++i) {
-        out += digits[digest[i] >> 4];
-        out += digits[digest[i] & 0x0F];
+    try {
+        const auto digest = sha256(text);
+        std::string out;
+        for (size_t i = 0; i < std::min(bytes, digest.size()); ++i)
+            appendHexByte(out, digest[i]);
+        return out;
+    } catch (const std::runtime_error&) {
+        return {}; // only when memory runs out; nothing here is worth throwing for
     }
-    return out;
 }
 
 } // namespace ondrel

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "health/NumberText.h"
 #include "health/Saturating.h"
+#include "net/HttpDate.h"
 #include "prefs/Preferences.h"
 #include "text/Ascii.h"
 
@@ -14,26 +15,6 @@
 #include <unicode/unistr.h>
 
 namespace ondrel {
-
-namespace {
-
-std::optional<int64_t> parseHttpDate(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    // A formatter per call: they are not safe to share between threads.
-    icu::SimpleDateFormat format(icu::UnicodeString("EEE, dd MMM yyyy HH:mm:ss zzz"),
-                                 icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status)) return std::nullopt;
-    format.setLenient(false);
-    const icu::UnicodeString input =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    icu::ParsePosition position(0);
-    const UDate date = format.parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() || !std::isfinite(date))
-        return std::nullopt;
-    return static_cast<int64_t>(std::floor(date));
-}
-
-} // namespace
 
 int64_t SpeedBackoff::DefaultsStore::getLong(std::string_view key) {
     return preferences_.integer(key);
@@ -121,7 +102,7 @@ std::optional<int64_t> SpeedBackoff::parseRetryAfterMs(std::optional<std::string
         if (*seconds > std::numeric_limits<int64_t>::max() / 1000) return std::numeric_limits<int64_t>::max();
         return *seconds * 1000;
     }
-    const auto date = parseHttpDate(text);
+    const auto date = net::parseHttpDate(text);
     if (!date) return std::nullopt;
     return std::max<int64_t>(saturatingSub(*date, nowMs), 0);
 }

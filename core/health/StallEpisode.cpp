@@ -1,8 +1,8 @@
 #include "health/StallEpisode.h"
 
-#include "health/FormUrlCodec.h"
 #include "health/NumberText.h"
 #include "health/Saturating.h"
+#include "net/UrlCoding.h"
 
 #include <algorithm>
 #include <vector>
@@ -140,7 +140,7 @@ std::string StallEpisode::encode(int64_t wallNow) const {
                                   std::to_string(healthyMs_),
                                   std::to_string(starts_),
                                   std::to_string(refundAt_ < 0 ? int64_t{-1} : (refundAt_ - now) + wallNow),
-                                  FormUrlCodec::encode(*netKey)};
+                                  net::formEncoded(*netKey)};
     std::string out;
     for (const std::string& field : fields) {
         if (!out.empty()) out += ';';
@@ -155,7 +155,7 @@ void StallEpisode::decode(std::optional<std::string_view> text, int64_t wallNow,
     if (!text || !currentKey) return;
     const auto f = numtext::split(*text, ';');
     if (f.size() < 10 || f[0] != TEXT_VERSION) return;
-    const auto key = FormUrlCodec::decode(f[9]);
+    const auto key = net::formDecoded(f[9]);
     if (!key || key->empty() || *key != *currentKey) return;
     const auto verdictWall = numtext::readInteger(f[1]);
     const auto savedWall = numtext::readInteger(f[4]);

@@ -1,27 +1,16 @@
 #include "sources/panel/DeviceSeed.h"
 
 #include "base/Hex.h"
+#include "base/Sha256.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <openssl/evp.h>
 #include <sys/random.h>
 
 namespace ondrel {
-namespace {
-
-std::array<unsigned char, 32> sha256(std::string_view text) {
-    std::array<unsigned char, 32> digest{};
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
-        length != digest.size())
-        throw std::runtime_error("SHA-256 failed");
-    return digest;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string DeviceSeed::newRandom() {
     std::array<unsigned char, 16> bytes{};

@@ -1,3 +1,4 @@
+#include "net/UrlCoding.h"
 #include "sources/panel/PanelClient.h"
 #include "text/Ascii.h"
 #include "text/Trim.h"
@@ -34,27 +35,6 @@ const json* member(const json& object, std::string_view key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Characters an address may not carry unescaped, and escapes that are not two hex digits:
 // such a text is not a URL at all.
 bool isWellFormed(std::string_view url) {
@@ -63,7 +43,8 @@ bool isWellFormed(std::string_view url) {
         const auto c = static_cast<unsigned char>(url[i]);
         if (c < 0x21 || c >= 0x7f || forbidden.find(static_cast<char>(c)) != std::string_view::npos)
             return false;
-        if (c == '%' && (i + 2 >= url.size() || hexValue(url[i + 1]) < 0 || hexValue(url[i + 2]) < 0))
+        if (c == '%' &&
+            (i + 2 >= url.size() || net::hexDigitValue(url[i + 1]) < 0 || net::hexDigitValue(url[i + 2]) < 0))
             return false;
     }
     return true;
@@ -123,7 +104,7 @@ std::optional<PanelClient::XtreamLink> PanelClient::parseXtreamGetPhp(std::strin
     const size_t fragmentMark = url.find('#', authorityEnd);
     const size_t pathEnd = std::min({queryMark, fragmentMark, url.size()});
     const std::string path =
-        percentDecoded(std::string_view(url).substr(authorityEnd, pathEnd - authorityEnd));
+        net::percentDecoded(std::string_view(url).substr(authorityEnd, pathEnd - authorityEnd));
     const std::string lowered = text::asciiLowered(path);
     if (lowered.size() < 7 || lowered.compare(lowered.size() - 7, 7, "get.php") != 0) return std::nullopt;
 
@@ -137,7 +118,7 @@ std::optional<PanelClient::XtreamLink> PanelClient::parseXtreamGetPhp(std::strin
             const std::string_view item = query.substr(from, amp - from);
             // An item without "=" has no value and is not collected.
             if (const size_t eq = item.find('='); eq != std::string_view::npos)
-                items[percentDecoded(item.substr(0, eq))] = percentDecoded(item.substr(eq + 1));
+                items[net::percentDecoded(item.substr(0, eq))] = net::percentDecoded(item.substr(eq + 1));
             from = amp + 1;
         }
     }
@@ -145,7 +126,7 @@ std::optional<PanelClient::XtreamLink> PanelClient::parseXtreamGetPhp(std::strin
     const auto pass = items.find("password");
     if (user == items.end() || pass == items.end()) return std::nullopt;
 
-    std::string base = scheme + "://" + percentDecoded(host);
+    std::string base = scheme + "://" + net::percentDecoded(host);
     if (port) base += ":" + *port;
     return XtreamLink{base, user->second, pass->second};
 }

@@ -1,10 +1,9 @@
+#include "net/HttpDate.h"
 #include "sources/xtream/XtreamClient.h"
 #include "text/Utf.h"
 
 #include <cmath>
 #include <memory>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
 namespace ondrel {
@@ -61,19 +60,7 @@ std::string XtreamClient::b64(std::string_view text) {
 }
 
 std::optional<int64_t> XtreamClient::parseHttpDate(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    // A formatter per call: they are not safe to share between threads.
-    icu::SimpleDateFormat format(icu::UnicodeString("EEE, dd MMM yyyy HH:mm:ss zzz"),
-                                 icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status)) return std::nullopt;
-    format.setLenient(false);
-    const icu::UnicodeString input =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-    icu::ParsePosition pos(0);
-    const UDate date = format.parse(input, pos);
-    if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
-    if (!std::isfinite(date)) return std::nullopt;
-    return static_cast<int64_t>(std::floor(date));
+    return net::parseHttpDate(text);
 }
 
 } // namespace ondrel

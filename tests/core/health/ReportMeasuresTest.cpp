@@ -1,4 +1,3 @@
-#include "health/FormUrlCodec.h"
 #include "health/GatewayRtt.h"
 #include "health/ReportTransport.h"
 #include "health/ServerDelivery.h"
@@ -177,34 +176,4 @@ TEST(ReportTransport, FromThePathTransport) {
     EXPECT_EQ(reportTransportOf(""), ReportTransport::OTHER);
     EXPECT_EQ(reportTransportOf("WIFI"), ReportTransport::OTHER);
     EXPECT_EQ(name(ReportTransport::LAN), "LAN");
-}
-
-TEST(FormUrlCodec, Encode) {
-    EXPECT_EQ(FormUrlCodec::encode("a b&c/é"), "a+b%26c%2F%C3%A9");
-    EXPECT_EQ(FormUrlCodec::encode("wifi|-|1a2b3c4d"), "wifi%7C-%7C1a2b3c4d");
-    EXPECT_EQ(FormUrlCodec::encode("AZaz09.-*_"), "AZaz09.-*_");
-    EXPECT_EQ(FormUrlCodec::encode("~+%"), "%7E%2B%25");
-    EXPECT_EQ(FormUrlCodec::encode(""), "");
-}
-
-TEST(FormUrlCodec, Decode) {
-    const struct {
-        const char* text;
-        std::optional<std::string> expected;
-    } cases[] = {{"a+b%26c%2F%C3%A9", "a b&c/é"},
-                 {"wifi%7c-%7C1a2b3c4d", "wifi|-|1a2b3c4d"},
-                 {"", ""},
-                 {"plain~text", "plain~text"},
-                 {"%", std::nullopt},
-                 {"%4", std::nullopt},
-                 {"ab%4", std::nullopt},
-                 {"%G1", std::nullopt},
-                 {"%C3", std::nullopt},       // a lone lead byte
-                 {"%ED%A0%80", std::nullopt}, // a surrogate
-                 {"%C0%AF", std::nullopt},    // an overlong form
-                 {"%41%42", "AB"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(FormUrlCodec::decode(c.text), c.expected) << c.text;
-    for (const std::string text : {"x y", "ü|?&=", "\x01\x7f"})
-        EXPECT_EQ(FormUrlCodec::decode(FormUrlCodec::encode(text)), text);
 }
