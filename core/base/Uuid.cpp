@@ -1,23 +1,17 @@
 #include "base/Uuid.h"
 
 #include "base/Hex.h"
+#include "base/SecureRandom.h"
 
 #include <array>
 #include <cstdint>
 #include <random>
-#include <sys/random.h>
 
 namespace ondrel {
 
 std::string newUuid() {
     std::array<uint8_t, 16> b{};
-    size_t got = 0;
-    while (got < b.size()) {
-        const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    if (got < b.size()) {
+    if (!fillSecureRandom(b.data(), b.size())) {
         // These name temporary files and listeners; they need to be unique, not secret.
         std::random_device device;
         for (auto& x : b)

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "base/Clock.h"
+#include "text/Ascii.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,8 +62,8 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
     pool_->writer->setBusyTimeout(options_.busyTimeoutMs);
     if (options_.writerCacheKiB > 0)
         pool_->writer->exec("PRAGMA cache_size=-" + std::to_string(options_.writerCacheKiB));
-    std::string mode = pool_->writer->scalarText("PRAGMA journal_mode=WAL").value_or("");
-    std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string mode =
+        text::asciiLowered(pool_->writer->scalarText("PRAGMA journal_mode=WAL").value_or(""));
     if (mode != "wal")
         throw DbError(SQLITE_ERROR, "cannot use write-ahead logging (journal mode " + mode + ")");
     protectSidecar(path_.string() + "-wal");

@@ -1,10 +1,11 @@
 #include "lists/index/ListIndexSignature.h"
 
+#include "base/SecureRandom.h"
+
 #include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <sys/random.h>
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
@@ -20,12 +21,7 @@ struct Key {
 const Key& processKey() {
     static const Key key = [] {
         std::array<unsigned char, 16> b{};
-        size_t got = 0;
-        while (got < b.size()) {
-            const ssize_t n = ::getrandom(b.data() + got, b.size() - got, 0);
-            if (n <= 0) throw std::runtime_error("getrandom failed");
-            got += static_cast<size_t>(n);
-        }
+        if (!fillSecureRandom(b.data(), b.size())) throw std::runtime_error("getrandom failed");
         Key k;
         std::memcpy(&k.k0, b.data(), 8);
         std::memcpy(&k.k1, b.data() + 8, 8);

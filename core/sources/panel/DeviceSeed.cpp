@@ -1,28 +1,19 @@
 #include "sources/panel/DeviceSeed.h"
 
 #include "base/Hex.h"
+#include "base/SecureRandom.h"
 #include "base/Sha256.h"
 
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <sys/random.h>
 
 namespace ondrel {
-namespace {} // namespace
 
 std::string DeviceSeed::newRandom() {
     std::array<unsigned char, 16> bytes{};
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw DeviceSeedError("Secure random source failed");
-        }
-        filled += static_cast<size_t>(got);
-    }
+    if (!fillSecureRandom(bytes.data(), bytes.size())) throw DeviceSeedError("Secure random source failed");
     std::string seed = "rnd:";
     for (unsigned char b : bytes)
         appendHexByte(seed, b);
