@@ -1,7 +1,9 @@
 #include "trace/Trace.h"
 
 #include "base/Clock.h"
+#include "base/Hex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -20,6 +22,50 @@ Logger& logger() {
     return instance;
 }
 
+// True for a byte that starts a character the line must not carry raw: C0 controls and DEL,
+// and the lead bytes of C1 controls (U+0080..U+009F) and of U+2028/U+2029, which line-based
+// readers also take as line breaks.
+bool mayNeedEscape(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == 0xC2 || c == 0xE2;
+}
+
+void appendHex(std::string& out, const char* prefix, unsigned value, int digits) {
+    out += prefix;
+    ondrel::appendHex(out, value, digits);
+}
+
+void appendEscaped(std::string& out, std::string_view message) {
+    if (std::none_of(message.begin(), message.end(),
+                     [](char c) { return mayNeedEscape(static_cast<unsigned char>(c)); })) {
+        out += message;
+        return;
+    }
+    out.reserve(out.size() + message.size() + 8);
+    for (size_t i = 0; i < message.size(); ++i) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        const auto next = [&](size_t k) {
+            return i + k < message.size() ? static_cast<unsigned char>(message[i + k]) : 0u;
+        };
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            appendHex(out, "\\x", c, 2);
+        } else if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+            appendHex(out, "\\u", next(1), 4);
+            i += 1;
+        } else if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+            appendHex(out, "\\u", 0x2000u | (next(2) - 0x80u), 4);
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
 } // namespace
 
 void log(std::string_view message) {
@@ -31,7 +77,8 @@ void log(std::string_view message) {
         std::string line = "KANIT ";
         line += std::to_string(clock.wallSeconds());
         line += ' ';
-        line += message;
+        // Names and titles come from providers: escaped, they can never start a line of their own.
+        appendEscaped(line, message);
         if (l.sink) {
             l.sink(line);
             return;

@@ -11,7 +11,9 @@ class Clock;
 namespace ondrel::trace {
 
 // Writes "KANIT <unix seconds> <message>" to standard output and flushes at once.
-// Safe from any thread; lines never interleave.
+// Safe from any thread; lines never interleave. Control characters of the message are written
+// escaped (\n, \r, \t, \xNN; C1 controls and U+2028/U+2029 as \uNNNN), so one call is always
+// exactly one line.
 void log(std::string_view message);
 
 // Replaces the output for tests (nullptr restores standard output). The sink gets the

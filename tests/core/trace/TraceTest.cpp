@@ -35,13 +35,40 @@ TEST_F(TraceTest, LineFormat) {
         {"X", "KANIT 1700000000 X"}, // nine tenths past the second still carry that second
         {"", "KANIT 1700000000 "},
         {"KATALOG kanal=3 film=0", "KANIT 1700000000 KATALOG kanal=3 film=0"},
-        {"a\nb", "KANIT 1700000000 a\nb"}, // nothing is escaped
+        {"a\nb", "KANIT 1700000000 a\\nb"}, // a line feed never starts a line of its own
     };
     for (const auto& c : cases) {
         lines_.clear();
         log(c.message);
         ASSERT_EQ(lines_.size(), 1u);
         EXPECT_EQ(lines_[0], c.line);
+    }
+}
+
+// A channel or programme name from a provider must not be able to forge a line of its own.
+TEST_F(TraceTest, ControlCharactersAreWrittenEscaped) {
+    struct Case {
+        const char* label;
+        std::string message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"forged line", "ZAP kanal=X\nKANIT 1 KATALOG kanal=0", "ZAP kanal=X\\nKANIT 1 KATALOG kanal=0"},
+        {"carriage return", "a\r\nb", "a\\r\\nb"},
+        {"tab", "a\tb", "a\\tb"},
+        {"other C0 and DEL", "a\x01\x1b[2Jb\x7f", "a\\x01\\x1b[2Jb\\x7f"},
+        {"NUL inside", std::string("a\0b", 3), "a\\x00b"},
+        {"C1 next line", "a\u0085b", "a\\u0085b"},
+        {"line and paragraph separators", "a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+        {"other text untouched", "Çay – ТВ \u2026 \\n", "Çay – ТВ \u2026 \\n"},
+        {"no-break space untouched", "a\u00a0b", "a\u00a0b"},
+        {"cut-off lead byte", "a\xc2", "a\xc2"},
+    };
+    for (const auto& c : cases) {
+        lines_.clear();
+        log(c.message);
+        ASSERT_EQ(lines_.size(), 1u) << c.label;
+        EXPECT_EQ(lines_[0], std::string("KANIT 1700000000 ") + c.written) << c.label;
     }
 }
 

@@ -1,0 +1,31 @@
+// ondrel-player: the IPTV player's main window over its catalog, guide and playback.
+#include "base/Clock.h"
+#include "prefs/Preferences.h"
+#include "shell/App.h"
+#include "shell/Kanit.h"
+
+#include <QApplication>
+#include <exception>
+#include <memory>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ondrel Player"));
+    QApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
+
+    std::unique_ptr<ondrel::Preferences> prefs;
+    try {
+        prefs = std::make_unique<ondrel::FilePreferences>(ondrel::FilePreferences::defaultFile());
+    } catch (const std::exception& error) {
+        // Without a configuration folder the run keeps its preferences in memory.
+        ondrel::Kanit::log(std::string("AYAR hata=") + error.what());
+        prefs = std::make_unique<ondrel::MemoryPreferences>();
+    }
+
+    ondrel::App app({.dataDir = std::nullopt,
+                     .prefs = *prefs,
+                     .kanit = ondrel::Kanit::process(),
+                     .clock = ondrel::Clock::system()});
+    if (!app.show()) return 1;
+    return QApplication::exec();
+}

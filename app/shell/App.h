@@ -1,0 +1,51 @@
+#pragma once
+
+#include "shell/AppModel.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+
+namespace ondrel {
+
+class Clock;
+class Kanit;
+class Preferences;
+
+// The application: its one model, the main window with the Playback menu, and the launch
+// steps. Needs a QApplication; the model starts when the window is first shown.
+class App final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Setup {
+        std::optional<std::filesystem::path> dataDir;
+        Preferences& prefs;
+        Kanit& kanit;
+        const Clock& clock;
+    };
+
+    explicit App(Setup setup);
+    ~App() override;
+
+    AppModel& model() { return *model_; }
+    QQuickWindow* window() const { return window_; }
+
+    // Loads the main window, restores its frame and shows it; false when it cannot be loaded.
+    bool show();
+    // Keeps the window's frame for the next run.
+    void saveFrame();
+
+private:
+    Preferences& prefs_;
+    // The model outlives the window's bindings to it.
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+};
+
+} // namespace ondrel

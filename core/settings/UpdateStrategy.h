@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ondrel {
+
+class Preferences;
+
+// How often a playlist's catalog is refreshed when it is opened.
+struct UpdateStrategy {
+    enum class Mode { hours3, hours6, hours12, hours24, start, manual };
+
+    static constexpr const char* kKey = "updateStrategy";
+    static constexpr Mode kDefault = Mode::hours6;
+
+    // "3h", "6h", "12h", "24h", "start", "manual".
+    static const char* raw(Mode mode);
+    static std::optional<Mode> fromRaw(std::string_view text);
+
+    // The stored mode; a missing or unknown value gives "6h".
+    static Mode current(const Preferences& prefs);
+    // "start" is always due and "manual" never; the others once their interval has passed
+    // since the playlist's last recorded update, or when none is recorded.
+    static bool due(Mode mode, int64_t playlistId, const Preferences& prefs, int64_t nowMs);
+    // Records nowMs as the playlist's last update ("lastUpdate_<id>", a double).
+    static void stamp(int64_t playlistId, Preferences& prefs, int64_t nowMs);
+
+    static std::string lastUpdateKey(int64_t playlistId);
+};
+
+} // namespace ondrel

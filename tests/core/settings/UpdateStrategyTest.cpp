@@ -1,0 +1,67 @@
+#include "settings/UpdateStrategy.h"
+
+#include "prefs/Preferences.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+using Mode = UpdateStrategy::Mode;
+
+TEST(UpdateStrategyTest, StoredModeOrSixHours) {
+    struct Case {
+        std::optional<std::string> stored;
+        Mode mode;
+    };
+    const Case cases[] = {
+        {std::nullopt, Mode::hours6}, {"3h", Mode::hours3},   {"6h", Mode::hours6},
+        {"12h", Mode::hours12},       {"24h", Mode::hours24}, {"start", Mode::start},
+        {"manual", Mode::manual},     {"48h", Mode::hours6},  {"12H", Mode::hours6},
+        {"", Mode::hours6},
+    };
+    for (const Case& c : cases) {
+        MemoryPreferences prefs;
+        if (c.stored) prefs.set(UpdateStrategy::kKey, *c.stored);
+        EXPECT_EQ(UpdateStrategy::current(prefs), c.mode) << c.stored.value_or("absent");
+    }
+}
+
+TEST(UpdateStrategyTest, DueOnceTheIntervalHasPassed) {
+    constexpr int64_t kHour = 3'600'000;
+    constexpr int64_t kNow = 1'767'225'600'000;
+    struct Case {
+        Mode mode;
+        std::optional<int64_t> agoMs; // absent: never updated
+        bool due;
+    };
+    const Case cases[] = {
+        {Mode::start, 0, true},
+        {Mode::manual, std::nullopt, false},
+        {Mode::manual, 1'000 * kHour, false},
+        {Mode::hours6, std::nullopt, true},
+        {Mode::hours6, 2 * kHour, false},
+        {Mode::hours6, 6 * kHour - 1, false},
+        {Mode::hours6, 6 * kHour, true},
+        {Mode::hours3, 3 * kHour, true},
+        {Mode::hours12, 11 * kHour, false},
+        {Mode::hours24, 24 * kHour, true},
+        {Mode::hours24, 23 * kHour, false},
+    };
+    for (const Case& c : cases) {
+        MemoryPreferences prefs;
+        if (c.agoMs) UpdateStrategy::stamp(7, prefs, kNow - *c.agoMs);
+        EXPECT_EQ(UpdateStrategy::due(c.mode, 7, prefs, kNow), c.due)
+            << UpdateStrategy::raw(c.mode) << " " << (c.agoMs ? std::to_string(*c.agoMs) : "never");
+    }
+}
+
+TEST(UpdateStrategyTest, StampIsADoublePerPlaylist) {
+    MemoryPreferences prefs;
+    UpdateStrategy::stamp(12, prefs, 1'700'000'000'123);
+    EXPECT_EQ(prefs.value("lastUpdate_12"), std::optional<Preferences::Value>(1'700'000'000'123.0));
+    EXPECT_FALSE(prefs.contains("lastUpdate_13"));
+}
+
+} // namespace
+} // namespace ondrel
