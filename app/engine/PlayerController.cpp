@@ -1,0 +1,360 @@
+#include "engine/PlayerController.h"
+
+#include "base/Clock.h"
+#include "engine/AutoEngine.h"
+#include "engine/StreamInfo.h"
+#include "engine/VLCErrorWatch.h"
+#include "engine/VideoView.h"
+#include "engine/VlcReaders.h"
+#include "prefs/Preferences.h"
+#include "trace/Trace.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace ondrel {
+namespace {
+
+constexpr const char* kVolumeKey = "volume";
+constexpr const char* kFitKey = "video_fit_mode";
+
+// The library takes volumes, times and seek targets as 32-bit integers.
+int toInt32(int64_t value) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void traceLine(const QString& line) {
+    trace::log(line.toUtf8().toStdString());
+}
+
+// The player notifications the controller listens to, with the state each one carries.
+struct WatchedEvent {
+    libvlc_event_type_t type;
+    int vlcState;
+};
+constexpr WatchedEvent kStateEvents[] = {
+    {libvlc_MediaPlayerStopped, PlayerController::VlcState::stopped},
+    {libvlc_MediaPlayerOpening, PlayerController::VlcState::opening},
+    {libvlc_MediaPlayerBuffering, PlayerController::VlcState::buffering},
+    {libvlc_MediaPlayerEndReached, PlayerController::VlcState::ended},
+    {libvlc_MediaPlayerEncounteredError, PlayerController::VlcState::error},
+    {libvlc_MediaPlayerPlaying, PlayerController::VlcState::playing},
+    {libvlc_MediaPlayerPaused, PlayerController::VlcState::paused},
+};
+
+} // namespace
+
+PlayerController::PlayerController(Preferences& preferences, const Clock& clock, bool silent, QObject* parent)
+    : QObject(parent)
+    , preferences_(preferences)
+    , clock_(clock)
+    , silent_(silent) {
+    if (const auto stored = preferences_.value(kVolumeKey);
+        stored && std::holds_alternative<int64_t>(*stored))
+        volume_ = toInt32(std::get<int64_t>(*stored));
+    fit_ = toInt32(preferences_.integer(kFitKey));
+    openedAtMs_ = clock_.monotonicMs();
+
+    const QStringList options = instanceOptions();
+    std::vector<QByteArray> bytes;
+    std::vector<const char*> arguments;
+    for (const QString& option : options)
+        bytes.push_back(option.toUtf8());
+    for (const QByteArray& option : bytes)
+        arguments.push_back(option.constData());
+    instance_.reset(libvlc_new(static_cast<int>(arguments.size()), arguments.data()));
+    if (!instance_) throw std::runtime_error("libVLC could not be started");
+    player_.reset(libvlc_media_player_new(instance_.get()));
+    if (!player_) throw std::runtime_error("libVLC could not make a player");
+
+    view_ = std::make_unique<VideoView>();
+    view_->attachTo(player_.get());
+
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_.get());
+    for (const WatchedEvent& watched : kStateEvents)
+        libvlc_event_attach(events, watched.type, &eventCallback, this);
+    libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, this);
+
+    if (hasAudioOutput()) applyVolume(silent_ ? 0 : volume_);
+}
+
+PlayerController::~PlayerController() {
+    // Detaching waits for a notification in progress; later ones cannot reach this object.
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_.get());
+    for (const WatchedEvent& watched : kStateEvents)
+        libvlc_event_detach(events, watched.type, &eventCallback, this);
+    libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, this);
+}
+
+void PlayerController::eventCallback(const libvlc_event_t* event, void* data) {
+    // On the player's own thread: copy what the event says and post it, nothing more.
+    auto* controller = static_cast<PlayerController*>(data);
+    if (event->type == libvlc_MediaPlayerTimeChanged) {
+        const int64_t time = event->u.media_player_time_changed.new_time;
+        QMetaObject::invokeMethod(
+            controller, [controller, time] { controller->handleTimeNotification(time); },
+            Qt::QueuedConnection);
+        return;
+    }
+    for (const WatchedEvent& watched : kStateEvents) {
+        if (watched.type != event->type) continue;
+        const int state = watched.vlcState;
+        QMetaObject::invokeMethod(
+            controller, [controller, state] { controller->handleStateNotification(state); },
+            Qt::QueuedConnection);
+        return;
+    }
+}
+
+void PlayerController::open(const QUrl& url, bool live, const QString& name, int64_t startMs) {
+    VlcMedia media(
+        libvlc_media_new_location(instance_.get(), url.toString(QUrl::FullyEncoded).toUtf8().constData()));
+    if (media) {
+        for (const QString& option : mediaOptions(live))
+            libvlc_media_add_option(media.get(), option.toUtf8().constData());
+    }
+    if (live_ != live) {
+        live_ = live;
+        emit liveChanged();
+    }
+    libvlc_media_player_set_media(player_.get(), media.get());
+    media_ = std::move(media);
+
+    openedAtMs_ = clock_.monotonicMs();
+    firstFrameLogged_ = false;
+    pendingStartMs_ = live ? 0 : startMs;
+    sourceAspectKnown_ = false;
+    view_->setSourceAspect(0);
+
+    setTimeMs(0);
+    setLengthMs(0);
+    setTech({});
+    setState(State::opening);
+
+    QString line = QStringLiteral("OPEN ") + name + QStringLiteral(" url=") + masked(url);
+    if (startMs >= 1) line += QStringLiteral(" devam_ms=") + QString::number(startMs);
+    traceLine(line);
+
+    if (!media_) {
+        // A media the library could not even make fails like one it could not open.
+        QMetaObject::invokeMethod(
+            this, [this] { handleStateNotification(VlcState::error); }, Qt::QueuedConnection);
+        return;
+    }
+    libvlc_media_player_play(player_.get());
+
+    const int wanted = (muted_ || silent_) ? 0 : volume_;
+    if (hasAudioOutput() && libvlc_audio_get_volume(player_.get()) != wanted) applyVolume(wanted);
+}
+
+void PlayerController::stop() {
+    if (media_) libvlc_media_player_stop(player_.get());
+    setState(State::idle);
+    setTimeMs(0);
+    setLengthMs(0);
+}
+
+void PlayerController::togglePause() {
+    const bool playing = libvlc_media_player_is_playing(player_.get()) != 0;
+    // A live stream that is opening or buffering cannot be paused or restarted from here.
+    if (live_ && state_ != State::paused && !playing) return;
+    if (playing) {
+        libvlc_media_player_set_pause(player_.get(), 1);
+        setState(State::paused);
+    } else {
+        libvlc_media_player_play(player_.get());
+        setState(State::playing);
+    }
+}
+
+void PlayerController::toggleMute() {
+    muted_ = !muted_;
+    emit mutedChanged();
+    if (hasAudioOutput()) applyVolume((!muted_ && !silent_) ? volume_ : 0);
+}
+
+void PlayerController::setVolume(int volume) {
+    const int clamped = std::clamp(volume, 0, 200);
+    if (volume_ != clamped) {
+        volume_ = clamped;
+        emit volumeChanged();
+    }
+    if (muted_) {
+        muted_ = false;
+        emit mutedChanged();
+    }
+    if (hasAudioOutput()) applyVolume(silent_ ? 0 : volume_);
+    preferences_.set(kVolumeKey, static_cast<int64_t>(volume_));
+}
+
+void PlayerController::skip(int seconds) {
+    if (live_) return;
+    if (const auto target = skipTarget(timeMs_, lengthMs_, seconds)) seek(*target);
+}
+
+void PlayerController::seek(int64_t toMs) {
+    if (live_ || lengthMs_ < 1) return;
+    const int target = toInt32(toMs);
+    libvlc_media_player_set_time(player_.get(), target);
+    setTimeMs(target);
+}
+
+void PlayerController::setFit(int mode) {
+    const int clamped = std::clamp(mode, 0, 2);
+    if (fit_ != clamped) {
+        fit_ = clamped;
+        emit fitChanged();
+    }
+    preferences_.set(kFitKey, static_cast<int64_t>(fit_));
+    applyFit();
+}
+
+void PlayerController::applyFit() {
+    // The picture is placed by the video surface: libVLC's own crop and aspect settings do
+    // not reach pictures handed out through video callbacks.
+    const std::optional<QString> geometry = fitGeometry(surfaceSize_);
+    view_->setCropGeometry(fit_ == 1 ? geometry : std::nullopt);
+    view_->setAspectRatio(fit_ == 2 ? geometry : std::nullopt);
+}
+
+std::vector<PlayerController::TrackEntry> PlayerController::audioTracks() const {
+    return trackEntries(readAudioChoices(player_.get()), true);
+}
+
+std::vector<PlayerController::TrackEntry> PlayerController::subTracks() const {
+    return trackEntries(readSubtitleChoices(player_.get()), false);
+}
+
+int PlayerController::currentAudioTrack() const {
+    return libvlc_audio_get_track(player_.get());
+}
+int PlayerController::currentSubtitleTrack() const {
+    return libvlc_video_get_spu(player_.get());
+}
+
+void PlayerController::setCurrentAudioTrack(int id) {
+    libvlc_audio_set_track(player_.get(), id);
+    emit tracksChanged();
+}
+
+void PlayerController::setCurrentSubtitleTrack(int id) {
+    libvlc_video_set_spu(player_.get(), id);
+    emit tracksChanged();
+}
+
+void PlayerController::setLogWatch(std::shared_ptr<VLCErrorWatch> watch) {
+    // Setting the callback waits for a message in progress, so the old watch may go after it.
+    if (watch) {
+        libvlc_log_set(instance_.get(), &VLCErrorWatch::logCallback, watch.get());
+    } else {
+        libvlc_log_unset(instance_.get());
+    }
+    logWatch_ = std::move(watch);
+}
+
+void PlayerController::handleStateNotification(int vlcState) {
+    const bool playing = libvlc_media_player_is_playing(player_.get()) != 0;
+    const State next = mappedState(vlcState, playing, state_);
+    if (engineState) engineState(vlcState);
+    if (next == state_) return;
+    setState(next);
+    traceLine(QStringLiteral("STATE ") + rawText(next));
+}
+
+void PlayerController::handleTimeNotification(int64_t eventTimeMs) {
+    const int64_t time = toInt32(eventTimeMs);
+    const int64_t length =
+        media_ ? toInt32(std::max<int64_t>(0, libvlc_media_get_duration(media_.get()))) : 0;
+
+    if (media_) {
+        switch (resumeAction(pendingStartMs_, length)) {
+        case ResumeAction::wait:
+            break;
+        case ResumeAction::drop:
+            pendingStartMs_ = 0;
+            break;
+        case ResumeAction::seek:
+            libvlc_media_player_set_time(player_.get(), toInt32(pendingStartMs_));
+            pendingStartMs_ = 0;
+            break;
+        }
+    }
+
+    std::optional<QStringList> chips;
+    if (!live_ && media_ && !(!tech_.isEmpty() && firstFrameLogged_)) {
+        StreamInfo described;
+        AutoEngine::describeTracks(media_.get(), described);
+        chips = techChips(described.video, described.audio, firstFrameLogged_);
+    }
+
+    if (timeMoved(time, length, timeMs_, lengthMs_)) {
+        setTimeMs(time);
+        setLengthMs(length);
+    }
+    if (chips && *chips != tech_) setTech(*chips);
+    if (!sourceAspectKnown_) updateSourceAspect();
+
+    if (!firstFrameLogged_ && libvlc_media_player_has_vout(player_.get()) > 0) {
+        firstFrameLogged_ = true;
+        const int64_t sinceOpen = clock_.monotonicMs() - openedAtMs_;
+        unsigned width = 0;
+        unsigned height = 0;
+        libvlc_video_get_size(player_.get(), 0, &width, &height);
+        if (state_ != State::playing) setState(State::playing);
+        traceLine(QStringLiteral("VIDEO ilk_kare_ms=%1 boyut=%2x%3").arg(sinceOpen).arg(width).arg(height));
+    }
+}
+
+bool PlayerController::hasAudioOutput() const {
+    return libvlc_audio_get_volume(player_.get()) >= 0;
+}
+
+void PlayerController::applyVolume(int64_t volume) {
+    libvlc_audio_set_volume(player_.get(), toInt32(volume));
+}
+
+void PlayerController::updateSourceAspect() {
+    for (const TrackInfo& track : readTrackInfo(media_.get())) {
+        if (track.type != TrackInfo::Type::video || track.width.value_or(0) < 1 ||
+            track.height.value_or(0) < 1)
+            continue;
+        const double pixel = (track.sarNum.value_or(0) > 0 && track.sarDen.value_or(0) > 0)
+                                 ? static_cast<double>(*track.sarNum) / static_cast<double>(*track.sarDen)
+                                 : 1.0;
+        view_->setSourceAspect(static_cast<double>(*track.width) * pixel /
+                               static_cast<double>(*track.height));
+        sourceAspectKnown_ = true;
+        return;
+    }
+}
+
+void PlayerController::setState(State state) {
+    if (state_ == state) return;
+    state_ = state;
+    emit stateChanged();
+}
+
+void PlayerController::setTimeMs(int64_t ms) {
+    if (timeMs_ == ms) return;
+    timeMs_ = ms;
+    emit timeMsChanged();
+}
+
+void PlayerController::setLengthMs(int64_t ms) {
+    if (lengthMs_ == ms) return;
+    lengthMs_ = ms;
+    emit lengthMsChanged();
+}
+
+void PlayerController::setTech(QStringList chips) {
+    if (tech_ == chips) return;
+    tech_ = std::move(chips);
+    emit techChanged();
+}
+
+} // namespace ondrel

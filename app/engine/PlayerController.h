@@ -1,0 +1,186 @@
+#pragma once
+
+#include "engine/VlcHandles.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QStringList>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ondrel {
+
+class Clock;
+class Preferences;
+class VideoView;
+class VLCErrorWatch;
+struct TrackChoices;
+
+// The program's one wrapper of the libVLC media player and its video view. It opens URLs
+// with the program's media options, publishes the player's state, position, length, volume,
+// mute, fit mode and technical chips, and carries out the direct commands of the interface.
+// Everything runs on the main thread; the player's notifications are posted there first.
+class PlayerController final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(qint64 timeMs READ timeMs NOTIFY timeMsChanged)
+    Q_PROPERTY(qint64 lengthMs READ lengthMs NOTIFY lengthMsChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+    Q_PROPERTY(int fit READ fit WRITE setFit NOTIFY fitChanged)
+    Q_PROPERTY(QStringList tech READ tech NOTIFY techChanged)
+    Q_PROPERTY(bool live READ live NOTIFY liveChanged)
+
+public:
+    enum class State { idle, opening, buffering, playing, paused, error, ended };
+    Q_ENUM(State)
+
+    // The player states its notifications carry.
+    struct VlcState {
+        static constexpr int stopped = 0;
+        static constexpr int opening = 1;
+        static constexpr int buffering = 2;
+        static constexpr int ended = 3;
+        static constexpr int error = 4;
+        static constexpr int playing = 5;
+        static constexpr int paused = 6;
+    };
+
+    // One entry of the player's audio or subtitle list.
+    struct TrackEntry {
+        int id = 0;
+        QString name;
+        friend bool operator==(const TrackEntry&, const TrackEntry&) = default;
+    };
+
+    // What a pending resume position does once a time notification arrives.
+    enum class ResumeAction { wait, drop, seek };
+
+    // `silent` is the self-test mode's silent switch: the player's sound stays at 0.
+    // Throws std::runtime_error when libVLC cannot be started.
+    explicit PlayerController(Preferences& preferences, const Clock& clock, bool silent = false,
+                              QObject* parent = nullptr);
+    ~PlayerController() override;
+
+    State state() const { return state_; }
+    qint64 timeMs() const { return timeMs_; }
+    qint64 lengthMs() const { return lengthMs_; }
+    int volume() const { return volume_; }
+    bool muted() const { return muted_; }
+    int fit() const { return fit_; }
+    QStringList tech() const { return tech_; }
+    bool live() const { return live_; }
+
+    // Called by the engine only: opens and plays; `startMs` of 1 or more is a resume position
+    // for non-live media.
+    void open(const QUrl& url, bool live, const QString& name, int64_t startMs);
+    void stop();
+    void togglePause();
+    void toggleMute();
+    void setVolume(int volume);
+    void skip(int seconds);
+    void seek(int64_t toMs);
+    void setFit(int mode);
+    // Applies the fit mode with the last surface size.
+    void applyFit();
+
+    // The player's lists, read on every call; the audio list leaves out its switch-off entry.
+    std::vector<TrackEntry> audioTracks() const;
+    std::vector<TrackEntry> subTracks() const;
+    int currentAudioTrack() const;
+    int currentSubtitleTrack() const;
+    void setCurrentAudioTrack(int id);
+    void setCurrentSubtitleTrack(int id);
+
+    QSizeF surfaceSize() const { return surfaceSize_; }
+    void setSurfaceSize(QSizeF size) { surfaceSize_ = size; }
+    libvlc_media_player_t* mp() const { return player_.get(); }
+    libvlc_instance_t* instance() const { return instance_.get(); }
+    // The media of the last open; stays after a stop.
+    libvlc_media_t* media() const { return media_.get(); }
+    VideoView& view() const { return *view_; }
+    // Makes the watch the library's only log receiver; the controller keeps it alive.
+    void setLogWatch(std::shared_ptr<VLCErrorWatch> watch);
+
+    // Installed by the engine; called on the main thread for every state notification,
+    // before the published state changes.
+    std::function<void(int vlcState)> engineState;
+
+    // The player's notifications, handled on the main thread.
+    void handleStateNotification(int vlcState);
+    void handleTimeNotification(int64_t timeMs);
+
+    int64_t openedAtMs() const { return openedAtMs_; }
+    bool firstFrameLogged() const { return firstFrameLogged_; }
+    int64_t pendingStartMs() const { return pendingStartMs_; }
+
+    // Rules, without the player.
+    static QStringList instanceOptions();
+    static QStringList mediaOptions(bool live);
+    static QString rawText(State state);
+    static State mappedState(int vlcState, bool playerPlaying, State current);
+    static ResumeAction resumeAction(int64_t pendingStartMs, int64_t lengthMs);
+    // Whether a time notification moves the published position and length.
+    static bool timeMoved(int64_t timeMs, int64_t lengthMs, int64_t publishedTimeMs,
+                          int64_t publishedLengthMs);
+    static std::optional<int64_t> skipTarget(int64_t timeMs, int64_t lengthMs, int seconds);
+    static std::optional<QString> fitGeometry(QSizeF surface);
+    static QStringList techChips(const QString& video, const QString& audio, bool settled);
+    static QString masked(const QUrl& url);
+    static std::vector<TrackEntry> trackEntries(const TrackChoices& choices, bool dropSwitchOff);
+
+signals:
+    void stateChanged();
+    void timeMsChanged();
+    void lengthMsChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void fitChanged();
+    void techChanged();
+    void liveChanged();
+    // A track selection was changed through the controller.
+    void tracksChanged();
+
+private:
+    static void eventCallback(const libvlc_event_t* event, void* data);
+    bool hasAudioOutput() const;
+    void applyVolume(int64_t volume);
+    void updateSourceAspect();
+    void setState(State state);
+    void setTimeMs(int64_t ms);
+    void setLengthMs(int64_t ms);
+    void setTech(QStringList chips);
+
+    Preferences& preferences_;
+    const Clock& clock_;
+    const bool silent_;
+
+    State state_ = State::idle;
+    int64_t timeMs_ = 0;
+    int64_t lengthMs_ = 0;
+    int volume_ = 100;
+    bool muted_ = false;
+    int fit_ = 0;
+    QStringList tech_;
+    QSizeF surfaceSize_{0, 0};
+    bool live_ = true;
+    int64_t openedAtMs_ = 0;
+    bool firstFrameLogged_ = false;
+    int64_t pendingStartMs_ = 0;
+    bool sourceAspectKnown_ = false;
+
+    // Destroyed in reverse order: the media, then the player (which stops and ends its
+    // callbacks), then the view it drew into, the library, and last the log watch the library
+    // may still call until it is released.
+    std::shared_ptr<VLCErrorWatch> logWatch_;
+    VlcInstance instance_;
+    std::unique_ptr<VideoView> view_;
+    VlcPlayer player_;
+    VlcMedia media_;
+};
+
+} // namespace ondrel

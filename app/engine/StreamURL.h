@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QUrl>
+
+namespace ondrel {
+
+struct StreamURL {
+    // The URL really handed to the player: a live HLS address ending in ".m3u8" is asked
+    // for as its ".ts" stream. Every other URL is returned unchanged. Pure; cannot fail.
+    static QUrl playable(const QUrl& url);
+};
+
+} // namespace ondrel

@@ -1,0 +1,159 @@
+#include "engine/VideoView.h"
+
+#include "engine/VideoSurface.h"
+
+#include <cstring>
+#include <vlc/vlc.h>
+
+namespace ondrel {
+namespace {
+
+// Pitches and line counts the decoders' optimised code expects: multiples of 32.
+unsigned alignedTo32(unsigned value) {
+    return (value + 31u) & ~31u;
+}
+
+// Larger pictures than this are not taken (the buffer would not fit a QImage).
+constexpr unsigned kMaxSide = 16384;
+
+} // namespace
+
+VideoView::VideoView() = default;
+VideoView::~VideoView() = default;
+
+void VideoView::attachTo(libvlc_media_player_t* player) {
+    libvlc_video_set_callbacks(player, &VideoView::lockCallback, nullptr, &VideoView::displayCallback, this);
+    libvlc_video_set_format_callbacks(player, &VideoView::formatCallback, &VideoView::cleanupCallback);
+}
+
+void VideoView::moveTo(VideoSurface* host) {
+    if (host_ == host) return;
+    QPointer<VideoSurface> previous = host_;
+    host_ = host;
+    if (previous) previous->update();
+    if (host) host->update();
+}
+
+VideoSurface* VideoView::host() const {
+    return host_;
+}
+
+VideoView::Frame VideoView::latestFrame() const {
+    std::lock_guard guard(frameLock_);
+    return front_;
+}
+
+void VideoView::setCropGeometry(std::optional<QString> geometry) {
+    if (crop_ == geometry) return;
+    crop_ = std::move(geometry);
+    emit placementChanged();
+}
+
+void VideoView::setAspectRatio(std::optional<QString> geometry) {
+    if (aspectRatio_ == geometry) return;
+    aspectRatio_ = std::move(geometry);
+    emit placementChanged();
+}
+
+void VideoView::setSourceAspect(double aspect) {
+    if (sourceAspect_ == aspect) return;
+    sourceAspect_ = aspect;
+    emit placementChanged();
+}
+
+std::optional<VideoPlacement> VideoView::placement(QSizeF surface, QSize frameSize) const {
+    return placeVideo(surface, QSizeF(frameSize), sourceAspect_, crop_, aspectRatio_);
+}
+
+std::optional<std::vector<uint8_t>> VideoView::greyPicture(const Frame& frame, QSize size) {
+    if (frame.image.isNull() || frame.size.isEmpty() || size.isEmpty()) return std::nullopt;
+    // A view of the visible part; no copy of the whole picture.
+    const QImage visible(frame.image.constBits(), frame.size.width(), frame.size.height(),
+                         frame.image.bytesPerLine(), frame.image.format());
+    const QImage grey = visible.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull()) return std::nullopt;
+    const auto width = static_cast<size_t>(size.width());
+    std::vector<uint8_t> out(width * static_cast<size_t>(size.height()));
+    for (int row = 0; row < size.height(); ++row)
+        std::memcpy(out.data() + static_cast<size_t>(row) * width, grey.constScanLine(row), width);
+    return out;
+}
+
+void VideoView::requestSnapshot(QSize size) {
+    const auto key = std::make_pair(size.width(), size.height());
+    if (auto picture = greyPicture(latestFrame(), size)) {
+        snapshots_[key] = std::move(*picture);
+    } else {
+        snapshots_.erase(key);
+    }
+}
+
+std::optional<std::vector<uint8_t>> VideoView::takeSnapshot(QSize size) {
+    const auto found = snapshots_.find(std::make_pair(size.width(), size.height()));
+    if (found == snapshots_.end()) return std::nullopt;
+    std::vector<uint8_t> picture = std::move(found->second);
+    snapshots_.erase(found);
+    return picture;
+}
+
+unsigned VideoView::formatCallback(void** opaque, char* chroma, unsigned* width, unsigned* height,
+                                   unsigned* pitches, unsigned* lines) {
+    auto* view = static_cast<VideoView*>(*opaque);
+    if (*width == 0 || *height == 0 || *width > kMaxSide || *height > kMaxSide) return 0;
+    // 32-bit RGB, 0x00RRGGBB per pixel in native order: QImage's RGB32 layout.
+    std::memcpy(chroma, "RV32", 4);
+    const unsigned rowPixels = alignedTo32(*width * 4) / 4;
+    const unsigned lineCount = alignedTo32(*height);
+    pitches[0] = rowPixels * 4;
+    lines[0] = lineCount;
+    std::lock_guard guard(view->frameLock_);
+    view->back_ = QImage(static_cast<int>(rowPixels), static_cast<int>(lineCount), QImage::Format_RGB32);
+    view->back_.fill(Qt::black);
+    view->front_.image = QImage();
+    view->front_.size = QSize(static_cast<int>(*width), static_cast<int>(*height));
+    return view->back_.isNull() ? 0 : 1;
+}
+
+void VideoView::cleanupCallback(void* opaque) {
+    auto* view = static_cast<VideoView*>(opaque);
+    {
+        std::lock_guard guard(view->frameLock_);
+        view->back_ = QImage();
+        view->front_ = Frame{QImage(), QSize(), view->front_.serial + 1};
+    }
+    view->wakeMainThread();
+}
+
+void* VideoView::lockCallback(void* opaque, void** planes) {
+    auto* view = static_cast<VideoView*>(opaque);
+    std::lock_guard guard(view->frameLock_);
+    // bits() copies first when a reader still holds this buffer, so readers never see it change.
+    planes[0] = view->back_.bits();
+    return nullptr;
+}
+
+void VideoView::displayCallback(void* opaque, void* /*picture*/) {
+    auto* view = static_cast<VideoView*>(opaque);
+    {
+        std::lock_guard guard(view->frameLock_);
+        std::swap(view->back_, view->front_.image);
+        ++view->front_.serial;
+        if (view->back_.isNull()) view->back_ = QImage(view->front_.image.size(), QImage::Format_RGB32);
+    }
+    view->wakeMainThread();
+}
+
+void VideoView::wakeMainThread() {
+    // One wake-up in flight at a time; the main thread reads whatever is latest then.
+    if (wakePending_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            wakePending_ = false;
+            emit frameArrived();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace ondrel

@@ -1,0 +1,277 @@
+#include "engine/AutoEngine.h"
+
+#include "EnginePrinters.h"
+#include "EngineTestSupport.h"
+#include "engine/PlayerController.h"
+#include "engine/VLCErrorWatch.h"
+#include "prefs/Preferences.h"
+#include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+#include <vlc/vlc.h>
+
+namespace ondrel {
+namespace {
+
+using test::waitUntil;
+using VlcState = PlayerController::VlcState;
+
+class AutoEngineTest : public ::testing::Test {
+protected:
+    test::HttpTestServer server;
+    MemoryPreferences preferences;
+    test::ManualClock clock;
+    test::ManualTimerSource timers;
+    std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
+
+    QUrl serveMedia(const std::string& path, const std::string& media) {
+        test::serveWithRanges(server, path, test::testMedia(media));
+        return QUrl(QString::fromStdString(server.url(path)));
+    }
+    // A server that answers nothing after its headers: the player stays opening.
+    QUrl stalled() {
+        test::TestResponse response;
+        response.stallAfterHeaders = true;
+        server.serve("/stall.ts", response);
+        return QUrl(QString::fromStdString(server.url("/stall.ts")));
+    }
+    static StreamItem item(const QUrl& url, StreamItem::Kind kind = StreamItem::Kind::live) {
+        return StreamItem{"1", "Kanal Eins", "Live", kind, url, std::nullopt, std::nullopt};
+    }
+    // Ticks until the condition holds, letting the real player run between ticks.
+    bool tickUntil(const std::function<bool()>& condition) {
+        return waitUntil([&] {
+            timers.fire();
+            return condition();
+        });
+    }
+};
+
+TEST_F(AutoEngineTest, NewEngineIsIdleAndClaimsThePlayer) {
+    AutoEngine engine(*controller, clock, timers);
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+    EXPECT_EQ(engine.current(), std::nullopt);
+    EXPECT_EQ(engine.errorSeq(), 0);
+    EXPECT_EQ(engine.streamInfo(), StreamInfo{});
+    EXPECT_EQ(engine.selectedAudioTrack(), -1);
+    EXPECT_EQ(engine.selectedSubtitleTrack(), -1);
+    EXPECT_EQ(AutoEngine::rawText(engine.kind()), "vlc");
+    EXPECT_EQ(timers.running(), 0u);
+    ASSERT_TRUE(controller->engineState);
+
+    // The engine made last receives the player's states; a released one none.
+    auto later = std::make_unique<AutoEngine>(*controller, clock, timers);
+    controller->engineState(VlcState::playing);
+    EXPECT_EQ(later->state(), PlaybackState::playing());
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+    later.reset();
+    controller->engineState(VlcState::paused);
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+}
+
+TEST_F(AutoEngineTest, OpenResetsTheStreamAndRunsTheTickerUntilStop) {
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(stalled()));
+    EXPECT_EQ(engine.state(), PlaybackState::opening());
+    EXPECT_EQ(engine.current(), item(stalled()));
+    EXPECT_EQ(timers.running(), 1u);
+    EXPECT_EQ(timers.lastInterval(), std::chrono::milliseconds(500));
+    EXPECT_TRUE(controller->live());
+
+    engine.open(item(stalled(), StreamItem::Kind::movie));
+    EXPECT_EQ(timers.running(), 1u);
+    EXPECT_FALSE(controller->live());
+
+    engine.stop();
+    EXPECT_EQ(timers.running(), 0u);
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+    EXPECT_EQ(engine.current(), std::nullopt);
+    EXPECT_EQ(controller->state(), PlayerController::State::idle);
+}
+
+TEST_F(AutoEngineTest, StopReportsWithinTheFirstSecondOfAnOpenAreIgnored) {
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(stalled()));
+    clock.advance(400);
+    engine.vlcStateChanged(VlcState::stopped);
+    EXPECT_EQ(engine.state(), PlaybackState::opening());
+    clock.advance(800);
+    engine.vlcStateChanged(VlcState::stopped);
+    EXPECT_EQ(engine.state(), PlaybackState::ended());
+    EXPECT_EQ(trace.count("MOTOR zu Ende"), 1u);
+}
+
+TEST_F(AutoEngineTest, StopReportWithoutItemGivesIdleOnce) {
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    engine.vlcStateChanged(VlcState::stopped);
+    EXPECT_EQ(trace.count("MOTOR bereit"), 0u);
+    engine.vlcStateChanged(VlcState::ended);
+    engine.vlcStateChanged(VlcState::stopped);
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+    EXPECT_EQ(trace.count("MOTOR bereit"), 1u);
+}
+
+TEST_F(AutoEngineTest, StateReportsAndTheirTraceLines) {
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    const std::pair<int, PlaybackState> steps[] = {
+        {VlcState::opening, PlaybackState::opening()},
+        {VlcState::buffering, PlaybackState::buffering()}, // nothing plays yet
+        {VlcState::playing, PlaybackState::playing()},
+        {VlcState::paused, PlaybackState::paused()},
+        {VlcState::paused, PlaybackState::paused()},
+        {VlcState::buffering, PlaybackState::paused()}, // the cache refills while paused
+        {7, PlaybackState::paused()},
+        {VlcState::ended, PlaybackState::ended()},
+    };
+    for (const auto& [report, expected] : steps) {
+        engine.vlcStateChanged(report);
+        EXPECT_EQ(engine.state(), expected) << report;
+    }
+    EXPECT_EQ(trace.lines(), (std::vector<std::string>{"MOTOR öffnet", "MOTOR puffert", "MOTOR spielt",
+                                                       "MOTOR pausiert", "MOTOR zu Ende"}));
+}
+
+TEST_F(AutoEngineTest, ErrorsAreCountedAndClassified) {
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(stalled()));
+    engine.vlcStateChanged(VlcState::error);
+    engine.vlcStateChanged(VlcState::error);
+    EXPECT_EQ(engine.errorSeq(), 2);
+    EXPECT_EQ(engine.errorBucket(), ErrorBucket::network());
+    EXPECT_EQ(engine.state(), PlaybackState::failed("Stream konnte nicht geöffnet werden"));
+    EXPECT_EQ(trace.count("MOTOR Fehler: Stream konnte nicht geöffnet werden"), 1u);
+
+    engine.watch().handleMessage("HTTP 404 error", 0, "access");
+    engine.vlcStateChanged(VlcState::error);
+    EXPECT_EQ(engine.errorBucket(), ErrorBucket::http(404));
+    EXPECT_EQ(engine.errorSeq(), 3);
+
+    // An open clears the class and the code, not the count.
+    engine.open(item(stalled()));
+    EXPECT_EQ(engine.errorBucket(), std::nullopt);
+    EXPECT_EQ(engine.watch().lastHttpCode(), std::nullopt);
+    EXPECT_EQ(engine.errorSeq(), 3);
+}
+
+TEST_F(AutoEngineTest, PlaysHttpStreamAndFillsThePolledFields) {
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(serveMedia("/live/u/p/5.ts", "video.ts")));
+    clock.advance(300);
+    // The first tick comes half a second after the open, when the player knows the picture.
+    ASSERT_TRUE(waitUntil([&] { return controller->firstFrameLogged(); }));
+    ASSERT_TRUE(tickUntil([&] { return engine.firstFrame() && engine.streamInfo().video != "\u2013"; }));
+    EXPECT_EQ(engine.state(), PlaybackState::playing());
+    EXPECT_TRUE(trace.count("MOTOR spielt") >= 1u);
+    const StreamInfo& info = engine.streamInfo();
+    EXPECT_EQ(info.firstFrameMs, 300);
+    EXPECT_GE(info.displayedPictures, 1);
+    EXPECT_GT(info.readBytes, 0);
+    EXPECT_EQ(info.video, QStringLiteral("mpgv 320\u00D7240"));
+    EXPECT_EQ(info.audio, QStringLiteral("mpga 1ch 44kHz"));
+    EXPECT_EQ(info.videoW, 320);
+    EXPECT_EQ(info.videoH, 240);
+    EXPECT_EQ(info.stalls, 0);
+    EXPECT_EQ(info.bufferAhead, std::nullopt);
+    ASSERT_EQ(engine.audioTracks().size(), 2u); // the switch-off entry and the tone
+    EXPECT_EQ(engine.audioTracks()[0].id, -1);
+    EXPECT_EQ(engine.audioTracks()[1].codec, "mpga");
+    EXPECT_EQ(engine.audioTracks()[1].channels, 1);
+
+    // The first frame is measured once per open.
+    clock.advance(5000);
+    timers.fire();
+    EXPECT_EQ(engine.streamInfo().firstFrameMs, 300);
+
+    ASSERT_TRUE(tickUntil([&] { return engine.state() == PlaybackState::ended(); }));
+    EXPECT_EQ(engine.errorSeq(), 0);
+}
+
+TEST_F(AutoEngineTest, RefusedStreamsAreHttpErrors) {
+    for (int status : {404, 403}) {
+        test::TraceCapture trace;
+        AutoEngine engine(*controller, clock, timers);
+        const std::string path = "/live/u/p/" + std::to_string(status) + ".ts";
+        server.serve(path, test::TestResponse::text("refused", status));
+        engine.open(item(QUrl(QString::fromStdString(server.url(path)))));
+        ASSERT_TRUE(waitUntil([&] { return engine.errorSeq() > 0; })) << status;
+        EXPECT_EQ(engine.errorBucket(), ErrorBucket::http(status));
+        EXPECT_EQ(engine.errorBucket()->is403(), status == 403);
+        EXPECT_EQ(engine.state(), PlaybackState::failed(PlaybackState::openFailedMessage));
+        EXPECT_EQ(trace.count("MOTOR Fehler: Stream konnte nicht geöffnet werden"), 1u);
+        engine.stop();
+    }
+}
+
+TEST_F(AutoEngineTest, UnreachableServerIsANetworkError) {
+    QUrl url;
+    {
+        test::HttpTestServer gone;
+        url = QUrl(QString::fromStdString(gone.url("/live/u/p/1.ts")));
+    }
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(url));
+    ASSERT_TRUE(waitUntil([&] { return engine.errorSeq() > 0; }));
+    EXPECT_EQ(engine.errorBucket(), ErrorBucket::network());
+}
+
+TEST_F(AutoEngineTest, RadioStreamStartsOnceSoundPlaysPastOneSecond) {
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(serveMedia("/live/u/p/radio.ts", "radio.ts")));
+    clock.advance(1500);
+    ASSERT_TRUE(tickUntil([&] { return engine.firstFrame(); }));
+    EXPECT_GT(engine.position(), 1.0);
+    EXPECT_EQ(engine.streamInfo().displayedPictures, 0);
+    EXPECT_GE(engine.streamInfo().playedAudioBuffers, 1);
+    EXPECT_EQ(engine.streamInfo().firstFrameMs, 1500);
+    EXPECT_EQ(engine.streamInfo().video, StreamInfo::notDescribed);
+    EXPECT_EQ(engine.streamInfo().audio, QStringLiteral("mpga 1ch 44kHz"));
+}
+
+TEST_F(AutoEngineTest, FilmTracksSeekAndPause) {
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(serveMedia("/movie/u/p/tracks.mkv", "tracks.mkv"), StreamItem::Kind::movie));
+    const std::vector<MediaTrack> audio{
+        {-1, "Disable", std::nullopt, false, "", 0},
+        {1, "Track 1 - [German]", QStringLiteral("ger"), false, "mpga", 1},
+        {2, "English commentary - [English]", QStringLiteral("eng"), false, "mpga", 1},
+    };
+    const std::vector<MediaTrack> subtitles{
+        {-1, "Disable", std::nullopt, false, "", 0},
+        {3, "English (Forced) - [English]", QStringLiteral("eng"), true, "subt", 0},
+    };
+    // The player lists the tracks before it has described all of them; later ticks catch up.
+    const bool listed = tickUntil([&] {
+        return engine.audioTracks() == audio && engine.subtitleTracks() == subtitles && engine.isSeekable() &&
+               engine.selectedAudioTrack() == 1 && engine.duration();
+    });
+    EXPECT_EQ(engine.audioTracks(), audio);
+    EXPECT_EQ(engine.subtitleTracks(), subtitles);
+    EXPECT_EQ(engine.selectedAudioTrack(), 1);
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(engine.duration());
+    EXPECT_NEAR(*engine.duration(), 5.0, 0.5); // the subtitle runs to 5 s
+
+    // A choice made on the player shows on the next tick.
+    controller->setCurrentAudioTrack(2);
+    ASSERT_TRUE(tickUntil([&] { return engine.selectedAudioTrack() == 2; }));
+
+    ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_is_playing(controller->mp()) != 0; }));
+    engine.setPaused(false); // already playing: nothing
+    engine.seek(-5);
+    ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_get_time(controller->mp()) < 500; }));
+    engine.setPaused(true);
+    ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_is_playing(controller->mp()) == 0; }));
+    ASSERT_TRUE(tickUntil([&] { return engine.state() == PlaybackState::paused(); }));
+    engine.setPaused(true); // already paused: nothing
+    engine.setPaused(false);
+    ASSERT_TRUE(tickUntil([&] { return engine.state() == PlaybackState::playing(); }));
+}
+
+} // namespace
+} // namespace ondrel

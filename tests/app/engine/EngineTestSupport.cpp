@@ -1,0 +1,211 @@
+#include "EngineTestSupport.h"
+
+#include "engine/PlayerController.h"
+#include "support/HttpTestServer.h"
+#include "support/TempDir.h"
+#include "trace/Trace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vlc/vlc.h>
+
+namespace ondrel::test {
+namespace {
+
+// One application per test program, on the offscreen platform with the software renderer,
+// so that windows render and can be grabbed without a display or a GPU.
+class QtEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "test_app_engine";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+void runFfmpeg(const QStringList& arguments) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-y", "-hide_banner", "-loglevel", "error"} + arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0)
+        throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+}
+
+QStringList testPicture(const char* size, int seconds) {
+    return {"-f", "lavfi", "-i",
+            QStringLiteral("testsrc=size=%1:rate=25:duration=%2").arg(size).arg(seconds)};
+}
+
+QStringList sineTone(int frequency, int seconds) {
+    return {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds)};
+}
+
+void makeMedia(const std::string& name, const std::filesystem::path& folder) {
+    const QString out = QString::fromStdString((folder / name).string());
+    const QStringList mpeg2{"-c:v", "mpeg2video", "-c:a", "mp2"};
+    if (name == "video.ts") {
+        runFfmpeg(testPicture("320x240", 2) + sineTone(440, 2) + mpeg2 + QStringList{"-f", "mpegts", out});
+    } else if (name == "long.ts") {
+        runFfmpeg(testPicture("160x120", 15) + sineTone(440, 15) + mpeg2 + QStringList{"-f", "mpegts", out});
+    } else if (name == "film.mp4") {
+        // The index at the front, so that the length is known from the first bytes.
+        runFfmpeg(testPicture("160x120", 15) + sineTone(440, 15) +
+                  QStringList{"-c:v", "mpeg4", "-c:a", "aac", "-movflags", "+faststart", out});
+    } else if (name == "radio.ts") {
+        runFfmpeg(sineTone(440, 3) + QStringList{"-c:a", "mp2", "-f", "mpegts", out});
+    } else if (name == "tracks.mkv") {
+        const QString subtitles = QString::fromStdString((folder / "tracks.srt").string());
+        writeFile((folder / "tracks.srt"), "1\n00:00:00,000 --> 00:00:05,000\nHallo\n");
+        runFfmpeg(testPicture("320x240", 3) + sineTone(440, 3) + sineTone(660, 3) +
+                  QStringList{"-i", subtitles, "-map", "0", "-map", "1", "-map", "2", "-map", "3"} + mpeg2 +
+                  QStringList{"-c:s", "srt", "-metadata:s:a:0", "language=ger", "-metadata:s:a:1",
+                              "language=eng", "-metadata:s:a:1", "title=English commentary",
+                              "-metadata:s:s:0", "language=eng", "-metadata:s:s:0", "title=English (Forced)",
+                              out});
+    } else {
+        throw std::invalid_argument("unknown test media " + name);
+    }
+}
+
+} // namespace
+
+void serveWithRanges(HttpTestServer& server, const std::string& path, const std::filesystem::path& file) {
+    const auto body = std::make_shared<const std::string>(readFile(file));
+    server.route("GET", path, [body](const RecordedRequest& request) {
+        TestResponse response;
+        response.headers = {{"Accept-Ranges", "bytes"}};
+        const auto range = request.header("Range");
+        size_t from = 0;
+        size_t to = body->size() - 1;
+        // "bytes=<from>-" or "bytes=<from>-<to>"
+        if (range && range->rfind("bytes=", 0) == 0) {
+            const std::string spec = range->substr(6);
+            const size_t dash = spec.find('-');
+            from = std::stoull(spec.substr(0, dash));
+            if (dash + 1 < spec.size())
+                to = std::min(to, static_cast<size_t>(std::stoull(spec.substr(dash + 1))));
+            if (from > to) return TestResponse::text("", 416);
+            response.status = 206;
+            response.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                             std::to_string(to) + "/" +
+                                                             std::to_string(body->size())});
+        }
+        response.body = body->substr(from, to - from + 1);
+        return response;
+    });
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    }
+    return true;
+}
+
+std::filesystem::path testMedia(const std::string& name) {
+    static TempDir folder;
+    static std::mutex mutex;
+    std::lock_guard guard(mutex);
+    const std::filesystem::path file = folder / name;
+    if (!std::filesystem::exists(file)) makeMedia(name, folder.path());
+    return file;
+}
+
+std::unique_ptr<PlayerController> makeController(Preferences& preferences, const Clock& clock) {
+    auto controller = std::make_unique<PlayerController>(preferences, clock);
+    libvlc_audio_output_set(controller->mp(), "adummy");
+    return controller;
+}
+
+std::filesystem::path saveScreen(const QImage& image, const std::string& suffix) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    if (!suffix.empty()) name += "_" + suffix;
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    const std::filesystem::path folder = ONDREL_SCREENS;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (name + ".png");
+    if (!image.save(QString::fromStdString(file.string()), "PNG"))
+        throw std::runtime_error("cannot save " + file.string());
+    return file;
+}
+
+class ManualTimerSource::Timer final : public RepeatingTimer {
+public:
+    explicit Timer(ManualTimerSource& source)
+        : source_(source) {}
+    ~Timer() override { source_.timers_.erase(this); }
+
+private:
+    ManualTimerSource& source_;
+};
+
+std::unique_ptr<RepeatingTimer> ManualTimerSource::repeat(std::chrono::milliseconds interval,
+                                                          std::function<void()> fire) {
+    auto timer = std::make_unique<Timer>(*this);
+    timers_[timer.get()] = std::move(fire);
+    lastInterval_ = interval;
+    return timer;
+}
+
+void ManualTimerSource::fire() {
+    // A firing may stop or start timers; run the ones that were running before it.
+    std::vector<std::function<void()>> due;
+    for (const auto& [timer, fire] : timers_)
+        due.push_back(fire);
+    for (const auto& fire : due)
+        fire();
+}
+
+TraceCapture::TraceCapture() {
+    trace::setSink([this](std::string_view line) {
+        // "KANIT <seconds> <message>"
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+        std::lock_guard guard(mutex_);
+        lines_.emplace_back(second == std::string_view::npos ? line : line.substr(second + 1));
+    });
+}
+
+TraceCapture::~TraceCapture() {
+    trace::setSink(nullptr);
+}
+
+std::vector<std::string> TraceCapture::lines() const {
+    std::lock_guard guard(mutex_);
+    return lines_;
+}
+
+size_t TraceCapture::count(const std::string& line) const {
+    std::lock_guard guard(mutex_);
+    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+bool TraceCapture::hasPrefix(const std::string& prefix) const {
+    std::lock_guard guard(mutex_);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
+} // namespace ondrel::test

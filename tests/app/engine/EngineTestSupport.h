@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/TimerSource.h"
+
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ondrel {
+class Preferences;
+class Clock;
+class PlayerController;
+} // namespace ondrel
+
+namespace ondrel::test {
+
+class HttpTestServer;
+
+// Serves a file at a path the way a film server does, with byte ranges (206 answers), so
+// that the player can seek in it.
+void serveWithRanges(HttpTestServer& server, const std::string& path, const std::filesystem::path& file);
+
+// Runs the Qt event loop until the condition holds or the time is up; answers the condition.
+// Playback tests wait for the real player this way; timed rules use a manual clock instead.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+// Short streams made by ffmpeg once per test program, in a temporary folder:
+// "video.ts" (2 s, 320x240 test picture and a sine tone), "long.ts" (15 s, 160x120),
+// "film.mp4" (the same 15 s as a film file),
+// "radio.ts" (3 s of sound only), "tracks.mkv" (two audio tracks and a subtitle track).
+std::filesystem::path testMedia(const std::string& name);
+
+// A controller whose sound goes to libVLC's dummy output: test machines have no sound card.
+std::unique_ptr<PlayerController> makeController(Preferences& preferences, const Clock& clock);
+
+// Saves a picture as build/screens/<suite>_<test>[_<suffix>].png and answers the path.
+std::filesystem::path saveScreen(const QImage& image, const std::string& suffix = {});
+
+// Timers that fire only when told to.
+class ManualTimerSource final : public TimerSource {
+public:
+    std::unique_ptr<RepeatingTimer> repeat(std::chrono::milliseconds interval,
+                                           std::function<void()> fire) override;
+    // Fires every running timer once.
+    void fire();
+    size_t running() const { return timers_.size(); }
+    std::chrono::milliseconds lastInterval() const { return lastInterval_; }
+
+private:
+    class Timer;
+    std::map<Timer*, std::function<void()>> timers_;
+    std::chrono::milliseconds lastInterval_{0};
+};
+
+// Collects the trace lines written while it lives, without their "KANIT <seconds> " stamp.
+class TraceCapture {
+public:
+    TraceCapture();
+    ~TraceCapture();
+    std::vector<std::string> lines() const;
+    size_t count(const std::string& line) const;
+    bool hasPrefix(const std::string& prefix) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+} // namespace ondrel::test

@@ -1,0 +1,85 @@
+#include "EnginePrinters.h"
+#include "EngineTestSupport.h"
+#include "engine/AutoEngine.h"
+#include "engine/PlayerController.h"
+#include "engine/VideoView.h"
+#include "prefs/Preferences.h"
+#include "support/HttpTestServer.h"
+#include "support/ManualClock.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vlc/vlc.h>
+
+namespace ondrel {
+namespace {
+
+using test::waitUntil;
+
+class LumaTest : public ::testing::Test {
+protected:
+    test::HttpTestServer server;
+    MemoryPreferences preferences;
+    test::ManualClock clock;
+    test::ManualTimerSource timers;
+    std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
+    AutoEngine engine{*controller, clock, timers};
+
+    void playFilm() {
+        test::serveWithRanges(server, "/movie/u/p/1.ts", test::testMedia("long.ts"));
+        engine.open(StreamItem{"1", "Film", "Film", StreamItem::Kind::movie,
+                               QUrl(QString::fromStdString(server.url("/movie/u/p/1.ts"))), std::nullopt,
+                               std::nullopt});
+        ASSERT_TRUE(waitUntil([&] { return playing() && !controller->view().latestFrame().image.isNull(); }));
+    }
+    bool playing() const {
+        return libvlc_media_player_has_vout(controller->mp()) > 0 &&
+               libvlc_media_player_is_playing(controller->mp());
+    }
+};
+
+TEST_F(LumaTest, NothingWithoutVideo) {
+    EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt);
+}
+
+TEST_F(LumaTest, EachCallReturnsThePictureThePreviousCallTook) {
+    playFilm();
+    EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt); // nothing was taken before
+    clock.advance(600);
+    const auto picture = engine.sampleLuma(32, 18);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->size(), 576u);
+    const auto [darkest, brightest] = std::minmax_element(picture->begin(), picture->end());
+    EXPECT_GT(*brightest - *darkest, 50) << "the test picture has bright and dark bars";
+
+    // Within half a second the same size gets the same answer; another size asks anew.
+    clock.advance(100);
+    EXPECT_EQ(engine.sampleLuma(32, 18), picture);
+    EXPECT_EQ(engine.sampleLuma(16, 9), std::nullopt);
+    const auto again = engine.sampleLuma(32, 18);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), 576u);
+
+    const QImage grey(picture->data(), 32, 18, 32, QImage::Format_Grayscale8);
+    test::saveScreen(grey.scaled(320, 180, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+TEST_F(LumaTest, PausedPlayerGivesNothingThenThePictureFromBeforeThePause) {
+    playFilm();
+    engine.sampleLuma(32, 18);
+    clock.advance(600);
+    ASSERT_TRUE(engine.sampleLuma(32, 18));
+
+    engine.setPaused(true);
+    ASSERT_TRUE(waitUntil([&] { return !libvlc_media_player_is_playing(controller->mp()); }));
+    EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt);
+    // The cleared answer is not handed out again from the cache.
+    engine.setPaused(false);
+    ASSERT_TRUE(waitUntil([&] { return playing(); }));
+    EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt);
+    clock.advance(600);
+    EXPECT_TRUE(engine.sampleLuma(32, 18));
+}
+
+} // namespace
+} // namespace ondrel
