@@ -1,3 +1,4 @@
+#include "catalog/CatalogListInput.h"
 #include "catalog/CatalogStore.h"
 #include "lists/groups/TvGroupLabels.h"
 
@@ -101,7 +102,7 @@ bool CatalogStore::refreshHints(int64_t playlistId, const std::string& kind,
         const int64_t signature = total * 31 + static_cast<int64_t>(groups.size());
         // The decoder keeps one hint map per kind; it derives again when the map is another
         // playlist's, so switching playlists never keeps the other one's hints.
-        return GroupDecor::refresh(kind, playlistId, signature, [&]() -> GroupDecor::HintMap {
+        const bool derived = GroupDecor::refresh(kind, playlistId, signature, [&]() -> GroupDecor::HintMap {
             try {
                 return groupHints(playlistId, kind);
             } catch (...) {
@@ -109,6 +110,10 @@ bool CatalogStore::refreshHints(int64_t playlistId, const std::string& kind,
                 return {};
             }
         });
+        // New hints change labels and chips: the playlist's index is built again with them.
+        if (derived)
+            ListIndexHolder::shared().load(catalogListInput(*this, playlistId), playlistId, std::nullopt);
+        return derived;
     } catch (...) {
         return false;
     }

@@ -160,6 +160,21 @@ std::vector<std::string> CatalogStore::alle(const std::string& table, int64_t pl
     });
 }
 
+namespace {
+
+// The query as a LIKE pattern that matches it anywhere, literally: "%" and "_" in a title
+// search are letters, not wildcards (the statement names the backslash as its escape).
+std::string containsPattern(const std::string& query) {
+    std::string pattern = "%";
+    for (char c : query) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+} // namespace
+
 std::vector<Vod> CatalogStore::searchVod(int64_t playlistId, const std::string& query, int64_t limit) {
     return pool_->read([&](db::Connection& c) {
         const AdultGate::Visible visible = AdultGate::sqlVisible(c, "vod", playlistId);
@@ -167,10 +182,10 @@ std::vector<Vod> CatalogStore::searchVod(int64_t playlistId, const std::string& 
         c.query(
             "SELECT * FROM vod t WHERE t.rowid IN (SELECT r FROM (SELECT rowid AS r, MAX(added * 1000000 - "
             "num) "
-            "AS m FROM vod WHERE playlistId = ? AND nameNorm LIKE ? AND " +
+            "AS m FROM vod WHERE playlistId = ? AND nameNorm LIKE ? ESCAPE '\\' AND " +
                 visible.condition + " GROUP BY " + RepSql::grpExpr +
                 ") WHERE m IS NOT NULL) ORDER BY added DESC, num LIMIT ?",
-            [&](const db::Row& row) { films.push_back(Vod::fromRow(row)); }, playlistId, "%" + query + "%",
+            [&](const db::Row& row) { films.push_back(Vod::fromRow(row)); }, playlistId, containsPattern(query),
             visible.list, limit);
         return films;
     });

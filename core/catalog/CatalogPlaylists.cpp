@@ -47,7 +47,7 @@ void CatalogStore::setActivePlaylist(int64_t id) {
 }
 
 bool CatalogStore::adoptPanelChanges(const Playlist& stored, const std::string& name,
-                                     const std::optional<std::string>& password) {
+                                     const std::optional<std::string>& password, const PathSegment& segment) {
     if (!stored.id || !stored.fromPanel) return false;
     const std::string oldPassword = stored.password.value_or("");
     const std::string newPassword = password.value_or("");
@@ -56,14 +56,21 @@ bool CatalogStore::adoptPanelChanges(const Playlist& stored, const std::string& 
     if (!passwordChanged && !nameChanged) return false;
 
     const int64_t id = *stored.id;
-    const std::string user = stored.username.value_or("");
+    const std::string user = segment(stored.username.value_or(""));
+    const std::string oldPart = user + "/" + segment(oldPassword) + "/";
+    const std::string newPart = user + "/" + segment(newPassword) + "/";
     pool_->write([&](db::Connection& c) {
         if (passwordChanged) {
             c.run("UPDATE channel SET streamUrl = REPLACE(streamUrl, ?, ?) WHERE playlistId = ?",
-                  "/live/" + user + "/" + oldPassword + "/", "/live/" + user + "/" + newPassword + "/", id);
+                  "/live/" + oldPart, "/live/" + newPart, id);
             c.run("UPDATE vod SET streamUrl = REPLACE(streamUrl, ?, ?) WHERE playlistId = ?",
-                  "/movie/" + user + "/" + oldPassword + "/", "/movie/" + user + "/" + newPassword + "/", id);
+                  "/movie/" + oldPart, "/movie/" + newPart, id);
             c.run("DELETE FROM series_info WHERE seriesId LIKE ?", std::to_string(id) + ":series:%");
+            // An address the rewrite could not reach (written in another form) must not
+            // survive behind an unchanged download: without a state the next sync compares
+            // every row, and the stored hashes still cover the old addresses.
+            for (const char* kind : {"live", "vod"})
+                c.run("DELETE FROM sync_state WHERE playlistId = ? AND kind = ?", id, std::string(kind));
         }
         c.run("UPDATE playlist SET name = ?, password = ? WHERE id = ?", name,
               passwordChanged ? password : stored.password, id);

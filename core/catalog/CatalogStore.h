@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ondrel {
@@ -71,8 +73,12 @@ public:
     int64_t addPlaylist(const Playlist& playlist);
     void deletePlaylist(int64_t id);
     void setActivePlaylist(int64_t id);
+    // How a stream path writes one credential (the Xtream client's form).
+    using PathSegment = std::function<std::string(std::string_view)>;
+    // A changed Xtream password is rewritten in the addresses in the form `segment` gives,
+    // and the live and film sync states go, so the next sync writes every address anew.
     bool adoptPanelChanges(const Playlist& stored, const std::string& name,
-                           const std::optional<std::string>& password);
+                           const std::optional<std::string>& password, const PathSegment& segment);
 
     // Channels, sync state and group hints.
     std::vector<Channel> channelsAll(int64_t playlistId);
@@ -86,8 +92,8 @@ public:
                                                                                    const std::string& kind);
     GroupDecor::HintMap groupHints(int64_t playlistId, const std::string& kind);
     // Derives and publishes the section's hints unless its group list is unchanged since the
-    // last refresh of this playlist. True when it derived: the caller then reloads the
-    // playlist's list index.
+    // last refresh of this playlist. True when it derived; the shared list index holder is
+    // then asked to rebuild the playlist's index with them (in the background).
     bool refreshHints(int64_t playlistId, const std::string& kind,
                       const std::vector<GroupCount>& groups) noexcept;
 

@@ -2,12 +2,14 @@
 
 #include "base/Clock.h"
 #include "base/Paths.h"
+#include "base/TempSweep.h"
 #include "catalog/CatalogStore.h"
 #include "guide/BatchWriter.h"
 #include "guide/EpgStore.h"
 #include "guide/Gzip.h"
 #include "guide/XMLTVParser.h"
 #include "net/Http.h"
+#include "prefs/Preferences.h"
 #include "text/Ascii.h"
 
 #include <exception>
@@ -45,7 +47,16 @@ EpgSync::EpgSync(CatalogStore& catalog, EpgStore& epg, XtreamGuideUrl xtreamGuid
     , epg_(epg)
     , xtreamGuideUrl_(std::move(xtreamGuideUrl))
     , clock_(clock)
-    , http_(http ? std::move(http) : std::make_shared<const net::HttpClient>()) {}
+    , http_(http ? std::move(http) : std::make_shared<const net::HttpClient>())
+    , maxInflatedBytes_(Gzip::defaultMaxInflatedBytes) {}
+
+uint64_t EpgSync::maxInflatedBytes(const Preferences& preferences) {
+    if (!preferences.contains(maxInflatedKey)) return Gzip::defaultMaxInflatedBytes;
+    const int64_t megabytes = preferences.integer(maxInflatedKey);
+    // Beyond this the byte count would overflow; nobody means it.
+    if (megabytes <= 0 || megabytes > (int64_t{1} << 40)) return Gzip::defaultMaxInflatedBytes;
+    return static_cast<uint64_t>(megabytes) << 20;
+}
 
 std::optional<std::string> EpgSync::xmltvUrl(const Playlist& playlist,
                                              std::optional<std::string_view> m3uEpgUrl,
@@ -92,6 +103,8 @@ EpgSyncResult EpgSync::sync(const Playlist& playlist, std::optional<std::string>
 
 EpgSyncResult EpgSync::syncLocked(const Playlist& playlist, const std::optional<std::string>& m3uEpgUrl,
                                   bool force) {
+    // Files of a run that was killed are never deleted by their owner.
+    paths::sweepTempFolder();
     const int64_t playlistId = *playlist.id;
     std::set<std::string> idSet;
     try {
@@ -147,7 +160,7 @@ EpgSyncResult EpgSync::syncLocked(const Playlist& playlist, const std::optional<
         const std::optional<std::string> lastModified = response.headers.get("Last-Modified");
 
         // The magic bytes decide, whatever the headers claim.
-        std::optional<std::filesystem::path> inflated = Gzip::inflateIfNeeded(download);
+        std::optional<std::filesystem::path> inflated = Gzip::inflateIfNeeded(download, maxInflatedBytes_);
         if (inflated) temporary.add(*inflated);
 
         std::ifstream input(inflated.value_or(download), std::ios::binary);

@@ -18,6 +18,7 @@ namespace ondrel {
 class CatalogStore;
 class Clock;
 class EpgStore;
+class Preferences;
 namespace net {
 class HttpClient;
 }
@@ -43,10 +44,17 @@ public:
     static constexpr int64_t ttlMs = 21'600'000;
     static constexpr size_t batchSize = 5'000;
     static constexpr const char* userAgent = "OndrelPlayer/2.0";
+    // The setting that bounds an inflated gzip guide, in megabytes (default 2048).
+    static constexpr const char* maxInflatedKey = "epg_inflate_cap_mb";
 
     // Without an HTTP client it makes its own (each call independent: no cache, no cookies).
     EpgSync(CatalogStore& catalog, EpgStore& epg, XtreamGuideUrl xtreamGuideUrl, const Clock& clock,
             std::shared_ptr<const net::HttpClient> http = nullptr);
+
+    // The bound of an inflated guide as the user's settings give it; past it the run fails
+    // with "inflated guide too large" and leaves no file.
+    static uint64_t maxInflatedBytes(const Preferences& preferences);
+    void setMaxInflatedBytes(uint64_t bytes) { maxInflatedBytes_ = bytes; }
 
     static std::optional<std::string> xmltvUrl(const Playlist& playlist,
                                                std::optional<std::string_view> m3uEpgUrl,
@@ -73,6 +81,7 @@ private:
     XtreamGuideUrl xtreamGuideUrl_;
     const Clock& clock_;
     std::shared_ptr<const net::HttpClient> http_;
+    uint64_t maxInflatedBytes_;
 };
 
 } // namespace ondrel

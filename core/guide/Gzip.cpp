@@ -111,12 +111,21 @@ private:
     z_stream stream_{};
 };
 
-void writeAll(std::FILE* out, const unsigned char* data, size_t n) {
-    if (n > 0 && std::fwrite(data, 1, n, out) != n) throwErrno("write");
+// The inflated file with its running size; nothing past the bound is ever written.
+struct Output {
+    std::FILE* file;
+    uint64_t maxBytes;
+    uint64_t written = 0;
+};
+
+void writeAll(Output& out, const unsigned char* data, size_t n) {
+    if (n > out.maxBytes - out.written) throw GzipError("inflated guide too large");
+    if (n > 0 && std::fwrite(data, 1, n, out.file) != n) throwErrno("write");
+    out.written += n;
 }
 
 // Inflates one member's DEFLATE data; answers when its end of stream was reached.
-void inflateMember(Input& in, RawInflater& inflater, std::vector<unsigned char>& output, std::FILE* out) {
+void inflateMember(Input& in, RawInflater& inflater, std::vector<unsigned char>& output, Output& out) {
     z_stream& z = inflater.stream();
     for (;;) {
         if (in.available() == 0 && !in.refill()) throw GzipError("inflate error"); // cut off
@@ -134,8 +143,9 @@ void inflateMember(Input& in, RawInflater& inflater, std::vector<unsigned char>&
 
 } // namespace
 
-void inflate(std::FILE* inFile, std::FILE* out) {
+void inflate(std::FILE* inFile, std::FILE* outFile, uint64_t maxBytes) {
     Input in(inFile);
+    Output out{outFile, maxBytes};
     in.byte();
     in.byte(); // magic bytes, checked by the caller
     skipHeader(in);
@@ -157,7 +167,7 @@ void inflate(std::FILE* inFile, std::FILE* out) {
     }
 }
 
-std::optional<std::filesystem::path> inflateIfNeeded(const std::filesystem::path& file) {
+std::optional<std::filesystem::path> inflateIfNeeded(const std::filesystem::path& file, uint64_t maxBytes) {
     FilePtr in(std::fopen(file.c_str(), "rb"));
     if (!in) throwErrno("open");
     unsigned char magic[2] = {0, 0};
@@ -178,7 +188,7 @@ std::optional<std::filesystem::path> inflateIfNeeded(const std::filesystem::path
         throw std::system_error(saved, std::generic_category(), "open");
     }
     try {
-        inflate(in.get(), out.get());
+        inflate(in.get(), out.get(), maxBytes);
         if (std::fflush(out.get()) != 0) throwErrno("write");
     } catch (...) {
         std::error_code ignored;

@@ -1,13 +1,20 @@
 #include "guide/XMLTVParser.h"
 
 #include "guide/EpgText.h"
+#include "guide/Utf8Scrubber.h"
+#include "guide/XmlEncoding.h"
 #include "lists/naming/SearchNorm.h"
 #include "text/Trim.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <expat.h>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace ondrel {
 
@@ -27,6 +34,65 @@ const char* attribute(const char** attributes, const char* name) {
     return nullptr;
 }
 
+// The memory of one parse's XML parser, counted against its bound. Expat hands its
+// allocator no context, so the parse running on this thread is found through a
+// thread-local; each block remembers its owner, so it is given back wherever it is freed.
+struct ParserMemory {
+    size_t limit;
+    size_t used = 0;
+};
+thread_local ParserMemory* currentMemory = nullptr;
+
+struct alignas(std::max_align_t) BlockHeader {
+    size_t size;
+    ParserMemory* owner;
+};
+
+void* boundedMalloc(size_t size) {
+    ParserMemory* memory = currentMemory;
+    if (memory && size > memory->limit - memory->used) return nullptr;
+    auto* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
+    if (!block) return nullptr;
+    block->size = size;
+    block->owner = memory;
+    if (memory) memory->used += size;
+    return block + 1;
+}
+
+void boundedFree(void* pointer) {
+    if (!pointer) return;
+    BlockHeader* block = static_cast<BlockHeader*>(pointer) - 1;
+    if (block->owner) block->owner->used -= block->size;
+    std::free(block);
+}
+
+void* boundedRealloc(void* pointer, size_t size) {
+    if (!pointer) return boundedMalloc(size);
+    BlockHeader* block = static_cast<BlockHeader*>(pointer) - 1;
+    ParserMemory* memory = block->owner;
+    const size_t old = block->size;
+    if (memory && size > old && size - old > memory->limit - memory->used) return nullptr;
+    auto* moved = static_cast<BlockHeader*>(std::realloc(block, sizeof(BlockHeader) + size));
+    if (!moved) return nullptr;
+    moved->size = size;
+    if (memory) memory->used = memory->used - old + size;
+    return moved + 1;
+}
+
+class MemoryScope {
+public:
+    explicit MemoryScope(ParserMemory& memory)
+        : previous_(currentMemory) {
+        currentMemory = &memory;
+    }
+    ~MemoryScope() { currentMemory = previous_; }
+    MemoryScope(const MemoryScope&) = delete;
+    MemoryScope& operator=(const MemoryScope&) = delete;
+
+private:
+    ParserMemory* previous_;
+};
+
 } // namespace
 
 // Expat is C: nothing may unwind through it, so a handler's exception is parked here and
@@ -35,6 +101,8 @@ struct XMLTVHandlers {
     XMLTVParser* reader;
     XML_Parser parser;
     std::exception_ptr failure;
+    int depth = 0;
+    bool tooDeep = false;
 
     template <class F>
     static void guarded(void* data, F&& f) {
@@ -48,9 +116,17 @@ struct XMLTVHandlers {
         }
     }
     static void start(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto* self = static_cast<XMLTVHandlers*>(data);
+        // Nesting without end costs the parser memory for every level; XMLTV needs a few.
+        if (++self->depth > self->reader->limits_.depth) {
+            self->tooDeep = true;
+            XML_StopParser(self->parser, XML_FALSE);
+            return;
+        }
         guarded(data, [&](XMLTVParser& r) { r.startElement(name, attributes); });
     }
     static void end(void* data, const XML_Char* name) {
+        --static_cast<XMLTVHandlers*>(data)->depth;
         guarded(data, [&](XMLTVParser& r) { r.endElement(name); });
     }
     static void text(void* data, const XML_Char* s, int length) {
@@ -59,16 +135,22 @@ struct XMLTVHandlers {
 };
 
 XMLTVParser::XMLTVParser(std::optional<std::unordered_set<std::string>> onlyChannels, size_t batch,
-                         OnBatch onBatch)
+                         OnBatch onBatch, XMLTVLimits limits)
     : only_(std::move(onlyChannels))
     , batch_(batch == 0 ? 1 : batch)
     , onBatch_(std::move(onBatch))
+    , limits_(limits)
     , zone_(EpgTime::currentZone()) {}
 
 bool XMLTVParser::parse(std::istream& input) {
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    // Declared before the parser, so it outlives every block the parser frees.
+    ParserMemory memory{limits_.parserBytes};
+    const MemoryScope scope(memory);
+    const XML_Memory_Handling_Suite allocator{&boundedMalloc, &boundedRealloc, &boundedFree};
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate_MM(nullptr, &allocator, nullptr));
     if (!parser) throw std::bad_alloc();
     XMLTVHandlers handlers{this, parser.get(), nullptr};
+    XmlEncoding::install(parser.get());
     XML_SetUserData(parser.get(), &handlers);
     XML_SetElementHandler(parser.get(), &XMLTVHandlers::start, &XMLTVHandlers::end);
     // Text of CDATA sections reaches this handler too, so a title or description held in a
@@ -76,25 +158,31 @@ bool XMLTVParser::parse(std::istream& input) {
     XML_SetCharacterDataHandler(parser.get(), &XMLTVHandlers::text);
 
     errorText_.clear();
+    std::vector<char> chunk(kReadBytes);
+    Utf8Scrubber scrubber;
+    std::optional<bool> utf8; // known from the first piece
     bool ok = true;
     for (;;) {
-        void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(kReadBytes));
-        if (!buffer) {
-            ok = false;
-            break;
-        }
-        input.read(static_cast<char*>(buffer), static_cast<std::streamsize>(kReadBytes));
+        input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const std::streamsize got = input.gcount();
         const bool last = got == 0 || input.eof() || input.fail();
-        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last ? XML_TRUE : XML_FALSE) !=
-            XML_STATUS_OK) {
+        std::string_view piece(chunk.data(), static_cast<size_t>(got));
+        if (!utf8) utf8 = isUtf8Document(piece);
+        if (*utf8) piece = scrubber.feed(piece, last);
+        if (XML_Parse(parser.get(), piece.data(), static_cast<int>(piece.size()),
+                      last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
             ok = false;
             break;
         }
         if (last) break;
     }
     if (!ok && !handlers.failure) {
-        errorText_ = XML_ErrorString(XML_GetErrorCode(parser.get()));
+        if (handlers.tooDeep)
+            errorText_ = "elements nested deeper than " + std::to_string(limits_.depth);
+        else if (XML_GetErrorCode(parser.get()) == XML_ERROR_NO_MEMORY)
+            errorText_ = "parser memory bound reached";
+        else
+            errorText_ = XML_ErrorString(XML_GetErrorCode(parser.get()));
         if (errorText_.empty()) errorText_ = "parse error";
     }
     if (handlers.failure) std::rethrow_exception(handlers.failure);
@@ -130,14 +218,26 @@ void XMLTVParser::startElement(const char* name, const char** attributes) {
     if (std::strcmp(name, "title") == 0) {
         cur_ = Collecting::title;
         buf_.clear();
+        bufFull_ = false;
     } else if (std::strcmp(name, "desc") == 0) {
         cur_ = Collecting::desc;
         buf_.clear();
+        bufFull_ = false;
     }
 }
 
 void XMLTVParser::characters(const char* data, int length) {
-    if (cur_ != Collecting::none) buf_.append(data, static_cast<size_t>(length));
+    if (cur_ == Collecting::none || bufFull_) return;
+    size_t n = static_cast<size_t>(length);
+    const size_t room = limits_.textBytes - buf_.size();
+    if (n > room) {
+        // Expat hands over whole UTF-8 characters: step back to the start of the one cut.
+        n = room;
+        while (n > 0 && (static_cast<unsigned char>(data[n]) & 0xC0) == 0x80)
+            --n;
+        bufFull_ = true;
+    }
+    buf_.append(data, n);
 }
 
 void XMLTVParser::endElement(const char* name) {

@@ -1,7 +1,6 @@
 #include "json/ArrayScanner.h"
 
-#include <cmath>
-#include <cstdlib>
+#include "json/JsonText.h"
 #include <string>
 
 namespace ondrel::JsonStream {
@@ -14,44 +13,6 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The object's text with every number too large for a double written as null. A panel that
-// sends one absurd value must not cost the whole answer: the field then reads as absent.
-std::string withOverflowsAsNull(const char* begin, const char* end) {
-    std::string out;
-    out.reserve(static_cast<size_t>(end - begin));
-    bool inString = false;
-    for (const char* p = begin; p < end;) {
-        const char c = *p;
-        if (inString) {
-            out += c;
-            if (c == '\\' && p + 1 < end)
-                out += *++p;
-            else if (c == '"')
-                inString = false;
-            ++p;
-        } else if (c == '"') {
-            inString = true;
-            out += c;
-            ++p;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            const char* q = p;
-            while (q < end && (*q == '-' || *q == '+' || *q == '.' || *q == 'e' || *q == 'E' ||
-                               (*q >= '0' && *q <= '9')))
-                ++q;
-            const std::string token(p, q);
-            if (std::isfinite(std::strtod(token.c_str(), nullptr)))
-                out += token;
-            else
-                out += "null";
-            p = q;
-        } else {
-            out += c;
-            ++p;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void ArrayScanner::notAnObject() const {
@@ -59,13 +20,7 @@ void ArrayScanner::notAnObject() const {
 }
 
 void ArrayScanner::emit(const char* begin, const char* end) {
-    nlohmann::json object;
-    try {
-        object = nlohmann::json::parse(begin, end);
-    } catch (const nlohmann::json::out_of_range&) {
-        const std::string repaired = withOverflowsAsNull(begin, end);
-        object = nlohmann::json::parse(repaired);
-    }
+    const nlohmann::json object = JsonText::parse(std::string_view(begin, static_cast<size_t>(end - begin)));
     if (!object.is_object()) notAnObject();
     fn_(index_, object);
     ++index_;

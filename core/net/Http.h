@@ -35,6 +35,24 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
+// Bounds of every transfer, whatever its request asks: an answer from outside never takes
+// unbounded memory, disk or time. Past a size bound the transfer fails with "Invalid
+// response", past the time bound with "Timed out".
+struct HttpLimits {
+    static constexpr uint64_t defaultMemoryBytes = uint64_t{512} << 20;
+    static constexpr uint64_t defaultFileBytes = uint64_t{4} << 30;
+    static constexpr double defaultTransferSec = 1800;
+    // Preference keys; a missing or non-positive value keeps the default.
+    static constexpr const char* memoryKey = "http_memory_cap_mb";
+    static constexpr const char* fileKey = "http_file_cap_mb";
+    static constexpr const char* transferKey = "http_transfer_limit_sec";
+
+    uint64_t memoryBytes = defaultMemoryBytes; // body of fetch and stream
+    uint64_t fileBytes = defaultFileBytes;     // body of download
+    // Whole transfer; a request's own shorter resourceTimeoutSec wins (0 = no bound).
+    double transferSec = defaultTransferSec;
+};
+
 struct HttpRequest {
     std::string url;
     std::string method = "GET"; // "GET" or "POST"
@@ -43,7 +61,7 @@ struct HttpRequest {
     std::string userAgent;
     // Longest wait for more data before the transfer fails, in seconds (0 = no limit).
     double timeoutSec = 60;
-    // Bound for the whole transfer, in seconds (0 = no limit).
+    // Bound for the whole transfer, in seconds (0 = only the client's limit).
     double resourceTimeoutSec = 0;
     // Read at most this many bytes of the body, then end the transfer successfully.
     std::optional<size_t> maxBytes;
@@ -56,9 +74,9 @@ struct HttpRequest {
 struct HttpResponse {
     long status = 0;
     HttpHeaders headers;
-    std::string body;      // empty when the body went to a file or a callback
-    std::string finalUrl;  // after redirects
-    uint64_t bytes = 0;    // body bytes received
+    std::string body;     // empty when the body went to a file or a callback
+    std::string finalUrl; // after redirects
+    uint64_t bytes = 0;   // body bytes received
 };
 
 // A failed transfer. what() is the short text the program shows or traces:
@@ -68,7 +86,9 @@ class HttpError : public std::runtime_error {
 public:
     enum class Kind { Status, BadUrl, InvalidResponse, Timeout, Cancelled, Network };
     HttpError(Kind kind, std::string text, long status = 0)
-        : std::runtime_error(std::move(text)), kind_(kind), status_(status) {}
+        : std::runtime_error(std::move(text))
+        , kind_(kind)
+        , status_(status) {}
     Kind kind() const { return kind_; }
     long status() const { return status_; }
 
@@ -88,9 +108,11 @@ public:
     HttpResponse download(const HttpRequest& request, const std::filesystem::path& file) const;
     // Body handed over in pieces as they arrive; returning false stops the transfer,
     // which then ends as "Cancelled".
-    HttpResponse stream(const HttpRequest& request, const std::function<bool(std::string_view)>& onData) const;
+    HttpResponse stream(const HttpRequest& request,
+                        const std::function<bool(std::string_view)>& onData) const;
     // Called with the status and headers before the first body byte (may be empty).
     std::function<void(const HttpResponse&)> onHeaders;
+    HttpLimits limits;
 };
 
 // True for an absolute http:// or https:// address with a host.

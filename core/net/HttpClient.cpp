@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <curl/curl.h>
 #include <exception>
 #include <fcntl.h>
@@ -49,14 +50,48 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// Headers of real servers take a few kilobytes; a flood of them is refused before it costs
+// memory (libcurl itself stops a single line at 100 KB).
+constexpr size_t kMaxHeaderBytes = size_t{1} << 20;
+constexpr size_t kMaxHeaderLines = 2'000;
+
+// A Content-Length value: plain decimal digits (a comma list of one repeated value counts as
+// that value); nullopt for anything else, overflow included.
+std::optional<uint64_t> contentLength(std::string_view value) {
+    std::optional<uint64_t> length;
+    size_t from = 0;
+    while (from <= value.size()) {
+        size_t comma = value.find(',', from);
+        if (comma == std::string_view::npos) comma = value.size();
+        std::string_view item = text::trimAscii(value.substr(from, comma - from), " \t");
+        if (item.empty()) return std::nullopt;
+        uint64_t number = 0;
+        for (char c : item) {
+            if (c < '0' || c > '9') return std::nullopt;
+            if (number > (UINT64_MAX - uint64_t(c - '0')) / 10) return std::nullopt;
+            number = number * 10 + uint64_t(c - '0');
+        }
+        if (length && *length != number) return std::nullopt;
+        length = number;
+        from = comma + 1;
+    }
+    return length;
+}
+
 // One transfer's state, shared with libcurl's callbacks.
 class Transfer {
 public:
+    // bodyCap: most body bytes accepted; transferSec: the client's bound of the whole transfer.
     Transfer(const HttpRequest& request, const std::function<void(const HttpResponse&)>& onHeaders,
-             std::function<bool(std::string_view)> sink)
+             std::function<bool(std::string_view)> sink, uint64_t bodyCap, double transferSec)
         : request_(request)
         , onHeaders_(onHeaders)
-        , sink_(std::move(sink)) {}
+        , sink_(std::move(sink))
+        , bodyCap_(bodyCap)
+        , transferSec_(request.resourceTimeoutSec > 0 &&
+                               (transferSec <= 0 || request.resourceTimeoutSec < transferSec)
+                           ? request.resourceTimeoutSec
+                           : transferSec) {}
 
     HttpResponse run();
 
@@ -72,7 +107,9 @@ private:
     }
 
     size_t write(std::string_view data);
-    void header(std::string_view line);
+    bool header(std::string_view line);
+    // The body is short of, or disagrees with, what the final response announced.
+    bool bodyContradictsLength() const;
     // Status and headers are known; checks the status and announces them once.
     bool headersDone();
     void configure(CURL* curl, curl_slist* headers);
@@ -88,6 +125,12 @@ private:
     bool statusRefused_ = false;
     bool sinkStopped_ = false;
     bool cancelled_ = false;
+    bool tooLarge_ = false;
+    const uint64_t bodyCap_;
+    const double transferSec_;
+    size_t headerBytes_ = 0;
+    size_t headerLines_ = 0;
+    std::vector<std::string> contentLengths_; // of the current response
     std::exception_ptr error_;
     curl_off_t progressBytes_ = 0;
     std::chrono::steady_clock::time_point lastActivity_ = std::chrono::steady_clock::now();
@@ -105,8 +148,8 @@ size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
 }
 
 size_t Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->header(std::string_view(data, size * count));
-    return size * count;
+    // Any value other than the line's size makes libcurl end the transfer.
+    return static_cast<Transfer*>(self)->header(std::string_view(data, size * count)) ? size * count : 0;
 }
 
 int Transfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
@@ -122,17 +165,44 @@ int Transfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off
     return 0;
 }
 
-void Transfer::header(std::string_view line) {
+bool Transfer::header(std::string_view line) {
     touch();
+    headerBytes_ += line.size();
+    if (++headerLines_ > kMaxHeaderLines || headerBytes_ > kMaxHeaderBytes) {
+        tooLarge_ = true;
+        return false;
+    }
     // Each response (redirects, 100 Continue) starts with its status line; keep only the last.
     if (line.starts_with("HTTP/")) {
         response_.headers = HttpHeaders();
-        return;
+        contentLengths_.clear();
+        return true;
     }
     size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' || line.front() == '\t') return;
+    if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' || line.front() == '\t')
+        return true;
     auto trimmed = [](std::string_view s) { return std::string(text::trimAscii(s, " \t\r\n")); };
-    response_.headers.set(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    std::string name = trimmed(line.substr(0, colon));
+    std::string value = trimmed(line.substr(colon + 1));
+    // Every copy is kept: libcurl believes the last one, a short body may hide behind another.
+    if (text::equalsIgnoringAsciiCase(name, "Content-Length")) contentLengths_.push_back(value);
+    response_.headers.set(std::move(name), std::move(value));
+    return true;
+}
+
+bool Transfer::bodyContradictsLength() const {
+    if (contentLengths_.empty() || reachedMax_ || request_.method == "HEAD") return false;
+    const long status = response_.status;
+    if ((status >= 100 && status < 200) || status == 204 || status == 304) return false;
+    // A chunked body carries its own framing, which libcurl checks.
+    if (response_.headers.get("Transfer-Encoding")) return false;
+    std::optional<uint64_t> announced;
+    for (const std::string& value : contentLengths_) {
+        std::optional<uint64_t> length = contentLength(value);
+        if (!length || (announced && *announced != *length)) return true;
+        announced = length;
+    }
+    return response_.bytes != *announced;
 }
 
 bool Transfer::headersDone() {
@@ -144,6 +214,15 @@ bool Transfer::headersDone() {
         response_.finalUrl = effective;
     if (request_.requireSuccess && (response_.status < 200 || response_.status > 299)) {
         statusRefused_ = true;
+        return false;
+    }
+    // An announced body beyond the bound is refused before its first byte is kept, unless
+    // the caller reads only its start anyway.
+    curl_off_t announced = -1;
+    if ((!request_.maxBytes || *request_.maxBytes > bodyCap_) &&
+        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && uint64_t(announced) > bodyCap_) {
+        tooLarge_ = true;
         return false;
     }
     if (onHeaders_) onHeaders_(response_);
@@ -160,6 +239,10 @@ size_t Transfer::write(std::string_view data) {
             reachedMax_ = true;
             data = data.substr(0, room);
         }
+    }
+    if (data.size() > bodyCap_ - response_.bytes) {
+        tooLarge_ = true;
+        return 0;
     }
     if (!data.empty()) {
         if (!sink_(data)) {
@@ -192,8 +275,7 @@ void Transfer::configure(CURL* curl, curl_slist* headers) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(std::max(1.0, std::ceil(request_.timeoutSec))));
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::ceil(request_.timeoutSec * 1000)));
     }
-    if (request_.resourceTimeoutSec > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::ceil(request_.resourceTimeoutSec * 1000)));
+    if (transferSec_ > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::ceil(transferSec_ * 1000)));
     if (!request_.userAgent.empty()) {
         std::string agent = withoutLineBreaks(request_.userAgent);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str()); // libcurl copies strings
@@ -215,7 +297,11 @@ void Transfer::fail(CURLcode code) {
     using Kind = HttpError::Kind;
     if (statusRefused_)
         throw HttpError(Kind::Status, "HTTP " + std::to_string(response_.status), response_.status);
+    if (tooLarge_) throw HttpError(Kind::InvalidResponse, "Invalid response");
     if (cancelled_ || sinkStopped_) throw HttpError(Kind::Cancelled, "Cancelled");
+    // libcurl reports a header line beyond its own bound as lack of memory.
+    if (code == CURLE_OUT_OF_MEMORY && !announced_)
+        throw HttpError(Kind::InvalidResponse, "Invalid response");
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         throw HttpError(Kind::Timeout, "Timed out");
@@ -297,6 +383,7 @@ HttpResponse Transfer::run() {
     if (result == CURLE_WRITE_ERROR && reachedMax_) result = CURLE_OK;
     if (result != CURLE_OK) fail(result);
     if (!headersDone()) fail(CURLE_WRITE_ERROR);
+    if (bodyContradictsLength()) throw HttpError(HttpError::Kind::InvalidResponse, "Invalid response");
     return std::move(response_);
 }
 
@@ -349,10 +436,13 @@ private:
 
 HttpResponse HttpClient::fetch(const HttpRequest& request) const {
     std::string body;
-    Transfer transfer(request, onHeaders, [&body](std::string_view data) {
-        body.append(data);
-        return true;
-    });
+    Transfer transfer(
+        request, onHeaders,
+        [&body](std::string_view data) {
+            body.append(data);
+            return true;
+        },
+        limits.memoryBytes, limits.transferSec);
     HttpResponse response = transfer.run();
     response.body = std::move(body);
     return response;
@@ -361,7 +451,9 @@ HttpResponse HttpClient::fetch(const HttpRequest& request) const {
 HttpResponse HttpClient::download(const HttpRequest& request, const std::filesystem::path& file) const {
     if (!isHttpUrl(request.url)) throw HttpError(HttpError::Kind::BadUrl, "Bad URL");
     FileSink sink(file);
-    Transfer transfer(request, onHeaders, [&sink](std::string_view data) { return sink.write(data); });
+    Transfer transfer(
+        request, onHeaders, [&sink](std::string_view data) { return sink.write(data); }, limits.fileBytes,
+        limits.transferSec);
     HttpResponse response;
     try {
         response = transfer.run();
@@ -376,7 +468,7 @@ HttpResponse HttpClient::download(const HttpRequest& request, const std::filesys
 
 HttpResponse HttpClient::stream(const HttpRequest& request,
                                 const std::function<bool(std::string_view)>& onData) const {
-    Transfer transfer(request, onHeaders, onData);
+    Transfer transfer(request, onHeaders, onData, limits.memoryBytes, limits.transferSec);
     return transfer.run();
 }
 

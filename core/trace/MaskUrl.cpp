@@ -11,9 +11,10 @@ namespace {
 
 constexpr std::string_view kMask = "***";
 
-// Xtream stream paths: "/live/", "/movie/", "/series/" and "/timeshift/", then user and password.
+// Xtream stream paths: "/live/", "/movie/", "/series/", "/timeshift/" and "/hls/", then user
+// and password.
 bool isStreamKind(std::string_view segment) {
-    static constexpr std::array<std::string_view, 4> kinds{"live", "movie", "series", "timeshift"};
+    static constexpr std::array<std::string_view, 5> kinds{"live", "movie", "series", "timeshift", "hls"};
     return std::any_of(kinds.begin(), kinds.end(),
                        [&](auto k) { return text::equalsIgnoringAsciiCase(segment, k); });
 }
@@ -38,6 +39,27 @@ std::vector<std::string_view> splitPath(std::string_view path) {
     return parts;
 }
 
+// Path parameters (";password=...", ";token=...") carry accounts as a query does: each
+// value is masked, a parameter without "=" as a whole.
+std::string maskParameters(std::string_view segment) {
+    const size_t semicolon = segment.find(';');
+    if (semicolon == std::string_view::npos) return std::string(segment);
+    std::string out(segment.substr(0, semicolon));
+    size_t from = semicolon + 1;
+    while (true) {
+        const size_t next = segment.find(';', from);
+        const std::string_view parameter =
+            segment.substr(from, next == std::string_view::npos ? next : next - from);
+        const size_t equals = parameter.find('=');
+        out += ';';
+        if (equals != std::string_view::npos) out.append(parameter.substr(0, equals + 1));
+        if (!parameter.empty()) out += kMask;
+        if (next == std::string_view::npos) break;
+        from = next + 1;
+    }
+    return out;
+}
+
 std::string maskPath(std::string_view path) {
     std::vector<std::string_view> parts = splitPath(path);
     bool masked = false;
@@ -57,7 +79,7 @@ std::string maskPath(std::string_view path) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i) out += '/';
-        out += parts[i];
+        out += maskParameters(parts[i]);
     }
     return out;
 }
@@ -73,10 +95,15 @@ std::string maskUrl(std::string_view url) {
     rest = rest.substr(0, question);
 
     std::string out;
-    const size_t schemeEnd = rest.find("://");
-    if (schemeEnd != std::string_view::npos) {
-        out.append(rest.substr(0, schemeEnd + 3));
-        rest.remove_prefix(schemeEnd + 3);
+    // The authority follows "scheme://", or "//" alone in a scheme-relative address.
+    size_t authorityStart = std::string_view::npos;
+    if (const size_t schemeEnd = rest.find("://"); schemeEnd != std::string_view::npos)
+        authorityStart = schemeEnd + 3;
+    else if (rest.starts_with("//"))
+        authorityStart = 2;
+    if (authorityStart != std::string_view::npos) {
+        out.append(rest.substr(0, authorityStart));
+        rest.remove_prefix(authorityStart);
         const size_t pathStart = rest.find('/');
         std::string_view authority = rest.substr(0, pathStart);
         rest = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);

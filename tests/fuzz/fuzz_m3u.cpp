@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "sources/m3u/M3UParser.h"
 #include "sources/m3u/M3UText.h"
+#include "text/Utf8Repair.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ using namespace ondrel;
 namespace {
 
 void checkText(const std::string& text) {
-    FUZZ_CHECK(!m3u::repairUtf8(text));
+    FUZZ_CHECK(!text::repairUtf8(text));
 }
 void checkText(const std::optional<std::string>& text) {
     if (text) checkText(*text);

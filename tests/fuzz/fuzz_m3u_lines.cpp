@@ -7,6 +7,7 @@
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
 #include "text/Trim.h"
+#include "text/Utf8Repair.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     times[1] = raw32[1];
     const std::string_view raw(reinterpret_cast<const char*>(data) + 8, size - 8);
 
-    const std::optional<std::string> repaired = m3u::repairUtf8(raw);
+    const std::optional<std::string> repaired = text::repairUtf8(raw);
     const std::string_view line = repaired ? std::string_view(*repaired) : raw;
-    if (repaired) FUZZ_CHECK(!m3u::repairUtf8(*repaired));
+    if (repaired) FUZZ_CHECK(!text::repairUtf8(*repaired));
 
     FUZZ_CHECK(within(M3UParser::extinfName(line), line));
     const M3UAttrs attrs = M3UParser::attrsOf(line);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(within(text::trimWhitespace(line), line));
     FUZZ_CHECK(within(text::trimBlanks(line), line));
     (void)text::isBlank(line);
-    FUZZ_CHECK(!m3u::repairUtf8(m3u::lower(line)));
+    FUZZ_CHECK(!text::repairUtf8(m3u::lower(line)));
     (void)m3u::parseInteger(line);
     size_t units = 0;
     m3u::forEachUtf16(line, [&](char16_t) { ++units; });

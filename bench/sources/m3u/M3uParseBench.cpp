@@ -66,3 +66,35 @@ BENCHMARK(BM_M3uParse_Reference)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace ondrel::bench
+
+namespace ondrel::bench {
+namespace {
+
+// One "#EXTINF" line of n attributes (about 15 bytes each), as a hostile playlist sends it.
+std::string manyAttributes(size_t n) {
+    std::string text = "#EXTM3U\n#EXTINF:-1";
+    text.reserve(20 + n * 16);
+    for (size_t i = 0; i < n; ++i)
+        text += " k" + std::to_string(i) + "=\"v\"";
+    text += " group-title=\"G\",Name\nhttp://h.example/live/u/p/1.ts\n";
+    return text;
+}
+
+// The attribute scan must stay linear in the line's length.
+void BM_M3uManyAttributes(benchmark::State& state) {
+    const std::string text = manyAttributes(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto catalog = M3UParser::parseAll(text, 1, true);
+        benchmark::DoNotOptimize(catalog.fp);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_M3uManyAttributes)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+} // namespace
+} // namespace ondrel::bench

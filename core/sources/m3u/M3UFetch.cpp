@@ -1,12 +1,13 @@
 #include "sources/m3u/M3UFetch.h"
 
-#include "sources/m3u/M3UText.h"
+#include "sources/m3u/M3UEncoding.h"
 #include "sources/xtream/HttpHelpers.h"
 #include "sources/xtream/XtreamServer.h"
 
 namespace ondrel::M3UFetch {
 
-std::string getText(const net::HttpClient& http, std::string_view url) {
+std::string getText(const net::HttpClient& http, std::string_view url,
+                    std::shared_ptr<net::CancelToken> cancel) {
     // Only web addresses are fetched: a playlist address comes from outside.
     if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
     net::HttpRequest request;
@@ -14,10 +15,11 @@ std::string getText(const net::HttpClient& http, std::string_view url) {
     request.userAgent = userAgent;
     request.timeoutSec = timeoutSec;
     request.requireSuccess = false;
+    request.cancel = std::move(cancel);
     auto [body, response] = syData(http, std::move(request));
     if (response.status != 0 && (response.status < 200 || response.status > 299))
         throw XtreamError("HTTP " + std::to_string(response.status));
-    if (auto repaired = m3u::repairUtf8(body)) return std::move(*repaired);
+    if (auto text = m3u::playlistUtf8(body)) return std::move(*text);
     return std::move(body);
 }
 

@@ -19,9 +19,11 @@ namespace ondrel::M3UFetch {
 inline constexpr const char* userAgent = "OndrelPlayer/2.0";
 inline constexpr double timeoutSec = 60;
 
-// One GET of an http or https address, the body with broken UTF-8 replaced. Throws
-// XtreamError "Bad URL" or "HTTP <code>"; transport errors pass through as net::HttpError.
-std::string getText(const net::HttpClient& http, std::string_view url);
+// One GET of an http or https address, the body as UTF-8 (m3u::playlistUtf8). Throws
+// XtreamError "Bad URL" or "HTTP <code>"; transport errors pass through as net::HttpError
+// (also "Cancelled" soon after `cancel` is set).
+std::string getText(const net::HttpClient& http, std::string_view url,
+                    std::shared_ptr<net::CancelToken> cancel = nullptr);
 
 // Parses the text and applies the validity rule and the shrink guard: XtreamError
 // "Invalid M3U body" or "Suspicious M3U shrink". oldRows is the playlist's stored channel,

@@ -3,6 +3,7 @@
 #include "base/Fnv1a.h"
 #include "base/Hex.h"
 #include "sources/m3u/M3UBuilder.h"
+#include "sources/m3u/M3UEncoding.h"
 #include "sources/m3u/M3UText.h"
 #include "text/Ascii.h"
 #include "text/Trim.h"
@@ -160,7 +161,7 @@ void forEachLine(std::string_view text, F&& piece) {
 } // namespace
 
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {
-    std::optional<std::string> repaired = m3u::repairUtf8(text);
+    std::optional<std::string> repaired = m3u::playlistUtf8(text);
     std::string_view body = repaired ? std::string_view(*repaired) : text;
     // Generated and real playlists run at about 240 bytes per entry.
     m3u::Builder builder(playlistId, heuristics, body.size() / 240);
@@ -235,7 +236,7 @@ void readAttrs(std::string_view text, M3UAttrs& attrs) {
             for (char& c : key)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
         // A repeated key keeps its first value: no need to store it again.
-        bool repeat = attrs.find(key) != nullptr;
+        bool repeat = attrs.contains(key);
         size_t v = keyEnd + 1;
         if (v >= n) break;
         char c = text[v];

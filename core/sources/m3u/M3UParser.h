@@ -55,7 +55,8 @@ namespace M3UParser {
 
 inline constexpr int parserVersion = 2;
 
-// The text may be any bytes: ill-formed UTF-8 is read as U+FFFD.
+// The text may be any bytes: a legacy encoding is converted, other ill-formed UTF-8 is read
+// as U+FFFD (m3u::playlistUtf8).
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics);
 std::vector<Channel> parse(std::string_view text, int64_t playlistId);
 std::vector<Vod> parseVod(std::string_view text, int64_t playlistId);

@@ -11,10 +11,6 @@
 // passed m3uValidUtf8 first.
 namespace ondrel::m3u {
 
-// The text with every ill-formed UTF-8 sequence replaced by U+FFFD (one per maximal
-// subpart, as Unicode recommends); nullopt when the text is valid already.
-std::optional<std::string> repairUtf8(std::string_view text);
-
 // nextScalar for a lead byte of 0x80 and above.
 char32_t nextScalarMultiByte(std::string_view text, size_t& i);
 

@@ -210,8 +210,10 @@ std::vector<PanelMessage> PanelClient::parseMessages(const json& answer) {
         if (!element.is_object()) return {}; // one stray element spoils the whole array
     const auto textOf = [](const json& element, std::string_view key) -> std::optional<std::string> {
         const json* value = member(element, key);
-        if (!value || !value->is_string()) return std::nullopt;
-        std::string text = value->get<std::string>();
+        // Numbers and Booleans are read as their text like every panel field; null and
+        // nested values hold no text to show (not the word "null").
+        if (!value || !(value->is_string() || value->is_number() || value->is_boolean())) return std::nullopt;
+        std::string text = JsonRead::text(*value);
         if (isSpacesOrTabs(text)) return std::nullopt;
         return text;
     };

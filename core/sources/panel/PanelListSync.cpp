@@ -1,6 +1,7 @@
 #include "sources/panel/PanelListSync.h"
 
 #include "catalog/CatalogStore.h"
+#include "sources/xtream/XtreamClient.h"
 
 #include <map>
 #include <set>
@@ -46,7 +47,7 @@ PanelSyncResult PanelListSync::apply(const std::vector<PanelList>& lists, Catalo
         std::optional<int64_t> id;
         if (const auto found = index.find(key); found != index.end() && found->second.id) {
             id = found->second.id;
-            if (store.adoptPanelChanges(found->second, list.name, list.pass))
+            if (store.adoptPanelChanges(found->second, list.name, list.pass, XtreamClient::pathSegment))
                 result.updatedIds.push_back(*id);
         } else {
             Playlist row{.name = list.name,

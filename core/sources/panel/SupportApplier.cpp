@@ -3,7 +3,6 @@
 #include "catalog/CatalogStore.h"
 #include "lists/groups/AdultGate.h"
 #include "prefs/Preferences.h"
-#include "trace/Trace.h"
 
 #include "json/JsonFields.h"
 #include <map>
@@ -78,11 +77,6 @@ std::string listName(const json& payload) {
     return cut;
 }
 
-// Channel ids of address playlists may hold an Xtream account; the agent never sees it.
-std::string shownId(const std::string& id) {
-    return trace::maskUrl(id);
-}
-
 template <class F>
 auto orEmpty(F read) -> decltype(read()) {
     try {
@@ -136,29 +130,38 @@ SupportEffect SupportApplier::applyAccepted(const SupportOp& op) {
 
     if (type == "fav.add" || type == "fav.remove") {
         const bool adding = type == "fav.add";
+        const std::vector<Channel> all = orEmpty([&] { return store_.channelsAll(playlistId); });
+        const std::vector<std::optional<std::string>> named = channelIds_.resolve(ids, all);
         std::map<std::string, Channel> channels;
-        for (Channel& channel : orEmpty([&] { return store_.channelsAll(playlistId); }))
-            channels.emplace(channel.id, std::move(channel));
+        for (const Channel& channel : all)
+            channels.emplace(channel.id, channel);
         // Membership as it changes here, so an id named twice is not toggled back.
         std::set<std::string> inList;
         for (const auto& [channelId, listIds] : orEmpty([&] { return store_.favMembership(playlistId); }))
             if (listIds.contains(*target->id)) inList.insert(channelId);
-        bool named = false;
-        for (const std::string& id : ids) {
-            const auto found = channels.find(id);
+        bool anyNamed = false;
+        for (const std::optional<std::string>& id : named) {
+            if (!id) continue;
+            const auto found = channels.find(*id);
             if (found == channels.end() || found->second.isSeparator || isAdult(found->second)) continue;
-            named = true;
-            if (adding == inList.contains(id)) continue;
+            anyNamed = true;
+            if (adding == inList.contains(*id)) continue;
             const auto toggled = store_.toggleFavorite(*target->id, found->second);
-            if (toggled == CatalogStore::FavResult::added) inList.insert(id);
-            if (toggled == CatalogStore::FavResult::removed) inList.erase(id);
+            if (toggled == CatalogStore::FavResult::added) inList.insert(*id);
+            if (toggled == CatalogStore::FavResult::removed) inList.erase(*id);
         }
-        if (adding && !named) return refusal(kChannelNotFound);
+        if (adding && !anyNamed) return refusal(kChannelNotFound);
         return kOk;
     }
     if (type == "fav.order") {
+        // References from the snapshot stand for their channels; other ids go as given.
+        std::vector<std::string> order = ids;
+        const std::vector<std::optional<std::string>> named =
+            channelIds_.resolve(ids, orEmpty([&] { return store_.channelsAll(playlistId); }));
+        for (size_t i = 0; i < order.size(); ++i)
+            if (named[i]) order[i] = *named[i];
         try {
-            store_.saveFavOrder(*target->id, ids);
+            store_.saveFavOrder(*target->id, order);
         } catch (const std::exception&) {
         }
         return kOk;
@@ -245,7 +248,7 @@ std::optional<ordered_json> SupportApplier::snapshot(const std::string& sessionI
         if (!list.id) continue;
         ordered_json channels = ordered_json::array();
         for (const Channel& channel : orEmpty([&] { return store_.favChannels(*list.id); }))
-            if (!isAdult(channel)) channels.push_back(shownId(channel.id));
+            if (!isAdult(channel)) channels.push_back(channelIds_.shown(channel.id));
         ordered_json entry;
         entry["id"] = *list.id;
         entry["name"] = list.name;
@@ -263,7 +266,7 @@ std::optional<ordered_json> SupportApplier::snapshot(const std::string& sessionI
         const std::string group = channel.grp.value_or("\u2014");
         auto [it, added] = groupIndex.emplace(group, groupIndex.size());
         if (added) groups.push_back(group);
-        channels.push_back(ordered_json::array({shownId(channel.id), channel.name, it->second}));
+        channels.push_back(ordered_json::array({channelIds_.shown(channel.id), channel.name, it->second}));
     }
 
     ordered_json out;

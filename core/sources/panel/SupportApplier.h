@@ -2,6 +2,7 @@
 
 #include "records/Playlist.h"
 #include "sources/panel/RemoteSupportSettings.h"
+#include "sources/panel/SupportChannelIds.h"
 #include "sources/panel/SupportOp.h"
 
 #include <cstdint>
@@ -45,8 +46,9 @@ public:
     // Never throws.
     SupportEffect apply(const std::string& sessionId, const SupportOp& op);
 
-    // What the agent of the accepted session sees; absent for any other session. Credential
-    // parts of channel ids are masked as in the trace. Never throws.
+    // What the agent of the accepted session sees; absent for any other session. A channel id
+    // that holds an address is shown as an opaque reference, which the operations accept in
+    // its place. Never throws.
     std::optional<nlohmann::ordered_json> snapshot(const std::string& sessionId, const std::string& version,
                                                    int64_t applied) const;
 
@@ -56,6 +58,7 @@ private:
     CatalogStore& store_;
     Preferences& defaults_;
     AdultLockSettings lock_;
+    SupportChannelIds channelIds_;
     std::optional<std::string> session_;
 };
 

@@ -1,6 +1,7 @@
 #include "sources/sync/SourceSync.h"
 
 #include "base/Clock.h"
+#include "base/TempSweep.h"
 #include "catalog/CatalogListInput.h"
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
@@ -170,6 +171,8 @@ bool SourceSync::ensureChannels(int64_t playlistId, const std::vector<uint64_t>&
 
 SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoad, Sleep sleep, Phase onPhase,
                                   Cancel cancel) {
+    // Files of a run that was killed are never deleted by their owner.
+    paths::sweepTempFolder();
     std::vector<SyncFailure> failures;
     auto fail = [&](const char* part) { noteFailure(&failures, playlistId, part, std::current_exception()); };
     std::optional<Playlist> playlist;

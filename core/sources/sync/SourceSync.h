@@ -111,7 +111,7 @@ public:
     // The parsed M3U text of a playlist: downloaded once and shared by the sections of one
     // refresh, refused when it is no playlist or a collapse not yet proven. Throws XtreamError
     // "Bad URL", "HTTP <code>", "Invalid M3U body" or "Suspicious M3U shrink".
-    std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist);
+    std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist, const Cancel& cancel = {});
     // The download of one refresh: its fingerprint, and its parse unless the text is the one
     // last accepted for the playlist, whose fingerprint is known without parsing again.
     struct M3USource {
@@ -119,7 +119,7 @@ public:
         std::shared_ptr<const M3UCatalog> catalog{};
         std::shared_ptr<const std::string> text{};
     };
-    M3USource m3uSource(const Playlist& playlist);
+    M3USource m3uSource(const Playlist& playlist, const Cancel& cancel = {});
     // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
     M3UShrinkStore& shrinkStore();
 
@@ -127,7 +127,7 @@ private:
     template <class R>
     Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel);
     void clearM3uMemo();
-    Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId);
+    Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
     Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows);
     void ensureRep(const std::string& table, int64_t playlistId);
     int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;

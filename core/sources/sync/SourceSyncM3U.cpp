@@ -30,7 +30,7 @@ M3UShrinkStore& SourceSync::shrinkStore() {
     return *shrinkStore_;
 }
 
-SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist) {
+SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist, const Cancel& cancel) {
     const int64_t pid = playlist.id.value_or(0);
     {
         std::lock_guard guard(m3uLock_);
@@ -39,7 +39,7 @@ SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist) {
             clockMs() - textMemo_->atMs < M3UMemo::lifetimeMs)
             return {textMemo_->fp, nullptr, textMemo_->text};
     }
-    auto text = std::make_shared<const std::string>(M3UFetch::getText(http_, playlist.url));
+    auto text = std::make_shared<const std::string>(M3UFetch::getText(http_, playlist.url, cancel));
 
     int64_t oldRows = 0;
     if (playlist.id) {
@@ -82,8 +82,8 @@ SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist) {
     return {catalog->fp, catalog, nullptr};
 }
 
-std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist) {
-    M3USource source = m3uSource(playlist);
+std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist, const Cancel& cancel) {
+    M3USource source = m3uSource(playlist, cancel);
     if (source.catalog) return source.catalog;
     // A known text that a section needs in full after all: parse it now, once per refresh.
     const int64_t pid = playlist.id.value_or(0);

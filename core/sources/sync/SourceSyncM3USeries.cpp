@@ -39,15 +39,15 @@ Series prepareSeries(const Series& row, int64_t hash) {
 
 } // namespace
 
-Delta SourceSync::syncM3uSeries(const Playlist& playlist, int64_t pid) {
-    const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
+Delta SourceSync::syncM3uSeries(const Playlist& playlist, int64_t pid, const Cancel& cancel) {
+    const int64_t fingerprint = versionedFp(m3uSource(playlist, cancel).fp);
     const int64_t stored = store_.count("series", pid);
     const std::optional<SyncState> state = store_.syncState(pid, "series");
     if (state && state->bodyFp == fingerprint && stored > 0 && stored == state->rowCount) {
         ensureRep("series", pid);
         return Delta{.total = store_.count("series", pid)};
     }
-    const std::shared_ptr<const M3UCatalog> catalog = m3uCatalog(playlist);
+    const std::shared_ptr<const M3UCatalog> catalog = m3uCatalog(playlist, cancel);
 
     std::vector<Series> rows;
     rows.reserve(catalog->series.size());

@@ -87,11 +87,11 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
     if (!playlist.id) return {};
     const int64_t pid = *playlist.id;
     if (playlist.type == "M3U") {
-        const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
+        const int64_t fingerprint = versionedFp(m3uSource(playlist, cancel).fp);
         const int64_t stored = store_.count("channel", pid);
         if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
             return Delta{.total = store_.count("channel", pid)};
-        return writeLive(playlist, fingerprint, m3uCatalog(playlist)->channels);
+        return writeLive(playlist, fingerprint, m3uCatalog(playlist, cancel)->channels);
     }
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
 
@@ -146,9 +146,9 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
     const int64_t pid = *playlist.id;
     if (playlist.type == "M3U") {
         if constexpr (std::is_same_v<R, Series>) {
-            return syncM3uSeries(playlist, pid);
+            return syncM3uSeries(playlist, pid, cancel);
         } else {
-            const int64_t fingerprint = versionedFp(m3uSource(playlist).fp);
+            const int64_t fingerprint = versionedFp(m3uSource(playlist, cancel).fp);
             const int64_t stored = store_.count(table, pid);
             if (upToDate(store_.syncState(pid, table), fingerprint, stored)) {
                 ensureRep(table, pid);
@@ -164,7 +164,7 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
                          .prepare = prepareItem<R>,
                          .grpOfRow = grpOfRow<R>,
                          .checkCreds = true};
-            return writeCatalog<R>(store_.pool(), clock_, s, m3uCatalog(playlist)->vod);
+            return writeCatalog<R>(store_.pool(), clock_, s, m3uCatalog(playlist, cancel)->vod);
         }
     }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};

@@ -7,6 +7,7 @@
 #include "text/Utf.h"
 
 #include "json/JsonFields.h"
+#include "json/JsonText.h"
 #include <limits>
 
 namespace ondrel::XtreamCatalog {
@@ -62,7 +63,7 @@ std::string utf8Prefix(const std::string& s, size_t count) {
 } // namespace
 
 XtreamCategoryIndex categories(std::string_view body) {
-    const nlohmann::json root = nlohmann::json::parse(body);
+    const nlohmann::json root = JsonText::parse(body);
     if (!root.is_array()) throw XtreamError("Invalid categories");
     XtreamCategoryIndex index;
     int64_t position = 0;

@@ -8,6 +8,7 @@
 #include "text/Utf.h"
 
 #include "json/JsonFields.h"
+#include "json/JsonText.h"
 
 namespace ondrel {
 
@@ -58,7 +59,7 @@ std::optional<std::string> XtreamClient::nb(const std::optional<std::string>& te
 
 std::optional<nlohmann::json> XtreamClient::userInfo(const Server& server) {
     const std::string body = get(api(server));
-    nlohmann::json root = nlohmann::json::parse(body);
+    nlohmann::json root = JsonText::parse(body);
     if (!root.is_object()) return std::nullopt;
     auto it = root.find("user_info");
     if (it == root.end() || !it->is_object()) return std::nullopt;
@@ -107,7 +108,7 @@ std::vector<EpgEvent> XtreamClient::listings(const std::string& url, const std::
 }
 
 std::vector<EpgEvent> XtreamClient::parseListings(std::string_view body, const std::string& channelEpgId) {
-    const nlohmann::json root = nlohmann::json::parse(body);
+    const nlohmann::json root = JsonText::parse(body);
     std::vector<EpgEvent> events;
     if (!root.is_object()) return events;
     auto it = root.find("epg_listings");

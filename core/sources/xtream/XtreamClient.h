@@ -51,6 +51,9 @@ public:
     // Addresses. Credentials are form-encoded in queries; in stream paths they and the ids
     // are inserted as stored, except characters that would break the address.
     static std::string enc(std::string_view text);
+    // One credential or id as a stream path writes it; whoever rewrites stored addresses
+    // must use this very form.
+    static std::string pathSegment(std::string_view text);
     static std::string api(const Server& server, std::optional<std::string_view> action = std::nullopt);
     static std::string xmltvUrl(const Server& server);
     static std::string liveUrl(const Server& server, std::string_view streamId);

@@ -24,6 +24,10 @@ std::string minuteText(int64_t sec) {
 
 } // namespace
 
+std::string XtreamClient::pathSegment(std::string_view text) {
+    return net::pathSegmentEncoded(text);
+}
+
 std::string XtreamClient::enc(std::string_view text) {
     return net::formEncoded(text);
 }

@@ -92,5 +92,41 @@ TEST_F(CatalogChannels, HintsRefreshOnlyWhenTheGroupsOrThePlaylistChange) {
     EXPECT_FALSE(store->refreshHints(101, kind, two));
 }
 
+TEST_F(CatalogChannels, DerivedHintsRebuildThePlaylistsListIndex) {
+    const int64_t own = 103; // a playlist id of its own in the shared hint state
+    insert(channel(own, 1, "DE | News"));
+    store->pool().write([](db::Connection& c) {
+        c.exec(
+            "INSERT INTO vod (id, playlistId, num, name, category, streamUrl) VALUES ('103:vod:1', 103, 1, "
+            "'DE: Film', 'DE | Filme', 'u')");
+    });
+    ListIndexHolder& holder = ListIndexHolder::shared();
+    holder.reset();
+    const std::vector<GroupCount> groups = store->catalogCategories(CatalogKind::vod, own);
+    // The queued read queues its build behind it.
+    const auto settle = [&] {
+        holder.drain();
+        holder.drain();
+    };
+
+    ASSERT_TRUE(store->refreshHints(own, "vod", groups));
+    settle();
+    EXPECT_EQ(holder.builds(), 1);
+    EXPECT_EQ(holder.current()->playlistId(), own);
+    EXPECT_EQ(holder.current()->groups(0).size(), 1u); // read from this store: its live group
+    EXPECT_EQ(holder.current()->groups(1).size(), 1u); // and its film category
+
+    // Unchanged groups derive nothing and ask for no index.
+    ASSERT_FALSE(store->refreshHints(own, "vod", groups));
+    settle();
+    EXPECT_EQ(holder.builds(), 1);
+    EXPECT_EQ(holder.cacheHits(), 0);
+
+    // New hints are new input: the index is built again, not answered from the cache.
+    ASSERT_TRUE(store->refreshHints(own, "vod", {{"DE | Filme", 2}}));
+    settle();
+    EXPECT_EQ(holder.builds(), 2);
+}
+
 } // namespace
 } // namespace ondrel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/CatalogStore.h"
+#include "lists/index/ListIndexHolder.h"
 #include "support/ManualClock.h"
 #include "support/TempDir.h"
 
@@ -15,6 +16,8 @@ class CatalogFixture : public ::testing::Test {
 protected:
     CatalogFixture()
         : store(std::make_unique<CatalogStore>(dir.path(), clock)) {}
+    // A hints refresh queues an index build that reads this store: it must finish first.
+    ~CatalogFixture() override { ListIndexHolder::shared().drain(); }
 
     void reopen() {
         store.reset();

@@ -171,6 +171,31 @@ TEST_F(CatalogItems, SearchFindsRepresentativesOfVisibleMatches) {
     EXPECT_EQ(store->searchVod(1, "film", 1).size(), 1u);
 }
 
+TEST_F(CatalogItems, SearchTakesWildcardsLiterally) {
+    films({{"p", 1, "A", 10, "p", "100% wahr"},
+           {"u", 2, "A", 9, "u", "mein_film"},
+           {"b", 3, "A", 8, "b", "back\\slash"},
+           {"o", 4, "A", 7, "o", "other film"}});
+    struct Case {
+        const char* query;
+        std::vector<std::string> ids;
+    } cases[] = {
+        {"%", {"1:vod:p"}},
+        {"_", {"1:vod:u"}},
+        {"0% w", {"1:vod:p"}},
+        {"n_f", {"1:vod:u"}},
+        {"\\", {"1:vod:b"}},
+        {"k\\s", {"1:vod:b"}},
+        {"film", {"1:vod:u", "1:vod:o"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> found;
+        for (const Vod& v : store->searchVod(1, c.query, 10))
+            found.push_back(v.id);
+        EXPECT_EQ(found, c.ids) << c.query;
+    }
+}
+
 // The browse reads and the recompute must be served by the schema's indexes, not by scans.
 TEST_F(CatalogItems, BrowseStatementsUseTheirIndexes) {
     struct Case {

@@ -3,6 +3,11 @@
 namespace ondrel::test {
 namespace {
 
+// The passwords of these cases need no escaping in an address.
+std::string asStored(std::string_view segment) {
+    return std::string(segment);
+}
+
 class CatalogPlaylists : public CatalogFixture {
 protected:
     // Everything the sync and the screens store for one playlist.
@@ -153,7 +158,7 @@ TEST_P(CatalogPanelChanges, AdoptsNameAndPassword) {
     });
 
     Playlist stored = *store->playlist(id);
-    EXPECT_EQ(store->adoptPanelChanges(stored, t.deliveredName, t.deliveredPassword), t.answer);
+    EXPECT_EQ(store->adoptPanelChanges(stored, t.deliveredName, t.deliveredPassword, asStored), t.answer);
 
     Playlist after = *store->playlist(id);
     EXPECT_EQ(after.name, t.answer ? t.deliveredName : "Name");
@@ -186,9 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CatalogPlaylists, PanelChangesNeedAStoredPanelRow) {
     Playlist notStored{.name = "A", .type = "XTREAM", .url = "u", .password = "p", .fromPanel = true};
-    EXPECT_FALSE(store->adoptPanelChanges(notStored, "B", "q"));
+    EXPECT_FALSE(store->adoptPanelChanges(notStored, "B", "q", asStored));
     int64_t id = store->addPlaylist(Playlist{.name = "A", .type = "XTREAM", .url = "u", .password = "p"});
-    EXPECT_FALSE(store->adoptPanelChanges(*store->playlist(id), "B", "q"));
+    EXPECT_FALSE(store->adoptPanelChanges(*store->playlist(id), "B", "q", asStored));
     EXPECT_EQ(store->playlist(id)->name, "A");
 }
 
@@ -201,9 +206,44 @@ TEST_F(CatalogPlaylists, FailedPasswordAdoptionLeavesAddressesAndPassword) {
         connection.exec(
             "CREATE TRIGGER refuse BEFORE UPDATE ON playlist BEGIN SELECT RAISE(ABORT, 'refused'); END");
     });
-    EXPECT_THROW(store->adoptPanelChanges(*store->playlist(id), "A", "new"), db::DbError);
+    EXPECT_THROW(store->adoptPanelChanges(*store->playlist(id), "A", "new", asStored), db::DbError);
     EXPECT_EQ(store->channelsAll(id)[0].streamUrl, c.streamUrl);
     EXPECT_EQ(store->playlist(id)->password, "old");
+}
+
+TEST_F(CatalogPlaylists, PasswordRewriteWritesTheSegmentFormAndDropsTheAddressSyncStates) {
+    // A stand-in segment form that differs from the raw text, so a raw rewrite shows.
+    const auto escaped = [](std::string_view raw) {
+        std::string out;
+        for (char c : raw)
+            out += c == '#' ? std::string("%23") : std::string(1, c);
+        return out;
+    };
+    int64_t id = addXtream("A", "u#1", "ab#12");
+    Channel c = channel(id, 1);
+    c.streamUrl = "http://host:8080/live/u%231/ab%2312/1.m3u8";
+    insert(c);
+    store->pool().write([&](db::Connection& connection) {
+        for (const char* kind : {"live", "vod", "series", "vodRep", "seriesRep"})
+            connection.run("INSERT INTO sync_state VALUES (?, ?, 1, 1, 1)", id, std::string(kind));
+    });
+    auto kinds = [&] {
+        std::vector<std::string> out;
+        store->pool().read([&](db::Connection& connection) {
+            connection.query(
+                "SELECT kind FROM sync_state WHERE playlistId = ? ORDER BY kind",
+                [&](const db::Row& row) { out.push_back(row.text("kind")); }, id);
+        });
+        return out;
+    };
+
+    ASSERT_TRUE(store->adoptPanelChanges(*store->playlist(id), "B", "ab#12", escaped)); // a name alone
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"live", "series", "seriesRep", "vod", "vodRep"}));
+
+    ASSERT_TRUE(store->adoptPanelChanges(*store->playlist(id), "B", "cd#34", escaped));
+    EXPECT_EQ(store->channelsAll(id)[0].streamUrl, "http://host:8080/live/u%231/cd%2334/1.m3u8");
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"series", "seriesRep", "vodRep"}));
+    EXPECT_EQ(store->playlist(id)->password, "cd#34"); // the column keeps the password as delivered
 }
 
 } // namespace

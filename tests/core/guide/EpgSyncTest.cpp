@@ -3,6 +3,7 @@
 #include "GuideTestSupport.h"
 #include "catalog/CatalogStore.h"
 #include "guide/EpgStore.h"
+#include "prefs/Preferences.h"
 #include "support/HttpTestServer.h"
 #include "support/ManualClock.h"
 
@@ -443,6 +444,61 @@ TEST(EpgSyncAddress, ChoosesTheGuideAddress) {
     EXPECT_EQ(EpgSync::xmltvUrl(m3u, std::nullopt, xtream), std::nullopt);
     x.type = "xtream"; // exactly "XTREAM"
     EXPECT_EQ(EpgSync::xmltvUrl(x, std::nullopt, xtream), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EpgSyncTest, GuideInflatingPastItsBoundFailsAndLeavesNoFile) {
+    seed("a", "old");
+    // A few kilobytes that inflate a thousandfold.
+    const std::string document = tv(programmes({"a"}, 2) + "<!--" + std::string(3'000'000, ' ') + "-->");
+    serveDocument(test::gzipBytes(test::GzipMember(document)));
+    EpgSync sync = makeSync();
+    sync.setMaxInflatedBytes(1'000'000);
+
+    EXPECT_EQ(sync.refreshIfStale(playlist, guideUrl, true),
+              EpgSyncResult::failed("inflated guide too large"));
+    EXPECT_EQ(epg.nowEvent("a", 1'500)->title, "old");
+    EXPECT_TRUE(temp.files().empty());
+
+    sync.setMaxInflatedBytes(document.size());
+    EXPECT_EQ(sync.refreshIfStale(playlist, guideUrl, true), EpgSyncResult::importedCount(2));
+}
+
+TEST_F(EpgSyncTest, InflationBoundIsASetting) {
+    MemoryPreferences preferences;
+    EXPECT_EQ(EpgSync::maxInflatedBytes(preferences), uint64_t{2} << 30);
+    preferences.set(EpgSync::maxInflatedKey, 512);
+    EXPECT_EQ(EpgSync::maxInflatedBytes(preferences), uint64_t{512} << 20);
+    preferences.set(EpgSync::maxInflatedKey, 0);
+    EXPECT_EQ(EpgSync::maxInflatedBytes(preferences), uint64_t{2} << 30);
+}
+
+TEST_F(EpgSyncTest, GuideSyncStartSweepsLeftoversOfAKilledRun) {
+    const std::filesystem::path folder = paths::tempFolder();
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(3);
+    for (const char* name : {"epg-OLD.xml", "xmltv-OLD.download", "xt_body_OLD.json"}) {
+        test::writeFile(folder / name, "left behind");
+        std::filesystem::last_write_time(folder / name, longAgo);
+    }
+    test::writeFile(folder / "epg-RECENT.xml", "in use");
+    serveDocument(tv(programmes({"a"}, 1)));
+
+    EXPECT_EQ(refresh(true), EpgSyncResult::importedCount(1));
+
+    std::vector<std::filesystem::path> left = temp.files();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].filename(), "epg-RECENT.xml");
+}
+
+TEST_F(EpgSyncTest, GuideInALegacyEncodingImports) {
+    // windows-1251 bytes of "Новости" in a document that declares them.
+    serveDocument("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<tv>\n" +
+                  programmes({"a"}, 2, "\xCD\xEE\xE2\xEE\xF1\xF2\xE8") + "</tv>\n");
+    EXPECT_EQ(refresh(true), EpgSyncResult::importedCount(2));
+    EXPECT_EQ(epg.nowEvent("a", kT0)->title, "Новости");
 }
 
 } // namespace

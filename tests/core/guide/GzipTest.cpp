@@ -119,3 +119,24 @@ TEST_F(GzipTest, MissingFileIsTheFileSystemsError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GzipTest, InflatingPastTheBoundFailsAndLeavesNothing) {
+    const std::string document(1'000'000, '<');
+    const std::filesystem::path bomb = input(gzipBytes(GzipMember(document)));
+    try {
+        Gzip::inflateIfNeeded(bomb, 100'000);
+        ADD_FAILURE() << "no error";
+    } catch (const Gzip::GzipError& e) {
+        EXPECT_STREQ(e.what(), "inflated guide too large");
+    }
+    EXPECT_EQ(leftovers(), 0u);
+
+    std::optional<std::filesystem::path> exact = Gzip::inflateIfNeeded(bomb, document.size());
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(std::filesystem::file_size(*exact), document.size());
+    std::filesystem::remove(*exact);
+}
+
+} // namespace

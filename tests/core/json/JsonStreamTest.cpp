@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -91,6 +92,14 @@ std::vector<Case> cases() {
         {"array element", R"([{"a":1},[1]])", {R"({"a":1})"}, "Value at 1 is not an object"},
         {"broken mark", "\xEF\xBB[]", {}, "Value is not a JSON array"},
         {"malformed object", R"([{"a":1,}])", {}, "parse error"},
+        {"ill-formed UTF-8 costs only its characters",
+         "[{\"name\":\"T\xE9l\xE9 5\",\"n\xFF\":1},{\"name\":\"ok\"}]",
+         {"{\"name\":\"T\xEF\xBF\xBDl\xEF\xBF\xBD 5\",\"n\xEF\xBF\xBD\":1}", R"({"name":"ok"})"},
+         ""},
+        {"ill-formed UTF-8 and a huge number in one object",
+         "[{\"a\":\"\xC0\",\"b\":1e999}]",
+         {"{\"a\":\"\xEF\xBF\xBD\",\"b\":null}"},
+         ""},
         {"number beyond a double reads as null",
          R"([{"a":1e999,"b":"1e999","c":[-2E+400,3]},{"d":4}])",
          {R"({"a":null,"b":"1e999","c":[null,3]})", R"({"d":4})"},
@@ -128,4 +137,19 @@ TEST(JsonStream, MissingFileThrowsTheFileSystemError) {
     test::TempDir dir;
     EXPECT_THROW(JsonStream::forEachObject(dir / "absent.json", [](int64_t, const nlohmann::json&) {}),
                  std::system_error);
+}
+
+TEST(JsonStream, ParseErrorsQuoteNoInputBytes) {
+    for (const std::string input :
+         {"[{\"user\": s3cret}]", "[{\"a\":\"\xE9\" s3cret}]", "[{\"s3cret\xFF\": }]"}) {
+        try {
+            JsonStream::forEachObject(std::string_view(input), [](int64_t, const nlohmann::json&) {});
+            ADD_FAILURE() << input;
+        } catch (const nlohmann::json::parse_error& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+            EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+                << text;
+        }
+    }
 }

@@ -435,3 +435,157 @@ TEST_F(HttpClientTest, ErrorTextsCarryNoCredentials) {
 }
 
 } // namespace
+
+namespace {
+
+using ondrel::test::readFile;
+
+class HttpLimitsTest : public HttpClientTest {
+protected:
+    HttpLimitsTest() {
+        client.limits.memoryBytes = 100'000;
+        client.limits.fileBytes = 200'000;
+    }
+
+    // A body of `size` bytes, sent with or without its Content-Length.
+    static TestResponse sized(size_t size, bool announced) {
+        TestResponse response;
+        // Each request runs its own copy of the generator.
+        response.generator = [left = size]() mutable -> std::optional<std::string> {
+            if (left == 0) return std::nullopt;
+            const size_t n = std::min<size_t>(left, 8192);
+            left -= n;
+            return std::string(n, 'q');
+        };
+        if (announced) response.contentLength = size;
+        return response;
+    }
+};
+
+TEST_F(HttpLimitsTest, DefaultsLieWellAboveRealCatalogs) {
+    const HttpLimits defaults;
+    EXPECT_EQ(defaults.memoryBytes, uint64_t{512} << 20);
+    EXPECT_EQ(defaults.fileBytes, uint64_t{4} << 30);
+    EXPECT_GT(defaults.transferSec, 0);
+    EXPECT_EQ(HttpClient().limits.memoryBytes, defaults.memoryBytes);
+}
+
+TEST_F(HttpLimitsTest, BodyBeyondTheMemoryCapIsAnInvalidResponse) {
+    server.serve("/endless", endless());
+    server.serve("/announced", sized(150'000, true));
+    server.serve("/unannounced", sized(150'000, false));
+    server.serve("/exact", sized(100'000, true));
+
+    for (const char* path : {"/endless", "/announced", "/unannounced"}) {
+        HttpError error = errorOf([&] { client.fetch(get(path)); });
+        EXPECT_STREQ(error.what(), "Invalid response") << path;
+        EXPECT_EQ(error.kind(), HttpError::Kind::InvalidResponse) << path;
+        size_t streamed = 0;
+        error = errorOf([&] {
+            client.stream(get(path), [&](std::string_view data) {
+                streamed += data.size();
+                return true;
+            });
+        });
+        EXPECT_STREQ(error.what(), "Invalid response") << path;
+        EXPECT_LE(streamed, 100'000u) << path;
+    }
+    EXPECT_EQ(client.fetch(get("/exact")).body.size(), 100'000u);
+}
+
+TEST_F(HttpLimitsTest, ReadingOnlyTheStartIgnoresTheCap) {
+    server.serve("/announced", sized(150'000, true));
+    HttpRequest request = get("/announced");
+    request.maxBytes = 1'000;
+
+    EXPECT_EQ(client.fetch(request).body, std::string(1'000, 'q'));
+}
+
+TEST_F(HttpLimitsTest, DownloadBeyondTheFileCapLeavesNothing) {
+    TempDir dir;
+    server.serve("/endless", endless());
+    server.serve("/announced", sized(250'000, true));
+    server.serve("/fits", sized(150'000, false)); // above the memory cap, within the file cap
+
+    for (const char* path : {"/endless", "/announced"}) {
+        auto file = dir / "body.bin";
+        HttpError error = errorOf([&] { client.download(get(path), file); });
+        EXPECT_STREQ(error.what(), "Invalid response") << path;
+        EXPECT_FALSE(std::filesystem::exists(file)) << path;
+    }
+    auto file = dir / "fits.bin";
+    EXPECT_EQ(client.download(get("/fits"), file).bytes, 150'000u);
+    EXPECT_EQ(readFile(file).size(), 150'000u);
+}
+
+TEST_F(HttpLimitsTest, WholeTransferIsBoundedWithoutAskingForIt) {
+    TempDir dir;
+    TestResponse drip = TestResponse::text(std::string(100, 'd'));
+    drip.dripBytes = 2;
+    drip.dripIntervalMs = 50; // never idle, two and a half seconds in all
+    server.serve("/drip", drip);
+    client.limits.transferSec = 0.5;
+    HttpRequest request = get("/drip");
+    request.resourceTimeoutSec = 0;
+
+    EXPECT_STREQ(errorOf([&] { client.fetch(request); }).what(), "Timed out");
+    auto file = dir / "drip.bin";
+    EXPECT_STREQ(errorOf([&] { client.download(request, file); }).what(), "Timed out");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A request's own shorter bound still wins over a longer limit.
+    client.limits.transferSec = 60;
+    request.resourceTimeoutSec = 0.5;
+    EXPECT_STREQ(errorOf([&] { client.fetch(request); }).what(), "Timed out");
+}
+
+TEST_F(HttpLimitsTest, OversizedHeadersAreAnInvalidResponse) {
+    TestResponse longLine;
+    longLine.raw =
+        "HTTP/1.1 200 OK\r\nX-Big: " + std::string(120'000, 'h') + "\r\nContent-Length: 2\r\n\r\nok";
+    server.serve("/long", longLine);
+    std::string flood = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 5'000; ++i)
+        flood += "X-" + std::to_string(i) + ": v\r\n";
+    TestResponse many;
+    many.raw = flood + "Content-Length: 2\r\n\r\nok";
+    server.serve("/many", many);
+
+    for (const char* path : {"/long", "/many"}) {
+        HttpError error = errorOf([&] { client.fetch(get(path)); });
+        EXPECT_STREQ(error.what(), "Invalid response") << path;
+        EXPECT_EQ(error.kind(), HttpError::Kind::InvalidResponse) << path;
+    }
+}
+
+TEST_F(HttpLimitsTest, BodyShortOfItsContentLengthIsAnError) {
+    struct Case {
+        const char* lengthHeaders;
+        bool accepted;
+    } cases[] = {
+        {"Content-Length: 3\r\n", true},
+        {"Content-Length: 3, 3\r\n", true},
+        {"Content-Length: 100\r\nContent-Length: 3\r\n", false},
+        {"Content-Length: 99999999999999999999\r\n", false},
+        {"Content-Length: 1e2\r\n", false},
+        {"Content-Length: 0x64\r\n", false},
+        {"Content-Length: 100\r\n", false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/cl" + std::to_string(n++);
+        TestResponse response;
+        response.raw = std::string("HTTP/1.1 200 OK\r\n") + c.lengthHeaders + "Connection: close\r\n\r\nabc";
+        server.serve(path, response);
+        if (c.accepted) {
+            EXPECT_EQ(client.fetch(get(path)).body, "abc") << c.lengthHeaders;
+            continue;
+        }
+        TempDir dir;
+        EXPECT_THROW(client.fetch(get(path)), HttpError) << c.lengthHeaders;
+        EXPECT_THROW(client.download(get(path), dir / "short.bin"), HttpError) << c.lengthHeaders;
+        EXPECT_FALSE(std::filesystem::exists(dir / "short.bin")) << c.lengthHeaders;
+    }
+}
+
+} // namespace

@@ -37,6 +37,14 @@ TEST(MaskUrlTest, HidesAccountInEveryAddressForm) {
         // A user name with "@" stays in the path, not taken for user information.
         {"http://srv.example/live/a@b.example/s3cret/1.ts", "http://srv.example/live/***/***/1.ts"},
         {"http://srv.example/live/alice/s3cret/1.ts#frag", "http://srv.example/live/***/***/1.ts"},
+        {"http://srv.example:8080/hls/alice/s3cret/123/index.m3u8",
+         "http://srv.example:8080/hls/***/***/123/index.m3u8"},
+        {"http://srv.example/stream.ts;password=s3cret", "http://srv.example/stream.ts;password=***"},
+        {"http://srv.example/live.m3u8;user=alice;password=s3cret;alice",
+         "http://srv.example/live.m3u8;user=***;password=***;***"},
+        {"http://srv.example/a;alice/b.ts", "http://srv.example/a;***/b.ts"},
+        {"//alice:s3cret@srv.example/list.m3u", "//***:***@srv.example/list.m3u"},
+        {"//alice@srv.example/live/alice/s3cret/1.ts", "//***@srv.example/live/***/***/1.ts"},
         // Addresses that carry no account stay as they are.
         {"http://cdn.example/epg/guide/today.xml", "http://cdn.example/epg/guide/today.xml"},
         {"http://cdn.example/list.m3u", "http://cdn.example/list.m3u"},

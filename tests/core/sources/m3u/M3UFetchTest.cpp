@@ -51,6 +51,29 @@ TEST(M3UFetch, GetText) {
         EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, url); }), expected) << url;
 }
 
+TEST(M3UFetch, EndlessBodyStopsAtTheMemoryBound) {
+    test::HttpTestServer server;
+    test::TestResponse endless;
+    endless.generator = [] { return std::optional<std::string>("#EXTINF:-1,X\nhttp://srv/live/1.ts\n"); };
+    server.serve("/endless.m3u", endless);
+    net::HttpClient http;
+    http.limits.memoryBytes = 200'000;
+
+    EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, server.url("/endless.m3u")); }), "Invalid response");
+}
+
+TEST(M3UFetch, LegacyEncodingIsConverted) {
+    test::HttpTestServer server;
+    // "Первый канал" and "Россия 1" saved as windows-1251.
+    server.serve("/ru.m3u", test::TestResponse::text(
+                                "#EXTM3U\n#EXTINF:-1,\xCF\xE5\xF0\xE2\xFB\xE9 \xEA\xE0\xED\xE0\xEB\n"
+                                "http://srv/live/1.ts\n#EXTINF:-1,\xD0\xEE\xF1\xF1\xE8\xFF 1\n"
+                                "http://srv/live/2.ts\n"));
+    const std::string text = M3UFetch::getText(net::HttpClient(), server.url("/ru.m3u"));
+    EXPECT_NE(text.find("Первый канал"), std::string::npos) << text;
+    EXPECT_NE(text.find("Россия 1"), std::string::npos) << text;
+}
+
 TEST(M3UFetch, InvalidBodies) {
     M3UShrinkStore shrink;
     for (const char* body : {"<!DOCTYPE html><html><body>Login</body></html>", "", "{\"user_info\":{}}"})

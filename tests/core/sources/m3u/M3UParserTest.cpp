@@ -413,6 +413,23 @@ TEST(M3UParser, AttributeGrammar) {
     }
 }
 
+TEST(M3UParser, ManyAttributesKeepTheFirstOfEachKey) {
+    std::string line = "#EXTINF:-1";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 1'000; ++i)
+            line += " K" + std::to_string(i) + "=\"" + (round == 0 ? "first" : "second") + std::to_string(i) +
+                    "\"";
+    line += " group-title=\"Late\",Name";
+
+    const M3UAttrs attrs = M3UParser::attrsOf(line);
+    ASSERT_EQ(attrs.size(), 1'001u);
+    for (int i : {0, 15, 16, 17, 999})
+        EXPECT_EQ(*attrs.find("k" + std::to_string(i)), "first" + std::to_string(i)) << i;
+    auto catalog = M3UParser::parseAll("#EXTM3U\n" + line + "\nhttp://srv/live/1.ts\n", pl, true);
+    ASSERT_EQ(catalog.channels.size(), 1u);
+    EXPECT_EQ(catalog.channels[0].grp, "Late");
+}
+
 TEST(M3UParser, Duration) {
     const std::pair<const char*, int64_t> cases[] = {
         {"#EXTINF:-1 a=b,N", -1},

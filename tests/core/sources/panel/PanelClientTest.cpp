@@ -134,6 +134,11 @@ TEST(PanelClientParse, Messages) {
     EXPECT_EQ(messages[0],
               (PanelMessage{"7", std::nullopt, "Hallo", std::nullopt, std::nullopt, "http://w"}));
     EXPECT_EQ(messages[1], (PanelMessage{"", " T "}));
+    // Other plain values are read as their text, as panel fields are; null and nested values are no text.
+    EXPECT_EQ(PanelClient::parseMessages(json::parse(R"({"messages": [
+        {"id": "n", "title": 2026, "body": true, "imageUrl": null, "from": [1], "webUrl": {"a": 1}}
+    ]})")),
+              (std::vector<PanelMessage>{{"n", "2026", "true"}}));
     EXPECT_TRUE(PanelClient::parseMessages(json::parse(R"({"messages": [{"id": 1}, 2]})")).empty());
     EXPECT_TRUE(PanelClient::parseMessages(json::parse(R"({"messages": {"id": 1}})")).empty());
 }

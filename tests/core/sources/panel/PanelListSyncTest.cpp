@@ -1,6 +1,7 @@
 #include "sources/panel/PanelListSync.h"
 
 #include "catalog/CatalogStore.h"
+#include "sources/xtream/XtreamClient.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,45 @@ TEST_F(PanelListSyncTest, NewPasswordReachesTheStoredStreamAddresses) {
         EXPECT_EQ(c.scalarInt("SELECT COUNT(*) FROM series_info"), 0);
         return 0;
     });
+}
+
+// Passwords the client must escape in a stream path: the addresses are the client's own.
+TEST_F(PanelListSyncTest, NewPasswordReachesAddressesInTheClientsForm) {
+    const std::string user = "ana m";
+    for (const char* password : {"ab#12", "a b", "50%", "a?b", "a/b", "\u015Fifre\u00E7"}) {
+        SCOPED_TRACE(password);
+        TempDir caseDir;
+        CatalogStore catalog(caseDir.path());
+        const PanelList before = xtream("X", "http://x:8080", user, "old#pw");
+        catalog.addPlaylist(row(1, "X", before));
+        const XtreamServer oldServer{before.url, user, "old#pw"};
+        const XtreamServer newServer{before.url, user, password};
+        catalog.pool().write([&](db::Connection& c) {
+            Channel{.id = "1:live:7",
+                    .playlistId = 1,
+                    .num = 1,
+                    .name = "Seven",
+                    .streamUrl = XtreamClient::liveUrl(oldServer, "7")}
+                .insert(c);
+            Vod{.id = "1:vod:9",
+                .playlistId = 1,
+                .num = 1,
+                .name = "F",
+                .nameNorm = "f",
+                .streamUrl = XtreamClient::movieUrl(oldServer, "9", "mkv")}
+                .insert(c);
+        });
+
+        EXPECT_EQ(PanelListSync::apply({xtream("X", before.url, user, password)}, catalog, kNow),
+                  (PanelSyncResult{1, {}, {}, {1}}));
+        EXPECT_EQ(catalog.channelsAll(1).at(0).streamUrl, XtreamClient::liveUrl(newServer, "7"));
+        catalog.pool().read([&](db::Connection& c) {
+            EXPECT_EQ(c.scalarText("SELECT streamUrl FROM vod"),
+                      XtreamClient::movieUrl(newServer, "9", "mkv"));
+            return 0;
+        });
+        EXPECT_EQ(catalog.playlist(1)->password, password);
+    }
 }
 
 TEST_F(PanelListSyncTest, ADatabaseErrorIsThrownAndWhatWasWrittenStays) {

@@ -5,6 +5,7 @@
 #include "sources/panel/SupportApplier.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace ondrel::test {
@@ -213,7 +214,9 @@ TEST(SupportApplier, SnapshotShowsListsFavouritesAndTheCatalogWithoutAdultOrCred
     w.prefs.set("multi_fav_lists", true);
     const auto snapshot = w.applier.snapshot(kSession, "2.0", 17);
     ASSERT_TRUE(snapshot);
-    const std::string masked = "http://x.example:8080/live/***/***/7.ts";
+    // The id that holds an address is shown as an opaque reference, the same everywhere.
+    const std::string masked = snapshot->at("catalog").at("channels").at(3).at(0).get<std::string>();
+    EXPECT_TRUE(masked.starts_with("ref:")) << masked;
     const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"({
         "v": 1,
         "app": {"platform": "ios", "version": "2.0"},
@@ -231,6 +234,56 @@ TEST(SupportApplier, SnapshotShowsListsFavouritesAndTheCatalogWithoutAdultOrCred
     EXPECT_EQ(*snapshot, expected);
     EXPECT_EQ(snapshot->dump().find("secret"), std::string::npos);
     EXPECT_EQ(snapshot->dump().find("ana"), std::string::npos);
+    EXPECT_EQ(snapshot->dump().find("x.example"), std::string::npos);
+}
+
+// Whatever id the agent reads in the snapshot names its channel when sent back.
+TEST(SupportApplier, EverySnapshotIdWorksInEveryChannelOperation) {
+    World w;
+    const std::string otherSecret = "http://x.example:8080/live/ana/secret/8.ts";
+    w.store.pool().write([&](db::Connection& c) {
+        Channel{.id = otherSecret,
+                .playlistId = 1,
+                .num = 8,
+                .name = "Eight",
+                .grp = "Sport",
+                .streamUrl = otherSecret}
+            .insert(c);
+    });
+    const auto snapshot = w.applier.snapshot(kSession, "2.0", 0);
+    ASSERT_TRUE(snapshot);
+    std::vector<std::string> shown;
+    for (const auto& entry : snapshot->at("catalog").at("channels"))
+        shown.push_back(entry.at(0).get<std::string>());
+    const std::vector<std::string> real = {"c1", "c2", "c6", kSecretId, otherSecret};
+    ASSERT_EQ(shown.size(), real.size());
+    EXPECT_NE(shown[3], shown[4]);
+
+    const auto op = [&](const char* type, const std::vector<std::string>& ids) {
+        return w.applier.apply(kSession, SupportOp{1, type, {{"list", w.sport}, {"ids", ids}}});
+    };
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]);
+        const std::vector<std::string> one = {shown[i]};
+        EXPECT_EQ(op("fav.remove", one), ok());
+        EXPECT_EQ(op("fav.add", one), ok());
+        const auto members = w.members(w.sport);
+        EXPECT_NE(std::find(members.begin(), members.end(), real[i]), members.end());
+    }
+    EXPECT_EQ(op("fav.order", {shown.rbegin(), shown.rend()}), ok());
+    EXPECT_EQ(w.members(w.sport), (std::vector<std::string>{real.rbegin(), real.rend()}));
+    // The favourite list of the snapshot shows the same references.
+    const auto after = w.applier.snapshot(kSession, "2.0", 1);
+    std::vector<std::string> listed;
+    for (const auto& list : after->at("favs"))
+        if (list.at("id") == w.sport)
+            for (const auto& id : list.at("channels"))
+                listed.push_back(id.get<std::string>());
+    EXPECT_EQ(listed, (std::vector<std::string>{shown.rbegin(), shown.rend()}));
+    EXPECT_EQ(op("fav.remove", shown), ok());
+    EXPECT_TRUE(w.members(w.sport).empty());
+    // A reference that names no channel of the playlist is no channel.
+    EXPECT_EQ(op("fav.add", {"ref:00000000000000000000000000000000"}), no("Sender nicht gefunden"));
 }
 
 // A whole session against the stand-in panel: the agent asks, the user accepts, operations

@@ -202,6 +202,30 @@ TEST_F(M3USyncTest, OnlyWebAddressesAreFetched) {
     }
 }
 
+TEST_F(M3USyncTest, CancelledRefreshEndsItsDownload) {
+    // The refresh is cancelled while the server is still sending, slowly: the whole text
+    // would take about a second, a cancelled download must end at the next chunk.
+    auto cancel = std::make_shared<net::CancelToken>();
+    panel.server.route("GET", "/slow.m3u", [&](const RecordedRequest&) {
+        cancel->cancel();
+        TestResponse response = TestResponse::text(playlistText());
+        response.dripBytes = 64;
+        response.dripIntervalMs = 100;
+        return response;
+    });
+    store->pool().write([&](db::Connection& c) {
+        c.run("UPDATE playlist SET url = ? WHERE id = ?", panel.server.url("/slow.m3u"), m3u);
+    });
+
+    const SyncReport report = sync.updateList(m3u, false, false, {}, {}, cancel);
+
+    EXPECT_TRUE(report.failed);
+    EXPECT_EQ(rows("channel") + rows("vod") + rows("series"), 0);
+    EXPECT_FALSE(m3uState("live"));
+    // The later sections see the cancellation before they ask the server again.
+    EXPECT_EQ(panel.server.requestCount("/slow.m3u"), 1u);
+}
+
 TEST_F(M3USyncTest, CollapseIsBelievedOnlyAfterSightingsOverADay) {
     serve(playlistText(60));
     refresh();

@@ -1,5 +1,6 @@
 #include "SourceSyncTestPanel.h"
 #include "SyncReportPrinter.h"
+#include "sources/panel/PanelListSync.h"
 #include "trace/Trace.h"
 
 #include <atomic>
@@ -230,6 +231,41 @@ TEST_F(SourceSyncTest, CancelledFirstLoadAnswersFailedZeros) {
     EXPECT_EQ(panel.calls("get_live_streams"), 1u);
     EXPECT_EQ(panel.calls("get_vod_streams"), 0u);
     EXPECT_TRUE(rebuilt.empty());
+}
+
+TEST_F(SourceSyncTest, PanelPasswordChangeReachesEveryAddressByTheNextSync) {
+    serveAccount();
+    setPassword("old#1");
+    store->pool().write(
+        [&](db::Connection& c) { c.run("UPDATE playlist SET fromPanel = 1 WHERE id = ?", pid); });
+    refresh();
+    const XtreamServer oldServer{playlist().url, "user", "old#1"};
+    const XtreamServer newServer{playlist().url, "user", "new #2"};
+    ASSERT_EQ(store->channelsAll(pid).at(0).streamUrl, XtreamClient::liveUrl(oldServer, "11"));
+    // One address in a form the rewrite cannot find, as an older build wrote it unescaped.
+    store->pool().write([&](db::Connection& c) {
+        c.run("UPDATE channel SET streamUrl = ? WHERE id = ?", playlist().url + "/live/user/old#1/12.m3u8",
+              std::to_string(pid) + ":live:12");
+    });
+
+    const PanelList delivered{"Panel", "XTREAM", playlist().url, "user", "new #2", true};
+    ASSERT_EQ(PanelListSync::apply({delivered}, *store, 1).updatedIds, std::vector<int64_t>{pid});
+    refresh(); // the downloads are unchanged, yet no address may stay behind
+
+    for (const Channel& c : store->channelsAll(pid))
+        EXPECT_EQ(c.streamUrl, XtreamClient::liveUrl(newServer, c.id.substr(c.id.rfind(':') + 1))) << c.id;
+    store->pool().read([&](db::Connection& c) {
+        c.query(
+            "SELECT id, streamUrl FROM vod WHERE playlistId = ?",
+            [&](const db::Row& row) {
+                const std::string id = row.text("id");
+                EXPECT_EQ(row.text("streamUrl"),
+                          XtreamClient::movieUrl(newServer, id.substr(id.rfind(':') + 1), "mkv"));
+            },
+            pid);
+    });
+    EXPECT_TRUE(state("live"));
+    EXPECT_TRUE(state("vod"));
 }
 
 TEST_F(SourceSyncTest, ManualRefreshMarksEveryDetailStale) {

@@ -91,6 +91,18 @@ TEST_F(XtreamCatalogTest, AdultFlag) {
         EXPECT_EQ(XtreamCatalog::isAdultFlag(nlohmann::json::parse(json), "f"), expected) << json;
 }
 
+TEST_F(XtreamCatalogTest, NameInAnotherEncodingCostsOnlyItsLetters) {
+    // "Télé 5" and "Français" sent as Latin-1 bytes inside an otherwise UTF-8 answer.
+    const auto raw = catalog("[{\"stream_id\": 1, \"name\": \"T\xE9l\xE9 5\", \"category_id\": 2},"
+                             " {\"stream_id\": 2, \"name\": \"Two\", \"category_id\": 2}]",
+                             "[{\"category_id\": 2, \"category_name\": \"Fran\xE7" "ais\"}]");
+    const std::vector<Channel> rows = XtreamCatalog::parseLive(server(), 7, raw, ChannelAliases{});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "T\uFFFDl\uFFFD 5");
+    EXPECT_EQ(rows[0].grp, "Fran\uFFFDais");
+    EXPECT_EQ(rows[1].name, "Two");
+}
+
 TEST_F(XtreamCatalogTest, LiveRows) {
     const auto raw = catalog(
         R"([{"stream_id": 1, "name": "One", "num": 4, "category_id": 5, "epg_channel_id": "NULL", "stream_icon": " "},

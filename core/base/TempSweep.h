@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+
+namespace ondrel::paths {
+
+// A run that is killed never deletes its temporary files, so whatever lies in the private
+// temporary folder longer than this is a leftover: no transfer or import of ours runs that
+// long without touching its file.
+inline constexpr std::chrono::seconds staleTempAge{3'600};
+
+// Removes every file of the private temporary folder (download bodies, stream lists,
+// inflated guides, any kind) last modified more than an hour ago. Never throws. Run at
+// program start and when a playlist sync or a guide sync starts.
+void sweepTempFolder() noexcept;
+
+// The same for one folder, judged at `now`; answers how many files went. Folders inside
+// are left alone.
+size_t sweepStaleFiles(const std::filesystem::path& folder, std::filesystem::file_time_type now) noexcept;
+
+} // namespace ondrel::paths

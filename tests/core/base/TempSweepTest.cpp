@@ -1,0 +1,50 @@
+#include "base/TempSweep.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel::paths {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(TempSweepTest, RemovesEveryKindOfLeftoverOlderThanAnHour) {
+    test::TempDir dir;
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    struct Case {
+        const char* name;
+        std::chrono::seconds age;
+        bool stays;
+    } cases[] = {
+        {"xt_body_1.json", 3'601s, false},
+        {"sy_dl_2", 2h, false},
+        {"epg-3.xml", 10h, false},
+        {"xmltv-4.download", 3'601s, false},
+        {"anything-else", 48h, false},
+        {"epg-5.xml", 3'600s, true}, // exactly an hour is not older than an hour
+        {"xmltv-6.download", 10min, true},
+        {"sy_dl_7", 0s, true},
+    };
+    for (const auto& c : cases) {
+        test::writeFile(dir / c.name, "body");
+        fs::last_write_time(dir / c.name, now - c.age);
+    }
+    fs::create_directory(dir / "folder");
+    fs::last_write_time(dir / "folder", now - 48h);
+
+    EXPECT_EQ(sweepStaleFiles(dir.path(), now), 5u);
+
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(dir / c.name), c.stays) << c.name;
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+TEST(TempSweepTest, MissingFolderIsNothingToDo) {
+    test::TempDir dir;
+    EXPECT_EQ(sweepStaleFiles(dir / "absent", fs::file_time_type::clock::now()), 0u);
+}
+
+} // namespace
+} // namespace ondrel::paths
