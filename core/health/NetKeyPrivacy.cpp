@@ -1,5 +1,6 @@
 #include "health/NetKeyPrivacy.h"
 
+#include "base/SecureRandom.h"
 #include "health/NetKey.h"
 #include "health/NumberText.h"
 #include "health/Saturating.h"
@@ -8,38 +9,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <random>
-#include <sys/random.h>
 
 namespace ondrel {
 
-namespace {
-
-std::array<unsigned char, 16> randomBytes() {
-    std::array<unsigned char, 16> bytes{};
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n > 0) {
-            got += static_cast<size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            break;
-        }
-    }
-    if (got < bytes.size()) {
-        // Without getrandom(2) the standard device is the best source left; a salt is needed.
-        std::random_device device;
-        for (unsigned char& b : bytes)
-            b = static_cast<unsigned char>(device());
-    }
-    return bytes;
-}
-
-} // namespace
-
-NetKeyPrivacy::NetKeyPrivacy(std::shared_ptr<SpeedKv> kv)
-    : kv_(std::move(kv)) {}
+NetKeyPrivacy::NetKeyPrivacy(std::shared_ptr<SpeedKv> kv, RandomSource random)
+    : kv_(std::move(kv))
+    , random_(random ? std::move(random) : RandomSource(fillSecureRandom)) {}
 
 std::recursive_mutex& NetKeyPrivacy::lock() const {
     static std::recursive_mutex shared;
@@ -53,13 +28,18 @@ std::string NetKeyPrivacy::hash(std::string_view salt, std::string_view key) {
     return sha256Hex(input, 8);
 }
 
-std::string NetKeyPrivacy::salt() {
+std::optional<std::string> NetKeyPrivacy::salt() {
     std::lock_guard guard(lock());
-    // Any stored text is the salt, even an empty one.
-    if (auto stored = kv_->getString(SALT)) return *stored;
+    // Anyone can recompute hashes under an empty salt: it is left in place but never used.
+    if (auto stored = kv_->getString(SALT)) {
+        if (stored->empty()) return std::nullopt;
+        return stored;
+    }
+    std::array<unsigned char, 16> bytes{};
+    if (!random_(bytes.data(), bytes.size())) return std::nullopt;
     static constexpr char digits[] = "0123456789abcdef";
     std::string made;
-    for (const unsigned char b : randomBytes()) {
+    for (const unsigned char b : bytes) {
         made += digits[b >> 4];
         made += digits[b & 0x0F];
     }
@@ -70,7 +50,9 @@ std::string NetKeyPrivacy::salt() {
 std::optional<std::string> NetKeyPrivacy::hashed(const std::optional<std::string>& key) {
     std::lock_guard guard(lock());
     if (!NetKey::known(key)) return key;
-    return hash(salt(), *key);
+    const auto s = salt();
+    if (!s) return std::nullopt;
+    return hash(*s, *key);
 }
 
 void NetKeyPrivacy::touch(const std::optional<std::string>& hashedKey, int64_t nowMs) {

@@ -2,7 +2,9 @@
 
 #include "health/SpeedKv.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,8 +26,11 @@ public:
     static constexpr size_t MAX_SEEN = 16;
 
     using Seen = std::vector<std::pair<std::string, int64_t>>; // hashed key, epoch ms; oldest first
+    // Fills the buffer with secure random bytes; false when it could not.
+    using RandomSource = std::function<bool(void* buffer, size_t size)>;
 
-    explicit NetKeyPrivacy(std::shared_ptr<SpeedKv> kv);
+    // random: the kernel's secure source unless a test gives another.
+    explicit NetKeyPrivacy(std::shared_ptr<SpeedKv> kv, RandomSource random = {});
 
     // Every privacy object of the process shares this lock, so that the salt is drawn once and
     // the seen list is never rewritten from two threads at a time; callers hold it around
@@ -34,9 +39,10 @@ public:
 
     // 16 hex digits: the first 8 bytes of SHA-256(salt, NUL, key).
     static std::string hash(std::string_view salt, std::string_view key);
-    // The install's salt, made on first need.
-    std::string salt();
-    // The hash of a known key; anything else unchanged.
+    // The install's salt, made on first need. None when the random source fails or the stored
+    // salt is empty: nothing is then to be stored under a weak salt.
+    std::optional<std::string> salt();
+    // The hash of a known key, none when there is no salt; anything else unchanged.
     std::optional<std::string> hashed(const std::optional<std::string>& key);
     void touch(const std::optional<std::string>& hashedKey, int64_t nowMs);
     // Networks not seen for more than 14 days, now removed from the seen list.
@@ -49,6 +55,7 @@ public:
 
 private:
     std::shared_ptr<SpeedKv> kv_;
+    RandomSource random_;
 };
 
 } // namespace ondrel

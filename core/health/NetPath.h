@@ -27,6 +27,7 @@ public:
     virtual ~NetPathMonitor() = default;
     // Calls the handler with every new path, from any thread.
     virtual void start(Handler handler) = 0;
+    // Answers at once, also before start(); may still be unsatisfied until the first update.
     virtual NetPath currentPath() const = 0;
 };
 

@@ -50,9 +50,11 @@ void NetPathWatch::start() {
             std::lock_guard guard(lock_);
             monitor_ = std::move(monitor);
         }
-        // Not under the lock: a monitor may deliver at once, and update() takes it.
-        raw->start([this](const NetPath& path) { update(path); });
+        // The current path goes in before the monitor starts delivering: taken after, it could
+        // overwrite a newer path the monitor's thread had already handed over. Not under the
+        // lock: update() takes it.
         update(raw->currentPath());
+        raw->start([this](const NetPath& path) { update(path); });
     });
 }
 

@@ -1,5 +1,6 @@
 #include "health/StallEpisode.h"
 
+#include "health/NetKeyPrivacy.h"
 #include "health/NumberText.h"
 #include "health/Saturating.h"
 #include "net/UrlCoding.h"
@@ -127,8 +128,10 @@ void StallEpisode::onForegrounded() {
     backgroundAt_ = -1;
 }
 
-std::string StallEpisode::encode(int64_t wallNow) const {
+std::string StallEpisode::encode(int64_t wallNow, NetKeyPrivacy& privacy) const {
     if (!active_ || !netKey) return "0";
+    const auto storedKey = privacy.hashed(netKey);
+    if (!storedKey) return "0";
     const int64_t now = clock_();
     const auto wallOf = [&](int64_t at) { return at < 0 ? int64_t{-1} : wallNow - (now - at); };
     const std::string fields[] = {std::string(TEXT_VERSION),
@@ -140,7 +143,7 @@ std::string StallEpisode::encode(int64_t wallNow) const {
                                   std::to_string(healthyMs_),
                                   std::to_string(starts_),
                                   std::to_string(refundAt_ < 0 ? int64_t{-1} : (refundAt_ - now) + wallNow),
-                                  net::formEncoded(*netKey)};
+                                  net::formEncoded(*storedKey)};
     std::string out;
     for (const std::string& field : fields) {
         if (!out.empty()) out += ';';
@@ -150,13 +153,15 @@ std::string StallEpisode::encode(int64_t wallNow) const {
 }
 
 void StallEpisode::decode(std::optional<std::string_view> text, int64_t wallNow,
-                          const std::optional<std::string>& currentKey) {
+                          const std::optional<std::string>& currentKey, NetKeyPrivacy& privacy) {
     close();
     if (!text || !currentKey) return;
     const auto f = numtext::split(*text, ';');
     if (f.size() < 10 || f[0] != TEXT_VERSION) return;
     const auto key = net::formDecoded(f[9]);
-    if (!key || key->empty() || *key != *currentKey) return;
+    if (!key || key->empty()) return;
+    const auto currentStored = privacy.hashed(currentKey);
+    if (!currentStored || *key != *currentStored) return;
     const auto verdictWall = numtext::readInteger(f[1]);
     const auto savedWall = numtext::readInteger(f[4]);
     const auto backgroundWall = numtext::readInteger(f[5]);
@@ -166,7 +171,7 @@ void StallEpisode::decode(std::optional<std::string_view> text, int64_t wallNow,
 
     const int64_t now = clock_();
     active_ = true;
-    netKey = *key;
+    netKey = *currentKey;
     healthyMs_ = std::clamp<int64_t>(numtext::readInteger(f[6]).value_or(0), 0, END_HEALTHY_MS - 1);
     starts_ = std::clamp<int64_t>(numtext::readInteger(f[7]).value_or(0), 0, MAX_STARTS);
     if (const auto refundWall = numtext::readInteger(f[8]); refundWall && *refundWall >= 0)

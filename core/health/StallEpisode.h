@@ -9,6 +9,8 @@
 
 namespace ondrel {
 
+class NetKeyPrivacy;
+
 // One stretch of stall trouble on one network. It keeps the stall-time speed test from running
 // over and over: at most three confirmed starts 20 s apart, a verdict kept for 30 minutes, one
 // exception, a 5-minute block after a test without verdict; it ends after 10 minutes of healthy
@@ -52,11 +54,12 @@ public:
     void onForegrounded();
     void onNetworkChanged() { close(); }
 
-    // The "st_episode" text; wallNow converts the monotonic times to wall times.
-    std::string encode(int64_t wallNow) const;
+    // The "st_episode" text; wallNow converts the monotonic times to wall times. The network is
+    // stored under its salted private form only; without one the text is "0".
+    std::string encode(int64_t wallNow, NetKeyPrivacy& privacy) const;
     // Restores from that text when it is recent and of the current network; else stays closed.
     void decode(std::optional<std::string_view> text, int64_t wallNow,
-                const std::optional<std::string>& currentKey);
+                const std::optional<std::string>& currentKey, NetKeyPrivacy& privacy);
 
     bool active() const { return active_; }
     std::function<void()> onClosed;

@@ -5,9 +5,11 @@
 #include "health/NetworkKey.h"
 #include "health/SpeedKv.h"
 #include "prefs/Preferences.h"
+#include "support/TempDir.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 
 using namespace ondrel;
@@ -39,6 +41,51 @@ private:
     NetPath current_;
     std::atomic<int>* starts_;
     Handler handler_;
+};
+
+// Over another store; a reader that finds no salt waits a while for a second one to find none
+// too, so that two salts would be drawn if the reads were not serialised.
+class RacingKv final : public SpeedKv {
+public:
+    explicit RacingKv(SpeedKv& inner)
+        : inner_(inner) {}
+    std::optional<std::string> getString(std::string_view key) override {
+        auto value = inner_.getString(key);
+        if (key == "np_salt" && !value) {
+            ++emptyReads_;
+            for (int i = 0; i < 100'000 && emptyReads_ < 2; ++i)
+                std::this_thread::yield();
+        }
+        return value;
+    }
+    void setString(std::string_view key, std::optional<std::string> value) override {
+        if (key == "np_salt" && value) ++saltsStored;
+        inner_.setString(key, std::move(value));
+    }
+    bool getBool(std::string_view key) override { return inner_.getBool(key); }
+    void setBool(std::string_view key, bool value) override { inner_.setBool(key, value); }
+    std::vector<std::string> keys(std::string_view prefix) override { return inner_.keys(prefix); }
+    void remove(std::string_view key) override { inner_.remove(key); }
+
+    std::atomic<int> saltsStored = 0;
+
+private:
+    SpeedKv& inner_;
+    std::atomic<int> emptyReads_ = 0;
+};
+
+// A monitor whose thread hands over a newer path the moment it starts.
+class EagerMonitor final : public NetPathMonitor {
+public:
+    EagerMonitor(NetPath current, NetPath newer)
+        : current_(std::move(current))
+        , newer_(std::move(newer)) {}
+    void start(Handler handler) override { handler(newer_); }
+    NetPath currentPath() const override { return current_; }
+
+private:
+    NetPath current_;
+    NetPath newer_;
 };
 
 } // namespace
@@ -126,6 +173,15 @@ TEST(NetPathWatch, StartsItsMonitorOnceOnFirstRead) {
     EXPECT_TRUE(watch.ethernet());
 }
 
+TEST(NetPathWatch, ANewerPathFromTheMonitorIsNotOverwritten) {
+    NetPath eth;
+    eth.satisfied = true;
+    eth.wiredEthernet = true;
+    NetPathWatch watch([&] { return std::make_unique<EagerMonitor>(wifiPath({"192.168.1.1"}), eth); });
+    EXPECT_EQ(watch.key(), "eth|-|e3b0c442");
+    EXPECT_TRUE(watch.ethernet());
+}
+
 TEST(NetPathWatch, ConcurrentReaders) {
     NetPathWatch watch([] { return std::make_unique<FakeMonitor>(wifiPath({})); });
     std::vector<std::thread> readers;
@@ -157,7 +213,7 @@ TEST(NetKeyPrivacy, Hash) {
 TEST(NetKeyPrivacy, SaltIsMadeOnceAndKept) {
     auto kv = std::make_shared<SpeedMemoryKv>();
     NetKeyPrivacy privacy(kv);
-    const std::string salt = privacy.salt();
+    const std::string salt = privacy.salt().value_or("");
     EXPECT_EQ(salt.size(), 32u);
     EXPECT_EQ(salt.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(kv->getString("np_salt"), salt);
@@ -171,13 +227,75 @@ TEST(NetKeyPrivacy, SaltIsMadeOnceAndKept) {
     EXPECT_NE(privacy.hashed("wifi|-|1a2b3c4d"), first);
 }
 
-TEST(NetKeyPrivacy, AnEmptyStoredSaltIsUsed) {
+// An empty salt would let anyone recompute the hashes: it is left as it is, no new one is drawn,
+// and no known key gets a private form.
+TEST(NetKeyPrivacy, AnEmptyStoredSaltIsNotUsed) {
     auto kv = std::make_shared<SpeedMemoryKv>();
     kv->setString("np_salt", "");
     NetKeyPrivacy privacy(kv);
-    EXPECT_EQ(privacy.salt(), "");
-    EXPECT_EQ(privacy.hashed("wifi|-|1a2b3c4d"), "b4aeea60b9265b8f");
+    EXPECT_EQ(privacy.salt(), std::nullopt);
+    EXPECT_EQ(privacy.hashed("wifi|-|1a2b3c4d"), std::nullopt);
     EXPECT_EQ(kv->getString("np_salt"), "");
+    EXPECT_EQ(privacy.hashed("?"), "?"); // not a network: unchanged as before
+}
+
+TEST(NetKeyPrivacy, NoSaltWhenTheRandomSourceFails) {
+    auto kv = std::make_shared<SpeedMemoryKv>();
+    int asked = 0;
+    NetKeyPrivacy privacy(kv, [&](void*, size_t size) {
+        ++asked;
+        EXPECT_EQ(size, 16u);
+        return false;
+    });
+    EXPECT_EQ(privacy.salt(), std::nullopt);
+    EXPECT_EQ(privacy.hashed("wifi|-|1a2b3c4d"), std::nullopt);
+    EXPECT_EQ(kv->getString("np_salt"), std::nullopt);
+    EXPECT_EQ(asked, 2); // asked again on the next need
+}
+
+TEST(NetKeyPrivacy, SaltBytesFromTheSource) {
+    auto kv = std::make_shared<SpeedMemoryKv>();
+    NetKeyPrivacy privacy(kv, [](void* buffer, size_t size) {
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<unsigned char>(i * 17);
+        return true;
+    });
+    EXPECT_EQ(privacy.salt(), "00112233445566778899aabbccddeeff");
+    EXPECT_EQ(privacy.hashed("wifi|-|1a2b3c4d"), "e449e0922b1ac227");
+}
+
+// The speed history and the idle round trips each have a privacy object over the same
+// preferences; their first hashings at the same moment must agree on one salt.
+TEST(NetKeyPrivacy, TwoObjectsDrawingTheFirstSaltAtOnce) {
+    test::TempDir dir;
+    std::string salt;
+    std::string first;
+    std::string second;
+    {
+        FilePreferences prefs(dir / "preferences.json");
+        SpeedDefaultsKv stored(prefs);
+        auto racing = std::make_shared<RacingKv>(stored);
+        NetKeyPrivacy history(racing);
+        NetKeyPrivacy idle(racing);
+        std::latch ready(2);
+        std::thread a([&] {
+            ready.arrive_and_wait();
+            first = history.hashed("wifi|-|1a2b3c4d").value_or("");
+        });
+        std::thread b([&] {
+            ready.arrive_and_wait();
+            second = idle.hashed("wifi|-|1a2b3c4d").value_or("");
+        });
+        a.join();
+        b.join();
+        EXPECT_EQ(racing->saltsStored, 1);
+    }
+    FilePreferences reopened(dir / "preferences.json");
+    salt = reopened.text("np_salt").value_or("");
+    ASSERT_EQ(salt.size(), 32u);
+    EXPECT_EQ(first, NetKeyPrivacy::hash(salt, "wifi|-|1a2b3c4d"));
+    EXPECT_EQ(second, first);
 }
 
 TEST(NetKeyPrivacy, UnknownKeysAreNotHashed) {

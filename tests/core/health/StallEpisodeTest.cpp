@@ -1,6 +1,8 @@
 #include "health/StallEpisode.h"
 
 #include "ManualClock.h"
+#include "health/NetKeyPrivacy.h"
+#include "health/SpeedKv.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +12,29 @@ using namespace ondrel::testing;
 namespace {
 
 const std::string KEY = "wifi|-|1a2b3c4d";
+// KEY's private form under the salt below.
+const std::string STORED_KEY = "e449e0922b1ac227";
 constexpr int64_t WALL = 1'700'000'000'000;
+
+std::shared_ptr<SpeedKv> saltedStore(const std::string& salt) {
+    auto kv = std::make_shared<SpeedMemoryKv>();
+    kv->setString("np_salt", salt);
+    return kv;
+}
 
 struct Episode {
     ManualClock clock{10'000'000};
     StallEpisode e{clock.fn()};
+    NetKeyPrivacy privacy{saltedStore("00112233445566778899aabbccddeeff")};
     int closed = 0;
 
     Episode() {
         e.onClosed = [this] { ++closed; };
+    }
+    std::string encode(int64_t wallNow) { return e.encode(wallNow, privacy); }
+    void decode(std::optional<std::string_view> text, int64_t wallNow,
+                const std::optional<std::string>& key) {
+        e.decode(text, wallNow, key, privacy);
     }
     // A test start during stall s that the open episode confirms at once.
     void confirmedStart(int64_t stall) {
@@ -206,11 +222,11 @@ TEST(StallEpisode, NetworkChangeCloses) {
 
 TEST(StallEpisode, EncodeText) {
     Episode x;
-    EXPECT_EQ(x.e.encode(WALL), "0");
+    EXPECT_EQ(x.encode(WALL), "0");
     x.e.open(1, false);
-    EXPECT_EQ(x.e.encode(WALL), "0"); // no network key
+    EXPECT_EQ(x.encode(WALL), "0"); // no network key
     x.e.netKey = KEY;
-    EXPECT_EQ(x.e.encode(WALL), "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;wifi%7C-%7C1a2b3c4d");
+    EXPECT_EQ(x.encode(WALL), "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;" + STORED_KEY);
     x.e.onVerdict(true, 12.5);
     x.clock.now += 60'000;
     x.e.onUnmeasured();
@@ -218,8 +234,25 @@ TEST(StallEpisode, EncodeText) {
     x.confirmedStart(2);
     x.e.onBackgrounded();
     x.clock.now += 1000;
-    EXPECT_EQ(x.e.encode(WALL), "3;1699999939000;1;12.5;1700000000000;1699999999000;3000;1;1700000299000;"
-                                "wifi%7C-%7C1a2b3c4d");
+    EXPECT_EQ(x.encode(WALL),
+              "3;1699999939000;1;12.5;1700000000000;1699999999000;3000;1;1700000299000;" + STORED_KEY);
+}
+
+TEST(StallEpisode, NetworkIsStoredOnlyInItsPrivateForm) {
+    Episode x;
+    x.openWithKey();
+    EXPECT_EQ(x.encode(WALL).find("1a2b3c4d"), std::string::npos);
+    // Without a usable salt nothing about the network is written.
+    for (const std::string salt : {"", "x"}) {
+        NetKeyPrivacy weak(saltedStore(salt), [](void*, size_t) { return false; });
+        const std::string text = x.e.encode(WALL, weak);
+        EXPECT_EQ(text, salt.empty() ? "0"
+                                     : "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;" +
+                                           NetKeyPrivacy::hash(salt, KEY))
+            << salt;
+    }
+    NetKeyPrivacy failing(std::make_shared<SpeedMemoryKv>(), [](void*, size_t) { return false; });
+    EXPECT_EQ(x.e.encode(WALL, failing), "0");
 }
 
 TEST(StallEpisode, DecodeRestoresARecentEpisode) {
@@ -229,10 +262,10 @@ TEST(StallEpisode, DecodeRestoresARecentEpisode) {
     saved.clock.now += 60'000;
     saved.e.onUnmeasured();
     saved.e.onHealthy(4000);
-    const std::string text = saved.e.encode(WALL);
+    const std::string text = saved.encode(WALL);
 
     Episode x;
-    x.e.decode(text, WALL + 1000, KEY);
+    x.decode(text, WALL + 1000, KEY);
     EXPECT_TRUE(x.e.active());
     EXPECT_EQ(x.e.netKey, KEY);
     EXPECT_EQ(x.e.healthyMs(), 4000);
@@ -244,12 +277,12 @@ TEST(StallEpisode, DecodeRestoresARecentEpisode) {
     EXPECT_FALSE(x.e.canStartVerdict(true));
     x.clock.now += 1;
     EXPECT_TRUE(x.e.canStartVerdict(true));
-    EXPECT_EQ(x.e.encode(WALL), "3;" + std::to_string(WALL - 61'000 - 299'000) + ";0;7.25;" +
-                                    std::to_string(WALL) + ";-1;4000;0;-1;wifi%7C-%7C1a2b3c4d");
+    EXPECT_EQ(x.encode(WALL), "3;" + std::to_string(WALL - 61'000 - 299'000) + ";0;7.25;" +
+                                  std::to_string(WALL) + ";-1;4000;0;-1;" + STORED_KEY);
 }
 
 TEST(StallEpisode, DecodeLeavesItClosed) {
-    const std::string good = "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;wifi%7C-%7C1a2b3c4d";
+    const std::string good = "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;" + STORED_KEY;
     const struct {
         const char* label;
         std::optional<std::string> text;
@@ -268,19 +301,21 @@ TEST(StallEpisode, DecodeLeavesItClosed) {
         {"no current network", good, WALL, std::nullopt, false},
         {"empty key", "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;", WALL, "", false},
         {"broken key", "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;%zz", WALL, KEY, false},
-        {"unreadable verdict time", "3;x;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;wifi%7C-%7C1a2b3c4d",
-         WALL, KEY, false},
-        {"unreadable save time", "3;-1;0;0.0;;-1;0;0;-1;wifi%7C-%7C1a2b3c4d", WALL, KEY, false},
+        {"unreadable verdict time", "3;x;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;" + STORED_KEY, WALL,
+         KEY, false},
+        {"unreadable save time", "3;-1;0;0.0;;-1;0;0;-1;" + STORED_KEY, WALL, KEY, false},
         {"background time counts",
-         "3;-1;0;0.0;" + std::to_string(WALL) + ";" + std::to_string(WALL - 600'000) +
-             ";0;0;-1;wifi%7C-%7C1a2b3c4d",
+         "3;-1;0;0.0;" + std::to_string(WALL) + ";" + std::to_string(WALL - 600'000) + ";0;0;-1;" +
+             STORED_KEY,
          WALL, KEY, false},
         {"eleven fields", good + ";extra", WALL, KEY, true},
+        {"plain network key", "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;wifi%7C-%7C1a2b3c4d", WALL,
+         KEY, false},
     };
     for (const auto& c : cases) {
         Episode x;
         x.openWithKey();
-        x.e.decode(c.text, c.wallNow, c.key);
+        x.decode(c.text, c.wallNow, c.key);
         EXPECT_EQ(x.closed, 1) << c.label; // decode closes first
         EXPECT_EQ(x.e.active(), c.restored) << c.label;
     }
@@ -290,9 +325,9 @@ TEST(StallEpisode, DecodeClampsFields) {
     const auto decode = [](const std::string& verdict, const std::string& healthy, const std::string& starts,
                            const std::string& refund) {
         auto x = std::make_unique<Episode>();
-        x->e.decode("3;" + verdict + ";1;abc;" + std::to_string(WALL) + ";-1;" + healthy + ";" + starts +
-                        ";" + refund + ";wifi%7C-%7C1a2b3c4d",
-                    WALL, KEY);
+        x->decode("3;" + verdict + ";1;abc;" + std::to_string(WALL) + ";-1;" + healthy + ";" + starts + ";" +
+                      refund + ";" + STORED_KEY,
+                  WALL, KEY);
         return x;
     };
     auto high = decode("-1", "700000", "9", std::to_string(WALL + 900'000));
