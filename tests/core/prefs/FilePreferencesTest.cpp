@@ -85,7 +85,9 @@ TEST_F(FilePreferencesTest, KilledWriterLeavesOldOrNewNeverTorn) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             FilePreferences prefs(file_);
-            for (int64_t i = 0;; ++i) {
+            // Each round counts on from above the last one's values, so a round killed after
+            // its first pad write still holds pad >= n.
+            for (int64_t i = (round + 1) * 1'000'000'000LL;; ++i) {
                 prefs.set("pad", big + std::to_string(i));
                 prefs.set("n", i); // pad and n of one round always agree
                 prefs.set("check", std::to_string(i));
