@@ -1,0 +1,28 @@
+#include "health/ConnectivityProbe.h"
+
+#include "health/ChunkReader.h"
+#include "net/Http.h"
+
+namespace ondrel {
+
+ConnectivityAudit::Probe ConnectivityProbe::over(std::shared_ptr<ChunkClient> client,
+                                                 ConnectivityAudit::Clock clock) {
+    return [client = std::move(client), clock = std::move(clock)](
+               const std::string& url, int64_t timeoutMs,
+               const std::shared_ptr<SpeedProbe::Handle>& handle) -> std::optional<ConnectivityAudit::Reply> {
+        if (!net::isHttpUrl(url)) return std::nullopt;
+        const int64_t start = clock();
+        const auto reader = client->open(url, timeoutMs);
+        if (handle && handle->replaceAction([weak = std::weak_ptr<ChunkReader>(reader)] {
+                if (const auto r = weak.lock()) r->cancel();
+            }))
+            reader->cancel();
+        reader->start();
+        const std::optional<int> status = reader->waitResponse();
+        reader->cancel();
+        if (!status) return std::nullopt;
+        return ConnectivityAudit::Reply{clock() - start, *status};
+    };
+}
+
+} // namespace ondrel

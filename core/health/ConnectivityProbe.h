@@ -1,0 +1,19 @@
+#pragma once
+
+#include "health/ConnectivityAudit.h"
+
+#include <memory>
+
+namespace ondrel {
+
+class ChunkClient;
+
+// The audit's probe over the probe session: opens the address, waits for the response head,
+// cancels the transfer and answers the time that passed with the status. A cancel of the
+// run's handle ends the request at once.
+struct ConnectivityProbe {
+    // clock: the audit's monotonic milliseconds.
+    static ConnectivityAudit::Probe over(std::shared_ptr<ChunkClient> client, ConnectivityAudit::Clock clock);
+};
+
+} // namespace ondrel

@@ -1,0 +1,24 @@
+#include "health/NetworkChangeFlow.h"
+
+#include "health/ConnectivityAudit.h"
+#include "health/StallChain.h"
+#include "health/StallProbeController.h"
+#include "trace/Trace.h"
+
+namespace ondrel {
+
+void NetworkChangeFlow::applyWith(StallChain& chain, StallProbeNetworkChange& probe, ConnectivityAudit& audit,
+                                  const std::function<void()>& clearGate) {
+    probe.onNetworkChanged();
+    // Its close callback releases the stall log's latch.
+    chain.episode.close();
+    chain.witnesses.onNetworkChanged();
+    // A check still in flight is then ignored.
+    audit.invalidate();
+    chain.log.reset();
+    chain.tracker.reset();
+    if (clearGate) clearGate();
+    trace::log(TRACE_LINE);
+}
+
+} // namespace ondrel

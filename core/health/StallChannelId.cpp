@@ -1,0 +1,13 @@
+#include "health/StallChannelId.h"
+
+#include "base/Fnv1a.h"
+
+namespace ondrel {
+
+int64_t StallChannelId::of(std::string_view channelId) {
+    Fnv1a64 hash;
+    hash.addBytes(channelId);
+    return static_cast<int64_t>(hash.value() & 0x7fff'ffff'ffff'ffffull);
+}
+
+} // namespace ondrel
