@@ -1,4 +1,5 @@
 // ondrel-player: the IPTV player's main window over its catalog, guide and playback.
+#include "PlatformServices.h"
 #include "base/Clock.h"
 #include "prefs/Preferences.h"
 #include "shell/App.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         prefs = std::make_unique<ondrel::MemoryPreferences>();
     }
 
+    ondrel::installPlatformServices(*prefs);
     ondrel::App app({.dataDir = std::nullopt,
                      .prefs = *prefs,
                      .kanit = ondrel::Kanit::process(),
