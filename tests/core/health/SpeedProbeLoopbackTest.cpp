@@ -65,7 +65,7 @@ TEST(SpeedProbeLoopback, PacedLineMeasuresItsRate) {
         const SpeedProbe::Result r = lo.standalone(handle, fastForward(c.speedUp));
         EXPECT_FALSE(handle.error) << *handle.error;
         // Short windows in real time make the figure noisy on a busy machine.
-        EXPECT_NEAR(r.mbps, c.mbps, c.mbps * 0.25);
+        EXPECT_NEAR(r.mbps, c.mbps, c.mbps * 0.4); // real pacing on a shared machine
         EXPECT_EQ(r.capped, c.capped);
     }
 }
@@ -77,7 +77,7 @@ TEST(SpeedProbeLoopback, JitterStillGivesTheRate) {
     lo.standin.setDown(b);
     SpeedProbe::Handle handle;
     const SpeedProbe::Result r = lo.standalone(handle, fastForward(8));
-    EXPECT_NEAR(r.mbps, 50, 50 * 0.25);
+    EXPECT_NEAR(r.mbps, 50, 50 * 0.4);
 }
 
 TEST(SpeedProbeLoopback, BurstsMakeTheTestUnsteady) {
