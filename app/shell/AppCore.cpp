@@ -18,14 +18,17 @@ AppCore::AppCore(Environment env)
     , readers_(std::make_unique<WorkerPool>(2))
     , loaders_(std::make_unique<WorkerPool>(2))
     , panelWorker_(std::make_unique<WorkerPool>(1))
-    , sweeper_(std::make_unique<WorkerPool>(1)) {
+    , sweeper_(std::make_unique<WorkerPool>(1))
+    , guideWorker_(std::make_unique<WorkerPool>(2)) {
     if (auto theme = env_.prefs.text(kThemeKey)) state_.themeKey = std::move(*theme);
+    if (!env_.hooks.syncEpg) env_.hooks.syncEpg = [this] { syncEpg(false); };
 }
 
 AppCore::~AppCore() {
     alive_.reset();
     if (loadTask_) loadTask_->cancel->cancel();
     // The workers finish first: their work reads the stores.
+    guideWorker_.reset();
     panelWorker_.reset();
     sweeper_.reset();
     loaders_.reset();

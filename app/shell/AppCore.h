@@ -49,13 +49,14 @@ public:
                                  const SourceSync::Phase& onPhase, const SourceSync::Cancel& cancel)>;
 
     // Where the model reaches parts of the program that live elsewhere (playback, guide,
-    // favourites). Each may be empty.
+    // favourites). Each may be empty; an empty syncEpg runs the model's own guide sync.
     struct Hooks {
         std::function<void(const Channel&)> play{};
         std::function<void()> stopPlayback{};
         std::function<void()> syncEpg{};
         std::function<void()> refreshNow{};
         std::function<void()> loadFavs{};
+        std::function<void()> loadPrograms{}; // the playing channel's programmes
     };
 
     struct Environment {
@@ -97,6 +98,9 @@ public:
     void onBecameActive();
 
     void activate(const Playlist& playlist, bool force);
+    // Brings the active playlist's guide up to date on a worker (a guide younger than six
+    // hours stays unless forced), traces the outcome and refreshes the running programmes.
+    void syncEpg(bool force);
     void loadManage();
     bool hiddenAdult(const std::string& group) const;
     void setLiveSort(VodSort sort);
@@ -179,7 +183,8 @@ private:
     std::unique_ptr<WorkerPool> readers_;
     std::unique_ptr<WorkerPool> loaders_;
     std::unique_ptr<WorkerPool> panelWorker_;
-    std::unique_ptr<WorkerPool> sweeper_; // frees replaced lists beside the next reads
+    std::unique_ptr<WorkerPool> sweeper_;     // frees replaced lists beside the next reads
+    std::unique_ptr<WorkerPool> guideWorker_; // guide downloads never hold up a playlist load
 };
 
 } // namespace ondrel

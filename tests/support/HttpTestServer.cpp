@@ -382,7 +382,7 @@ void sendResponse(const Wire& wire, const TestResponse& response, bool headReque
 
 } // namespace
 
-HttpTestServer::HttpTestServer() {
+HttpTestServer::HttpTestServer(uint16_t port) {
     if (::pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("test server: pipe failed");
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0) throw std::runtime_error("test server: socket failed");
@@ -391,11 +391,15 @@ HttpTestServer::HttpTestServer() {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listenFd_, 64) != 0) {
+        const int error = errno;
+        // The destructor does not run for a constructor that throws.
         ::close(listenFd_);
-        throw std::runtime_error(std::string("test server: bind/listen failed: ") + std::strerror(errno));
+        ::close(wakeFd_[0]);
+        ::close(wakeFd_[1]);
+        throw std::runtime_error(std::string("test server: bind/listen failed: ") + std::strerror(error));
     }
     socklen_t len = sizeof address;
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &len);

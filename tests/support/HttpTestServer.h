@@ -70,7 +70,8 @@ using Handler = std::function<TestResponse(const RecordedRequest&)>;
 // Without a matching route or fallback it answers 404. Handlers run on server threads.
 class HttpTestServer {
 public:
-    HttpTestServer();
+    // Port 0 takes a free one; a given port that is taken throws.
+    explicit HttpTestServer(uint16_t port = 0);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "demo/DemoCatalog.h"
+#include "demo/DemoGuide.h"
+#include "support/HttpTestServer.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ondrel::demo {
+
+// Answer forms shared by the demo's servers.
+int64_t nowSec();
+test::TestResponse jsonAnswer(const nlohmann::json& body);
+test::TestResponse svgAnswer(std::string svg);
+// The guide with ETag and Last-Modified; 304 when the request's validators still match.
+test::TestResponse guideAnswer(const DemoGuide& guide, const test::RecordedRequest& request);
+// The pictures the catalog names: {"images", "logo"|"film"|"series", "<id>.svg"}; 404 for others.
+test::TestResponse imageAnswer(const DemoCatalog& catalog, const std::vector<std::string>& parts);
+// "/live/a/b/1.ts" -> {"live", "a", "b", "1.ts"}
+std::vector<std::string> pathSegments(std::string_view path);
+// "1001.m3u8" -> 1001 and "m3u8"; none unless the stem is a whole number.
+struct FileName {
+    int64_t id = 0;
+    std::string extension;
+};
+std::optional<FileName> numberedFile(std::string_view name);
+
+} // namespace ondrel::demo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "demo/DemoCatalog.h"
+#include "demo/DemoGuide.h"
+#include "demo/DemoMedia.h"
+#include "support/HttpTestServer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ondrel::demo {
+
+// The demo's M3U host: one playlist of the live channels with catch-up attributes (both the
+// template and the append form), some films and the episodes of some series, the guide it
+// names, and the streams and pictures its entries point at.
+class DemoM3u {
+public:
+    static constexpr size_t kFilms = 60;
+    static constexpr size_t kSeries = 6;
+
+    // Port 0 takes a free one.
+    DemoM3u(const DemoCatalog& catalog, const DemoGuide& guide, const DemoMedia& media, uint16_t port);
+
+    std::string baseUrl() const;
+    std::string playlistUrl() const;
+    test::HttpTestServer& server() { return server_; }
+
+    // The playlist text for a host address.
+    static std::string playlist(const DemoCatalog& catalog, const std::string& base);
+
+private:
+    test::TestResponse path(const test::RecordedRequest& request) const;
+
+    const DemoCatalog& catalog_;
+    const DemoGuide& guide_;
+    const DemoMedia& media_;
+    std::string playlist_;
+    test::HttpTestServer server_; // last, so it stops before the rest goes
+};
+
+} // namespace ondrel::demo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "support/HttpTestServer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace ondrel::demo {
+
+// The test streams: per language one short live loop, cut into HLS segments, and one seekable
+// MP4 each for films and episodes. They are made with ffmpeg into the media folder when the demo
+// first starts and reused afterwards; until a file exists its requests answer 404.
+class DemoMedia {
+public:
+    static constexpr int kSegmentSeconds = 2;
+    static constexpr int kSegments = 5;
+    static constexpr int kFilmSeconds = 60;
+
+    enum class Vod { film, episode };
+
+    // Without a folder there are no streams at all.
+    explicit DemoMedia(std::optional<std::filesystem::path> folder);
+    ~DemoMedia();
+    DemoMedia(const DemoMedia&) = delete;
+    DemoMedia& operator=(const DemoMedia&) = delete;
+
+    // Starts making the missing files on a thread of its own; reports each step in a line.
+    void prepare(int languages, std::function<void(const std::string&)> report);
+    bool making() const { return making_; }
+
+    // Answers, 404 while the file is missing.
+    // A live stream: the language's loop repeated without end.
+    test::TestResponse liveLoop(int language) const;
+    // A past programme: the loop repeated for the programme's length.
+    test::TestResponse catchUp(int language, int64_t minutes) const;
+    // A live HLS playlist whose segment addresses begin with segmentBase ("/hls/<n>/").
+    test::TestResponse hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase) const;
+    test::TestResponse hlsSegment(int language, int index) const;
+    // A film or an episode, with byte ranges for seeking.
+    test::TestResponse vod(Vod kind, const test::RecordedRequest& request) const;
+
+private:
+    std::filesystem::path liveFolder(int language) const;
+    std::filesystem::path vodFile(Vod kind) const;
+    std::vector<std::filesystem::path> segments(int language) const;
+    test::TestResponse loop(int language, std::optional<int64_t> passes) const;
+    void make(int languages, const std::function<void(const std::string&)>& report);
+    bool run(const std::vector<std::string>& args);
+
+    std::optional<std::filesystem::path> folder_;
+    std::atomic<bool> making_{false};
+    std::atomic<bool> stopping_{false};
+    std::mutex childMutex_;
+    pid_t child_ = -1;
+    std::thread maker_;
+};
+
+} // namespace ondrel::demo

@@ -1,0 +1,49 @@
+#include "demo/DemoServices.h"
+
+#include <exception>
+
+namespace ondrel::demo {
+namespace {
+
+// A server on the wished port, else on a free one.
+template <class Server>
+std::unique_ptr<Server> onPort(uint16_t port, const DemoCatalog& catalog, const DemoGuide& guide,
+                               const DemoMedia& media) {
+    if (port != 0) {
+        try {
+            return std::make_unique<Server>(catalog, guide, media, port);
+        } catch (const std::exception&) {
+            // Taken since the last run.
+        }
+    }
+    return std::make_unique<Server>(catalog, guide, media, 0);
+}
+
+} // namespace
+
+DemoServices::DemoServices(Options options)
+    : catalog_(DemoCatalog::generate(options.seed))
+    , guide_(std::make_unique<DemoGuide>(catalog_))
+    , media_(std::make_unique<DemoMedia>(options.mediaFolder))
+    , xtream_(onPort<DemoXtream>(options.xtreamPort, catalog_, *guide_, *media_))
+    , m3u_(onPort<DemoM3u>(options.m3uPort, catalog_, *guide_, *media_))
+    , panel_(std::make_unique<tools::PanelStandin>()) {
+    // Every device gets both playlists, the Xtream account first and as the default.
+    panel_->assign(
+        "*", "*",
+        nlohmann::json::array({{{"name", kXtreamName}, {"url", xtream_->accountUrl()}, {"isDefault", true}},
+                               {{"name", kM3uName}, {"url", m3u_->playlistUrl()}}}));
+    panel_->setMessages("*", "*",
+                        nlohmann::json::array({{{"id", "1"},
+                                                {"title", "Willkommen"},
+                                                {"body", "Die Demo-Listen sind diesem Gerät zugewiesen."}}}));
+}
+
+DemoServices::~DemoServices() {
+    // The servers go first: their answers read the catalog, the guide and the streams.
+    panel_.reset();
+    m3u_.reset();
+    xtream_.reset();
+}
+
+} // namespace ondrel::demo

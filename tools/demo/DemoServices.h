@@ -1,0 +1,58 @@
+#pragma once
+
+#include "demo/DemoCatalog.h"
+#include "demo/DemoGuide.h"
+#include "demo/DemoM3u.h"
+#include "demo/DemoMedia.h"
+#include "demo/DemoXtream.h"
+#include "panel/PanelStandin.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ondrel::demo {
+
+// The whole demo provider on 127.0.0.1: the web panel, which assigns the Xtream account and
+// the M3U playlist to every device, the Xtream server and the M3U host over one catalog.
+class DemoServices {
+public:
+    struct Options {
+        uint64_t seed = DemoCatalog::kDefaultSeed;
+        // Where the test streams are made and kept; none: no streams (their requests answer 404).
+        std::optional<std::filesystem::path> mediaFolder{};
+        // Ports to try first, so the playlist addresses the player stored stay valid between
+        // runs; a taken one falls back to a free port. 0: any free port. The panel always takes
+        // a free one: its address is handed to the player at every start.
+        uint16_t xtreamPort = 0;
+        uint16_t m3uPort = 0;
+    };
+
+    static constexpr const char* kXtreamName = "Demo Xtream";
+    static constexpr const char* kM3uName = "Demo M3U";
+
+    explicit DemoServices(Options options);
+    ~DemoServices();
+
+    const DemoCatalog& catalog() const { return catalog_; }
+    const DemoGuide& guide() const { return *guide_; }
+    DemoMedia& media() { return *media_; }
+    tools::PanelStandin& panel() { return *panel_; }
+    DemoXtream& xtream() { return *xtream_; }
+    DemoM3u& m3u() { return *m3u_; }
+
+    // The value of the player's "panel_base_url".
+    std::string panelUrl() const { return panel_->baseUrl(); }
+
+private:
+    DemoCatalog catalog_;
+    std::unique_ptr<DemoGuide> guide_;
+    std::unique_ptr<DemoMedia> media_;
+    std::unique_ptr<DemoXtream> xtream_;
+    std::unique_ptr<DemoM3u> m3u_;
+    std::unique_ptr<tools::PanelStandin> panel_;
+};
+
+} // namespace ondrel::demo

@@ -1,0 +1,147 @@
+// ondrel-demo: the demo provider on loopback (web panel, Xtream server, M3U host, guide and test
+// streams) until it is stopped. `make run` starts it beside the player.
+#include "demo/DemoHttp.h"
+#include "demo/DemoServices.h"
+#include "prefs/Preferences.h"
+#include "sources/panel/PanelClient.h"
+
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ondrel::demo::DemoServices;
+
+void usage() {
+    std::cerr << "usage: ondrel-demo [--media DIR] [--ports FILE] [--point-player] [--seed N] "
+                 "[--stop-with-parent]\n"
+                 "  --media DIR         make the test streams there with ffmpeg (once) and serve them\n"
+                 "  --ports FILE        reuse the Xtream and M3U ports kept there by the last run\n"
+                 "  --point-player      set \"panel_base_url\" in the player's preferences\n"
+                 "                      ($XDG_CONFIG_HOME/<bundle id>/preferences.json)\n"
+                 "  --seed N            another catalog (default "
+              << ondrel::demo::DemoCatalog::kDefaultSeed
+              << ")\n"
+                 "  --stop-with-parent  end when the starting process ends\n";
+}
+
+std::mutex outputMutex;
+
+void say(const std::string& line) {
+    std::lock_guard lock(outputMutex);
+    std::cout << "ondrel-demo: " << line << std::endl;
+}
+
+std::map<std::string, uint16_t> readPorts(const fs::path& file) {
+    std::map<std::string, uint16_t> ports;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        try {
+            const int port = std::stoi(line.substr(equals + 1));
+            if (port > 0 && port < 65536) ports[line.substr(0, equals)] = static_cast<uint16_t>(port);
+        } catch (const std::exception&) {
+            // A damaged line only costs the old port.
+        }
+    }
+    return ports;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DemoServices::Options options;
+    std::optional<fs::path> portsFile;
+    bool pointPlayer = false;
+    bool stopWithParent = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--media" && i + 1 < argc) {
+            options.mediaFolder = fs::absolute(argv[++i]);
+        } else if (arg == "--ports" && i + 1 < argc) {
+            portsFile = argv[++i];
+        } else if (arg == "--point-player") {
+            pointPlayer = true;
+        } else if (arg == "--seed" && i + 1 < argc) {
+            options.seed = std::stoull(argv[++i]);
+        } else if (arg == "--stop-with-parent") {
+            stopWithParent = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    // Block the stop signals before any thread starts, so only sigwait below sees them.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    if (stopWithParent) {
+        const pid_t parent = getppid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) return 0; // the parent ended before the request took hold
+    }
+
+    if (portsFile) {
+        const auto ports = readPorts(*portsFile);
+        if (const auto it = ports.find("xtream"); it != ports.end()) options.xtreamPort = it->second;
+        if (const auto it = ports.find("m3u"); it != ports.end()) options.m3uPort = it->second;
+    }
+
+    try {
+        DemoServices demo(options);
+        const auto& catalog = demo.catalog();
+        const auto guide = demo.guide().document(ondrel::demo::nowSec());
+        if (portsFile) {
+            fs::create_directories(fs::absolute(*portsFile).parent_path());
+            std::ofstream(*portsFile) << "xtream=" << demo.xtream().server().port() << "\n"
+                                      << "m3u=" << demo.m3u().server().port() << "\n";
+        }
+        if (pointPlayer) {
+            ondrel::FilePreferences prefs(ondrel::FilePreferences::defaultFile());
+            prefs.set(ondrel::PanelClient::kBaseUrlKey, demo.panelUrl());
+            prefs.sync();
+            say("player preferences " + ondrel::FilePreferences::defaultFile().string() +
+                " point at the panel");
+        }
+        say("web panel  " + demo.panelUrl() + "  (the player's \"panel_base_url\")");
+        say("Xtream     " + demo.xtream().baseUrl() + "  user " + ondrel::demo::DemoXtream::kUsername +
+            ", password " + ondrel::demo::DemoXtream::kPassword);
+        say("M3U        " + demo.m3u().playlistUrl());
+        say("catalog    " + std::to_string(catalog.channels.size()) + " live rows (" +
+            std::to_string(catalog.channels.size() - catalog.separatorCount()) + " channels, " +
+            std::to_string(catalog.separatorCount()) + " separator rows) in " +
+            std::to_string(catalog.liveCategories.size()) + " groups, " +
+            std::to_string(catalog.films.size()) + " films, " + std::to_string(catalog.series.size()) +
+            " series; guide of " + std::to_string(guide->programmes) + " programmes over 7 days");
+        if (options.mediaFolder) {
+            demo.media().prepare(ondrel::demo::DemoCatalog::languageCount(), say);
+        } else {
+            say("no media folder: stream requests answer 404");
+        }
+        say("ready");
+
+        int signal = 0;
+        sigwait(&stop, &signal);
+        say("stopping");
+    } catch (const std::exception& error) {
+        std::cerr << "ondrel-demo: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
