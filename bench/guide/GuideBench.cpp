@@ -7,11 +7,13 @@
 #include "records/EpgEvent.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <expat.h>
 #include <fstream>
+#include <map>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -157,6 +159,39 @@ void BM_GuideImport(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * guide.bytes));
 }
 BENCHMARK(BM_GuideImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import at a quarter, once and twice the guide (arg: programmes per channel in
+// quarters of the week), each beside its bare expat pass: the time should grow with the size.
+const Guide& scaledGuide(int64_t quarters) {
+    static std::map<int64_t, Guide> guides;
+    auto found = guides.find(quarters);
+    if (found != guides.end()) return found->second;
+    const size_t perChannel = kProgrammesPerChannel * static_cast<size_t>(quarters) / 4;
+    return guides
+        .emplace(quarters, describe(bench::xmltvInput(kChannels, perChannel, false),
+                                    ("generated guide x" + std::to_string(quarters) + "/4").c_str()))
+        .first->second;
+}
+
+void BM_GuideImportScaled(benchmark::State& state) {
+    const Guide& guide = scaledGuide(state.range(0));
+    int64_t written = 0;
+    double bare = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path database = freshDatabase("guide-import-scaled");
+        const auto started = std::chrono::steady_clock::now();
+        CountingPass pass;
+        pass.run(guide.file);
+        bare += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.ResumeTiming();
+        written = importFile(guide, database);
+    }
+    state.counters["programmes"] = static_cast<double>(written);
+    state.counters["expat_s"] = bare / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * guide.bytes));
+}
+BENCHMARK(BM_GuideImportScaled)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GuideImport_Reference(benchmark::State& state) {
     const Guide& guide = plainGuide();

@@ -20,6 +20,15 @@ const std::string kNowEvent =
     "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND endSec > ? "
     "ORDER BY startSec DESC LIMIT 1";
 
+// The indexes an import's bulk load leaves out, with the statements of the first migration.
+constexpr const char* kDropSecondaryIndexes =
+    "DROP INDEX IF EXISTS index_epg_event_startSec; DROP INDEX IF EXISTS index_epg_event_titleNorm";
+constexpr const char* kCreateSecondaryIndexes =
+    "CREATE INDEX IF NOT EXISTS index_epg_event_startSec ON epg_event (startSec); "
+    "CREATE INDEX IF NOT EXISTS index_epg_event_titleNorm ON epg_event (titleNorm)";
+constexpr const char* kWriterPragmas =
+    "PRAGMA cache_size=-65536; PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864";
+
 const std::vector<db::Migration>& migrations() {
     static const std::vector<db::Migration> list = {
         {"v1",
@@ -53,6 +62,41 @@ void insert(db::Connection& c, const std::vector<EpgEvent>& events) {
     statement.reset();
 }
 
+// Inserts in start order, so the programmes running at one time sit together in the table
+// and a lookup of what runs now touches a few pages instead of one per channel. The sort is
+// stable: of two programmes with one channel and start the first given still wins.
+void insertByStart(db::Connection& c, const std::vector<EpgEvent>& events) {
+    std::vector<const EpgEvent*> order;
+    order.reserve(events.size());
+    for (const EpgEvent& e : events)
+        order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const EpgEvent* a, const EpgEvent* b) { return a->startSec < b->startSec; });
+    db::Statement& statement = c.prepare(kInsert);
+    for (const EpgEvent* e : order) {
+        statement.reset();
+        statement.bindAll(e->epgChannelId, e->startSec, e->endSec, e->title, e->titleNorm, e->desc,
+                          e->hasArchive);
+        while (statement.step()) {
+        }
+    }
+    statement.reset();
+}
+
+// The columns of EpgEvent in a fixed order, read by position (no name lookups per row).
+constexpr const char* kEventColumns =
+    "e.epgChannelId, e.startSec, e.endSec, e.title, e.titleNorm, e.desc, e.hasArchive";
+
+EpgEvent eventAt(const db::Row& row) {
+    return EpgEvent{.epgChannelId = row.optTextAt(0).value_or(std::string()),
+                    .startSec = row.int64At(1),
+                    .endSec = row.int64At(2),
+                    .title = row.optTextAt(3).value_or(std::string()),
+                    .titleNorm = row.optTextAt(4).value_or(std::string()),
+                    .desc = row.optTextAt(5),
+                    .hasArchive = row.int64At(6) != 0};
+}
+
 std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const std::string& id, int64_t now,
                               bool bindNowTwice) {
     std::optional<EpgEvent> found;
@@ -76,9 +120,47 @@ EpgStore::EpgStore(const std::filesystem::path& path)
     // writer keeps the index pages in memory between its batches, and rarer checkpoints copy
     // each changed page back once instead of after every few batches.
     database_.write([](db::Connection& c) {
-        c.exec(
-            "PRAGMA cache_size=-65536; PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864");
+        c.exec(kWriterPragmas);
+        c.exec(kCreateSecondaryIndexes); // left out by a load that never ended
     });
+}
+
+void EpgStore::beginBulkLoad() {
+    std::lock_guard lock(bulkMutex_);
+    if (bulkLoads_ == 0) {
+        database_.write([](db::Connection& c) { c.exec(kDropSecondaryIndexes); });
+    }
+    ++bulkLoads_;
+}
+
+void EpgStore::endBulkLoad() {
+    std::lock_guard lock(bulkMutex_);
+    if (--bulkLoads_ > 0) return;
+    // The index builds sort on helper threads.
+    database_.write([](db::Connection& c) {
+        c.exec("PRAGMA threads=4");
+        c.exec(kCreateSecondaryIndexes);
+        c.exec("PRAGMA threads=0");
+    });
+}
+
+EpgStore::BulkLoad::BulkLoad(EpgStore& store)
+    : store_(&store) {
+    store_->beginBulkLoad();
+}
+
+EpgStore::BulkLoad::~BulkLoad() {
+    if (finished_) return;
+    try {
+        store_->endBulkLoad();
+    } catch (...) {
+    }
+}
+
+void EpgStore::BulkLoad::finish() {
+    if (finished_) return;
+    finished_ = true;
+    store_->endBulkLoad();
 }
 
 std::vector<EpgEvent> EpgStore::programs(const std::string& epgChannelId, int64_t now,
@@ -128,7 +210,9 @@ std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<
             std::string sql = "WITH ids(v) AS (VALUES ";
             for (size_t i = 0; i < n; ++i)
                 sql += i == 0 ? "(?)" : ",(?)";
-            sql += ") SELECT e.* FROM ids JOIN epg_event e ON e.id = (SELECT r.id FROM epg_event r "
+            sql += ") SELECT ";
+            sql += kEventColumns;
+            sql += " FROM ids JOIN epg_event e ON e.id = (SELECT r.id FROM epg_event r "
                    "WHERE r.epgChannelId = ids.v AND r.startSec <= ? ORDER BY r.startSec DESC LIMIT 1)";
             db::Statement& statement = c.prepare(sql);
             int index = 1;
@@ -136,7 +220,7 @@ std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<
                 statement.bind(index++, ids[from + i]);
             statement.bind(index++, now);
             while (statement.step()) {
-                EpgEvent event = EpgEvent::fromRow(statement.row());
+                EpgEvent event = eventAt(statement.row());
                 if (event.endSec > now) {
                     std::string key = event.epgChannelId;
                     result.insert_or_assign(std::move(key), std::move(event));
@@ -167,7 +251,7 @@ void EpgStore::writeBatch(const std::vector<EpgEvent>& events, std::unordered_se
     database_.write([&](db::Connection& c) {
         for (const std::string& id : fresh)
             c.run(kDeleteChannel, id);
-        insert(c, events);
+        insertByStart(c, events);
     });
 }
 

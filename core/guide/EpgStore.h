@@ -62,16 +62,39 @@ public:
 
     db::Database& pool() { return database_; }
 
+    // An import's bulk load: from the first to the last holder the start and title indexes
+    // are left out; the last holder builds them again in one pass, far cheaper than keeping
+    // them up to date row by row. The unique channel and start index stays, so duplicates
+    // are dropped as always. Should a process die during a load, the next open builds the
+    // missing indexes.
+    class BulkLoad {
+    public:
+        explicit BulkLoad(EpgStore& store);
+        ~BulkLoad(); // ends the load if finish() did not; errors are swallowed there
+        BulkLoad(const BulkLoad&) = delete;
+        BulkLoad& operator=(const BulkLoad&) = delete;
+        // Ends the load; throws the database error of the index build.
+        void finish();
+
+    private:
+        EpgStore* store_;
+        bool finished_ = false;
+    };
+
     // Held by a guide sync for the whole run, so two syncs of one playlist never overlap.
     std::shared_ptr<std::mutex> syncLock(int64_t playlistId);
 
 private:
+    void beginBulkLoad();
+    void endBulkLoad();
     void clearChannelList(const std::vector<std::string>& epgIds);
     void clearPlaylistList(int64_t playlistId, const std::vector<std::string>& epgIds);
 
     db::Database database_;
     std::mutex syncLocksMutex_;
     std::unordered_map<int64_t, std::shared_ptr<std::mutex>> syncLocks_;
+    std::mutex bulkMutex_;
+    int bulkLoads_ = 0;
 };
 
 // Stand-in for a probe of queries made on the main thread; it records nothing.

@@ -15,6 +15,7 @@
 #include <exception>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace ondrel {
@@ -185,6 +186,8 @@ int64_t EpgSync::importStream(std::istream& input, const std::unordered_set<std:
     std::unordered_set<std::string> seen;
     int64_t written = 0;
     std::exception_ptr firstError;
+    // Begun with the first batch, so a document that fails before it leaves the store as it was.
+    std::optional<EpgStore::BulkLoad> load;
     BatchWriter writer([&](std::vector<EpgEvent>&& batch) {
         if (firstError) return;
         try {
@@ -197,6 +200,7 @@ int64_t EpgSync::importStream(std::istream& input, const std::unordered_set<std:
                                                 .lastUpdateMs = 0,
                                                 .lastEventCount = 0});
             }
+            if (!load) load.emplace(epg);
         } catch (...) {
             firstError = std::current_exception();
             return;
@@ -213,6 +217,7 @@ int64_t EpgSync::importStream(std::istream& input, const std::unordered_set<std:
     writer.finish(); // every handed-over batch is written before the outcome is known
     if (firstError) std::rethrow_exception(firstError);
     if (!ok) {
+        if (load) load->finish();
         if (written > 0)
             throw GuideImportError("XMLTV truncated after " + std::to_string(written) + " events");
         throw GuideImportError("XMLTV parse failed");
@@ -222,6 +227,7 @@ int64_t EpgSync::importStream(std::istream& input, const std::unordered_set<std:
         if (!seen.count(id)) absent.push_back(id);
     }
     epg.clearChannels(absent);
+    if (load) load->finish();
     return written;
 }
 

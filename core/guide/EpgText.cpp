@@ -51,14 +51,20 @@ std::string collapseBreaks(const std::string& s) {
     return out;
 }
 
+// One pass over the bytes: find_first_of with a set calls memchr on the set for every byte.
+bool hasTrigger(std::string_view in) {
+    for (const char c : in) {
+        if (c == '\\' || c == '\r' || c == '\t') return true;
+    }
+    return in.find("\n\n\n") != std::string_view::npos;
+}
+
 } // namespace
 
 std::string clean(std::optional<std::string_view> text) {
     if (!text || text->empty()) return {};
     std::string_view in = *text;
-    bool triggered =
-        in.find_first_of("\\\r\t") != std::string_view::npos || in.find("\n\n\n") != std::string_view::npos;
-    if (!triggered) return std::string(text::trimWhitespace(in));
+    if (!hasTrigger(in)) return std::string(text::trimWhitespace(in));
     std::string s(in);
     replaceAll(s, "\\r\\n", "\n");
     replaceAll(s, "\\n", "\n");

@@ -302,4 +302,69 @@ TEST_F(EpgStoreTest, BulkImportReplacesGivenChannels) {
     EXPECT_EQ(store.count(), 2); // a (once: equal starts), c
 }
 
+std::vector<std::string> secondaryIndexes(EpgStore& store) {
+    return store.pool().read([](db::Connection& c) {
+        std::vector<std::string> names;
+        c.query("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN "
+                "('index_epg_event_startSec', 'index_epg_event_titleNorm') ORDER BY name",
+                [&](const db::Row& row) { names.push_back(row.text("name")); });
+        return names;
+    });
+}
+
+const std::vector<std::string> bothSecondary = {"index_epg_event_startSec", "index_epg_event_titleNorm"};
+
+TEST_F(EpgStoreTest, BulkLoadBuildsTheIndexesOnceTheLastLoadEnds) {
+    put({event("a", 1, 2, "old")});
+    {
+        EpgStore::BulkLoad first(store);
+        EXPECT_TRUE(secondaryIndexes(store).empty());
+        {
+            EpgStore::BulkLoad second(store);
+            std::unordered_set<std::string> seen;
+            store.writeBatch({event("a", 10, 20, "first"), event("a", 10, 30, "duplicate"), event("b", 5, 9)},
+                             seen);
+            second.finish();
+        }
+        EXPECT_TRUE(secondaryIndexes(store).empty()) << "another load still runs";
+        first.finish();
+        EXPECT_EQ(secondaryIndexes(store), bothSecondary);
+    }
+    EXPECT_EQ(secondaryIndexes(store), bothSecondary);
+    EXPECT_EQ(store.nowEvent("a", 15)->title, "first"); // the unique index kept its rule
+    EXPECT_EQ(store.count(), 2);
+    const auto byTitle = store.pool().read([](db::Connection& c) {
+        return c.scalarInt("SELECT COUNT(*) FROM epg_event WHERE titleNorm = 'first'").value_or(0);
+    });
+    EXPECT_EQ(byTitle, 1);
+}
+
+TEST_F(EpgStoreTest, BulkLoadEndsWhenItsHolderIsDropped) {
+    { EpgStore::BulkLoad load(store); }
+    EXPECT_EQ(secondaryIndexes(store), bothSecondary);
+}
+
+TEST_F(EpgStoreTest, OpeningBuildsIndexesALoadLeftOut) {
+    store.pool().write([](db::Connection& c) {
+        c.exec("DROP INDEX index_epg_event_startSec; DROP INDEX index_epg_event_titleNorm");
+    });
+    EpgStore again(dir / EpgStore::fileName);
+    EXPECT_EQ(secondaryIndexes(again), bothSecondary);
+    EXPECT_EQ(again.pool().appliedMigrations(), (std::vector<std::string>{"v1", "v2-norm-version"}));
+}
+
+// A batch is stored in start order (what runs at one time sits together); the stored
+// programmes are the same whatever the order given.
+TEST_F(EpgStoreTest, StoresABatchInStartOrder) {
+    put({event("a", 300, 400, "a3"), event("b", 100, 200, "b1"), event("a", 100, 200, "a1"),
+         event("b", 300, 400, "b3"), event("a", 100, 250, "a1 again")});
+    const auto order = store.pool().read([](db::Connection& c) {
+        std::vector<std::string> titles;
+        c.query("SELECT title FROM epg_event ORDER BY id",
+                [&](const db::Row& row) { titles.push_back(row.text("title")); });
+        return titles;
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"b1", "a1", "a3", "b3"}));
+}
+
 } // namespace

@@ -146,6 +146,16 @@ protected:
     std::string xtreamUrl;
 };
 
+// The start and title indexes an import's bulk load leaves out while it writes.
+size_t secondaryIndexCount(EpgStore& store) {
+    return static_cast<size_t>(store.pool().read([](db::Connection& c) {
+        return c
+            .scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                       "('index_epg_event_startSec', 'index_epg_event_titleNorm')")
+            .value_or(0);
+    }));
+}
+
 TEST_F(EpgSyncTest, ImportsAPlainDocument) {
     serveDocument(tv(programmes({"a", "b", "x"}, 3, "Tag &amp; Nacht")),
                   {{"ETag", "\"v1\""}, {"Last-Modified", "Fri, 01 Mar 2024 10:00:00 GMT"}});
@@ -164,6 +174,7 @@ TEST_F(EpgSyncTest, ImportsAPlainDocument) {
     EXPECT_EQ(request->header("User-Agent"), "OndrelPlayer/2.0");
     EXPECT_EQ(request->header("If-None-Match"), std::nullopt);
     EXPECT_TRUE(temp.files().empty());
+    EXPECT_EQ(secondaryIndexCount(epg), 2u);
 }
 
 TEST_F(EpgSyncTest, InflatesByMagicBytesWhateverTheHeadersSay) {
@@ -348,6 +359,7 @@ TEST_F(EpgSyncTest, KeepsWhatWasWrittenWhenTheDocumentBreaks) {
                               .lastUpdateMs = 0,
                               .lastEventCount = 0};
     EXPECT_EQ(epg.fetchState(*playlist.id), reset);
+    EXPECT_EQ(secondaryIndexCount(epg), 2u); // the broken import's load ended too
     // The reset state is neither fresh nor conditional.
     serveDocument(tv(programmes({"a"}, 1)));
     EXPECT_EQ(refresh(), EpgSyncResult::importedCount(1));
