@@ -1,0 +1,86 @@
+#include "update/StartFilm.h"
+
+#include "trace/Trace.h"
+#include "update/VlcFilmPlayer.h"
+
+#include <QCoreApplication>
+#include <exception>
+
+namespace ondrel {
+
+StartFilm::StartFilm(Setup setup, QObject* parent)
+    : QObject(parent)
+    , setup_(std::move(setup)) {
+    if (!setup_.log) setup_.log = [](std::string_view line) { trace::log(line); };
+}
+
+// Members go in reverse order: the coordinator before the player it observes.
+StartFilm::~StartFilm() = default;
+
+bool StartFilm::shownAtLaunch(bool selfTest, bool filmSwitch, bool reduceMotion) {
+    return selfTest ? filmSwitch : !reduceMotion;
+}
+
+std::optional<std::filesystem::path> StartFilm::bundledFilm() {
+    const std::filesystem::path film =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / kFileName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(film, error)) return std::nullopt;
+    return film;
+}
+
+StartFilm::PlayerFactory StartFilm::vlcPlayers(const Clock& clock) {
+    return [&clock]() -> std::unique_ptr<FilmPlayer> { return std::make_unique<VlcFilmPlayer>(clock); };
+}
+
+PlayerController* StartFilm::controller() const {
+    return player_ ? player_->controller() : nullptr;
+}
+
+void StartFilm::begin() {
+    if (begun_) return;
+    begun_ = true;
+    if (setup_.reduceMotion) {
+        // No film and no fade; the next turn, so that the view is complete before it goes.
+        doneTimer_ = setup_.delays.after(std::chrono::milliseconds(0), [this] { finish(); });
+        return;
+    }
+    if (setup_.makePlayer) {
+        try {
+            player_ = setup_.makePlayer();
+        } catch (const std::exception& error) {
+            // Without a player the film counts as missing: the window is revealed at once.
+            setup_.log(std::string("FILM hata=") + error.what());
+        }
+    }
+    if (player_) emit controllerChanged();
+    coordinator_ = std::make_unique<StartFilmCoordinator>(setup_.delays, setup_.log);
+    coordinator_->start(
+        player_.get(), setup_.film,
+        [this] {
+            if (visible_) return;
+            visible_ = true;
+            emit visibleChanged();
+        },
+        [this] {
+            fading_ = true;
+            emit fadingChanged();
+            doneTimer_ = setup_.delays.after(kFade, [this] { finish(); });
+        });
+}
+
+void StartFilm::release() {
+    coordinator_.reset();
+    if (player_) {
+        player_.reset();
+        emit controllerChanged();
+    }
+}
+
+void StartFilm::finish() {
+    if (finished_) return;
+    finished_ = true;
+    emit done();
+}
+
+} // namespace ondrel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/PlayerController.h"
+#include "update/Delays.h"
+#include "update/FilmPlayer.h"
+#include "update/StartFilmCoordinator.h"
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ondrel {
+
+class Clock;
+
+// The short muted film that covers the main window at start: the view
+// (qrc:/qt/qml/Ondrel/update/StartFilmView.qml) binds to this object. `visible` turns true
+// with the film's first picture, `fading` with its end, and `done` follows one second later
+// (at once when the desktop asks for reduced motion); the owner then removes the view.
+class StartFilm final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
+    Q_PROPERTY(bool fading READ fading NOTIFY fadingChanged)
+    Q_PROPERTY(ondrel::PlayerController* controller READ controller NOTIFY controllerChanged)
+
+public:
+    using PlayerFactory = std::function<std::unique_ptr<FilmPlayer>()>;
+
+    static constexpr std::chrono::milliseconds kFade{1000};
+    static constexpr const char* kFileName = "acilis_film_yatay.mp4";
+
+    struct Setup {
+        // Absent: the film is missing.
+        std::optional<std::filesystem::path> film;
+        bool reduceMotion = false;
+        Delays& delays = Delays::qt();
+        PlayerFactory makePlayer{};
+        StartFilmCoordinator::Log log{};
+    };
+
+    explicit StartFilm(Setup setup, QObject* parent = nullptr);
+    ~StartFilm() override;
+
+    // Whether the main window shows the film at launch: not when the desktop asks for
+    // reduced motion; in the self-test mode only with its film switch.
+    static bool shownAtLaunch(bool selfTest, bool filmSwitch, bool reduceMotion);
+    // The film beside the program, absent when it is not there.
+    static std::optional<std::filesystem::path> bundledFilm();
+    // Players on libVLC.
+    static PlayerFactory vlcPlayers(const Clock& clock);
+
+    bool visible() const { return visible_; }
+    bool fading() const { return fading_; }
+    PlayerController* controller() const;
+
+    // The view was made: start the film (once).
+    Q_INVOKABLE void begin();
+    // The view goes: the film's player goes with it.
+    Q_INVOKABLE void release();
+
+signals:
+    void visibleChanged();
+    void fadingChanged();
+    void controllerChanged();
+    void done();
+
+private:
+    void finish();
+
+    Setup setup_;
+    std::unique_ptr<FilmPlayer> player_;
+    std::unique_ptr<StartFilmCoordinator> coordinator_;
+    std::unique_ptr<Delays::Handle> doneTimer_;
+    bool begun_ = false;
+    bool visible_ = false;
+    bool fading_ = false;
+    bool finished_ = false;
+};
+
+} // namespace ondrel

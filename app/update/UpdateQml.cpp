@@ -1,0 +1,17 @@
+#include "update/UpdateQml.h"
+
+#include "update/StartFilm.h"
+#include "update/Updater.h"
+
+#include <QtQml/qqml.h>
+
+namespace ondrel {
+
+void registerUpdateQmlTypes() {
+    qmlRegisterUncreatableType<StartFilm>("Ondrel.Update", 1, 0, "StartFilm",
+                                          QStringLiteral("The application owns the start film"));
+    qmlRegisterUncreatableType<Updater>("Ondrel.Update", 1, 0, "Updater",
+                                        QStringLiteral("The application owns the updater"));
+}
+
+} // namespace ondrel

@@ -1,0 +1,46 @@
+#include "update/VlcFilmPlayer.h"
+
+#include "engine/PlayerController.h"
+#include "engine/VideoView.h"
+
+#include <QUrl>
+#include <vlc/vlc.h>
+
+namespace ondrel {
+namespace {
+
+// The fit mode that fills the view with the picture, cropped and in its own proportions.
+constexpr int kZoom = 1;
+
+} // namespace
+
+VlcFilmPlayer::VlcFilmPlayer(const Clock& clock)
+    : controller_(std::make_unique<PlayerController>(settings_, clock, /*silent=*/true)) {
+    // Muted for certain: no sound device is opened for the film at all.
+    libvlc_audio_output_set(controller_->mp(), "adummy");
+    controller_->setFit(kZoom);
+}
+
+VlcFilmPlayer::~VlcFilmPlayer() = default;
+
+void VlcFilmPlayer::play(const std::filesystem::path& film, Observers observers) {
+    observers_ = std::move(observers);
+    connect(&controller_->view(), &VideoView::frameArrived, this, [this] {
+        if (!controller_->view().latestFrame().image.isNull() && observers_.ready) observers_.ready();
+    });
+    connect(controller_.get(), &PlayerController::stateChanged, this, [this] {
+        if (over_) return;
+        const PlayerController::State state = controller_->state();
+        if (state == PlayerController::State::ended) {
+            over_ = true;
+            if (observers_.playedToEnd) observers_.playedToEnd();
+        } else if (state == PlayerController::State::error) {
+            over_ = true;
+            if (observers_.failed) observers_.failed();
+        }
+    });
+    controller_->open(QUrl::fromLocalFile(QString::fromStdString(film.string())), false,
+                      QStringLiteral("acilis_film_yatay"), 0);
+}
+
+} // namespace ondrel

@@ -1,0 +1,161 @@
+#include "UpdateTestSupport.h"
+
+#include "trace/Trace.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace ondrel::test {
+namespace {
+
+// One application per test program, on the offscreen platform with the software renderer,
+// so that windows render and can be grabbed without a display or a GPU.
+class QtEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The tests bring their own session bus where they need one.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "test_app_update";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents();
+    }
+    return true;
+}
+
+std::filesystem::path saveScreen(const QImage& image) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    const std::filesystem::path folder = ONDREL_SCREENS;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / (name + ".png");
+    if (!image.save(QString::fromStdString(file.string()), "PNG"))
+        throw std::runtime_error("cannot save " + file.string());
+    return file;
+}
+
+class ManualDelays::ManualHandle final : public Delays::Handle {
+public:
+    ManualHandle(std::weak_ptr<State> state, uint64_t id)
+        : state_(std::move(state))
+        , id_(id) {}
+    ~ManualHandle() override {
+        if (const auto state = state_.lock()) state->timers.erase(id_);
+    }
+
+private:
+    std::weak_ptr<State> state_;
+    uint64_t id_;
+};
+
+std::unique_ptr<Delays::Handle> ManualDelays::add(int64_t delay, int64_t interval,
+                                                  std::function<void()> work) {
+    const uint64_t id = state_->next++;
+    state_->timers[id] = Timer{state_->now + delay, interval, std::move(work)};
+    return std::make_unique<ManualHandle>(state_, id);
+}
+
+std::unique_ptr<Delays::Handle> ManualDelays::after(std::chrono::milliseconds delay,
+                                                    std::function<void()> work) {
+    return add(delay.count(), 0, std::move(work));
+}
+
+std::unique_ptr<Delays::Handle> ManualDelays::every(std::chrono::milliseconds interval,
+                                                    std::function<void()> work) {
+    return add(interval.count(), interval.count(), std::move(work));
+}
+
+void ManualDelays::advance(std::chrono::milliseconds by) {
+    const int64_t until = state_->now + by.count();
+    for (;;) {
+        auto soonest = state_->timers.end();
+        for (auto it = state_->timers.begin(); it != state_->timers.end(); ++it)
+            if (it->second.due <= until &&
+                (soonest == state_->timers.end() || it->second.due < soonest->second.due))
+                soonest = it;
+        if (soonest == state_->timers.end()) break;
+        state_->now = soonest->second.due;
+        // A copy: the work may drop its own handle.
+        const std::function<void()> work = soonest->second.work;
+        if (soonest->second.interval > 0) {
+            soonest->second.due += soonest->second.interval;
+        } else {
+            state_->timers.erase(soonest);
+        }
+        work();
+    }
+    state_->now = until;
+}
+
+size_t ManualDelays::pending() const {
+    return state_->timers.size();
+}
+
+TraceCapture::TraceCapture() {
+    trace::setSink([this](std::string_view line) {
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+        std::lock_guard guard(mutex_);
+        lines_.emplace_back(second == std::string_view::npos ? line : line.substr(second + 1));
+    });
+}
+
+TraceCapture::~TraceCapture() {
+    trace::setSink(nullptr);
+}
+
+std::vector<std::string> TraceCapture::lines() const {
+    std::lock_guard guard(mutex_);
+    return lines_;
+}
+
+size_t TraceCapture::count(const std::string& line) const {
+    std::lock_guard guard(mutex_);
+    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+size_t TraceCapture::countPrefix(const std::string& prefix) const {
+    std::lock_guard guard(mutex_);
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                             [&](const std::string& l) { return l.starts_with(prefix); }));
+}
+
+bool FakeDialogs::offer(const std::string& message, const std::string& informative,
+                        const std::string& acceptText, const std::string& decline) {
+    offers.push_back({message, informative, acceptText, decline});
+    if (whileOpen) whileOpen();
+    return accept;
+}
+
+void FakeDialogs::warn(const std::string& message, const std::string& button) {
+    warnings.push_back(message + " [" + button + "]");
+}
+
+} // namespace ondrel::test
