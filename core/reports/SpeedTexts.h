@@ -1,7 +1,7 @@
 #pragma once
 
+#include "health/ManualGate.h"
 #include "reports/LangTable.h"
-#include "reports/ManualGateBlock.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,37 @@
+#include "health/ManualGate.h"
+
+#include "base/Clock.h"
+#include "health/ByteBudget.h"
+#include "prefs/Preferences.h"
+
+namespace ondrel::ManualGate {
+
+std::string_view name(Block block) {
+    switch (block) {
+    case Block::BUDGET:
+        return "BUDGET";
+    case Block::METERED_OFF:
+        return "METERED_OFF";
+    }
+    return "BUDGET";
+}
+
+std::optional<Block> check(std::optional<std::string_view> budgetText, bool metered, bool meteredAllowed,
+                           const std::function<int64_t()>& clock, const std::function<int64_t()>& wall) {
+    if (metered && !meteredAllowed) return Block::METERED_OFF;
+    ByteBudget budget(clock, wall);
+    budget.decode(budgetText);
+    if (!budget.allowVerdictOrManual()) return Block::BUDGET;
+    return std::nullopt;
+}
+
+std::optional<Block> check(const Preferences& ud, bool metered) {
+    const bool meteredAllowed = ud.contains(METERED_TEST_KEY) && ud.flag(METERED_TEST_KEY);
+    const auto text = ud.text(ByteBudget::PREFERENCE_KEY);
+    const Clock& system = Clock::system();
+    return check(
+        text ? std::optional<std::string_view>(*text) : std::nullopt, metered, meteredAllowed,
+        [&system] { return system.uptimeMs(); }, [&system] { return system.wallMs(); });
+}
+
+} // namespace ondrel::ManualGate

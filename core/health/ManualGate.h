@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace ondrel {
+
+class Preferences;
+
+// Whether the user's own speed test may run: not on a metered network unless allowed, and not
+// once the last hour's tests have used the byte budget up.
+namespace ManualGate {
+
+// Why the manual speed test was refused before it sent anything.
+enum class Block { BUDGET, METERED_OFF };
+
+inline constexpr std::string_view METERED_TEST_KEY = "st_metered_test";
+
+std::string_view name(Block block);
+
+// clock: monotonic ms; wall: epoch ms. A metered refusal goes before the budget.
+std::optional<Block> check(std::optional<std::string_view> budgetText, bool metered, bool meteredAllowed,
+                           const std::function<int64_t()>& clock, const std::function<int64_t()>& wall);
+// Over the stored budget and the metered-test switch (off unless stored), on the real clocks.
+std::optional<Block> check(const Preferences& ud, bool metered);
+
+} // namespace ManualGate
+
+} // namespace ondrel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "reports/StallSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace ondrel {
+
+class Preferences;
+class ReportHistoryStore;
+class SentenceGate;
+class SpeedRefStore;
+
+// The actions of the connection settings page: the nine switches and clearing the history.
+class VerbindungActions {
+public:
+    using WallClock = std::function<int64_t()>;
+
+    static constexpr std::string_view SENTENCES_KEY = "st_sentences";
+    static constexpr std::string_view EPISODE_KEY = "st_episode";
+    static constexpr std::string_view CLEAR_NONCE_KEY = StallSettingsEffects::CLEAR_NONCE_KEY;
+
+    // Both must outlive the actions; wall: epoch ms, the system's by default.
+    VerbindungActions(Preferences& ud, SpeedRefStore& store, WallClock wall = {});
+
+    bool isOn(StallSettings::Id id);
+    // Turning the history off deletes what was remembered and stamps "st_clear_nonce", so that
+    // a running live session drops its cached report history and does not write it back later.
+    bool toggle(StallSettings::Id id);
+    // Deletes the speed history and everything cleared with it, the sentence state and the
+    // stored stall episode, then stamps "st_clear_nonce" for the live session.
+    void clearHistory();
+
+private:
+    void stampClearNonce();
+
+    Preferences& ud_;
+    StallSettings::Defaults kv_;
+    SpeedRefStore& store_;
+    WallClock wall_;
+};
+
+// The live session's side of a history clear: it watches "st_clear_nonce" and, once per new
+// stamp, drops what it still holds in memory.
+class ClearNonceWatch {
+public:
+    // Remembers the stamp stored now, so that an old clear is not applied again.
+    explicit ClearNonceWatch(const Preferences& ud);
+    // True once for every stamp that differs from the last one seen.
+    bool changed(const Preferences& ud);
+
+private:
+    std::optional<int64_t> seen_;
+};
+
+// Empties the session's cached report history (which would otherwise be written back with its
+// next change) and resets its sentence gates' statistics and mutes, so that "cleared" is true.
+void resetAfterHistoryClear(ReportHistoryStore* reportStore, std::initializer_list<SentenceGate*> gates);
+
+} // namespace ondrel
