@@ -4,6 +4,7 @@
 #include "health/IdleRttStore.h"
 #include "health/NetPathWatch.h"
 #include "health/NetlinkPathMonitor.h"
+#include "health/SpeedRefStore.h"
 
 #include <QNetworkInformation>
 #include <QObject>
@@ -50,6 +51,7 @@ void installPlatformServices(Preferences& preferences) {
         return monitor;
     });
     IdleRttStore::setShared(IdleRttStore::overPreferences(preferences));
+    SpeedRefStore::setShared(SpeedRefStore::overPreferences(preferences));
 }
 
 } // namespace ondrel
