@@ -17,6 +17,19 @@ private:
     QTimer timer_;
 };
 
+class QtSingleShot final : public RepeatingTimer {
+public:
+    QtSingleShot(std::chrono::milliseconds delay, std::function<void()> fire) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(delay);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(fire));
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
 class QtTimerSource final : public TimerSource {
 public:
     std::unique_ptr<RepeatingTimer> repeat(std::chrono::milliseconds interval,
@@ -26,6 +39,11 @@ public:
 };
 
 } // namespace
+
+std::unique_ptr<RepeatingTimer> TimerSource::once(std::chrono::milliseconds delay,
+                                                  std::function<void()> fire) {
+    return std::make_unique<QtSingleShot>(delay, std::move(fire));
+}
 
 TimerSource& TimerSource::qt() {
     static QtTimerSource source;

@@ -6,7 +6,7 @@
 
 namespace ondrel {
 
-// A repeating timer; it stops when its handle goes away.
+// A running timer (repeating or one-shot); it stops when its handle goes away.
 class RepeatingTimer {
 public:
     virtual ~RepeatingTimer() = default;
@@ -19,6 +19,9 @@ public:
     // `fire` runs on the main thread every `interval` until the handle is destroyed.
     virtual std::unique_ptr<RepeatingTimer> repeat(std::chrono::milliseconds interval,
                                                    std::function<void()> fire) = 0;
+    // `fire` runs once on the main thread after `delay`, unless the handle is destroyed first.
+    // The default waits on the Qt event loop.
+    virtual std::unique_ptr<RepeatingTimer> once(std::chrono::milliseconds delay, std::function<void()> fire);
 
     // Timers on the Qt event loop of the main thread.
     static TimerSource& qt();

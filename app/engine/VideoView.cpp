@@ -1,5 +1,6 @@
 #include "engine/VideoView.h"
 
+#include "engine/GreyBoxes.h"
 #include "engine/VideoSurface.h"
 
 #include <cstring>
@@ -67,34 +68,31 @@ std::optional<VideoPlacement> VideoView::placement(QSizeF surface, QSize frameSi
 
 std::optional<std::vector<uint8_t>> VideoView::greyPicture(const Frame& frame, QSize size) {
     if (frame.image.isNull() || frame.size.isEmpty() || size.isEmpty()) return std::nullopt;
-    // A view of the visible part; no copy of the whole picture.
-    const QImage visible(frame.image.constBits(), frame.size.width(), frame.size.height(),
-                         frame.image.bytesPerLine(), frame.image.format());
-    const QImage grey = visible.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                            .convertToFormat(QImage::Format_Grayscale8);
-    if (grey.isNull()) return std::nullopt;
-    const auto width = static_cast<size_t>(size.width());
-    std::vector<uint8_t> out(width * static_cast<size_t>(size.height()));
-    for (int row = 0; row < size.height(); ++row)
-        std::memcpy(out.data() + static_cast<size_t>(row) * width, grey.constScanLine(row), width);
-    return out;
+    if (frame.size.width() > frame.image.width() || frame.size.height() > frame.image.height())
+        return std::nullopt;
+    QImage pixels = frame.image;
+    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32)
+        pixels = pixels.convertToFormat(QImage::Format_RGB32);
+    // Only the visible part; rows and lines past it are padding.
+    std::vector<uint8_t> grey =
+        greyBoxes(pixels.constBits(), frame.size.width(), frame.size.height(),
+                  static_cast<size_t>(pixels.bytesPerLine()), size.width(), size.height());
+    if (grey.empty()) return std::nullopt;
+    return grey;
 }
 
 void VideoView::requestSnapshot(QSize size) {
-    const auto key = std::make_pair(size.width(), size.height());
-    if (auto picture = greyPicture(latestFrame(), size)) {
-        snapshots_[key] = std::move(*picture);
-    } else {
-        snapshots_.erase(key);
-    }
+    // The frame shares the picture's pixels; the player writes its next one elsewhere.
+    snapshots_[std::make_pair(size.width(), size.height())] =
+        std::async(std::launch::async, [frame = latestFrame(), size] { return greyPicture(frame, size); });
 }
 
 std::optional<std::vector<uint8_t>> VideoView::takeSnapshot(QSize size) {
     const auto found = snapshots_.find(std::make_pair(size.width(), size.height()));
     if (found == snapshots_.end()) return std::nullopt;
-    std::vector<uint8_t> picture = std::move(found->second);
+    std::future<std::optional<std::vector<uint8_t>>> picture = std::move(found->second);
     snapshots_.erase(found);
-    return picture;
+    return picture.get();
 }
 
 unsigned VideoView::formatCallback(void** opaque, char* chroma, unsigned* width, unsigned* height,

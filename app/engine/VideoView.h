@@ -8,6 +8,7 @@
 #include <QSize>
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -58,7 +59,9 @@ public:
     std::optional<VideoPlacement> placement(QSizeF surface, QSize frameSize) const;
 
     // Grey snapshots (one byte per pixel, rows of `size.width()` bytes, top row first) of the
-    // latest picture, scaled to fill the size. A request keeps one per size until it is taken.
+    // latest picture, scaled to fill the size, each level the mean of the pixels it covers. A
+    // request reduces the picture on a worker and keeps one per size until it is taken; taking
+    // waits for a reduction still running (a millisecond for a full-HD picture).
     static std::optional<std::vector<uint8_t>> greyPicture(const Frame& frame, QSize size);
     void requestSnapshot(QSize size);
     std::optional<std::vector<uint8_t>> takeSnapshot(QSize size);
@@ -86,7 +89,8 @@ private:
     std::optional<QString> crop_;
     std::optional<QString> aspectRatio_;
     double sourceAspect_ = 0;
-    std::map<std::pair<int, int>, std::vector<uint8_t>> snapshots_;
+    // Declared last: their destructors wait for reductions still running.
+    std::map<std::pair<int, int>, std::future<std::optional<std::vector<uint8_t>>>> snapshots_;
 };
 
 } // namespace ondrel

@@ -1,21 +1,42 @@
 #include "shell/App.h"
 
+#include "engine/EngineQml.h"
 #include "shell/Kanit.h"
+#include "shell/L10n.h"
+#include "shell/ShellState.h"
 #include "shell/SystemInfo.h"
 #include "shell/Variant.h"
 #include "shell/WindowFrame.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QtQml/qqml.h>
 
 namespace ondrel {
 namespace {
 
 constexpr const char* kMainWindow = "qrc:/qt/qml/Ondrel/main/Main.qml";
+constexpr const char* kTextCatalog = ":/ondrel/resources/Localizable.xcstrings";
+
+std::optional<std::string> readTextCatalog() {
+    QFile file(QString::fromLatin1(kTextCatalog));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::vector<std::string> systemLanguages() {
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages())
+        languages.push_back(language.toStdString());
+    return languages;
+}
 
 std::vector<WindowFrame::Rect> screenRects() {
     std::vector<WindowFrame::Rect> rects;
@@ -34,6 +55,8 @@ App::App(Setup setup)
                                                         .prefs = setup.prefs,
                                                         .clock = setup.clock,
                                                         .kanit = setup.kanit})) {
+    views_ = std::make_unique<ViewServices>(*model_, prefs_);
+    L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveFrame(); });
@@ -42,21 +65,29 @@ App::App(Setup setup)
 App::~App() {
     // The window and its bindings go before the model they read.
     engine_.reset();
+    views_.reset();
+    model_.reset();
+    // The texts outlive the preferences they read the language from.
+    L10n::install({.prefs = nullptr, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
 }
 
 bool App::show() {
     // The style holds for the process; it can be chosen only before the first window loads.
     static const bool styled = [] {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        registerEngineQmlTypes();
+        qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
         return true;
     }();
     (void)styled;
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->rootContext()->setContextProperty(QStringLiteral("appModel"), model_.get());
+    views_->attach(*engine_);
     engine_->load(QUrl(QString::fromLatin1(kMainWindow)));
     const QList<QObject*> roots = engine_->rootObjects();
     window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     if (!window_) return false;
+    views_->attach(*window_);
 
     window_->setMinimumSize(QSize(WindowFrame::kMinWidth, WindowFrame::kMinHeight));
     if (const auto placement = WindowFrame::restore(prefs_, screenRects())) {

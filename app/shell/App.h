@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/AppModel.h"
+#include "shell/ViewServices.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -33,6 +34,8 @@ public:
     ~App() override;
 
     AppModel& model() { return *model_; }
+    // The theme, icons, logos, on-screen display and input handling the views share.
+    ViewServices& views() { return *views_; }
     QQuickWindow* window() const { return window_; }
 
     // Loads the main window, restores its frame and shows it; false when it cannot be loaded.
@@ -44,6 +47,8 @@ private:
     Preferences& prefs_;
     // The model outlives the window's bindings to it.
     std::unique_ptr<AppModel> model_;
+    // Outlives the window, which reads it, and goes before the model it reads.
+    std::unique_ptr<ViewServices> views_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
 };

@@ -57,6 +57,9 @@ public:
         std::function<void()> refreshNow{};
         std::function<void()> loadFavs{};
         std::function<void()> loadPrograms{}; // the playing channel's programmes
+        std::function<bool()> vodActive{};    // a film or episode session exists
+        std::function<void()> endLive{};      // ends the live session
+        std::function<void()> stopPlayer{};
     };
 
     struct Environment {
@@ -72,6 +75,8 @@ public:
         SyncRun syncRun{};                                   // default: SourceSync::updateList
         std::function<std::string(std::string_view)> text{}; // user texts by key; default: the key
         Hooks hooks{};
+        // Emptied by the reset; absent: the program's private temporary folder.
+        std::optional<std::filesystem::path> tempDir{};
     };
 
     // Remembers between runs that the web panel has answered this device; a reset of the
@@ -105,8 +110,19 @@ public:
     bool hiddenAdult(const std::string& group) const;
     void setLiveSort(VodSort sort);
     void setFullscreen(bool on);
+    // The reset to the first-start state: playlists, preferences and temporary files go; the
+    // databases, the data folder and the device seed stay.
+    void wipeAll();
+    void setTheme(const std::string& name);
+    // The shell leaves the live tab: live playback ends unless a film or episode plays.
+    void leaveLive();
+    // The failure screen's retry: the active playlist again, forced, then the panel.
+    void retry();
+    // The failure screen's way to the settings: the ready layout without a list.
+    void showReady();
 
     const DeviceIdentity& identity() const { return identity_; }
+    Kanit& kanit() const { return env_.kanit; }
     CatalogStore* store() const { return store_.get(); }
     EpgStore* epg() const { return epg_.get(); }
     SourceSync* sync() const { return sync_.get(); }
@@ -118,6 +134,13 @@ public:
     // endless wait for the panel.
     bool gateShown() const;
 
+    // The model's parts in their own classes (live list, guide, favourites, playback, adult
+    // lock) change published fields through this; the observer is told as for changes here.
+    template <class T>
+    void publish(Field field, T ModelState::*slot, T value) {
+        assign(field, state_.*slot, std::move(value));
+    }
+
 private:
     struct LoadTask;
     struct StoredList {
@@ -125,10 +148,23 @@ private:
         ListLayout layout{};
     };
 
+    // What the panel worker merged into the catalog for one answer.
+    struct PanelMerge {
+        bool merged = false;               // the delivered playlists were merged
+        std::vector<int64_t> removedIds{}; // panel playlists the merge dropped
+        bool updated = false;              // the merge renamed or re-keyed a playlist
+    };
+
     void installEvents();
     void openActiveList();
-    void takePanelAnswer(PanelAnswer answer);
-    void syncPanelLists(const std::vector<PanelList>& lists);
+    // `resets`: the count of resets when the ask began.
+    void takePanelAnswer(PanelAnswer answer, uint64_t resets);
+    void syncPanelLists(const std::vector<PanelList>& lists, std::function<void(PanelMerge)> then);
+    void finishPanelAnswer(bool wasOpen, bool answered, const PanelMerge& merge);
+    // Off the main thread, on the panel worker.
+    PanelMerge mergePanelLists(const std::vector<PanelList>& lists);
+    void deletePlaylists(const std::vector<int64_t>& ids);
+    void emptyTempFolder() const;
     void closeEverything();
     void cancelLoad();
     void showStored(uint64_t activation, const Playlist& playlist, bool force, StoredList stored);
@@ -165,6 +201,7 @@ private:
     std::function<void(Field)> observer_;
     DeviceIdentity identity_;
     std::optional<int64_t> lastPanelCheck_; // steady ms of the last panel answer
+    uint64_t resets_ = 0;                   // raised by every reset: older answers are dropped
     uint64_t activation_ = 0;               // raised by every activation and every close
     std::shared_ptr<LoadTask> loadTask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

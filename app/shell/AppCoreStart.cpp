@@ -11,11 +11,9 @@
 #include "shell/PanelSchedule.h"
 #include "sources/panel/DeviceSeed.h"
 #include "sources/panel/PanelClient.h"
-#include "sources/panel/PanelRefresh.h"
 #include "sources/xtream/XtreamClient.h"
 #include "vod/VodInfoService.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace ondrel {
@@ -89,82 +87,12 @@ void AppCore::askPanel() {
             }
         };
     }
-    panelWorker_->submit([this, ask = std::move(ask), identity = identity_] {
+    panelWorker_->submit([this, ask = std::move(ask), identity = identity_, resets = resets_] {
         PanelAnswer answer = ask(identity);
-        post([this, answer = std::move(answer)]() mutable { takePanelAnswer(std::move(answer)); });
+        post([this, answer = std::move(answer), resets]() mutable {
+            takePanelAnswer(std::move(answer), resets);
+        });
     });
-}
-
-void AppCore::takePanelAnswer(PanelAnswer answer) {
-    assign(Field::panelChecking, state_.panelChecking, false);
-    lastPanelCheck_ = env_.clock.monotonicMs();
-    const bool wasOpen = state_.gate == ListGate::open;
-    if (answer.lists) {
-        syncPanelLists(*answer.lists);
-        assign(Field::gate, state_.gate, ListGate::open);
-        env_.prefs.set(kPanelAnsweredKey, true);
-    }
-    reloadPlaylists();
-    if (state_.gate != ListGate::open) {
-        closeEverything();
-        return;
-    }
-    if (state_.playlists.empty()) {
-        assign(Field::gate, state_.gate, ListGate::noList);
-        closeEverything();
-        return;
-    }
-    if (wasOpen && state_.active() && !state_.channels.empty()) return;
-    // A first load still under way is not started over by an answer that changed nothing of it.
-    if (wasOpen && state_.active() && loadRunning() && loadTask_->playlistId == state_.activeId) return;
-    openActiveList();
-}
-
-void AppCore::syncPanelLists(const std::vector<PanelList>& lists) {
-    if (!store_) return;
-    // The merge never asks the panel itself; the client is only the refresh's partner.
-    const PanelClient idle(std::string(), identity_, false);
-    PanelRefresh refresh(idle, *store_, env_.prefs, env_.clock);
-    PanelRefresh::Outcome outcome;
-    try {
-        outcome = refresh.take(lists);
-    } catch (const std::exception&) {
-        // The catalog stays as it was; the next answer merges again.
-        return;
-    }
-    if (!outcome.result) return;
-    const PanelSyncResult& result = *outcome.result;
-    const bool activeRemoved =
-        state_.activeId && std::find(result.removedIds.begin(), result.removedIds.end(), *state_.activeId) !=
-                               result.removedIds.end();
-    for (const int64_t id : result.removedIds) {
-        if (!epg_) break;
-        try {
-            epg_->clearPlaylist(id, std::vector<std::string>{});
-        } catch (const std::exception&) {
-            // Guide rows of a deleted playlist only cost space.
-        }
-    }
-    if (activeRemoved && outcome.kind == PanelRefresh::Outcome::Kind::emptyCleared) {
-        closeEverything();
-    } else if (activeRemoved || !result.updatedIds.empty()) {
-        // Opened again by the answer's handling, so a renamed or re-keyed playlist shows anew.
-        assign(Field::activeId, state_.activeId, std::optional<int64_t>());
-    }
-}
-
-void AppCore::closeEverything() {
-    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
-    assign(Field::fullscreen, state_.fullscreen, false);
-    cancelLoad();
-    ++activation_;
-    assign(Field::playing, state_.playing, std::optional<Channel>());
-    retire(std::exchange(state_.channels, {}));
-    notify(Field::channels);
-    replace(Field::groups, state_.groups, std::vector<std::string>());
-    replace(Field::nowTitles, state_.nowTitles, std::unordered_map<std::string, EpgEvent>());
-    assign(Field::activeId, state_.activeId, std::optional<int64_t>());
-    assign(Field::phase, state_.phase, AppPhase::needSource());
 }
 
 } // namespace ondrel

@@ -1,6 +1,14 @@
 #include "shell/AppModel.h"
 
+#include "engine/AutoEngine.h"
+#include "lists/groups/TvGroupLabels.h"
+#include "shell/FavKey.h"
+#include "shell/Kanit.h"
+#include "shell/L10n.h"
+#include "shell/LiveRules.h"
+
 #include <QCoreApplication>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace ondrel {
@@ -14,8 +22,17 @@ QString qt(std::string_view text) {
 
 AppModel::AppModel(Setup setup, QObject* parent)
     : QObject(parent)
-    , text_(setup.text)
+    , text_(setup.text ? setup.text : [](std::string_view key) { return L10n::t(key); })
     , main_(this) {
+    try {
+        player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
+    } catch (const std::exception& error) {
+        // The program still shows its lists; nothing can play.
+        Kanit::log(std::string("OYNATICI hata=") + error.what());
+    }
+    const auto stopPlayer = [this] {
+        if (player_) player_->stop();
+    };
     core_ = std::make_unique<AppCore>(AppCore::Environment{
         .dataDir = std::move(setup.dataDir),
         .prefs = setup.prefs,
@@ -27,12 +44,63 @@ AppModel::AppModel(Setup setup, QObject* parent)
             [this](std::function<void()> work) {
                 connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, std::move(work));
             },
-        .text = setup.text,
+        .text = text_,
+        .hooks = ModelParts::hooks([this] { return parts_.get(); }, stopPlayer),
     });
-    core_->setObserver([this](ModelState::Field field) { changed(field); });
+    setup.parts.playback.engine = [this, &clock = setup.clock]() -> AutoEngine* {
+        if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
+        return engine_.get();
+    };
+    setup.parts.changed = [this](ModelParts::Change change) {
+        if (change == ModelParts::Change::lists) {
+            visibleRows_->scheduleRefresh();
+            groupRows_->scheduleRefresh();
+        }
+    };
+    parts_ = std::make_unique<ModelParts>(
+        ModelContext{.core = *core_,
+                     .prefs = setup.prefs,
+                     .main = main_,
+                     .clock = setup.clock,
+                     .text = text_,
+                     .lang = [] { return L10n::code(); },
+                     .after = [this](int64_t ms, std::function<void()> work) {
+                         QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
+                     }},
+        std::move(setup.parts));
+    visibleRows_ = std::make_unique<ChannelRows>(
+        [this]() -> const std::vector<const Channel*>& { return parts_->live().visible(); },
+        [this](const Channel& c) { return parts_->live().chName(c); },
+        [this] { return parts_->live().generation(); });
+    groupRows_ = std::make_unique<GroupRows>(
+        [this]() -> const std::vector<LiveRules::GroupRow>& { return parts_->live().shownGroups(); },
+        [this](const LiveRules::GroupRow& row) {
+            if (row.plain) return *row.plain;
+            if (FavKey::listId(row.id)) return parts_->favorites().favLabel(row.id);
+            return TvGroupLabels::of(row.id, false).display().first;
+        });
+    core_->setObserver([this](ModelState::Field field) {
+        parts_->fieldChanged(field);
+        changed(field);
+    });
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    // The parts hold work that reads the core; they stop before it.
+    groupRows_.reset();
+    visibleRows_.reset();
+    parts_.reset();
+    engine_.reset();
+}
+
+void AppModel::openGroup(const QString& key) {
+    parts_->live().openGroup(key.isEmpty() ? std::nullopt : std::optional<std::string>(key.toStdString()));
+}
+
+void AppModel::playRow(int row) {
+    const std::vector<const Channel*>& rows = parts_->live().visible();
+    if (row >= 0 && static_cast<size_t>(row) < rows.size()) parts_->playback().play(Channel(*rows[static_cast<size_t>(row)]));
+}
 
 void AppModel::start() {
     const bool wasStarting = state().phase.kind == AppPhase::Kind::starting;
@@ -51,7 +119,7 @@ void AppModel::activate(qint64 playlistId, bool force) {
 
 QString AppModel::text(const QString& key) const {
     const std::string k = key.toStdString();
-    return qt(text_ ? text_(k) : k);
+    return qt(text_(k));
 }
 
 QString AppModel::phase() const {
@@ -108,6 +176,10 @@ QString AppModel::busy() const {
 
 QString AppModel::themeKey() const {
     return qt(state().themeKey);
+}
+
+QString AppModel::toast() const {
+    return state().toast ? qt(*state().toast) : QString();
 }
 
 QString AppModel::liveSort() const {
@@ -190,6 +262,9 @@ void AppModel::changed(ModelState::Field field) {
         break;
     case F::langTick:
         emit langTickChanged();
+        break;
+    case F::toast:
+        emit toastChanged();
         break;
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/PlayerController.h"
 #include "shell/AppCore.h"
+#include "shell/LiveRows.h"
+#include "shell/ModelParts.h"
 #include "shell/QtEventSource.h"
 #include "shell/QtMainQueue.h"
 
@@ -42,8 +45,10 @@ class AppModel final : public QObject {
     Q_PROPERTY(QString busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString themeKey READ themeKey NOTIFY themeKeyChanged)
     Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fullscreenChanged)
+    Q_PROPERTY(bool guideOpen READ guideOpen WRITE setGuideOpen NOTIFY guideOpenChanged)
     Q_PROPERTY(QString liveSort READ liveSort NOTIFY liveSortChanged)
     Q_PROPERTY(int langTick READ langTick NOTIFY langTickChanged)
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
 
 public:
     struct Setup {
@@ -52,12 +57,18 @@ public:
         const Clock& clock;
         Kanit& kanit;
         std::function<std::string(std::string_view)> text{};
+        // The sessions, the PIN and name prompts and the built-in PIN of the model's parts.
+        ModelParts::Setup parts{};
     };
 
     explicit AppModel(Setup setup, QObject* parent = nullptr);
     ~AppModel() override;
 
     AppCore& core() { return *core_; }
+    ModelParts& parts() { return *parts_; }
+    // The live column's channels and group rows, list models that live as long as the model.
+    Q_INVOKABLE ondrel::ChannelRows* visibleRows() const { return visibleRows_.get(); }
+    Q_INVOKABLE ondrel::GroupRows* groupRows() const { return groupRows_.get(); }
     const ModelState& state() const { return core_->state(); }
 
     QString phase() const;
@@ -82,18 +93,37 @@ public:
     QString themeKey() const;
     bool fullscreen() const { return state().fullscreen; }
     void setFullscreen(bool on) { core_->setFullscreen(on); }
+    // The guide column of the live screen; the live screen and the key handling set it.
+    bool guideOpen() const { return guideOpen_; }
+    void setGuideOpen(bool open) {
+        if (open == guideOpen_) return;
+        guideOpen_ = open;
+        emit guideOpenChanged();
+    }
     QString liveSort() const;
     int langTick() const { return static_cast<int>(state().langTick); }
+    // Empty while no notice is shown.
+    QString toast() const;
+    // The program's one player; absent only when libVLC cannot be started.
+    PlayerController* player() const { return player_.get(); }
 
     // Starts once, when the main window is first shown.
     Q_INVOKABLE void start();
     Q_INVOKABLE void askPanel() { core_->askPanel(); }
     Q_INVOKABLE void activate(qint64 playlistId, bool force);
     Q_INVOKABLE QString text(const QString& key) const;
+    Q_INVOKABLE void wipeAll() { core_->wipeAll(); }
+    Q_INVOKABLE void setTheme(const QString& name) { core_->setTheme(name.toStdString()); }
     // Playback commands of the menu; the player answers them.
     Q_INVOKABLE void togglePause() { emit pauseToggleRequested(); }
     Q_INVOKABLE void toggleMute() { emit muteToggleRequested(); }
-    Q_INVOKABLE void zap(int step) { emit zapRequested(step); }
+    Q_INVOKABLE void zap(int step) {
+        parts_->playback().zap(step);
+        emit zapRequested(step);
+    }
+    Q_INVOKABLE void openGroup(const QString& key);
+    Q_INVOKABLE void playRow(int row);
+    Q_INVOKABLE void closeFullscreen() { parts_->playback().closeFullscreen(); }
 
 signals:
     void phaseChanged();
@@ -117,11 +147,13 @@ signals:
     void busyChanged();
     void themeKeyChanged();
     void fullscreenChanged();
+    void guideOpenChanged();
     void hiddenGroupsChanged();
     void hiddenChannelsChanged();
     void favListsChanged();
     void liveSortChanged();
     void langTickChanged();
+    void toastChanged();
     void pauseToggleRequested();
     void muteToggleRequested();
     void zapRequested(int step);
@@ -132,7 +164,14 @@ private:
     std::function<std::string(std::string_view)> text_;
     QtMainQueue main_;
     QtEventSource events_;
+    std::unique_ptr<PlayerController> player_;
     std::unique_ptr<AppCore> core_;
+    std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
+    // Declared after the core they read and change, so they go first.
+    std::unique_ptr<ModelParts> parts_;
+    std::unique_ptr<ChannelRows> visibleRows_;
+    std::unique_ptr<GroupRows> groupRows_;
+    bool guideOpen_ = false;
 };
 
 } // namespace ondrel

@@ -48,10 +48,16 @@ public:
     void restorePrefs() const;
     bool keptPrefs() const { return kept_; }
 
+    // The main window's tab switch, taking a tab's raw value; registered by the newest shell.
+    // Main thread only; empty until a shell has appeared.
+    void setTabSwitch(std::function<void(std::string_view)> setTab) { setTab_ = std::move(setTab); }
+    const std::function<void(std::string_view)>& setTab() const { return setTab_; }
+
 private:
     Env env_;
     KanitSwitches switches_;
     bool kept_ = false;
+    std::function<void(std::string_view)> setTab_;
     Preferences* keptStore_ = nullptr;
     std::vector<std::pair<std::string, std::optional<Preferences::Value>>> snapshot_;
 };

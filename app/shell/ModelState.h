@@ -45,6 +45,7 @@ struct ModelState {
         panelChecking,
         liveSort,
         langTick,
+        toast,
     };
 
     static constexpr const char* kDefaultTheme = "stahlblau";
@@ -73,6 +74,7 @@ struct ModelState {
     bool panelChecking = false;
     VodSort liveSort = VodSort::standard;
     int64_t langTick = 0;
+    std::optional<std::string> toast{}; // the notice at the bottom of the window
 
     // Not published: group title -> decoded label code, rebuilt by every show.
     std::unordered_map<std::string, std::string> groupCodes{};

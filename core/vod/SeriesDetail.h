@@ -19,6 +19,11 @@ struct EpisodeRef {
     std::optional<std::string> releaseDate{};
     std::string streamUrl{};
 
+    // "S01E02": season and episode, each at least two digits.
+    std::string tag() const;
+    // The title without a leading series name and episode code ("Dark S01E02 - Lies" -> "Lies").
+    std::string displayTitle() const;
+
     friend bool operator==(const EpisodeRef&, const EpisodeRef&) = default;
 };
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "../shell"
 
 // The one main window: the Playback menu and the shell, made anew when the colour scheme or
 // the interface language changes.
@@ -11,19 +12,19 @@ ApplicationWindow {
     width: 1280
     height: 760
     visible: false
-    color: palette.window
+    color: theme.base
 
-    // Dark, whatever the desktop's setting.
-    palette.window: "#1c1f24"
+    // Dark, whatever the desktop's setting: the controls take the colour scheme's roles.
+    palette.window: theme.base
     palette.windowText: "#f2f2f2"
-    palette.base: "#14161a"
-    palette.alternateBase: "#22252b"
+    palette.base: theme.card
+    palette.alternateBase: theme.panel
     palette.text: "#f2f2f2"
-    palette.button: "#2a2e35"
+    palette.button: theme.header
     palette.buttonText: "#f2f2f2"
-    palette.highlight: "#3d7ed6"
-    palette.highlightedText: "#ffffff"
-    palette.toolTipBase: "#2a2e35"
+    palette.highlight: theme.accent
+    palette.highlightedText: theme.isLight(theme.accent) ? theme.textOnFocus : "#ffffff"
+    palette.toolTipBase: theme.header
     palette.toolTipText: "#f2f2f2"
 
     menuBar: MenuBar {
@@ -43,6 +44,6 @@ ApplicationWindow {
 
     Component {
         id: shellComponent
-        StatusView {}
+        Shell {}
     }
 }

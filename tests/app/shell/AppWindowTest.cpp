@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
+#include "WindowTestSupport.h"
 #include "panel/PanelStandin.h"
 #include "shell/App.h"
+#include "shell/L10n.h"
 #include "shell/SystemInfo.h"
 #include "shell/WindowFrame.h"
 #include "shell/WindowFullScreen.h"
@@ -19,36 +21,6 @@ namespace ondrel::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One application per test process, made by the first window test and ended before the
-// process exits (Qt's own clean-up must not run after its libraries have gone).
-class QtApplication final : public ::testing::Environment {
-public:
-    static QApplication& get() {
-        if (!instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            instance() = std::make_unique<QApplication>(argc_, argv_);
-        }
-        return *instance();
-    }
-    void TearDown() override { instance().reset(); }
-
-private:
-    static std::unique_ptr<QApplication>& instance() {
-        static std::unique_ptr<QApplication> app;
-        return app;
-    }
-    static inline int argc_ = 1;
-    static inline char name_[] = "test_app_shell";
-    static inline char* argv_[] = {name_, nullptr};
-};
-// GoogleTest owns registered environments.
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
-
-void application() {
-    QtApplication::get();
-}
 
 // An Xtream server with the fixture's live section and empty films and series.
 class XtreamFixture {
@@ -70,19 +42,6 @@ public:
 
     HttpTestServer server;
 };
-
-void saveScreen(QQuickWindow& window, const std::string& name) {
-    const fs::path folder = ONDREL_SCREENS;
-    fs::create_directories(folder);
-    const QImage image = window.grabWindow();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(QString::fromStdString((folder / (name + ".png")).string())));
-}
-
-std::string testName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string(info->test_suite_name()) + "." + info->name();
-}
 
 TEST(AppWindowTest, OpensTheGateAndLoadsTheCatalogFromThePanel) {
     application();
@@ -142,7 +101,7 @@ TEST(AppWindowTest, OpensTheGateAndLoadsTheCatalogFromThePanel) {
         shortcuts.push_back(object->property("shortcut").value<QKeySequence>().toString().toStdString());
     }
     EXPECT_EQ(shortcuts, (std::vector<std::string>{"Ctrl+P", "Ctrl+Down", "Ctrl+Up", "Ctrl+F", "Ctrl+M"}));
-    EXPECT_EQ(menus, std::vector<std::string>{"Mac.menuPlayback"}); // until texts are looked up
+    EXPECT_EQ(menus, std::vector<std::string>{L10n::t("Mac.menuPlayback")});
 
     // The system full screen toggles on the window, apart from the model's full-window player.
     toggleWindowFullscreen();

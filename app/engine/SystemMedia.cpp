@@ -1,0 +1,10 @@
+#include "engine/SystemMedia.h"
+
+namespace ondrel {
+
+SystemMedia& SystemMedia::shared() {
+    static SystemMedia media;
+    return media;
+}
+
+} // namespace ondrel

@@ -1,0 +1,41 @@
+import QtQuick
+import "../settings"
+
+// The ready layout: the navigation rail at the leading edge and the selected tab beside it.
+Item {
+    id: tabs
+    objectName: "tabsView"
+    property var shellState
+    property var pal
+
+    Rectangle {
+        id: railColumn
+        objectName: "railColumn"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 76
+        color: tabs.pal.panel
+
+        Rail {
+            // Centred in the column beside the 8 points kept on its leading side.
+            anchors.left: parent.left
+            anchors.leftMargin: 8 + (railColumn.width - 8 - width) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            tab: tabs.shellState.tab
+            tabs: tabs.shellState.railTabs
+            pal: tabs.pal
+            onPicked: tab => tabs.shellState.tab = tab
+        }
+    }
+
+    TabPlaceholder {
+        objectName: "tabContent"
+        anchors.left: railColumn.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        title: appModel.text(tabs.shellState.tabTitleKey)
+        pal: tabs.pal
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ondrel {
+
+class Notices;
+struct ModelContext;
+
+// The adult PIN of the run: once entered correctly, adult content stays open until the
+// program ends. The PIN that applies is the one stored under "adult_pin", else the built-in
+// one. Main thread only.
+class AdultLock {
+public:
+    static constexpr const char* kPinKey = "adult_pin";
+    static constexpr const char* kHideKey = "adult_hide";
+
+    struct PinPrompt {
+        std::string id;
+        std::string title;
+        std::function<void()> then; // runs after a correct PIN
+        bool isNew = false;         // the entered text becomes the new PIN
+    };
+
+    struct Setup {
+        // The modal PIN alert with its message: the typed text, none when it was cancelled.
+        std::function<std::optional<std::string>(const std::string& message)> askAlert;
+        // Rebuilds the live list's country index after a change of the adult setting.
+        std::function<void()> refreshCountryIndex;
+        std::function<void()> changed; // adultUnlocked or pinPrompt changed
+        std::string defaultAdultPin = "8514";
+    };
+
+    AdultLock(ModelContext& context, Notices& notices, Setup setup);
+
+    bool adultUnlocked() const { return adultUnlocked_; }
+    const std::optional<PinPrompt>& pinPrompt() const { return pinPrompt_; }
+
+    // Runs `then` at once when unlocked; otherwise asks for the PIN one turn of the main
+    // queue later, so the alert never opens inside the caller.
+    void askPin(std::function<void()> then);
+    void submitPin(const PinPrompt& prompt, const std::string& text);
+    void adultModeChanged();
+
+    // Whether a new PIN is acceptable: at least four characters, each a number of any script.
+    static bool acceptableNewPin(const std::string& text);
+
+private:
+    bool checkPin(const std::string& text);
+
+    ModelContext& context_;
+    Notices& notices_;
+    Setup setup_;
+    bool adultUnlocked_ = false;
+    std::optional<PinPrompt> pinPrompt_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace ondrel

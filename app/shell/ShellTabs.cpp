@@ -1,0 +1,46 @@
+#include "shell/ShellTabs.h"
+
+#include "lists/groups/TvGroupLabels.h"
+#include "shell/DecimalText.h"
+
+#include <string_view>
+
+namespace ondrel {
+namespace {
+
+constexpr std::string_view kFavPrefix = "\x01"
+                                        "fav:";
+
+std::optional<SearchGroupScope> catalogScope(SearchGroupScope::Kind kind,
+                                             const std::optional<ShellTabs::CatalogRow>& row) {
+    if (!row || row->kind != ShellTabs::CatalogRow::Kind::group) return std::nullopt;
+    return SearchGroupScope{kind, row->category, row->label};
+}
+
+} // namespace
+
+bool ShellTabs::isFavouritesKey(const std::string& group) {
+    if (!group.starts_with(kFavPrefix)) return false;
+    return DecimalText::readInteger(std::string_view(group).substr(kFavPrefix.size())).has_value();
+}
+
+std::optional<SearchGroupScope> ShellTabs::searchContext(Rail::Tab from, const Browsing& browsing) {
+    switch (from) {
+    case Rail::Tab::live: {
+        if (!browsing.liveGroup || isFavouritesKey(*browsing.liveGroup)) return std::nullopt;
+        const std::string& group = *browsing.liveGroup;
+        return SearchGroupScope{SearchGroupScope::Kind::live, group,
+                                TvGroupLabels::of(group, false).display().first};
+    }
+    case Rail::Tab::filme:
+        return catalogScope(SearchGroupScope::Kind::films, browsing.filmRow);
+    case Rail::Tab::serien:
+        return catalogScope(SearchGroupScope::Kind::series, browsing.seriesRow);
+    case Rail::Tab::suchen:
+    case Rail::Tab::einstellungen:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace ondrel

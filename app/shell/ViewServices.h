@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace ondrel {
+
+class AppModel;
+class CanvasMeasure;
+class InputFilter;
+class LogoFetch;
+class ModelInput;
+class OsdState;
+class Preferences;
+class ThemePalette;
+
+// What the main window's views share for the whole run: the colour theme, design units,
+// icons, the logo fetch, the on-screen display state, and the window's input filter.
+class ViewServices {
+public:
+    ViewServices(AppModel& model, const Preferences& prefs);
+    ~ViewServices();
+    ViewServices(const ViewServices&) = delete;
+    ViewServices& operator=(const ViewServices&) = delete;
+
+    // Before the window loads: "theme", "design", "logos" and "osd" for the views, the icon
+    // images "image://simge/...", and the LogoView type of "Ondrel.Views".
+    void attach(QQmlEngine& engine);
+    // The player's key, mouse and wheel handling on the window.
+    void attach(QQuickWindow& window);
+
+    ThemePalette& theme() { return *theme_; }
+    OsdState& osd() { return *osd_; }
+    LogoFetch& logos() { return *logos_; }
+    InputFilter& input() { return *input_; }
+
+private:
+    AppModel& model_;
+    std::unique_ptr<ThemePalette> theme_;
+    std::unique_ptr<CanvasMeasure> design_;
+    std::unique_ptr<LogoFetch> logos_;
+    std::unique_ptr<OsdState> osd_;
+    std::unique_ptr<InputFilter> input_;
+    std::unique_ptr<ModelInput> target_;
+};
+
+} // namespace ondrel
