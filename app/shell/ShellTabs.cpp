@@ -1,15 +1,10 @@
 #include "shell/ShellTabs.h"
 
 #include "lists/groups/TvGroupLabels.h"
-#include "shell/DecimalText.h"
-
-#include <string_view>
+#include "shell/FavKey.h"
 
 namespace ondrel {
 namespace {
-
-constexpr std::string_view kFavPrefix = "\x01"
-                                        "fav:";
 
 std::optional<SearchGroupScope> catalogScope(SearchGroupScope::Kind kind,
                                              const std::optional<ShellTabs::CatalogRow>& row) {
@@ -19,15 +14,10 @@ std::optional<SearchGroupScope> catalogScope(SearchGroupScope::Kind kind,
 
 } // namespace
 
-bool ShellTabs::isFavouritesKey(const std::string& group) {
-    if (!group.starts_with(kFavPrefix)) return false;
-    return DecimalText::readInteger(std::string_view(group).substr(kFavPrefix.size())).has_value();
-}
-
 std::optional<SearchGroupScope> ShellTabs::searchContext(Rail::Tab from, const Browsing& browsing) {
     switch (from) {
     case Rail::Tab::live: {
-        if (!browsing.liveGroup || isFavouritesKey(*browsing.liveGroup)) return std::nullopt;
+        if (!browsing.liveGroup || FavKey::listId(*browsing.liveGroup)) return std::nullopt;
         const std::string& group = *browsing.liveGroup;
         return SearchGroupScope{SearchGroupScope::Kind::live, group,
                                 TvGroupLabels::of(group, false).display().first};

@@ -30,9 +30,6 @@ struct ShellTabs {
 
     // Leaving for any tab but the live one stops live playback (unless a film plays).
     static bool stopsLive(Rail::Tab to) { return to != Rail::Tab::live; }
-
-    // "\x01fav:" followed by a whole 64-bit integer.
-    static bool isFavouritesKey(const std::string& group);
 };
 
 } // namespace ondrel
