@@ -7,6 +7,9 @@
 #include "shell/SystemInfo.h"
 #include "shell/Variant.h"
 #include "shell/WindowFrame.h"
+#include "update/ReduceMotion.h"
+#include "update/StartFilm.h"
+#include "update/UpdateQml.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,6 +54,8 @@ std::vector<WindowFrame::Rect> screenRects() {
 
 App::App(Setup setup)
     : prefs_(setup.prefs)
+    , kanit_(setup.kanit)
+    , clock_(setup.clock)
     , model_(std::make_unique<AppModel>(AppModel::Setup{.dataDir = std::move(setup.dataDir),
                                                         .prefs = setup.prefs,
                                                         .clock = setup.clock,
@@ -65,6 +70,7 @@ App::App(Setup setup)
 App::~App() {
     // The window and its bindings go before the model they read.
     engine_.reset();
+    startFilm_.reset();
     views_.reset();
     model_.reset();
     // The texts outlive the preferences they read the language from.
@@ -76,12 +82,23 @@ bool App::show() {
     static const bool styled = [] {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         registerEngineQmlTypes();
+        registerUpdateQmlTypes();
         qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
         return true;
     }();
     (void)styled;
+    // The start film plays once over the first window, unless the desktop asks for less motion.
+    if (!startFilm_) {
+        const bool reduceMotion = ReduceMotion::fromDesktop();
+        if (StartFilm::shownAtLaunch(kanit_.on(), kanit_.switches().film, reduceMotion))
+            startFilm_ =
+                std::make_unique<StartFilm>(StartFilm::Setup{.film = StartFilm::bundledFilm(),
+                                                             .reduceMotion = reduceMotion,
+                                                             .makePlayer = StartFilm::vlcPlayers(clock_)});
+    }
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->rootContext()->setContextProperty(QStringLiteral("appModel"), model_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("startFilm"), startFilm_.get());
     views_->attach(*engine_);
     engine_->load(QUrl(QString::fromLatin1(kMainWindow)));
     const QList<QObject*> roots = engine_->rootObjects();

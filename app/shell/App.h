@@ -19,6 +19,8 @@ class Preferences;
 
 // The application: its one model, the main window with the Playback menu, and the launch
 // steps. Needs a QApplication; the model starts when the window is first shown.
+class StartFilm;
+
 class App final : public QObject {
     Q_OBJECT
 
@@ -46,9 +48,12 @@ public:
 private:
     Preferences& prefs_;
     // The model outlives the window's bindings to it.
+    Kanit& kanit_;
+    const Clock& clock_;
     std::unique_ptr<AppModel> model_;
     // Outlives the window, which reads it, and goes before the model it reads.
     std::unique_ptr<ViewServices> views_;
+    std::unique_ptr<StartFilm> startFilm_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
 };

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../shell"
+import "qrc:/qt/qml/Ondrel/update"
 
 // The one main window: the Playback menu and the shell, made anew when the colour scheme or
 // the interface language changes.
@@ -45,5 +46,24 @@ ApplicationWindow {
     Component {
         id: shellComponent
         Shell {}
+    }
+
+    // The start film, over everything until it ends.
+    Loader {
+        id: startFilmLayer
+        property bool finished: false
+        anchors.fill: parent
+        z: 1000
+        active: startFilm !== null && !finished
+        Connections {
+            target: startFilm
+            function onDone() { startFilmLayer.finished = true }
+        }
+        sourceComponent: Component {
+            StartFilmView {
+                film: startFilm
+                base: theme.base
+            }
+        }
     }
 }
