@@ -88,13 +88,13 @@ bool App::show() {
     }();
     (void)styled;
     // The start film plays once over the first window, unless the desktop asks for less motion.
+    // Without the film beside the program (a test, a broken install) nothing covers the window.
     if (!startFilm_) {
-        const bool reduceMotion = ReduceMotion::fromDesktop();
-        if (StartFilm::shownAtLaunch(kanit_.on(), kanit_.switches().film, reduceMotion))
-            startFilm_ =
-                std::make_unique<StartFilm>(StartFilm::Setup{.film = StartFilm::bundledFilm(),
-                                                             .reduceMotion = reduceMotion,
-                                                             .makePlayer = StartFilm::vlcPlayers(clock_)});
+        const std::optional<std::filesystem::path> film = StartFilm::bundledFilm();
+        const bool reduceMotion = film && ReduceMotion::fromDesktop();
+        if (film && StartFilm::shownAtLaunch(kanit_.on(), kanit_.switches().film, reduceMotion))
+            startFilm_ = std::make_unique<StartFilm>(StartFilm::Setup{
+                .film = film, .reduceMotion = reduceMotion, .makePlayer = StartFilm::vlcPlayers(clock_)});
     }
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->rootContext()->setContextProperty(QStringLiteral("appModel"), model_.get());
