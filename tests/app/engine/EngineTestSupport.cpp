@@ -178,34 +178,4 @@ void ManualTimerSource::fire() {
         fire();
 }
 
-TraceCapture::TraceCapture() {
-    trace::setSink([this](std::string_view line) {
-        // "KANIT <seconds> <message>"
-        const size_t first = line.find(' ');
-        const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        std::lock_guard guard(mutex_);
-        lines_.emplace_back(second == std::string_view::npos ? line : line.substr(second + 1));
-    });
-}
-
-TraceCapture::~TraceCapture() {
-    trace::setSink(nullptr);
-}
-
-std::vector<std::string> TraceCapture::lines() const {
-    std::lock_guard guard(mutex_);
-    return lines_;
-}
-
-size_t TraceCapture::count(const std::string& line) const {
-    std::lock_guard guard(mutex_);
-    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
-}
-
-bool TraceCapture::hasPrefix(const std::string& prefix) const {
-    std::lock_guard guard(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-}
-
 } // namespace ondrel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TimerSource.h"
+#include "support/TraceCapture.h"
 
 #include <QImage>
 #include <QString>
@@ -56,20 +57,6 @@ private:
     class Timer;
     std::map<Timer*, std::function<void()>> timers_;
     std::chrono::milliseconds lastInterval_{0};
-};
-
-// Collects the trace lines written while it lives, without their "KANIT <seconds> " stamp.
-class TraceCapture {
-public:
-    TraceCapture();
-    ~TraceCapture();
-    std::vector<std::string> lines() const;
-    size_t count(const std::string& line) const;
-    bool hasPrefix(const std::string& prefix) const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 } // namespace ondrel::test

@@ -118,35 +118,6 @@ size_t ManualDelays::pending() const {
     return state_->timers.size();
 }
 
-TraceCapture::TraceCapture() {
-    trace::setSink([this](std::string_view line) {
-        const size_t first = line.find(' ');
-        const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-        std::lock_guard guard(mutex_);
-        lines_.emplace_back(second == std::string_view::npos ? line : line.substr(second + 1));
-    });
-}
-
-TraceCapture::~TraceCapture() {
-    trace::setSink(nullptr);
-}
-
-std::vector<std::string> TraceCapture::lines() const {
-    std::lock_guard guard(mutex_);
-    return lines_;
-}
-
-size_t TraceCapture::count(const std::string& line) const {
-    std::lock_guard guard(mutex_);
-    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
-}
-
-size_t TraceCapture::countPrefix(const std::string& prefix) const {
-    std::lock_guard guard(mutex_);
-    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
-                                             [&](const std::string& l) { return l.starts_with(prefix); }));
-}
-
 bool FakeDialogs::offer(const std::string& message, const std::string& informative,
                         const std::string& acceptText, const std::string& decline) {
     offers.push_back({message, informative, acceptText, decline});

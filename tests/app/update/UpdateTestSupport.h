@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TraceCapture.h"
 #include "update/Delays.h"
 #include "update/UpdateDialogs.h"
 
@@ -51,20 +52,6 @@ private:
     std::unique_ptr<Handle> add(int64_t delay, int64_t interval, std::function<void()> work);
 
     std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-// The trace lines written while it lives, without their "KANIT <seconds> " stamp.
-class TraceCapture {
-public:
-    TraceCapture();
-    ~TraceCapture();
-    std::vector<std::string> lines() const;
-    size_t count(const std::string& line) const;
-    size_t countPrefix(const std::string& prefix) const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 // Answers the offers as told and records what was shown.
