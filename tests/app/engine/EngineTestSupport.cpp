@@ -94,11 +94,11 @@ void serveWithRanges(HttpTestServer& server, const std::string& path, const std:
         size_t to = body->size() - 1;
         // "bytes=<from>-" or "bytes=<from>-<to>"
         if (range && range->rfind("bytes=", 0) == 0) {
-            const std::string spec = range->substr(6);
-            const size_t dash = spec.find('-');
-            from = std::stoull(spec.substr(0, dash));
-            if (dash + 1 < spec.size())
-                to = std::min(to, static_cast<size_t>(std::stoull(spec.substr(dash + 1))));
+            const std::string bounds = range->substr(6);
+            const size_t dash = bounds.find('-');
+            from = std::stoull(bounds.substr(0, dash));
+            if (dash + 1 < bounds.size())
+                to = std::min(to, static_cast<size_t>(std::stoull(bounds.substr(dash + 1))));
             if (from > to) return TestResponse::text("", 416);
             response.status = 206;
             response.headers.push_back({"Content-Range", "bytes " + std::to_string(from) + "-" +
