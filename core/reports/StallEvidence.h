@@ -1,0 +1,25 @@
+#pragma once
+
+#include "health/GatewayRtt.h"
+#include "health/ReportTransport.h"
+#include "health/WifiSnapshot.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ondrel {
+
+// The report evidence gathered at one stall.
+struct StallEvidence {
+    std::string networkKey;
+    int64_t atMs = 0; // when the stall happened
+    ReportTransport transport = ReportTransport::OTHER;
+    WifiSnapshot wifi;
+    std::optional<GatewayRtt::Result> gateway;
+    std::optional<double> deliveryRatio;
+
+    friend bool operator==(const StallEvidence&, const StallEvidence&) = default;
+};
+
+} // namespace ondrel
