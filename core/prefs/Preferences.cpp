@@ -146,6 +146,11 @@ std::vector<std::string> Preferences::keys() const {
     return out;
 }
 
+uint64_t Preferences::revision() const {
+    std::lock_guard lock(mutex_);
+    return revision_;
+}
+
 void Preferences::set(std::string_view key, int64_t value) {
     store(key, value);
 }
@@ -167,12 +172,14 @@ void Preferences::remove(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    ++revision_;
     persist(values_);
 }
 
 void Preferences::removeAll() {
     std::lock_guard lock(mutex_);
     values_.clear();
+    ++revision_;
     persist(values_);
 }
 
@@ -185,6 +192,7 @@ void Preferences::store(std::string_view key, Value value) {
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
+    ++revision_;
     persist(values_);
 }
 

@@ -41,6 +41,8 @@ public:
     std::optional<Value> value(std::string_view key) const;
     bool contains(std::string_view key) const;
     std::vector<std::string> keys() const;
+    // Moves on every change of any key, so a reader may keep what it parsed until it moves.
+    uint64_t revision() const;
 
     void set(std::string_view key, int64_t value);
     void set(std::string_view key, int value) { set(key, static_cast<int64_t>(value)); }
@@ -68,6 +70,8 @@ protected:
 
 private:
     void store(std::string_view key, Value value);
+
+    uint64_t revision_ = 0;
 };
 
 // Kept in memory only, for tests.

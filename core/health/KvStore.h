@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ondrel {
+
+class Preferences;
+
+// The small text store that marks and caches of the health state write through.
+class KvStore {
+public:
+    virtual ~KvStore() = default;
+    virtual std::optional<std::string> getString(std::string_view key) = 0;
+    // Stores or replaces.
+    virtual void putString(std::string_view key, std::string value) = 0;
+    // A number that moves whenever any stored text may have changed, so a reader can keep what
+    // it parsed; none when the store cannot tell, and the reader compares the text instead.
+    virtual std::optional<uint64_t> revision() { return std::nullopt; }
+};
+
+// In memory.
+class MemoryKv final : public KvStore {
+public:
+    std::optional<std::string> getString(std::string_view key) override;
+    void putString(std::string_view key, std::string value) override;
+    std::optional<uint64_t> revision() override;
+
+private:
+    std::mutex lock_;
+    std::map<std::string, std::string, std::less<>> m_;
+    uint64_t revision_ = 0;
+};
+
+// Over the user's preferences, which must outlive it. A key holding a number or a flag reads
+// as absent.
+class DefaultsKv final : public KvStore {
+public:
+    explicit DefaultsKv(Preferences& preferences)
+        : preferences_(preferences) {}
+    std::optional<std::string> getString(std::string_view key) override;
+    void putString(std::string_view key, std::string value) override;
+    std::optional<uint64_t> revision() override;
+
+private:
+    Preferences& preferences_;
+};
+
+} // namespace ondrel

@@ -1,0 +1,57 @@
+#include "health/KvStore.h"
+
+#include "prefs/Preferences.h"
+
+#include <gtest/gtest.h>
+
+using namespace ondrel;
+
+TEST(KvStore, MemoryStoresReplacesAndMovesItsRevision) {
+    MemoryKv kv;
+    EXPECT_EQ(kv.getString("a"), std::nullopt);
+    const auto before = kv.revision();
+    ASSERT_TRUE(before);
+    kv.putString("a", "1");
+    kv.putString("a", "2");
+    EXPECT_EQ(kv.getString("a"), "2");
+    EXPECT_EQ(kv.getString("b"), std::nullopt);
+    EXPECT_NE(kv.revision(), before);
+}
+
+TEST(KvStore, PreferencesReadOnlyTexts) {
+    MemoryPreferences preferences;
+    DefaultsKv kv(preferences);
+    preferences.set("number", 5);
+    preferences.set("flag", true);
+    preferences.set("text", std::string("5"));
+    EXPECT_EQ(kv.getString("number"), std::nullopt);
+    EXPECT_EQ(kv.getString("flag"), std::nullopt);
+    EXPECT_EQ(kv.getString("absent"), std::nullopt);
+    EXPECT_EQ(kv.getString("text"), "5");
+    kv.putString("text", "");
+    EXPECT_EQ(preferences.text("text"), "");
+}
+
+TEST(KvStore, PreferencesRevisionFollowsEveryChangeOfTheStore) {
+    MemoryPreferences preferences;
+    DefaultsKv kv(preferences);
+    auto last = kv.revision();
+    const auto moved = [&] {
+        const auto now = kv.revision();
+        const bool changed = now != last;
+        last = now;
+        return changed;
+    };
+    kv.putString("a", "x");
+    EXPECT_TRUE(moved());
+    kv.putString("a", "x"); // the same value changes nothing
+    EXPECT_FALSE(moved());
+    preferences.set("other", 1);
+    EXPECT_TRUE(moved());
+    preferences.remove("absent");
+    EXPECT_FALSE(moved());
+    preferences.remove("a");
+    EXPECT_TRUE(moved());
+    preferences.removeAll();
+    EXPECT_TRUE(moved());
+}
