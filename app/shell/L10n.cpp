@@ -92,7 +92,7 @@ std::string L10n::codeFor(const std::optional<std::string>& appLanguage,
 
 std::string L10n::textFor(std::string_view key, std::string_view code,
                           const std::function<const TextTable&()>& catalog) {
-    if (key == kVerbindungTitle) return VerbindungTexts::of(code, false).pageTitle;
+    if (key == kVerbindungTitle) return VerbindungTexts::of(code, false).pageTitle();
     if (key.starts_with(kMacPrefix)) {
         const TextTable& builtIn = MacTexts::table();
         if (builtIn.contains(key)) return pick(builtIn, key, code);

@@ -177,7 +177,7 @@ TEST(TextTables, ShapeOfSomeTexts) {
 
 TEST(TextTables, ReportOffNamesTheSettingsPage) {
     for (const std::string_view lang : HEALTH_LANGS) {
-        const std::string& title = VerbindungTexts::of(lang, false).pageTitle;
+        const std::string& title = VerbindungTexts::of(lang, false).pageTitle();
         EXPECT_NE(ReportOffTexts::of(lang).body.find(title), std::string::npos) << lang << ": " << title;
     }
 }
