@@ -1,0 +1,127 @@
+#include "HealthWindow.h"
+
+#include "health/HealthQml.h"
+#include "shell/L10n.h"
+#include "shell/SimgeProvider.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace ondrel::test {
+namespace {
+
+// One application for the test program, on the offscreen platform with the software renderer
+// so that windows render and can be grabbed without a display; it ends before the process
+// exits, since Qt's own clean-up must not run after its libraries have gone.
+class QtEnvironment final : public ::testing::Environment {
+public:
+    static void ensure() {
+        if (app()) return;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        app() = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app().reset(); }
+
+private:
+    static std::unique_ptr<QGuiApplication>& app() {
+        static std::unique_ptr<QGuiApplication> instance;
+        return instance;
+    }
+    static inline int argc_ = 1;
+    static inline char name_[] = "test_app_health";
+    static inline char* argv_[] = {name_, nullptr};
+};
+// GoogleTest owns registered environments.
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::optional<std::string> readTextCatalog() {
+    QFile file(QStringLiteral(":/ondrel/resources/Localizable.xcstrings"));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& found) {
+    if (item->objectName() == name) found.push_back(item);
+    for (QQuickItem* child : item->childItems())
+        collect(child, name, found);
+}
+
+} // namespace
+
+HealthWindow::Application::Application() {
+    QtEnvironment::ensure();
+}
+
+HealthWindow::HealthWindow(const std::string& lang, int width, int height, const std::string& scene,
+                           const QVariantMap& objects) {
+    registerHealthQmlTypes();
+    prefs_.set(L10n::kLanguageKey, lang);
+    L10n::install({.prefs = &prefs_, .systemLanguages = {}, .readCatalog = &readTextCatalog});
+
+    engine_.addImageProvider(QStringLiteral("simge"), new SimgeProvider);
+    QQmlContext* context = engine_.rootContext();
+    context->setContextProperty(QStringLiteral("theme"), &theme_);
+    context->setContextProperty(QStringLiteral("uiLang"), QString::fromStdString(lang));
+    context->setContextProperty(QStringLiteral("rtl"), rightToLeft(lang));
+    for (auto it = objects.begin(); it != objects.end(); ++it)
+        context->setContextProperty(it.key(), it.value());
+
+    const std::string document =
+        "import QtQuick\nimport QtQuick.Window\nimport \"qrc:/qt/qml/Ondrel/health\"\n"
+        "Window {\n visible: true\n width: " +
+        std::to_string(width) + "\n height: " + std::to_string(height) +
+        "\n color: theme.base\n Item {\n  objectName: \"sceneRoot\"\n"
+        "  anchors.fill: parent\n  LayoutMirroring.enabled: rtl\n"
+        "  LayoutMirroring.childrenInherit: true\n" +
+        scene + "\n }\n}\n";
+    QQmlComponent component(&engine_);
+    component.setData(QByteArray::fromStdString(document),
+                      QUrl(QStringLiteral("qrc:/health-test-scene.qml")));
+    root_.reset(component.create());
+    EXPECT_TRUE(root_) << component.errorString().toStdString();
+    window_ = qobject_cast<QQuickWindow*>(root_.get());
+    if (window_) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
+    }
+}
+
+HealthWindow::~HealthWindow() {
+    root_.reset();
+    // The texts outlive the preferences they read the language from.
+    L10n::install({.prefs = nullptr, .systemLanguages = {}, .readCatalog = &readTextCatalog});
+}
+
+std::vector<QQuickItem*> HealthWindow::items(const QString& name) const {
+    std::vector<QQuickItem*> found;
+    if (window_) collect(window_->contentItem(), name, found);
+    return found;
+}
+
+QQuickItem* HealthWindow::item(const QString& name) const {
+    const auto found = items(name);
+    return found.empty() ? nullptr : found.front();
+}
+
+QRectF HealthWindow::sceneRect(const QQuickItem& item) {
+    return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+}
+
+QImage HealthWindow::save(const std::string& name) {
+    const std::filesystem::path folder = ONDREL_SCREENS;
+    std::filesystem::create_directories(folder);
+    const QImage image = window_->grabWindow();
+    EXPECT_FALSE(image.isNull()) << name;
+    EXPECT_TRUE(image.save(QString::fromStdString((folder / (name + ".png")).string()))) << name;
+    return image;
+}
+
+} // namespace ondrel::test
