@@ -3,13 +3,12 @@
 #include "engine/PlayerController.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
+#include "support/qt/OffscreenApp.h"
 #include "trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QQuickWindow>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vlc/vlc.h>
@@ -17,25 +16,8 @@
 namespace ondrel::test {
 namespace {
 
-// One application per test program, on the offscreen platform with the software renderer,
-// so that windows render and can be grabbed without a display or a GPU.
-class QtEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "test_app_engine";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+// Every test here may touch Qt, so the application is there before the first one.
+[[maybe_unused]] const auto* const kApp = ::testing::AddGlobalTestEnvironment(new OffscreenAppFirst);
 
 void runFfmpeg(const QStringList& arguments) {
     QProcess ffmpeg;

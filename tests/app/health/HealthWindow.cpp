@@ -3,9 +3,9 @@
 #include "health/HealthQml.h"
 #include "shell/L10n.h"
 #include "shell/SimgeProvider.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
@@ -15,32 +15,6 @@
 
 namespace ondrel::test {
 namespace {
-
-// One application for the test program, on the offscreen platform with the software renderer
-// so that windows render and can be grabbed without a display; it ends before the process
-// exits, since Qt's own clean-up must not run after its libraries have gone.
-class QtEnvironment final : public ::testing::Environment {
-public:
-    static void ensure() {
-        if (app()) return;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        app() = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app().reset(); }
-
-private:
-    static std::unique_ptr<QGuiApplication>& app() {
-        static std::unique_ptr<QGuiApplication> instance;
-        return instance;
-    }
-    static inline int argc_ = 1;
-    static inline char name_[] = "test_app_health";
-    static inline char* argv_[] = {name_, nullptr};
-};
-// GoogleTest owns registered environments.
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 std::optional<std::string> readTextCatalog() {
     QFile file(QStringLiteral(":/ondrel/resources/Localizable.xcstrings"));
@@ -58,7 +32,7 @@ void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& fo
 } // namespace
 
 HealthWindow::Application::Application() {
-    QtEnvironment::ensure();
+    offscreenApp();
 }
 
 HealthWindow::HealthWindow(const std::string& lang, int width, int height, const std::string& scene,

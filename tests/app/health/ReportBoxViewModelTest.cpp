@@ -1,8 +1,8 @@
 #include "health/ReportBoxViewModel.h"
 
-#include "ManualTimers.h"
 #include "ReportBoxFixture.h"
 #include "reports/StatusColors.h"
+#include "support/qt/ManualTimers.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "HealthWindow.h"
-#include "ManualTimers.h"
 #include "ReportBoxFixture.h"
 #include "health/ReportBoxViewModel.h"
 #include "shell/L10n.h"
+#include "support/qt/ManualTimers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

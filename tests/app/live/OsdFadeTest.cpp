@@ -1,6 +1,7 @@
-#include "ManualTimers.h"
 #include "live/OsdState.h"
 #include "prefs/Preferences.h"
+#include "support/qt/ManualTimers.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -15,32 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One application for the test program, ended before the process exits (Qt's own clean-up
-// must not run after its libraries have gone).
-class QtApplication final : public ::testing::Environment {
-public:
-    static QGuiApplication& get() {
-        if (!app()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            app() = std::make_unique<QGuiApplication>(argc_, argv_);
-        }
-        return *app();
-    }
-    void TearDown() override { app().reset(); }
-
-private:
-    static std::unique_ptr<QGuiApplication>& app() {
-        static std::unique_ptr<QGuiApplication> instance;
-        return instance;
-    }
-    static inline int argc_ = 1;
-    static inline char name_[] = "test_app_live";
-    static inline char* argv_[] = {name_, nullptr};
-};
-// GoogleTest owns registered environments.
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
-
 // The overlay's fades, loaded from their QML files over a state with hand-driven timers.
 class OsdFadeTest : public ::testing::Test {
 protected:
@@ -54,7 +29,7 @@ protected:
     }
     static QObject* fade(QObject* item) { return item->findChild<QObject*>("fade"); }
 
-    QGuiApplication& app = QtApplication::get();
+    QGuiApplication& app = test::offscreenApp();
     MemoryPreferences prefs;
     test::ManualTimers timers;
     OsdState osd{prefs, timers};

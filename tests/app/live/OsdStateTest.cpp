@@ -1,7 +1,7 @@
 #include "live/OsdState.h"
 
-#include "ManualTimers.h"
 #include "prefs/Preferences.h"
+#include "support/qt/ManualTimers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

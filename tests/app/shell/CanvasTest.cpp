@@ -1,7 +1,7 @@
 #include "shell/Canvas.h"
 
 #include "ScreenShot.h"
-#include "WindowTestApp.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
-    QApplication& app = windowTestApp();
+    QApplication& app = offscreenApp();
     QQmlEngine engine;
     CanvasMeasure design;
     std::unique_ptr<QObject> root;

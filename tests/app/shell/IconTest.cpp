@@ -1,10 +1,10 @@
 #include "ScreenShot.h"
-#include "WindowTestApp.h"
 #include "shell/IconCache.h"
 #include "shell/IconKeys.h"
 #include "shell/Simge.h"
 #include "shell/SimgeProvider.h"
 #include "support/TempDir.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QPainter>
 #include <QQmlComponent>
@@ -99,7 +99,7 @@ TEST(IconKeysTest, FileNames) {
 }
 
 TEST(SimgeTest, EveryIconHasItsDrawing) {
-    windowTestApp();
+    offscreenApp();
     for (const auto& [symbol, name] : kAliases) {
         EXPECT_TRUE(Simge::ns(symbol)) << symbol;
         EXPECT_TRUE(Simge::ns(name)) << name;
@@ -112,7 +112,7 @@ TEST(SimgeTest, EveryIconHasItsDrawing) {
 }
 
 TEST(IconCacheTest, AMissingIconIsLookedUpAgain) {
-    windowTestApp();
+    offscreenApp();
     TempDir folder;
     IconCache cache(QString::fromStdString(folder.path().string()));
     EXPECT_FALSE(cache.find("od_spaeter"));
@@ -130,7 +130,7 @@ TEST(IconCacheTest, AMissingIconIsLookedUpAgain) {
 }
 
 TEST(SimgeTest, IconsAreTintedByComposition) {
-    windowTestApp();
+    offscreenApp();
     const auto icon = Simge::ns("xmark");
     ASSERT_TRUE(icon);
     const QImage image = icon->render(QSize(48, 48), QColor(255, 0, 0));
@@ -160,7 +160,7 @@ TEST(SimgeTest, IconsAreTintedByComposition) {
 }
 
 TEST(SimgeTest, AllIconsInTheViews) {
-    windowTestApp();
+    offscreenApp();
     QQmlEngine engine;
     engine.addImageProvider("simge", new SimgeProvider);
     QStringList keys;

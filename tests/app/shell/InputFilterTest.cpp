@@ -2,12 +2,12 @@
 
 #include "RecordingInputTarget.h"
 #include "ShellTestSupport.h"
-#include "WindowTestApp.h"
 #include "engine/PlayerController.h"
 #include "live/OsdState.h"
 #include "shell/AppModel.h"
 #include "shell/ModalCheck.h"
 #include "shell/ModelInput.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -66,7 +66,7 @@ TEST(InputFilterTest, KeysAreMatchedByPlace) {
 }
 
 TEST(InputFilterTest, MovesAndWheelTurnsAsTheRulesSeeThem) {
-    windowTestApp();
+    offscreenApp();
     const QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                            Qt::NoModifier);
     EXPECT_EQ(InputFilter::translate(move), InputEvent{.kind = InputEvent::Kind::mouseMoved});
@@ -115,7 +115,7 @@ protected:
     }
     bool send(QEvent&& event) { return consumed(window, witness, std::move(event)); }
 
-    QApplication& app = windowTestApp();
+    QApplication& app = offscreenApp();
     QQuickWindow window;
     Witness witness;
     RecordingInputTarget target;
@@ -155,7 +155,7 @@ TEST_F(FilteredWindow, AModalWindowTakesEveryEvent) {
 }
 
 TEST(ModalCheckTest, AModalPopupInTheWindowCounts) {
-    windowTestApp();
+    offscreenApp();
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(R"(
@@ -188,7 +188,7 @@ TEST(ModalCheckTest, AModalPopupInTheWindowCounts) {
 // The program's own target over a real model: the guide closes and the display is poked.
 class ModelInputTest : public ::testing::Test {
 protected:
-    QApplication& app = windowTestApp();
+    QApplication& app = offscreenApp();
     TempDir home;
     MemoryPreferences prefs;
     Kanit kanit{Kanit::Env{}};

@@ -1,10 +1,10 @@
 #include "ScreenShot.h"
-#include "WindowTestApp.h"
 #include "shell/LogoCache.h"
 #include "shell/LogoFetch.h"
 #include "shell/LogoLoader.h"
 #include "shell/LogoView.h"
 #include "support/HttpTestServer.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -53,7 +53,7 @@ protected:
         return std::nullopt;
     }
 
-    QApplication& app = windowTestApp();
+    QApplication& app = offscreenApp();
     HttpTestServer server;
     LogoFetch fetch;
     QSignalSpy settled{&fetch, &LogoFetch::settled};

@@ -1,11 +1,11 @@
 #include "ScreenShot.h"
 #include "ShellTestSupport.h"
-#include "WindowTestApp.h"
 #include "panel/PanelStandin.h"
 #include "shell/App.h"
 #include "shell/Palette.h"
 #include "shell/ThemePalette.h"
 #include "support/HttpTestServer.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,7 +41,7 @@ public:
 // The ready shell, once in each colour scheme; the first run loads the catalog from the
 // panel, the later ones open it from the data folder.
 TEST(ThemeScreensTest, TheReadyShellInEveryScheme) {
-    windowTestApp();
+    offscreenApp();
     TempDir home;
     XtreamAccount xtream;
     tools::PanelStandin panel;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowTestApp.h"
+#include "support/qt/OffscreenApp.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,7 +13,7 @@ namespace ondrel::test {
 
 // The test program's one application on the offscreen platform.
 inline void application() {
-    windowTestApp();
+    offscreenApp();
 }
 
 // "<suite>.<test>", the name of the test's screenshots.

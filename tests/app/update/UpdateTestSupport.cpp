@@ -1,11 +1,10 @@
 #include "UpdateTestSupport.h"
 
+#include "support/qt/OffscreenApp.h"
 #include "trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQuickWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -13,27 +12,16 @@
 namespace ondrel::test {
 namespace {
 
-// One application per test program, on the offscreen platform with the software renderer,
-// so that windows render and can be grabbed without a display or a GPU.
-class QtEnvironment final : public ::testing::Environment {
+// Every test here runs with the application, made before the first one.
+class UpdateApp final : public OffscreenAppFirst {
 public:
     void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
         // The tests bring their own session bus where they need one.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        OffscreenAppFirst::SetUp();
     }
-    void TearDown() override { app_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[16] = "test_app_update";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
 };
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] const auto* const kApp = ::testing::AddGlobalTestEnvironment(new UpdateApp);
 
 } // namespace
 
