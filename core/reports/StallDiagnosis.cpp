@@ -41,10 +41,10 @@ std::optional<int64_t> roundedHalfUp(double x) {
 
 std::string linePart(bool on, const std::optional<int>& value, const std::optional<double>& estimate) {
     if (!on) return "Hx";
-    if (value) return "H" + std::to_string(*value);
+    if (value) return std::string("H").append(std::to_string(*value));
     if (estimate)
         if (const std::optional<int64_t> rounded = roundedHalfUp(*estimate))
-            return "H--" + std::to_string(*rounded);
+            return std::string("H--").append(std::to_string(*rounded));
     return "Hx";
 }
 
@@ -93,24 +93,21 @@ std::string StallDiagnosis::build(int64_t wallMs, Transport transport, bool mete
                                   std::optional<int> lineValue, std::optional<double> lineEstimate,
                                   bool dMark, std::optional<StallTrace> trace, int kCount, Provider provider,
                                   bool gMark, std::string_view version, bool anyMuted, int64_t zoneOffsetMs) {
-    std::vector<std::string> parts{
-        "SP3",
-        formatLocalTime("dd.MM. HH:mm", wallMs, zoneOffsetMs),
-        std::string(letter(transport)) + (metered ? "m" : ""),
-        linePart(linePartOn, lineValue, lineEstimate),
-        dMark ? "D1" : "D0",
-        std::string(traceLetter(trace)),
-        "K" + std::to_string(kCount),
-        "S" + std::to_string(number(provider)),
-        trace == StallTrace::C || gMark ? "G1" : "G0",
-        "v" + std::string(version),
+    std::string out = "SP3";
+    // Appended piece by piece: "literal" + std::string makes GCC 12 warn of an overlapping copy.
+    const auto add = [&out](std::string_view prefix, std::string_view value = {}) {
+        out.append(SEPARATOR).append(prefix).append(value);
     };
-    if (anyMuted) parts.emplace_back("Y1");
-    std::string out;
-    for (const std::string& part : parts) {
-        if (!out.empty()) out += SEPARATOR;
-        out += part;
-    }
+    add(formatLocalTime("dd.MM. HH:mm", wallMs, zoneOffsetMs));
+    add(letter(transport), metered ? "m" : "");
+    add(linePart(linePartOn, lineValue, lineEstimate));
+    add(dMark ? "D1" : "D0");
+    add(traceLetter(trace));
+    add("K", std::to_string(kCount));
+    add("S", std::to_string(number(provider)));
+    add(trace == StallTrace::C || gMark ? "G1" : "G0");
+    add("v", version);
+    if (anyMuted) add("Y1");
     return out;
 }
 
