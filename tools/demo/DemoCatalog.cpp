@@ -94,7 +94,7 @@ std::string styledName(size_t style, std::string_view code, std::string_view nam
     case 0:
         return std::string(code) + ": " + base;
     case 1:
-        return "|" + std::string(code) + "| " + base;
+        return std::string("|").append(code).append("| ").append(base);
     case 2:
         return base;
     default:
@@ -140,7 +140,7 @@ private:
                         styledName(groupIndex, plan.code, base, rng_.pick(bench::qualityTags()));
                     // A pool shorter than the group repeats a name: providers then add a copy number.
                     for (int copy = 2; !taken.insert(name).second; ++copy)
-                        name = styledName(groupIndex, plan.code, base, " " + std::to_string(copy));
+                        name = styledName(groupIndex, plan.code, base, std::string(" ").append(std::to_string(copy)));
                     DemoChannel channel{.name = std::move(name), .categoryId = id, .language = language};
                     if (rng_.percent(85)) {
                         const std::string s = slug(base);
@@ -212,7 +212,7 @@ private:
                 }
             }
             for (int copy = 2; !taken.insert(name).second; ++copy)
-                name += " " + std::to_string(copy);
+                name.append(" ").append(std::to_string(copy));
             const auto& categories = byLanguage[static_cast<size_t>(language)];
             catalog_.films.push_back({
                 .streamId = 20'001 + static_cast<int64_t>(i),

@@ -41,7 +41,7 @@ std::vector<std::string> makeTitles() {
     };
     while (out.size() < 20000) {
         std::string t = heads[next(heads.size())] + topics[next(topics.size())] + tails[next(tails.size())];
-        if (next(4) == 0) t += " " + std::to_string(next(400));
+        if (next(4) == 0) t.append(" ").append(std::to_string(next(400)));
         if (seen.insert(t).second) out.push_back(std::move(t));
     }
     return out;
