@@ -140,7 +140,8 @@ private:
                         styledName(groupIndex, plan.code, base, rng_.pick(bench::qualityTags()));
                     // A pool shorter than the group repeats a name: providers then add a copy number.
                     for (int copy = 2; !taken.insert(name).second; ++copy)
-                        name = styledName(groupIndex, plan.code, base, std::string(" ").append(std::to_string(copy)));
+                        name = styledName(groupIndex, plan.code, base,
+                                          std::string(" ").append(std::to_string(copy)));
                     DemoChannel channel{.name = std::move(name), .categoryId = id, .language = language};
                     if (rng_.percent(85)) {
                         const std::string s = slug(base);
