@@ -1,5 +1,7 @@
 #include "gen/BenchInput.h"
 #include "gen/M3uGen.h"
+#include "records/RecordHash.h"
+#include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UParser.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,33 @@
 namespace ondrel::bench {
 namespace {
 
+// A hash over every field of the result, printed so that a faster parse can be seen to give
+// the same catalog.
+size_t resultHash(const M3UCatalog& catalog) {
+    detail::RecordHasher h;
+    for (const auto& c : catalog.channels)
+        h.add(c);
+    for (const auto& v : catalog.vod)
+        h.add(v);
+    for (const auto& s : catalog.series) {
+        h.add(s.series);
+        for (const auto& e : s.episodes)
+            h.add(e.id)
+                .add(e.season)
+                .add(e.episode)
+                .add(e.title)
+                .add(e.plot)
+                .add(e.poster)
+                .add(e.durationSecs)
+                .add(e.releaseDate)
+                .add(e.streamUrl);
+    }
+    const M3UTyping& t = catalog.typing;
+    h.add(catalog.fp).add(catalog.valid).add(t.bare).add(t.bareLive).add(t.bareVod).add(t.bareSeries);
+    h.add(t.ambiguousLive).add(t.flatSignals);
+    return h.value();
+}
+
 const std::string& playlistText() {
     static const std::string text = [] {
         auto file = inputFile() ? *inputFile() : m3uInput(100000);
@@ -25,28 +54,54 @@ const std::string& playlistText() {
         size_t episodes = 0;
         for (const auto& s : catalog.series)
             episodes += s.episodes.size();
-        std::printf("read live=%zu films=%zu series=%zu episodes=%zu bytes=%zu valid=%d\n",
+        std::printf("read live=%zu films=%zu series=%zu episodes=%zu bytes=%zu valid=%d result=%016zx\n",
                     catalog.channels.size(), catalog.vod.size(), catalog.series.size(), episodes, body.size(),
-                    catalog.valid ? 1 : 0);
+                    catalog.valid ? 1 : 0, resultHash(catalog));
         std::fflush(stdout);
         return body;
     }();
     return text;
 }
 
+// The parse as a caller pays for it: the result is freed inside the timed loop.
 void BM_M3uParse(benchmark::State& state) {
     const std::string& text = playlistText();
     for (auto _ : state) {
         auto catalog = M3UParser::parseAll(text, 1, true);
         benchmark::DoNotOptimize(catalog.fp);
-        // Freeing the result is the caller's business, not the parse's.
-        state.PauseTiming();
         catalog = {};
-        state.ResumeTiming();
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
 }
 BENCHMARK(BM_M3uParse)->Unit(benchmark::kMillisecond);
+
+// BM_M3uParse with the whole text read and the records made on the calling thread alone.
+void BM_M3uParse_OneThread(benchmark::State& state) {
+    const std::string& text = playlistText();
+    for (auto _ : state) {
+        auto catalog = m3u::parseInPieces(text, 1, true, 1);
+        benchmark::DoNotOptimize(catalog.fp);
+        catalog = {};
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+BENCHMARK(BM_M3uParse_OneThread)->Unit(benchmark::kMillisecond);
+
+// Only the freeing of a parsed result, to tell its share of BM_M3uParse.
+void BM_M3uParse_Free(benchmark::State& state) {
+    const std::string& text = playlistText();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto catalog = M3UParser::parseAll(text, 1, true);
+        benchmark::DoNotOptimize(catalog.fp);
+        state.ResumeTiming();
+        catalog = {};
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_M3uParse_Free)->Unit(benchmark::kMillisecond);
 
 void BM_M3uParse_Reference(benchmark::State& state) {
     const std::string& text = playlistText();

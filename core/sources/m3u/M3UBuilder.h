@@ -1,11 +1,11 @@
 #pragma once
 
-#include "sources/catchup/M3UCatchup.h"
 #include "sources/m3u/M3UParser.h"
+#include "sources/m3u/M3UScan.h"
+#include "sources/m3u/M3UTables.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,120 +23,27 @@ void readAttrs(std::string_view text, M3UAttrs& attrs);
 uint64_t fnv64Value(std::string_view text);
 } // namespace ondrel::M3UParser
 
-// The one-parse state of the M3U parser. Views refer into the parsed text, which outlives
-// the builder.
+// The one-parse state of the M3U parser: the entries of the text's pieces taken in order
+// (ids, group order, kind typing, series), then the catalog made from them. Until then the
+// builder keeps views into the parsed text, which outlives it, and makes each text of the
+// catalog once, at the end.
 namespace ondrel::m3u {
 
 struct TextHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
-// Addresses share long beginnings and differ near their ends: hash the length, the first
-// eight and the last sixteen bytes. Equality still compares whole texts.
-struct AddressHash {
-    size_t operator()(std::string_view text) const {
-        auto load = [&](size_t at) {
-            uint64_t word = 0;
-            std::memcpy(&word, text.data() + at, std::min<size_t>(8, text.size() - at));
-            return word;
-        };
-        uint64_t h = text.size() * 0x9E3779B97F4A7C15ULL;
-        if (!text.empty()) {
-            h ^= load(0) * 0xBF58476D1CE4E5B9ULL;
-            h = (h ^ (h >> 29)) * 0x94D049BB133111EBULL;
-            h ^= load(text.size() > 8 ? text.size() - 8 : 0);
-            h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ULL;
-            h ^= load(text.size() > 16 ? text.size() - 16 : 0);
-            h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
-        }
-        return static_cast<size_t>(h ^ (h >> 31));
-    }
-};
-
-// Address to record index, open addressing with linear probing: one probe of a flat array
-// in place of a bucket and a node per look-up. Addresses are views into the parsed text.
-class AddressIndex {
-public:
-    void reserve(size_t entries) { grow(entries); }
-    // The slot of the address: taken when the address is present, else the free slot it
-    // would go to (valid until the next insert).
-    struct Slot {
-        uint64_t hash = 0;
-        const char* data = nullptr;
-        size_t size = 0;
-        size_t index = npos;
-        bool taken() const { return index != npos; }
-    };
-    static constexpr size_t npos = static_cast<size_t>(-1);
-
-    Slot& slot(std::string_view address) {
-        if (2 * (count_ + 1) > slots_.size()) grow(count_ + 1);
-        return probe(address, AddressHash{}(address));
-    }
-    void fill(Slot& free, std::string_view address, size_t index) {
-        free.hash = AddressHash{}(address);
-        free.data = address.data();
-        free.size = address.size();
-        free.index = index;
-        ++count_;
-    }
-    bool contains(std::string_view address) const {
-        if (slots_.empty()) return false;
-        const uint64_t h = AddressHash{}(address);
-        for (size_t at = h & mask_;; at = (at + 1) & mask_) {
-            const Slot& s = slots_[at];
-            if (!s.taken()) return false;
-            if (matches(s, h, address)) return true;
-        }
-    }
-
-private:
-    static bool matches(const Slot& s, uint64_t h, std::string_view address) {
-        return s.hash == h && s.size == address.size() && std::memcmp(s.data, address.data(), s.size) == 0;
-    }
-    Slot& probe(std::string_view address, uint64_t h) {
-        for (size_t at = h & mask_;; at = (at + 1) & mask_) {
-            Slot& s = slots_[at];
-            if (!s.taken() || matches(s, h, address)) return s;
-        }
-    }
-    void grow(size_t entries) {
-        size_t size = 16;
-        while (size < 2 * entries)
-            size *= 2;
-        if (size <= slots_.size()) return;
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(size, Slot{});
-        mask_ = size - 1;
-        for (const Slot& s : old) {
-            if (!s.taken()) continue;
-            size_t at = s.hash & mask_;
-            while (slots_[at].taken())
-                at = (at + 1) & mask_;
-            slots_[at] = s;
-        }
-    }
-
-    std::vector<Slot> slots_;
-    size_t mask_ = 0;
-    size_t count_ = 0;
-};
-
 template <typename V>
 using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
-using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+using TextSet = std::unordered_set<std::string_view, TextHash>;
 
 enum class Kind { Live = 0, Film = 1, Series = 2 };
 
-// A cleaned group: a pointer into the builder's memo (stable for the parse), null for none.
-using GroupRef = const std::string*;
-
-inline bool sameGroup(GroupRef a, GroupRef b) {
-    return a == b || (a && b && *a == *b);
-}
-inline std::optional<std::string> groupValue(GroupRef group) {
-    return group ? std::optional<std::string>(*group) : std::nullopt;
-}
+// A cleaned group: the index of its form in the builder's group list, or noGroup. Groups
+// that clean to one form share an index.
+using GroupId = int32_t;
+inline constexpr GroupId noGroup = -1;
+inline constexpr GroupId unmapped = -2;
 
 // Which playlist-wide signals are flat (nearly every or nearly no waiting entry has them).
 struct Flat {
@@ -151,130 +58,155 @@ struct Verdict {
     bool signal = false;
 };
 
+// Which of the four word patterns the group title holds.
+struct TitleWords {
+    bool vodToken = false, film = false, series = false, live = false;
+    static TitleWords of(std::string_view title);
+};
+
 struct GStat {
-    std::optional<std::string> group;
+    const std::string* group = nullptr;
     int64_t n = 0, ep = 0, weak = 0, yr = 0, tmdb = 0, vidExt = 0, dur = 0, tvg = 0;
+    std::optional<TitleWords> words; // looked up before the verdicts, else on first use
     std::optional<Verdict> v;
 
     const Verdict& verdict(const Flat& flat);
 };
 
-// Entry signs.
-enum Sign : int {
-    WeakEpisode = 1,
-    Year = 2,
-    TmdbPoster = 4,
-    VideoExt = 8,
-    LiveExt = 16,
-    PositiveDuration = 32,
-    GuideId = 64,
+// An entry waiting for its group's verdict.
+struct Pend {
+    const Entry* entry = nullptr;
+    M3UCatchup::Info* catchup = nullptr;
+    const EpisodeFacts* facts = nullptr; // with a weak episode sign
+    GroupId group = noGroup;
+    uint8_t flags = 0;
 };
 
-struct Pend {
-    std::string_view url;
-    std::string_view rawName;
-    GroupRef group = nullptr;
-    std::optional<std::string_view> logo;
-    std::optional<std::string_view> epg;
-    int flags = 0;
-    std::optional<M3UCatchup::Info> cu;
+// A live channel or a film taken; its texts are made at the end.
+struct Row {
+    const Entry* entry = nullptr;
+    M3UCatchup::Info* catchup = nullptr; // live channels only
+    GroupId group = noGroup;
+    int32_t suffixed = -1; // the id in Builder::suffixedIds_, else "<prefix><url>"
+    int64_t rank = 0;
+    int64_t num = 0;        // live channels: after the separator pass
+    bool separator = false; // live channels: an info separator row
+    bool dropped = false;   // live channels: a decoration row before its group's first channel
+};
+
+struct EpisodeRow {
+    const Entry* entry = nullptr;
+    int64_t season = 1;
+    int64_t episode = 0;
+    uint64_t address = 0;
 };
 
 struct SeriesAcc {
     std::string key;
-    std::string title;
-    std::optional<std::string> group;
+    std::string_view title; // a view into the text or the group list, or a literal
+    GroupId group = noGroup;
     int64_t rank = 0;
     int64_t num = 0;
-    std::optional<std::string> poster;
-    std::vector<XtreamSeriesEp> eps;
-    std::unordered_set<uint64_t> ids; // address hashes: the episode id is "m3u:" and its hexadecimal
+    std::optional<std::string_view> poster;
+    std::vector<EpisodeRow> eps;
 };
+
+// Texts are read in pieces side by side when each piece holds at least this much.
+inline constexpr size_t bytesPerPiece = size_t{256} << 10;
+
+// parseAll with the text cut into about `pieces` pieces (1: read in one go); the result
+// does not depend on the count.
+M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces);
 
 class Builder {
 public:
-    // expectedEntries sizes the tables up front; a guess is fine.
-    Builder(int64_t playlistId, bool heuristics, size_t expectedEntries = 0);
+    // The text comes in `pieces` pieces; expectedEntries sizes the tables (a guess is fine).
+    Builder(int64_t playlistId, bool heuristics, size_t pieces, size_t expectedEntries);
 
-    void line(std::string_view raw);
-    M3UCatalog build();
+    // Where piece p is read into (by scanPiece). Pieces may be read side by side, also while
+    // earlier pieces are taken.
+    ScanPart& part(size_t p) { return parts_[p]; }
+    // Takes the entries of piece p, once it is read; pieces are taken in order.
+    void takePiece(size_t p);
+    // After every piece was taken: the catalog, its texts made on up to `threads` threads.
+    M3UCatalog build(size_t threads);
 
 private:
-    void emit(std::string_view url);
-    GroupRef cleanGroup(std::optional<std::string_view> raw);
-    GroupRef cleanGroupOnce(std::string_view raw);
-    // Group to its rank in first-seen order; entries come in runs of one group, so the last
-    // answer is kept by the group's memo pointer.
+    void take(const Entry& entry, size_t p, bool longDuration);
+    // Brings the table slots the entry will look up into the cache.
+    void prefetch(const Entry& entry, const ScanPart& part) const;
+    // The catalog group of an entry of piece p: groups that fold alike become one, under the
+    // form seen first.
+    GroupId groupOf(const Entry& entry, size_t p);
+    // Group to its rank in first-seen order, one table per kind.
     struct Ranks {
-        TextMap<int64_t> map;
-        GroupRef last = nullptr;
-        int64_t lastRank = -1;
+        std::vector<int64_t> byGroup; // index group + 1; -1 for none yet
+        int64_t next = 0;
     };
-    int64_t rank(Ranks& ranks, GroupRef group);
-    void addLive(std::string_view url, std::string_view name, GroupRef group,
-                 std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                 std::optional<M3UCatchup::Info> cu);
-    void addFilm(std::string_view url, std::string_view name, GroupRef group,
-                 std::optional<std::string_view> logo);
+    int64_t rank(Ranks& ranks, GroupId group);
+    void addLive(const Entry& entry, GroupId group, M3UCatchup::Info* catchup);
+    void addFilm(const Entry& entry, GroupId group);
     // Kind typing of entries without a path kind, and series collection.
-    void bareItem(std::string_view url, std::string_view name, GroupRef group,
-                  std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                  std::optional<M3UCatchup::Info> cu);
-    void episode(std::string_view url, std::string_view name, GroupRef group,
-                 std::optional<std::string_view> logo);
-    void resolvePending();
-    GStat& stat(GroupRef group);
+    // facts: the episode facts of a name with an episode sign, else null.
+    void bareItem(const Entry& entry, GroupId group, M3UCatchup::Info* catchup, const EpisodeFacts* facts,
+                  bool longDuration);
+    void episode(const Entry& entry, GroupId group, const EpisodeFacts& facts);
+    // The waiting entries typed; the group titles are looked at on up to `threads` threads.
+    void resolvePending(size_t threads);
+    GStat& stat(GroupId group);
+    void separators();
     // Ids taken by one kind: plain ids "<prefix><url>" by their address (a view into the
-    // text) with the record that took them, suffixed ids "<prefix><url>#<group>" whole.
+    // text) with the row that took them, suffixed ids "<prefix><url>#<group>" whole.
     struct Seen {
         AddressIndex plain;
         TextSet suffixed;
     };
-    // The id of a new record, or nullopt when the entry repeats one already taken. A plain
-    // id is recorded at once, under the index records.size() the caller's new record takes.
-    template <typename Record>
-    std::optional<std::string> claimId(std::string_view prefix, std::string_view url, GroupRef group,
-                                       Seen& seen, const std::vector<Record>& records);
+    // Claims the id of a new row, which takes the index rows.size(); false when the entry
+    // repeats an id already taken.
+    bool claimId(std::string_view prefix, const Entry& entry, GroupId group, Seen& seen,
+                 const std::vector<Row>& rows, int32_t& suffixed);
+    const std::string* groupText(GroupId group) const {
+        return group == noGroup ? nullptr : &groups_[static_cast<size_t>(group)];
+    }
+
+    // The catalog's records and texts (M3UBuilderOutput.cpp).
+    M3UCatalog output(size_t threads);
+    // position: 1-based in the order the rows were taken.
+    void fillChannel(Channel& channel, Row& row, int64_t position) const;
+    void fillFilm(Vod& film, const Row& row, int64_t position) const;
+    void fillSeries(M3USeries& out, const SeriesAcc& acc) const;
+    std::optional<std::string> groupValue(GroupId group) const {
+        return group == noGroup ? std::nullopt
+                                : std::optional<std::string>(groups_[static_cast<size_t>(group)]);
+    }
 
     int64_t pl_;
     bool heuristics_;
+    std::vector<ScanPart> parts_;
+    // Per piece, its groups' catalog groups (unmapped until first met).
+    std::vector<std::vector<GroupId>> pieceGroups_;
+    bool longDuration_ = false; // the duration of the last "#EXTINF" line taken is positive
     std::string livePrefix_ = std::to_string(pl_) + ":";
     std::string vodPrefix_ = std::to_string(pl_) + ":vod:";
-    std::vector<Channel> live_;
-    std::vector<Vod> vod_;
+    std::vector<Row> live_;
+    std::vector<Row> vod_;
     TextMap<std::unique_ptr<SeriesAcc>> series_;
     std::vector<SeriesAcc*> seriesOrder_;
     SeriesAcc* lastSeries_ = nullptr;
+    const char* lastFolded_ = nullptr; // the lower-cased series title of the last episode
+    EpisodeIdSet episodeIds_;
     Seen seenLive_;
     Seen seenVod_;
-    TextMap<std::string> canon_;
+    std::deque<std::string> suffixedIds_;
+    // Cleaned group forms; a deque, so views of them stay put.
+    std::deque<std::string> groups_;
+    TextMap<GroupId> canon_;                      // lower-cased form to its group
+    std::vector<const std::string*> groupFolded_; // per group, its lower-cased form (a key of canon_)
     Ranks rankLive_, rankVod_, rankSer_;
-    bool headerSeen_ = false;
-    bool header_ = false;
-    bool extinfPending_ = false;
-    bool extinfUrl_ = false;
-    int64_t nonEmpty_ = 0;
-    int64_t schemeLines_ = 0;
-    bool marker_ = false;
-    std::string_view name_;
-    M3UAttrs attrs_;
-    std::optional<std::string_view> extgrp_;
-    uint32_t fp_ = 0; // signed 32-bit arithmetic that wraps, kept unsigned to wrap legally
-    uint32_t lineNo_ = 0;
     M3UTyping typing_;
-    int64_t duration_ = -1;
-    TextMap<std::unique_ptr<GStat>> gstats_;
-    GroupRef lastStatGroup_ = nullptr;
-    GStat* lastStat_ = nullptr;
+    std::vector<GStat> gstats_; // index group + 1
     std::vector<Pend> pend_;
-    // Raw group text to its cleaned form (empty: none); node values never move.
-    TextMap<std::string> cleanMemo_;
-    // Entries come in runs of one group: the last raw text and its cleaned form.
-    std::string_view lastRawGroup_;
-    GroupRef lastCleanGroup_ = nullptr;
-    bool lastGroupSet_ = false;
-    TextMap<std::string> lowerMemo_; // series title to its lower-case form
-    std::string keyBuffer_;          // series key of the current episode
+    std::string keyBuffer_; // series key of the current episode
     Flat flat_;
 };
 

@@ -1,65 +1,15 @@
-#include "base/Hex.h"
+#include "base/ParallelSlices.h"
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3UPatterns.h"
-#include "sources/m3u/M3UText.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
 
-#include <array>
-#include <unicode/uchar.h>
+#include <algorithm>
 
 namespace ondrel::m3u {
 
 namespace {
 
-constexpr std::string_view tmdbHost = "image.tmdb.org";
-constexpr std::array<std::string_view, 8> videoExtensions{"mp4", "mkv", "avi", "mov",
-                                                          "m4v", "wmv", "flv", "webm"};
-constexpr std::array<std::string_view, 4> liveExtensions{"ts", "m3u8", "m3u", "mpd"};
-
-template <size_t N>
-bool among(const std::array<std::string_view, N>& set, std::string_view value) {
-    for (auto item : set)
-        if (item == value) return true;
-    return false;
-}
-
 int64_t pct(int64_t x, int64_t n) {
     return n == 0 ? 0 : x * 100 / n;
-}
-
-bool isCombining(char32_t c) {
-    if (c < 0x300) return false;
-    int category = text::generalCategory(c);
-    return category == U_NON_SPACING_MARK || category == U_COMBINING_SPACING_MARK ||
-           category == U_ENCLOSING_MARK || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F);
-}
-
-bool isLetterOrNumber(char32_t c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    int category = text::generalCategory(c);
-    return text::isLetter(c) || category == U_DECIMAL_DIGIT_NUMBER || category == U_LETTER_NUMBER ||
-           category == U_OTHER_NUMBER;
-}
-
-// Drops trailing characters that are neither letters, numbers, ")" nor "]". A character is
-// its base with the marks that follow it, so "é" written with a combining accent stays.
-std::string_view trimTitleTail(std::string_view title) {
-    size_t end = title.size();
-    while (end > 0) {
-        size_t start = previousScalarStart(title, end);
-        size_t probe = start;
-        char32_t c = nextScalar(title, probe);
-        while (isCombining(c) && start > 0) {
-            start = previousScalarStart(title, start);
-            probe = start;
-            c = nextScalar(title, probe);
-        }
-        if (isLetterOrNumber(c) || c == ')' || c == ']') break;
-        end = start;
-    }
-    return title.substr(0, end);
 }
 
 } // namespace
@@ -79,14 +29,16 @@ std::string Flat::names() const {
     return out;
 }
 
+TitleWords TitleWords::of(std::string_view title) {
+    const Patterns& p = patterns();
+    return TitleWords{p.vodToken.search(title), p.filmWord.search(title), p.seriesWord.search(title),
+                      p.liveWord.search(title)};
+}
+
 const Verdict& GStat::verdict(const Flat& flat) {
     if (v) return *v;
-    const Patterns& p = patterns();
-    std::string_view title = group ? std::string_view(*group) : std::string_view();
-    bool vt = p.vodToken.search(title);
-    bool fw = p.filmWord.search(title);
-    bool sw = p.seriesWord.search(title);
-    bool lw = p.liveWord.search(title);
+    if (!words) words = TitleWords::of(group ? std::string_view(*group) : std::string_view());
+    const bool vt = words->vodToken, fw = words->film, sw = words->series, lw = words->live;
     int64_t epw = ep + weak;
     bool lowTvg = pct(tvg, n) < 6 || flat.tvg;
     bool lowTvg20 = pct(tvg, n) < 21 || flat.tvg;
@@ -121,80 +73,69 @@ const Verdict& GStat::verdict(const Flat& flat) {
     return *v;
 }
 
-GStat& Builder::stat(GroupRef group) {
-    if (lastStat_ && lastStatGroup_ == group) return *lastStat_;
-    std::string_view key = group ? std::string_view(*group) : std::string_view();
-    auto hit = gstats_.find(key);
-    if (hit == gstats_.end()) {
-        auto fresh = std::make_unique<GStat>();
-        fresh->group = groupValue(group);
-        hit = gstats_.emplace(std::string(key), std::move(fresh)).first;
-    }
-    lastStatGroup_ = group;
-    lastStat_ = hit->second.get();
-    return *hit->second;
+GStat& Builder::stat(GroupId group) {
+    const auto slot = static_cast<size_t>(group + 1);
+    if (slot >= gstats_.size()) gstats_.resize(std::max(slot + 1, groups_.size() + 1));
+    GStat& gs = gstats_[slot];
+    gs.group = groupText(group);
+    return gs;
 }
 
-void Builder::bareItem(std::string_view url, std::string_view name, GroupRef group,
-                       std::optional<std::string_view> logo, std::optional<std::string_view> epg,
-                       std::optional<M3UCatchup::Info> cu) {
+void Builder::bareItem(const Entry& entry, GroupId group, M3UCatchup::Info* catchup,
+                       const EpisodeFacts* facts, bool longDuration) {
     GStat& gs = stat(group);
     ++gs.n;
-    if (maybeSxxEyy(name) && findSxxEyy(name)) {
+    if (entry.bits & StrongEpisode) {
         ++gs.ep;
         ++typing_.bareSeries;
-        episode(url, name, group, logo);
+        episode(entry, group, *facts);
         return;
     }
-    int flags = 0;
-    if (hasNumeric(name) && (findNxNN(name) || (maybeWeakEp(name) && patterns().weakEp.search(name)))) {
-        flags |= WeakEpisode;
-        ++gs.weak;
-    }
-    if (maybeYear(name) && hasYear(name)) {
-        flags |= Year;
-        ++gs.yr;
-    }
-    if (logo && text::containsIgnoringAsciiCase(*logo, tmdbHost)) {
-        flags |= TmdbPoster;
-        ++gs.tmdb;
-    }
-    if (auto ext = M3UParser::extOf(url)) {
-        if (among(videoExtensions, *ext)) {
-            flags |= VideoExt;
-            ++gs.vidExt;
-        } else if (among(liveExtensions, *ext)) {
-            flags |= LiveExt;
-        }
-    }
-    if (duration_ > 0) {
+    uint8_t flags = entry.signs;
+    if (flags & WeakEpisode) ++gs.weak;
+    if (flags & Year) ++gs.yr;
+    if (flags & TmdbPoster) ++gs.tmdb;
+    if (flags & VideoExt) ++gs.vidExt;
+    if (longDuration) {
         flags |= PositiveDuration;
         ++gs.dur;
     }
-    if (epg) {
-        flags |= GuideId;
-        ++gs.tvg;
-    }
-    pend_.push_back(Pend{url, name, group, logo, epg, flags, std::move(cu)});
+    if (flags & GuideId) ++gs.tvg;
+    pend_.push_back(Pend{&entry, catchup, facts, group, flags});
 }
 
-void Builder::resolvePending() {
+void Builder::resolvePending(size_t threads) {
     int64_t waiting = 0, t = 0, y = 0, m = 0, d = 0, vx = 0;
-    for (const auto& [key, gs] : gstats_) {
-        waiting += gs->n - gs->ep;
-        t += gs->tvg;
-        y += gs->yr;
-        m += gs->tmdb;
-        d += gs->dur;
-        vx += gs->vidExt;
+    for (const GStat& gs : gstats_) {
+        waiting += gs.n - gs.ep;
+        t += gs.tvg;
+        y += gs.yr;
+        m += gs.tmdb;
+        d += gs.dur;
+        vx += gs.vidExt;
     }
     if (waiting >= 50) {
         auto flat = [&](int64_t x) { return 1000 * x <= 5 * waiting || 1000 * x >= 995 * waiting; };
         flat_ = Flat{flat(t), flat(y), flat(m), flat(d), flat(vx)};
     }
     typing_.flatSignals = flat_.names();
+    // The group titles' patterns are the costly part of the verdicts: find them side by side.
+    const size_t count = std::max<size_t>(1, std::min(threads, gstats_.size() / 16));
+    runSlices(count, [&](size_t k) {
+        for (size_t g = gstats_.size() * k / count; g < gstats_.size() * (k + 1) / count; ++g)
+            if (gstats_[g].n > gstats_[g].ep)
+                gstats_[g].words = TitleWords::of(gstats_[g].group ? std::string_view(*gstats_[g].group)
+                                                                   : std::string_view());
+    });
 
-    for (Pend& p : pend_) {
+    for (size_t i = 0; i < pend_.size(); ++i) {
+        if (i + 8 < pend_.size()) {
+            // Which table the entry ahead will use is not known yet: ask for both.
+            const Entry& ahead = *pend_[i + 8].entry;
+            seenLive_.plain.prefetch(ahead.hash);
+            seenVod_.plain.prefetch(ahead.hash);
+        }
+        const Pend& p = pend_[i];
         const Verdict& verdict = stat(p.group).verdict(flat_);
         Kind kind = Kind::Live;
         if (p.flags & LiveExt) {
@@ -213,89 +154,75 @@ void Builder::resolvePending() {
         switch (kind) {
         case Kind::Series:
             ++typing_.bareSeries;
-            episode(p.url, p.rawName, p.group, p.logo);
+            episode(*p.entry, p.group, *p.facts);
             break;
         case Kind::Film:
             ++typing_.bareVod;
-            addFilm(p.url, p.rawName, p.group, p.logo);
+            addFilm(*p.entry, p.group);
             break;
         case Kind::Live:
             ++typing_.bareLive;
             if (verdict.signal) ++typing_.ambiguousLive;
-            addLive(p.url, p.rawName, p.group, p.logo, p.epg, std::move(p.cu));
+            addLive(*p.entry, p.group, p.catchup);
             break;
         }
     }
     pend_.clear();
 }
 
-void Builder::episode(std::string_view url, std::string_view name, GroupRef group,
-                      std::optional<std::string_view> logo) {
-    std::optional<CodeMatch> match = findSxxEyy(name);
-    if (!match) match = findNxNN(name);
-    int64_t season = 1;
-    int64_t number = 0;
-    std::string_view title = name;
-    if (match) {
-        season = match->first.value_or(1);
-        number = match->second.value_or(0);
-        title = trimTitleTail(name.substr(0, match->begin));
-    }
-    // Views into the text, the group memo or a literal: all outlive the parse.
-    std::string_view seriesTitle;
-    if (!text::isBlank(title)) {
-        seriesTitle = title;
-    } else if (!text::isBlank(name)) {
-        seriesTitle = name;
-    } else if (group) {
-        seriesTitle = *group;
+void Builder::episode(const Entry& entry, GroupId group, const EpisodeFacts& facts) {
+    // Views into the text, the group list or a literal: all outlive the parse.
+    std::string_view seriesTitle = facts.title;
+    std::string_view folded;
+    if (facts.folded) {
+        folded = *facts.folded;
+    } else if (group != noGroup) {
+        seriesTitle = *groupText(group);
+        folded = *groupFolded_[static_cast<size_t>(group)];
     } else {
         seriesTitle = "Serie";
+        folded = "serie";
     }
-    // The key is built in a buffer kept between episodes; only a new series copies it.
-    std::string& key = keyBuffer_;
-    key.clear();
-    if (group) key += *group;
-    key += '\0';
-    // Episodes of one series repeat its title: lower-case each title once.
-    auto folded = lowerMemo_.find(seriesTitle);
-    if (folded == lowerMemo_.end())
-        folded = lowerMemo_.emplace(std::string(seriesTitle), lower(seriesTitle)).first;
-    key += folded->second;
-
-    // Episodes of one series mostly follow each other.
-    SeriesAcc* found = lastSeries_ && lastSeries_->key == key ? lastSeries_ : nullptr;
-    if (!found) {
-        auto hit = series_.find(key);
-        if (hit == series_.end()) {
-            auto acc = std::make_unique<SeriesAcc>();
-            acc->key = key;
-            acc->title = std::string(seriesTitle);
-            acc->group = groupValue(group);
-            acc->rank = rank(rankSer_, group);
-            acc->num = static_cast<int64_t>(seriesOrder_.size()) + 1;
-            seriesOrder_.push_back(acc.get());
-            hit = series_.emplace(key, std::move(acc)).first;
+    // Episodes of one series mostly follow each other under the same title; within a piece a
+    // title's lower-cased form is one text.
+    SeriesAcc* found = nullptr;
+    if (lastSeries_ && lastSeries_->group == group && lastFolded_ == folded.data()) {
+        found = lastSeries_;
+    } else {
+        // The key is built in a buffer kept between episodes; only a new series copies it.
+        std::string& key = keyBuffer_;
+        key.clear();
+        if (group != noGroup) key += *groupText(group);
+        key += '\0';
+        key += folded;
+        if (lastSeries_ && lastSeries_->key == key) {
+            found = lastSeries_;
+        } else {
+            auto hit = series_.find(key);
+            if (hit == series_.end()) {
+                auto acc = std::make_unique<SeriesAcc>();
+                acc->key = key;
+                acc->title = seriesTitle;
+                acc->group = group;
+                acc->rank = rank(rankSer_, group);
+                acc->num = static_cast<int64_t>(seriesOrder_.size()) + 1;
+                seriesOrder_.push_back(acc.get());
+                hit = series_.emplace(key, std::move(acc)).first;
+            }
+            found = hit->second.get();
         }
-        found = hit->second.get();
     }
     lastSeries_ = found;
+    lastFolded_ = folded.data();
     SeriesAcc& acc = *found;
-    if (!acc.poster && logo) acc.poster = std::string(*logo);
+    if (!acc.poster && (entry.bits & HasLogo)) acc.poster = entry.logo;
 
-    const uint64_t address = M3UParser::fnv64Value(url);
-    if (!acc.ids.insert(address).second) return;
-    std::string id = "m3u:";
-    appendHex(id, address);
-    if (!match) number = static_cast<int64_t>(acc.eps.size()) + 1;
-    XtreamSeriesEp ep;
-    ep.id = std::move(id);
-    ep.season = season;
-    ep.episode = number;
-    ep.title = text::isBlank(name) ? "Folge " + std::to_string(number) : std::string(name);
-    if (logo) ep.poster = std::string(*logo);
-    ep.streamUrl = std::string(url);
-    acc.eps.push_back(std::move(ep));
+    if (!episodeIds_.insert(static_cast<uint32_t>(acc.num), facts.address)) return;
+    EpisodeRow& row = acc.eps.emplace_back();
+    row.entry = &entry;
+    row.season = facts.season;
+    row.episode = facts.matched ? facts.episode : static_cast<int64_t>(acc.eps.size());
+    row.address = facts.address;
 }
 
 } // namespace ondrel::m3u

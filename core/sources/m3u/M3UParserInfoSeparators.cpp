@@ -1,9 +1,9 @@
 #include "lists/naming/ChannelNaming.h"
+#include "sources/m3u/M3UInfoSeparators.h"
 #include "sources/m3u/M3UParser.h"
 
 #include <algorithm>
 #include <numeric>
-#include <set>
 
 namespace ondrel {
 
@@ -15,21 +15,17 @@ std::vector<Channel> M3UParser::applyInfoSeparators(std::vector<Channel> channel
 
     std::vector<Channel> out;
     out.reserve(channels.size());
-    int64_t real = 0;
-    // Groups that already hold a real channel; an absent group is a value of its own.
-    std::set<std::optional<std::string>> groups;
+    InfoSeparatorPass<std::optional<std::string>> pass;
     for (size_t i : order) {
         Channel& c = channels[i];
-        if (ChannelNaming::isInfoName(c.name)) {
-            // A heading before any channel of its group announces nothing we show.
-            if (!groups.count(c.grp)) continue;
+        bool separator = false;
+        std::optional<int64_t> num = pass.next(ChannelNaming::isInfoName(c.name), c.grp, separator);
+        if (!num) continue;
+        if (separator) {
             c.name = ChannelNaming::separatorLabel(c.name);
             c.isSeparator = true;
-            c.num = real;
-        } else {
-            groups.insert(c.grp);
-            c.num = ++real;
         }
+        c.num = *num;
         out.push_back(std::move(c));
     }
     return out;

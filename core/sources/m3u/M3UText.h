@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Trim.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,6 +32,36 @@ size_t previousScalarStart(std::string_view text, size_t end);
 bool isBlank(char32_t c);
 // White space and line breaks: Zs, Zl, Zp, the tab, LF to CR and NEL.
 bool isSpaceOrNewline(char32_t c);
+
+// A byte that is neither white space nor part of a multi-byte character: a text that begins
+// and ends with one has nothing to trim. Most texts of a playlist are such.
+inline bool isPlainByte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return b > 0x20 && b < 0x80;
+}
+inline bool hasPlainEnds(std::string_view t) {
+    return !t.empty() && isPlainByte(t.front()) && isPlainByte(t.back());
+}
+// text::trimWhitespace, trimBlanks and isBlank, without the call for such texts.
+inline std::string_view trimWhitespace(std::string_view t) {
+    return hasPlainEnds(t) ? t : text::trimWhitespace(t);
+}
+inline std::string_view trimBlanks(std::string_view t) {
+    return hasPlainEnds(t) ? t : text::trimBlanks(t);
+}
+inline bool isBlankText(std::string_view t) {
+    if (!t.empty() && isPlainByte(t.front())) return false;
+    return text::isBlank(t);
+}
+// ASCII case-insensitive equality with a lower-case literal of letters and "-"; the text must
+// hold no CR (which would pass for "-").
+inline bool equalsLowerLiteral(std::string_view text, std::string_view literal) {
+    if (text.size() != literal.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) | 0x20) != static_cast<unsigned char>(literal[i]))
+            return false;
+    return true;
+}
 
 // Full Unicode lower case (root locale), with a fast road for ASCII.
 std::string lower(std::string_view text);

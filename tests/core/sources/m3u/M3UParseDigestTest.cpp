@@ -1,5 +1,10 @@
+#include "base/Hex.h"
+#include "base/Sha256.h"
+#include "sources/m3u/M3UBuilder.h"
+#include "sources/m3u/M3ULines.h"
 #include "sources/m3u/M3UParser.h"
 #include "support/GoldenText.h"
+#include "text/Trim.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -82,7 +87,7 @@ private:
 // Entries of every shape the parser tells apart: path kinds and bare addresses, catch-up,
 // years, episode codes of each form, decoration rows, repeats, blank names, odd spacing,
 // scripts beyond ASCII and combining marks.
-std::string playlist(size_t entries, bool crlf) {
+std::string playlist(size_t entries, bool crlf, uint64_t seed = 42) {
     const std::vector<std::string> groups{
         "DE | Sport",      "de | sport",  "Filme 2023",     "VOD Deutsch", "Serien", "Movies",
         "Kino\xC2\xA0 HD", "  Dokus  ",   "Türkçe Diziler", "Películas",   "News",   "",
@@ -119,7 +124,7 @@ std::string playlist(size_t entries, bool crlf) {
                                          "http://h.example/series/u/p/", "http://cdn.example/hls/",
                                          "https://vod.example/films/",   "rtmp://r.example/app/"};
     const std::vector<std::string> exts{".ts", ".m3u8", ".mkv", ".mp4", "", ".avi", "#frag", "?token=1"};
-    Rng rng(42);
+    Rng rng(seed);
     std::string eol = crlf ? "\r\n" : "\n";
     std::string out = "\xEF\xBB\xBF#EXTM3U x-tvg-url=\"http://epg.example/x.xml\"" + eol;
     for (size_t i = 0; i < entries; ++i) {
@@ -182,6 +187,134 @@ TEST(M3UParseDigest, GeneratedPlaylistParsesToTheKnownResult) {
         EXPECT_TRUE(test::matchesGoldenFile(
             goldenOf(M3UParser::parseAll(playlist(c.entries, c.crlf), 3, c.heuristics)), c.golden));
     }
+}
+
+std::string digestOf(const test::GoldenText& golden) {
+    std::string out;
+    for (unsigned char byte : sha256(golden.text()))
+        appendHexByte(out, byte);
+    return out;
+}
+
+// Playlists too large for a golden file, pinned by the digest of their golden text: large
+// enough that the parse works on them in several pieces.
+TEST(M3UParseDigest, LargeGeneratedPlaylistsParseToTheKnownDigest) {
+    const struct {
+        size_t entries;
+        bool crlf;
+        uint64_t seed;
+        bool heuristics;
+        const char* digest;
+    } cases[] = {
+        {24000, false, 42, true, "eab3b6c099e72bb76d61ea9630fa3ed876db2525d4eca27a8347cecbdfef63d2"},
+        {24000, true, 7, true, "573dc59e9d7148221813f4550dc12e8251b8a9588fb662cf1be8b0ef01146bef"},
+        {24000, false, 9, false, "6c887ffd8ba4696f550863cae68b764d5819d5a730064169fefee5cde76df1d1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.entries << " entries crlf=" << c.crlf << " seed=" << c.seed
+                                        << " heuristics=" << c.heuristics);
+        EXPECT_EQ(
+            digestOf(goldenOf(M3UParser::parseAll(playlist(c.entries, c.crlf, c.seed), 3, c.heuristics))),
+            c.digest);
+    }
+}
+
+// Large texts are read in pieces side by side; the result must not tell how many.
+TEST(M3UParseDigest, AnyPieceCountGivesTheGoldenResult) {
+    const struct {
+        bool crlf;
+        bool heuristics;
+        const char* golden;
+    } cases[] = {
+        {false, true, "m3u-parse-3000"},
+        {true, false, "m3u-parse-3000-crlf-plain"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = playlist(3000, c.crlf);
+        for (size_t pieces : {1, 2, 3, 8, 61}) {
+            SCOPED_TRACE(testing::Message() << c.golden << " in " << pieces << " pieces");
+            EXPECT_TRUE(test::matchesGoldenFile(goldenOf(m3u::parseInPieces(text, 3, c.heuristics, pieces)),
+                                                c.golden));
+        }
+    }
+}
+
+// Texts whose line breaks, byte-order mark, stray bytes or inherited durations meet the
+// cuts between pieces.
+TEST(M3UParseDigest, PiecesMeetAtAnyKindOfLine) {
+    std::string breaks = "\xEF\xBB\xBF#EXTM3U\r\n";
+    const char* eols[] = {"\n", "\r\n", "\r", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B", "\x0C"};
+    for (int i = 0; i < 400; ++i) {
+        const std::string eol = eols[i % 8];
+        breaks += "#EXTINF:-1 group-title=\"G" + std::to_string(i % 5) + "\"," + "Name " +
+                  std::to_string(i % 70) + eol;
+        if (i % 7 == 0) breaks += "#EXTGRP:Other" + eol + eol;
+        breaks += "http://h.example/live/" + std::to_string(i % 300) + ".ts" + eol;
+    }
+    // The address-only lines see the duration of the last "#EXTINF" line before them,
+    // wherever the cut falls: with it, their group is a film group.
+    std::string durations = "#EXTM3U\n";
+    for (int i = 0; i < 300; ++i)
+        durations += "#EXTINF:-1 group-title=\"L\",Live " + std::to_string(i) + "\nhttp://h.example/x/" +
+                     std::to_string(i) + ".ts\n";
+    durations += "#EXTINF:5400,Film\nhttp://h.example/m/0.mp4\n";
+    for (int i = 1; i <= 100; ++i)
+        durations += "http://h.example/m/" + std::to_string(i) + ".mp4\n";
+    std::string stray = breaks;
+    stray.insert(stray.size() / 2, "T\xE9l\xE9 ");
+
+    const auto reference = m3u::parseInPieces(durations, 3, true, 1);
+    EXPECT_EQ(reference.typing.bareVod, 101);
+    for (const std::string* text : {&breaks, &durations, &stray}) {
+        ASSERT_GT(m3u::sliceStarts(*text, 64).size(), 32u);
+        const std::string whole = goldenOf(m3u::parseInPieces(*text, 3, true, 1)).text();
+        for (size_t pieces : {2, 5, 16, 64, 200}) {
+            SCOPED_TRACE(testing::Message() << pieces << " pieces");
+            EXPECT_EQ(goldenOf(m3u::parseInPieces(*text, 3, true, pieces)).text(), whole);
+        }
+    }
+}
+
+// Short lines hold more entries than the parser guesses from the text's size: its tables
+// grow while they are filled.
+TEST(M3UParseDigest, DensePlaylistsGrowTheTables) {
+    std::string text = "#EXTM3U\n";
+    for (int i = 0; i < 6000; ++i) {
+        text += "http://h/live/" + std::to_string(i % 4000) + "\n";
+        text += "http://h/movie/" + std::to_string(i % 3000) + "\n";
+        text += "http://h/series/" + std::to_string(i % 2000) + "\n";
+        text += "http://h/" + std::to_string(i) + ".ts\n";
+    }
+    const std::string whole = goldenOf(m3u::parseInPieces(text, 3, true, 1)).text();
+    for (size_t pieces : {1, 4, 13}) {
+        SCOPED_TRACE(testing::Message() << pieces << " pieces");
+        const M3UCatalog catalog = m3u::parseInPieces(text, 3, true, pieces);
+        EXPECT_EQ(catalog.channels.size(), 4000u + 6000u);
+        EXPECT_EQ(catalog.vod.size(), 3000u);
+        ASSERT_EQ(catalog.series.size(), 1u);
+        EXPECT_EQ(catalog.series[0].episodes.size(), 2000u);
+        EXPECT_EQ(goldenOf(catalog).text(), whole);
+    }
+}
+
+TEST(M3UParseDigest, CutsFollowALineThatEndsAnEntry) {
+    const std::string text = playlist(400, true);
+    const std::vector<size_t> starts = m3u::sliceStarts(text, 9);
+    EXPECT_EQ(starts.size(), 9u);
+    EXPECT_EQ(starts.front(), 0u);
+    for (size_t k = 1; k < starts.size(); ++k) {
+        ASSERT_LT(starts[k - 1], starts[k]);
+        // The cut is a line break; the line before it is not empty and not a directive.
+        ASSERT_EQ(text[starts[k]], '\r');
+        const size_t lineStart = text.rfind('\n', starts[k]) + 1;
+        std::string_view line =
+            text::trimWhitespace(std::string_view(text).substr(lineStart, starts[k] - lineStart));
+        EXPECT_FALSE(line.empty());
+        EXPECT_NE(line[0], '#');
+    }
+    // Without such a line the text stays whole.
+    EXPECT_EQ(m3u::sliceStarts("#EXTM3U\n#EXTINF:-1,A\n#EXTINF:-1,B\n", 4), std::vector<size_t>{0});
+    EXPECT_EQ(m3u::sliceStarts("", 4), std::vector<size_t>{0});
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+#include "base/Hex.h"
+#include "base/ParallelSlices.h"
+#include "lists/naming/ChannelNaming.h"
+#include "lists/naming/SearchNorm.h"
+#include "sources/m3u/M3UBuilder.h"
+#include "sources/m3u/M3UPatterns.h"
+#include "text/Trim.h"
+
+namespace ondrel::m3u {
+
+namespace {
+
+// One allocation of exactly the joined size.
+std::string joined(std::string_view a, std::string_view b) {
+    std::string out;
+    out.reserve(a.size() + b.size());
+    out.append(a).append(b);
+    return out;
+}
+
+// [begin, end) of part k of n items cut into count parts.
+std::pair<size_t, size_t> partOf(size_t n, size_t k, size_t count) {
+    return {n * k / count, n * (k + 1) / count};
+}
+
+} // namespace
+
+M3UCatalog Builder::output(size_t threads) {
+    std::vector<size_t> kept;
+    kept.reserve(live_.size());
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (!live_[i].dropped) kept.push_back(i);
+
+    M3UCatalog catalog;
+    catalog.channels.resize(kept.size());
+    catalog.vod.resize(vod_.size());
+    catalog.series.resize(seriesOrder_.size());
+
+    // Series are cut by their episodes, which are most of their texts.
+    threads = std::max<size_t>(1, threads);
+    size_t episodes = 0;
+    for (const SeriesAcc* acc : seriesOrder_)
+        episodes += acc->eps.size() + 1;
+    std::vector<size_t> seriesStarts{0};
+    for (size_t s = 0, sum = 0; s < seriesOrder_.size(); ++s) {
+        sum += seriesOrder_[s]->eps.size() + 1;
+        if (seriesStarts.size() < threads && sum * threads >= episodes * seriesStarts.size())
+            seriesStarts.push_back(s + 1);
+    }
+    while (seriesStarts.size() <= threads)
+        seriesStarts.push_back(seriesOrder_.size());
+
+    // The records' texts are most of the parse's allocations: make them side by side, each
+    // record's texts on one thread and in record order.
+    runSlices(threads, [&](size_t k) {
+        auto [c0, c1] = partOf(kept.size(), k, threads);
+        for (size_t i = c0; i < c1; ++i)
+            fillChannel(catalog.channels[i], live_[kept[i]], static_cast<int64_t>(kept[i]) + 1);
+        auto [f0, f1] = partOf(vod_.size(), k, threads);
+        for (size_t i = f0; i < f1; ++i)
+            fillFilm(catalog.vod[i], vod_[i], static_cast<int64_t>(i) + 1);
+        for (size_t s = seriesStarts[k]; s < seriesStarts[k + 1]; ++s)
+            fillSeries(catalog.series[s], *seriesOrder_[s]);
+    });
+    return catalog;
+}
+
+void Builder::fillChannel(Channel& channel, Row& row, int64_t position) const {
+    const Entry& e = *row.entry;
+    channel.id =
+        row.suffixed >= 0 ? suffixedIds_[static_cast<size_t>(row.suffixed)] : joined(livePrefix_, e.url);
+    channel.playlistId = pl_;
+    channel.num = row.num;
+    if (row.separator) {
+        channel.name = ChannelNaming::separatorLabel(e.name);
+    } else {
+        channel.name = text::isBlank(e.name) ? "Kanal " + std::to_string(position) : std::string(e.name);
+    }
+    channel.grp = groupValue(row.group);
+    if (e.bits & HasLogo) channel.logo = std::string(e.logo);
+    channel.streamUrl = std::string(e.url);
+    if (e.bits & HasEpg) channel.epgChannelId = std::string(e.epg);
+    if (row.catchup) {
+        channel.archiveDays = row.catchup->days;
+        channel.archiveSource = std::move(row.catchup->source);
+        if (row.catchup->days != 0) channel.archiveSid = channel.id;
+    }
+    channel.isSeparator = row.separator;
+    channel.catOrder = row.rank;
+}
+
+void Builder::fillFilm(Vod& film, const Row& row, int64_t position) const {
+    const Entry& e = *row.entry;
+    film.id = row.suffixed >= 0 ? suffixedIds_[static_cast<size_t>(row.suffixed)] : joined(vodPrefix_, e.url);
+    film.playlistId = pl_;
+    film.num = position;
+    film.name = text::isBlank(e.name) ? "Film " + std::to_string(position) : std::string(e.name);
+    film.nameNorm = SearchNorm::normalize(film.name);
+    if (maybeYear(film.name))
+        if (auto year = lastYear(film.name)) film.year = std::string(*year);
+    film.category = groupValue(row.group);
+    if (e.bits & HasLogo) film.poster = std::string(e.logo);
+    film.streamUrl = std::string(e.url);
+    film.catOrder = row.rank;
+}
+
+void Builder::fillSeries(M3USeries& out, const SeriesAcc& acc) const {
+    Series& series = out.series;
+    series.id = std::to_string(pl_) + ":series:m" + M3UParser::fnv64(acc.key);
+    series.playlistId = pl_;
+    series.num = acc.num;
+    series.name = std::string(acc.title);
+    series.nameNorm = SearchNorm::normalize(acc.title);
+    series.category = groupValue(acc.group);
+    if (acc.poster) series.poster = std::string(*acc.poster);
+    series.catOrder = acc.rank;
+    out.episodes.resize(acc.eps.size());
+    for (size_t i = 0; i < acc.eps.size(); ++i) {
+        const EpisodeRow& row = acc.eps[i];
+        const Entry& e = *row.entry;
+        XtreamSeriesEp& ep = out.episodes[i];
+        ep.id.reserve(20);
+        ep.id = "m3u:";
+        appendHex(ep.id, row.address);
+        ep.season = row.season;
+        ep.episode = row.episode;
+        ep.title = text::isBlank(e.name) ? "Folge " + std::to_string(row.episode) : std::string(e.name);
+        if (e.bits & HasLogo) ep.poster = std::string(e.logo);
+        ep.streamUrl = std::string(e.url);
+    }
+}
+
+} // namespace ondrel::m3u

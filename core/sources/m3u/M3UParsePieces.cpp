@@ -1,0 +1,55 @@
+#include "base/ParallelSlices.h"
+#include "sources/m3u/M3UBuilder.h"
+#include "sources/m3u/M3UEncoding.h"
+#include "sources/m3u/M3ULines.h"
+#include "text/Utf8Repair.h"
+
+#include <memory>
+
+namespace ondrel::m3u {
+
+namespace {
+
+// Generated and real playlists run at about 240 bytes per entry.
+constexpr size_t bytesPerEntry = 240;
+
+// Reads the pieces side by side and hands each to the builder in order as soon as it and
+// the ones before it are read, so the ordered pass runs while later pieces are still read.
+// Null when a piece is not valid UTF-8: then the text must be repaired first, as a whole.
+std::unique_ptr<Builder> readPieces(std::string_view body, int64_t playlistId, bool heuristics, size_t pieces,
+                                    bool checkUtf8) {
+    const std::vector<size_t> starts = sliceStarts(body, std::max<size_t>(1, pieces));
+    auto builder =
+        std::make_unique<Builder>(playlistId, heuristics, starts.size(), body.size() / bytesPerEntry);
+    std::vector<char> valid(starts.size(), 1);
+    bool allValid = true;
+    runSlices(
+        starts.size(),
+        [&](size_t k) {
+            const size_t end = k + 1 < starts.size() ? starts[k + 1] : body.size();
+            std::string_view piece = body.substr(starts[k], end - starts[k]);
+            // Pieces begin and end at line breaks, so the text is valid exactly when each is.
+            if (checkUtf8 && text::repairUtf8(piece)) {
+                valid[k] = 0;
+                return;
+            }
+            builder->part(k) = scanPiece(piece, k == 0);
+        },
+        [&](size_t k) {
+            allValid = allValid && valid[k];
+            if (allValid) builder->takePiece(k);
+        });
+    if (!allValid) return nullptr;
+    return builder;
+}
+
+} // namespace
+
+M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces) {
+    if (auto builder = readPieces(text, playlistId, heuristics, pieces, true)) return builder->build(pieces);
+    // A legacy encoding or stray bytes: the whole text is converted, and read again.
+    const std::string body = playlistUtf8(text).value_or(std::string(text));
+    return readPieces(body, playlistId, heuristics, pieces, false)->build(pieces);
+}
+
+} // namespace ondrel::m3u
