@@ -2,23 +2,19 @@
 
 #include "catalog/NormVersion.h"
 #include "guide/EpgNormVersion.h"
+#include "guide/EpgRunningNow.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace ondrel {
 
 namespace {
 
-constexpr size_t kIdsPerStatement = 500;
-
 const std::string kInsert =
     "INSERT OR IGNORE INTO epg_event (epgChannelId, startSec, endSec, title, titleNorm, "
     "desc, hasArchive) VALUES (?,?,?,?,?,?,?)";
 const std::string kDeleteChannel = "DELETE FROM epg_event WHERE epgChannelId = ?";
-const std::string kNowEvent =
-    "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND endSec > ? "
-    "ORDER BY startSec DESC LIMIT 1";
+const std::string kNowEvent = EpgRunningNow::kOneChannel;
 
 // The indexes an import's bulk load leaves out, with the statements of the first migration.
 constexpr const char* kDropSecondaryIndexes =
@@ -47,7 +43,14 @@ const std::vector<db::Migration>& migrations() {
                  "lastModified TEXT,\n  lastUpdateMs INTEGER NOT NULL DEFAULT 0, lastEventCount INTEGER NOT "
                  "NULL DEFAULT 0);");
          }},
-        {"v2-norm-version", NormVersion::createTable}};
+        {"v2-norm-version", NormVersion::createTable},
+        // The programmes over two hours: with them what runs at a time is one window of the start
+        // index plus this small index (EpgRunningNow).
+        {"v3-long-programmes", [](db::Connection& c) {
+             c.exec(
+                 "CREATE INDEX index_epg_event_long ON epg_event (startSec, endSec) WHERE endSec - startSec "
+                 "> 7200;");
+         }}};
     return list;
 }
 
@@ -81,20 +84,6 @@ void insertByStart(db::Connection& c, const std::vector<EpgEvent>& events) {
         }
     }
     statement.reset();
-}
-
-// The columns of EpgEvent in a fixed order, read by position (no name lookups per row).
-constexpr const char* kEventColumns =
-    "e.epgChannelId, e.startSec, e.endSec, e.title, e.titleNorm, e.desc, e.hasArchive";
-
-EpgEvent eventAt(const db::Row& row) {
-    return EpgEvent{.epgChannelId = row.optTextAt(0).value_or(std::string()),
-                    .startSec = row.int64At(1),
-                    .endSec = row.int64At(2),
-                    .title = row.optTextAt(3).value_or(std::string()),
-                    .titleNorm = row.optTextAt(4).value_or(std::string()),
-                    .desc = row.optTextAt(5),
-                    .hasArchive = row.int64At(6) != 0};
 }
 
 std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const std::string& id, int64_t now,
@@ -193,48 +182,8 @@ std::optional<EpgEvent> EpgStore::nextEvent(const std::string& epgChannelId, int
 std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<std::string>& epgIds,
                                                               int64_t now) {
     std::unordered_map<std::string, EpgEvent> result;
-    // Sorted, the ids seek the channel index in its own order.
-    std::vector<std::string_view> ids(epgIds.begin(), epgIds.end());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids.empty()) return result;
-    result.reserve(ids.size());
-    database_.read([&](db::Connection& c) {
-        std::vector<std::string> ended;
-        for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
-            const size_t n = std::min(kIdsPerStatement, ids.size() - from);
-            // Per id, one seek on (epgChannelId, startSec) for the latest programme started by
-            // now. Still running, it is the row a scan of all running rows in start order would
-            // keep last. Already ended (a gap, or an older programme overlapping it), the
-            // channel is asked again with the full condition below.
-            std::string sql = "WITH ids(v) AS (VALUES ";
-            for (size_t i = 0; i < n; ++i)
-                sql += i == 0 ? "(?)" : ",(?)";
-            sql += ") SELECT ";
-            sql += kEventColumns;
-            sql += " FROM ids JOIN epg_event e ON e.id = (SELECT r.id FROM epg_event r "
-                   "WHERE r.epgChannelId = ids.v AND r.startSec <= ? ORDER BY r.startSec DESC LIMIT 1)";
-            db::Statement& statement = c.prepare(sql);
-            int index = 1;
-            for (size_t i = 0; i < n; ++i)
-                statement.bind(index++, ids[from + i]);
-            statement.bind(index++, now);
-            while (statement.step()) {
-                EpgEvent event = eventAt(statement.row());
-                if (event.endSec > now) {
-                    std::string key = event.epgChannelId;
-                    result.insert_or_assign(std::move(key), std::move(event));
-                } else {
-                    ended.push_back(std::move(event.epgChannelId));
-                }
-            }
-            statement.reset();
-        }
-        for (const std::string& id : ended) {
-            if (std::optional<EpgEvent> event = first(c, kNowEvent, id, now, true))
-                result.insert_or_assign(id, std::move(*event));
-        }
-    });
+    if (epgIds.empty()) return result;
+    database_.read([&](db::Connection& c) { EpgRunningNow::find(c, epgIds, now, result); });
     return result;
 }
 

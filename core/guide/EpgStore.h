@@ -32,7 +32,9 @@ public:
                                    std::optional<int64_t> fromSec, int pastLimit, int futureLimit);
     std::optional<EpgEvent> nowEvent(const std::string& epgChannelId, int64_t now);
     std::optional<EpgEvent> nextEvent(const std::string& epgChannelId, int64_t now);
-    // The running programme of each id that has one; ids are bound 500 to a statement.
+    // The running programme of each id that has one. A long list is read from the programmes
+    // that started within the last two hours and the longer ones; a short one id by id, 500 ids
+    // bound to a statement.
     std::unordered_map<std::string, EpgEvent> nowEvents(const std::vector<std::string>& epgIds, int64_t now);
     int64_t count();
 

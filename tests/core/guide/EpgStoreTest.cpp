@@ -1,5 +1,6 @@
 #include "guide/EpgStore.h"
 
+#include "GuideTestSupport.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -40,10 +41,12 @@ protected:
 };
 
 TEST_F(EpgStoreTest, CreatesItsSchemaOnce) {
-    EXPECT_EQ(store.pool().appliedMigrations(), (std::vector<std::string>{"v1", "v2-norm-version"}));
+    EXPECT_EQ(store.pool().appliedMigrations(),
+              (std::vector<std::string>{"v1", "v2-norm-version", "v3-long-programmes"}));
     put({event("a", 100, 200)});
     EpgStore again(dir / EpgStore::fileName);
-    EXPECT_EQ(again.pool().appliedMigrations(), (std::vector<std::string>{"v1", "v2-norm-version"}));
+    EXPECT_EQ(again.pool().appliedMigrations(),
+              (std::vector<std::string>{"v1", "v2-norm-version", "v3-long-programmes"}));
     EXPECT_EQ(again.count(), 1);
     const bool hasIndex = store.pool().read([](db::Connection& c) {
         return c.scalarInt("SELECT 1 FROM sqlite_master WHERE name = 'index_epg_event_titleNorm'")
@@ -120,32 +123,6 @@ TEST_F(EpgStoreTest, AnswersManyChannelsInChunks) {
     EXPECT_EQ(statements, 3);
 }
 
-// The running programmes as the whole-list statement answers them: every running row of
-// the ids in start order, a later row replacing an earlier one.
-std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const std::vector<std::string>& ids,
-                                                        int64_t now) {
-    std::unordered_map<std::string, EpgEvent> found;
-    if (ids.empty()) return found;
-    std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
-    for (size_t i = 0; i < ids.size(); ++i)
-        sql += i == 0 ? "?" : ",?";
-    sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
-    store.pool().read([&](db::Connection& c) {
-        db::Statement& statement = c.prepare(sql);
-        int index = 1;
-        for (const std::string& id : ids)
-            statement.bind(index++, id);
-        statement.bind(index++, now);
-        statement.bind(index++, now);
-        while (statement.step()) {
-            EpgEvent event = EpgEvent::fromRow(statement.row());
-            found.insert_or_assign(event.epgChannelId, event);
-        }
-        statement.reset();
-    });
-    return found;
-}
-
 TEST_F(EpgStoreTest, RunningProgrammesMatchTheWholeListScan) {
     struct Fixture {
         const char* what;
@@ -173,7 +150,8 @@ TEST_F(EpgStoreTest, RunningProgrammesMatchTheWholeListScan) {
         fresh.writeBatch(f.events, seen);
         // Every second around the fixture: a start or an end equal to now comes up in each.
         for (int64_t now = 90; now <= 1'010; ++now) {
-            EXPECT_EQ(fresh.nowEvents(ids, now), scanNowEvents(fresh, ids, now)) << f.what << " at " << now;
+            EXPECT_EQ(fresh.nowEvents(ids, now), test::scanNowEvents(fresh, ids, now))
+                << f.what << " at " << now;
         }
     }
 }
@@ -350,7 +328,8 @@ TEST_F(EpgStoreTest, OpeningBuildsIndexesALoadLeftOut) {
     });
     EpgStore again(dir / EpgStore::fileName);
     EXPECT_EQ(secondaryIndexes(again), bothSecondary);
-    EXPECT_EQ(again.pool().appliedMigrations(), (std::vector<std::string>{"v1", "v2-norm-version"}));
+    EXPECT_EQ(again.pool().appliedMigrations(),
+              (std::vector<std::string>{"v1", "v2-norm-version", "v3-long-programmes"}));
 }
 
 // A batch is stored in start order (what runs at one time sits together); the stored

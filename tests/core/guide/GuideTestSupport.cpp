@@ -48,4 +48,28 @@ std::string gzipBytes(const GzipMember& m) {
     return out;
 }
 
+std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const std::vector<std::string>& ids,
+                                                        int64_t now) {
+    std::unordered_map<std::string, EpgEvent> found;
+    if (ids.empty()) return found;
+    std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
+    for (size_t i = 0; i < ids.size(); ++i)
+        sql += i == 0 ? "?" : ",?";
+    sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
+    store.pool().read([&](db::Connection& c) {
+        db::Statement& statement = c.prepare(sql);
+        int index = 1;
+        for (const std::string& id : ids)
+            statement.bind(index++, id);
+        statement.bind(index++, now);
+        statement.bind(index++, now);
+        while (statement.step()) {
+            EpgEvent event = EpgEvent::fromRow(statement.row());
+            found.insert_or_assign(event.epgChannelId, event);
+        }
+        statement.reset();
+    });
+    return found;
+}
+
 } // namespace ondrel::test

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/Paths.h"
+#include "guide/EpgStore.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ondrel::test {
@@ -57,5 +59,10 @@ struct GzipMember {
 };
 std::string gzipBytes(const GzipMember& member);
 std::string rawDeflate(const std::string& data);
+
+// The running programmes as one statement over the whole id list answers them: every running
+// row of the ids in start order, a later row replacing an earlier one.
+std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const std::vector<std::string>& ids,
+                                                        int64_t now);
 
 } // namespace ondrel::test

@@ -1,0 +1,245 @@
+#include "guide/EpgRunningNow.h"
+
+#include <algorithm>
+#include <limits>
+#include <sqlite3.h>
+#include <string_view>
+
+namespace ondrel::EpgRunningNow {
+
+namespace {
+
+constexpr size_t kIdsPerStatement = 500;
+
+// Every programme of at most this length that runs at now started within this span before
+// it. Each longer one is in index_epg_event_long, whose condition "endSec - startSec > 7200"
+// its migration fixes; the span must not be shorter.
+constexpr int64_t kWindowSec = 7'200;
+// Below this many ids a seek per id is cheaper than reading the window of every channel.
+constexpr size_t kWindowFromIds = 2'000;
+// A store with many more channels than asked for is searched id by id: the window is read only
+// while it holds at most this many programmes per id.
+constexpr size_t kWindowRowsPerId = 6;
+// Rows at most this far apart in the table are read as one range when there are enough of them;
+// the others go in lists of row ids. An import stores each batch in start order, so what runs at
+// one time mostly lies in a few ranges.
+constexpr uint64_t kRangeGap = 4;
+constexpr size_t kRangeMinRows = 4;
+
+// The columns of EpgEvent in a fixed order, read by position (no name lookups per row).
+constexpr const char* kEventColumns =
+    "e.epgChannelId, e.startSec, e.endSec, e.title, e.titleNorm, e.desc, e.hasArchive";
+
+EpgEvent eventAt(const db::Row& row) {
+    return EpgEvent{.epgChannelId = row.optTextAt(0).value_or(std::string()),
+                    .startSec = row.int64At(1),
+                    .endSec = row.int64At(2),
+                    .title = row.optTextAt(3).value_or(std::string()),
+                    .titleNorm = row.optTextAt(4).value_or(std::string()),
+                    .desc = row.optTextAt(5),
+                    .hasArchive = row.int64At(6) != 0};
+}
+
+// A column of the current row as a view into SQLite's copy, valid until the next step.
+std::string_view textAt(sqlite3_stmt* statement, int index) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    return data ? std::string_view(data, static_cast<size_t>(sqlite3_column_bytes(statement, index)))
+                : std::string_view();
+}
+
+// The current row (columns as kEventColumns) into `event`, reusing its strings.
+void readEvent(sqlite3_stmt* statement, EpgEvent& event) {
+    event.epgChannelId = textAt(statement, 0);
+    event.startSec = sqlite3_column_int64(statement, 1);
+    event.endSec = sqlite3_column_int64(statement, 2);
+    event.title = textAt(statement, 3);
+    event.titleNorm = textAt(statement, 4);
+    if (sqlite3_column_type(statement, 5) == SQLITE_NULL)
+        event.desc.reset();
+    else
+        event.desc = std::string(textAt(statement, 5));
+    event.hasArchive = sqlite3_column_int64(statement, 6) != 0;
+}
+
+// The distinct ids with an open-addressing table over them: one allocation, no node per id.
+class IdSet {
+public:
+    explicit IdSet(const std::vector<std::string>& ids) {
+        size_t capacity = 16;
+        while (capacity < ids.size() * 2)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        distinct_.reserve(ids.size());
+        for (const std::string& id : ids) {
+            uint32_t& slot = slots_[slotOf(id)];
+            if (slot == 0) {
+                distinct_.push_back(id);
+                slot = static_cast<uint32_t>(distinct_.size());
+            }
+        }
+    }
+
+    bool contains(std::string_view id) const { return slots_[slotOf(id)] != 0; }
+    size_t size() const { return distinct_.size(); }
+    // In no particular order.
+    const std::vector<std::string_view>& distinct() const { return distinct_; }
+
+private:
+    // The position of the slot holding id, or of the empty one where it would go.
+    size_t slotOf(std::string_view id) const {
+        const size_t hash = std::hash<std::string_view>{}(id);
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const uint32_t slot = slots_[i];
+            if (slot == 0 || distinct_[slot - 1] == id) return i;
+        }
+    }
+
+    std::vector<std::string_view> distinct_;
+    std::vector<uint32_t> slots_; // 0: empty; else the position in distinct_ plus one
+    size_t mask_ = 0;
+};
+
+// Per id, one seek on (epgChannelId, startSec) for the latest programme started by now.
+// Still running, it is the row a scan of all running rows in start order would keep last.
+// Already ended (a gap, or an older programme overlapping it), the channel is asked again
+// with the full condition.
+void byId(db::Connection& c, const std::vector<std::string_view>& ids, int64_t now,
+          std::unordered_map<std::string, EpgEvent>& result) {
+    std::vector<std::string> ended;
+    for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const size_t n = std::min(kIdsPerStatement, ids.size() - from);
+        std::string sql = "WITH ids(v) AS (VALUES ";
+        for (size_t i = 0; i < n; ++i)
+            sql += i == 0 ? "(?)" : ",(?)";
+        sql += ") SELECT ";
+        sql += kEventColumns;
+        sql += " FROM ids JOIN epg_event e ON e.id = (SELECT r.id FROM epg_event r "
+               "WHERE r.epgChannelId = ids.v AND r.startSec <= ? ORDER BY r.startSec DESC LIMIT 1)";
+        db::Statement& statement = c.prepare(sql);
+        int index = 1;
+        for (size_t i = 0; i < n; ++i)
+            statement.bind(index++, ids[from + i]);
+        statement.bind(index++, now);
+        while (statement.step()) {
+            EpgEvent event = eventAt(statement.row());
+            if (event.endSec > now) {
+                std::string key = event.epgChannelId;
+                result.insert_or_assign(std::move(key), std::move(event));
+            } else {
+                ended.push_back(std::move(event.epgChannelId));
+            }
+        }
+        statement.reset();
+    }
+    static const std::string oneChannel = kOneChannel;
+    for (const std::string& id : ended) {
+        std::optional<EpgEvent> running;
+        c.query(
+            oneChannel, [&](const db::Row& row) { running = EpgEvent::fromRow(row); }, id, now, now);
+        if (running) result.insert_or_assign(id, std::move(*running));
+    }
+}
+
+// The first second of the window.
+int64_t windowStart(int64_t now) {
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    return now >= lowest + kWindowSec ? now - kWindowSec + 1 : lowest;
+}
+
+// While an import loads, the start index is left out; the window would then be a table scan.
+bool windowIndexesThere(db::Connection& c) {
+    return c.scalarInt("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                       "('index_epg_event_startSec', 'index_epg_event_long')") == 2;
+}
+
+// The row ids of every programme that may run at now, from the two indexes alone: those started
+// within the window and the running long ones. False when the window holds more than `limit`.
+bool candidates(db::Connection& c, int64_t now, size_t limit, std::vector<int64_t>& rows) {
+    static const std::string recent =
+        "SELECT id FROM epg_event WHERE startSec >= ? AND startSec <= ? LIMIT ?";
+    static const std::string longer =
+        "SELECT id FROM epg_event WHERE endSec - startSec > 7200 AND startSec <= ? AND endSec > ?";
+    const auto add = [&](db::Statement& statement) {
+        while (statement.step())
+            rows.push_back(sqlite3_column_int64(statement.handle(), 0));
+        statement.reset();
+    };
+    add(c.prepare(recent).bindAll(windowStart(now), now, static_cast<int64_t>(limit) + 1));
+    if (rows.size() > limit) return false;
+    add(c.prepare(longer).bindAll(now, now));
+    return true;
+}
+
+// Calls `take` for each running programme among the rows (sorted, distinct) and near them.
+template <class Take>
+void readRunning(db::Connection& c, const std::vector<int64_t>& rows, int64_t now, Take&& take) {
+    static const std::string range = std::string("SELECT ") + kEventColumns +
+                                     " FROM epg_event e WHERE e.id >= ? AND e.id <= ? AND e.startSec <= ? "
+                                     "AND e.endSec > ?";
+    const auto run = [&](db::Statement& statement) {
+        while (statement.step())
+            take(statement.handle());
+        statement.reset();
+    };
+    std::vector<int64_t> lone;
+    for (size_t from = 0; from < rows.size();) {
+        size_t to = from;
+        while (to + 1 < rows.size() &&
+               static_cast<uint64_t>(rows[to + 1]) - static_cast<uint64_t>(rows[to]) <= kRangeGap)
+            ++to;
+        if (to - from + 1 >= kRangeMinRows)
+            run(c.prepare(range).bindAll(rows[from], rows[to], now, now));
+        else
+            lone.insert(lone.end(), rows.begin() + static_cast<std::ptrdiff_t>(from),
+                        rows.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+        from = to + 1;
+    }
+    for (size_t from = 0; from < lone.size(); from += kIdsPerStatement) {
+        const size_t n = std::min(kIdsPerStatement, lone.size() - from);
+        std::string sql = std::string("SELECT ") + kEventColumns + " FROM epg_event e WHERE e.id IN (";
+        for (size_t i = 0; i < n; ++i)
+            sql += i == 0 ? "?" : ",?";
+        sql += ") AND e.startSec <= ? AND e.endSec > ?";
+        db::Statement& statement = c.prepare(sql);
+        int index = 1;
+        for (size_t i = 0; i < n; ++i)
+            statement.bind(index++, lone[from + i]);
+        statement.bind(index++, now);
+        statement.bind(index++, now);
+        run(statement);
+    }
+}
+
+// A few index ranges instead of a seek per id: the running programmes are read in table order
+// and kept for the ids asked for, the later start of one channel winning.
+bool inWindow(db::Connection& c, const IdSet& ids, int64_t now,
+              std::unordered_map<std::string, EpgEvent>& result) {
+    std::vector<int64_t> rows;
+    if (!windowIndexesThere(c) || !candidates(c, now, ids.size() * kWindowRowsPerId, rows)) return false;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    readRunning(c, rows, now, [&](sqlite3_stmt* row) {
+        const std::string_view id = textAt(row, 0);
+        if (!ids.contains(id)) return;
+        auto [slot, added] = result.try_emplace(std::string(id));
+        if (added || slot->second.startSec < sqlite3_column_int64(row, 1)) readEvent(row, slot->second);
+    });
+    return true;
+}
+
+} // namespace
+
+void find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now,
+          std::unordered_map<std::string, EpgEvent>& result) {
+    const IdSet ids(epgIds);
+    if (ids.size() == 0) return;
+    result.reserve(ids.size());
+    if (ids.size() >= kWindowFromIds && inWindow(c, ids, now, result)) return;
+    // Sorted, the ids seek the channel index in its own order.
+    std::vector<std::string_view> sorted = ids.distinct();
+    std::sort(sorted.begin(), sorted.end());
+    byId(c, sorted, now, result);
+}
+
+} // namespace ondrel::EpgRunningNow

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "db/Database.h"
+#include "records/EpgEvent.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The running programmes of many guide channels at once, for EpgStore::nowEvents.
+namespace ondrel::EpgRunningNow {
+
+// The running programme of one channel, bound (id, now, now): of overlapping ones the later start.
+inline constexpr const char* kOneChannel =
+    "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND "
+    "endSec > ? ORDER BY startSec DESC LIMIT 1";
+
+// Adds the running programme of each id that has one, inside the caller's read. Repeated ids
+// count once. The answer is the one of kOneChannel for every id.
+void find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now,
+          std::unordered_map<std::string, EpgEvent>& result);
+
+} // namespace ondrel::EpgRunningNow
