@@ -37,6 +37,7 @@ void CatalogStore::deletePlaylist(int64_t id) {
         for (const char* table : {"channel", "vod", "series"})
             c.run(std::string("DELETE FROM ") + table + " WHERE playlistId = ?", id);
         c.run("DELETE FROM sync_state WHERE playlistId = ?", id);
+        c.run("DELETE FROM xtream_memo WHERE playlistId = ?", id);
         // The favourite lists and their entries go with the row through their foreign keys.
         c.run("DELETE FROM playlist WHERE id = ?", id);
     });

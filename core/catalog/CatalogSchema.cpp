@@ -147,6 +147,15 @@ void v23AdultFlag(db::Connection& c) {
     if (c.tableExists("sync_state")) c.exec("DELETE FROM sync_state WHERE kind IN ('live', 'vod', 'series')");
 }
 
+// What the parse of each Xtream stream object gave at a section's last sync (one text per
+// playlist and section), so the next sync decodes only the objects that changed.
+const char* const kV25XtreamMemo = "CREATE TABLE IF NOT EXISTS xtream_memo ("
+                                   "playlistId INTEGER NOT NULL, "
+                                   "kind TEXT NOT NULL, "
+                                   "context INTEGER NOT NULL, "
+                                   "body BLOB NOT NULL, "
+                                   "PRIMARY KEY (playlistId, kind))";
+
 } // namespace
 
 const std::vector<db::Migration>& migrations() {
@@ -158,6 +167,7 @@ const std::vector<db::Migration>& migrations() {
         {"v22-archive-window", v22ArchiveWindow},
         {"v23-adult-flag", v23AdultFlag},
         {"v24-norm-version", NormVersion::createTable},
+        {"v25-xtream-memo", [](db::Connection& c) { c.exec(kV25XtreamMemo); }},
     };
     return list;
 }

@@ -20,16 +20,22 @@ inline constexpr const char* grpExpr = "CASE WHEN cardKey = '' THEN '~' || nameN
 std::string grpOf(const std::string& cardKey, const std::string& nameNorm);
 
 // Statements for "vod" or "series" with the visibility condition (one "?" for its bound list).
-// Full: each bound with the playlist id, the last also with the list.
-std::vector<std::string> fullSql(const std::string& table, const std::string& visible);
-// Partial over n groups: bound with the playlist id and the n groups, the last also with the list.
-std::vector<std::string> partialSql(const std::string& table, size_t n, const std::string& visible);
+// The row ids of the representatives: of the whole playlist (n = 0; bound with the playlist
+// id and the list) or of n groups (bound with the playlist id, the n groups and the list).
+std::string chosenSql(const std::string& table, size_t n, const std::string& visible);
+// The row ids and flags of the rows flagged now, of the whole playlist or of n groups (bound
+// with the playlist id and the groups).
+std::string flaggedSql(const std::string& table, size_t n);
+// Brings the group column of the whole playlist in line with the card keys (bound with the
+// playlist id).
+std::string groupSql(const std::string& table);
 
 std::set<std::string> affected(const std::vector<std::string>& stored,
                                const std::vector<std::string>& written);
 
-// Recomputes inside the caller's write transaction: the full form when no groups are named or
-// more than 4000 are, else the partial form in batches of at most 500 groups.
+// Recomputes inside the caller's write transaction: the whole playlist when no groups are
+// named or more than 4000 are, else the named groups in batches of at most 500. Only rows
+// whose flag changes are written.
 void recompute(db::Connection& connection, const std::string& table, int64_t playlistId,
                const std::set<std::string>& groups);
 

@@ -1,6 +1,9 @@
 #include "json/ArrayScanner.h"
 
 #include "json/JsonText.h"
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace ondrel::JsonStream {
@@ -13,16 +16,47 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The first quote or backslash in [p, end), or end; eight bytes a step, as most of a body is
+// the inside of strings.
+const char* toQuoteOrBackslash(const char* p, const char* end) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    constexpr uint64_t quotes = ones * '"';
+    constexpr uint64_t backslashes = ones * '\\';
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        const uint64_t q = word ^ quotes;
+        const uint64_t b = word ^ backslashes;
+        // A byte is zero in q or b where the word holds a quote or a backslash.
+        const uint64_t found = ((q - ones) & ~q & highs) | ((b - ones) & ~b & highs);
+        if (found) return p + (__builtin_ctzll(found) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '"' && *p != '\\')
+        ++p;
+    return p;
+}
+
 } // namespace
 
 void ArrayScanner::notAnObject() const {
     throw Failure("Value at " + std::to_string(index_) + " is not an object");
 }
 
+nlohmann::json parseObject(std::string_view text, int64_t index) {
+    nlohmann::json object = JsonText::parse(text);
+    if (!object.is_object()) throw Failure("Value at " + std::to_string(index) + " is not an object");
+    return object;
+}
+
 void ArrayScanner::emit(const char* begin, const char* end) {
-    const nlohmann::json object = JsonText::parse(std::string_view(begin, static_cast<size_t>(end - begin)));
-    if (!object.is_object()) notAnObject();
-    fn_(index_, object);
+    const std::string_view text(begin, static_cast<size_t>(end - begin));
+    if (text_)
+        (*text_)(index_, text);
+    else
+        (*fn_)(index_, parseObject(text, index_));
     ++index_;
 }
 
@@ -81,30 +115,43 @@ bool ArrayScanner::feed(const char* data, size_t size) {
             }
             break;
         case Phase::InObject: {
-            // Tight inner loop: the only state is in-string, escape and depth.
+            // Tight inner loop: the only state is in-string, escape and depth, kept in locals
+            // so they live in registers. Inside a string only a quote or a backslash matters.
+            bool inString = inString_;
+            bool escape = escape_;
+            int64_t depth = depth_;
             bool closed = false;
             while (p < end) {
-                const char c = *p++;
-                if (inString_) {
-                    if (escape_) {
-                        escape_ = false;
-                    } else if (c == '\\') {
-                        escape_ = true;
-                    } else if (c == '"') {
-                        inString_ = false;
+                if (inString) {
+                    if (escape) {
+                        escape = false;
+                        ++p;
+                        continue;
                     }
-                } else if (c == '"') {
-                    inString_ = true;
+                    p = toQuoteOrBackslash(p, end);
+                    if (p == end) break;
+                    if (*p++ == '"')
+                        inString = false;
+                    else
+                        escape = true;
+                    continue;
+                }
+                const char c = *p++;
+                if (c == '"') {
+                    inString = true;
                 } else if (c == '{') {
-                    ++depth_;
+                    ++depth;
                 } else if (c == '}') {
-                    if (depth_ == 1) {
+                    if (depth == 1) {
                         closed = true;
                         break;
                     }
-                    --depth_;
+                    --depth;
                 }
             }
+            inString_ = inString;
+            escape_ = escape;
+            depth_ = depth;
             if (!closed) {
                 pending_.append(objectStart ? objectStart : data, p);
                 return true;

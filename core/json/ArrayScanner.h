@@ -8,12 +8,14 @@
 namespace ondrel::JsonStream {
 
 // The byte scan behind forEachObject, fed in chunks of any size. It finds where each
-// top-level object of the array ends and hands those bytes to the JSON parser; the array
-// around the objects is checked only for its brackets.
+// top-level object of the array ends and hands those bytes to the JSON parser, or as they
+// are to a text function; the array around the objects is checked only for its brackets.
 class ArrayScanner {
 public:
     explicit ArrayScanner(const ObjectFn& fn)
-        : fn_(fn) {}
+        : fn_(&fn) {}
+    explicit ArrayScanner(const TextFn& fn)
+        : text_(&fn) {}
 
     // Scans one chunk; answers false once the closing "]" was seen (later input is ignored).
     bool feed(const char* data, size_t size);
@@ -30,7 +32,8 @@ private:
     void emit(const char* begin, const char* end);
     [[noreturn]] void notAnObject() const;
 
-    const ObjectFn& fn_;
+    const ObjectFn* fn_ = nullptr;
+    const TextFn* text_ = nullptr;
     Phase phase_ = Phase::Start;
     bool inString_ = false;
     bool escape_ = false;

@@ -65,15 +65,8 @@ private:
     size_t size_ = 0;
 };
 
-} // namespace
-
-void forEachObject(std::string_view data, const ObjectFn& fn) {
-    ArrayScanner scanner(fn);
-    scanner.feed(data.data(), data.size());
-    scanner.finish();
-}
-
-void forEachObject(const std::filesystem::path& file, const ObjectFn& fn) {
+template <class Fn>
+void scanFile(const std::filesystem::path& file, const Fn& fn) {
     FileMapping mapping(file);
     ArrayScanner scanner(fn);
     size_t offset = 0;
@@ -86,6 +79,22 @@ void forEachObject(const std::filesystem::path& file, const ObjectFn& fn) {
         if (!more) break;
     }
     scanner.finish();
+}
+
+} // namespace
+
+void forEachObject(std::string_view data, const ObjectFn& fn) {
+    ArrayScanner scanner(fn);
+    scanner.feed(data.data(), data.size());
+    scanner.finish();
+}
+
+void forEachObject(const std::filesystem::path& file, const ObjectFn& fn) {
+    scanFile(file, fn);
+}
+
+void forEachObjectText(const std::filesystem::path& file, const TextFn& fn) {
+    scanFile(file, fn);
 }
 
 void forEachObject(std::istream& in, const ObjectFn& fn) {

@@ -23,6 +23,8 @@ public:
 // Called with the index of the object (counting objects only) and the object. May throw;
 // the error ends the reading and passes through unchanged.
 using ObjectFn = std::function<void(int64_t index, const nlohmann::json& object)>;
+// Called with the index of the object and its bytes from "{" to "}", valid during the call.
+using TextFn = std::function<void(int64_t index, std::string_view object)>;
 
 // The file is mapped read-only; pages already read are given back as the reading moves on,
 // so resident memory follows the current object rather than the file.
@@ -35,5 +37,11 @@ inline void forEachObject(const std::string& data, const ObjectFn& fn) {
 }
 // A stream read in chunks; only the bytes of an object cut by a chunk boundary are copied.
 void forEachObject(std::istream& in, const ObjectFn& fn);
+
+// The objects of a file unparsed: the array is checked as forEachObject checks it, the
+// objects are not, so a caller may look at some of them only (with parseObject).
+void forEachObjectText(const std::filesystem::path& file, const TextFn& fn);
+// The object of the array at `index`, from its bytes as forEachObject reads it.
+nlohmann::json parseObject(std::string_view text, int64_t index);
 
 } // namespace ondrel::JsonStream

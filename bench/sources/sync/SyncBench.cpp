@@ -17,19 +17,23 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The sync of a whole Xtream account from the loopback server: first import, a second run with
-// nothing changed and one with 1 % of the rows changed, 1 % gone and 1 % new, each beside a raw
-// SQLite loop inserting the same rows; and the peak memory of a first import.
+// The sync of a whole Xtream account from the loopback server, at a quarter and at the full
+// size: first import, a second run with nothing changed and one with 1 % of the rows changed,
+// 1 % gone and 1 % new, beside a raw SQLite loop inserting the same rows; and the peak memory
+// of each kind of run, every one measured in a process of its own.
 namespace ondrel::bench {
 
 namespace {
@@ -41,6 +45,12 @@ struct Sizes {
     size_t vod = 100'000;
     size_t series = 20'000;
 };
+
+// The account at `percent` of the full size.
+Sizes sizesAt(size_t percent) {
+    const Sizes full;
+    return Sizes{full.live * percent / 100, full.vod * percent / 100, full.series * percent / 100};
+}
 
 struct Account {
     fs::path live, liveCategories, vod, vodCategories, series, seriesCategories;
@@ -65,27 +75,32 @@ Account generated(const Sizes& sizes) {
     return a;
 }
 
-// 1 % of the objects dropped, 1 % renamed and 1 % added with new ids, written object by object.
+// 1 % of the objects dropped, 1 % renamed and 1 % added with new ids. The others keep their
+// bytes, as a panel writes an unchanged entry the same way every time.
 fs::path churned(const fs::path& source, const char* idKey) {
-    return cachedInput(source.stem().string() + "_churn_v1.json", [&](const fs::path& out) {
+    return cachedInput(source.stem().string() + "_churn_v2.json", [&](const fs::path& out) {
         std::ofstream file(out, std::ios::binary);
         file << "[";
         bool first = true;
-        auto put = [&](const nlohmann::json& o) {
-            file << (first ? "" : ",") << o.dump();
+        auto put = [&](std::string_view object) {
+            file << (first ? "" : ",") << object;
             first = false;
         };
-        std::vector<nlohmann::json> fresh;
-        JsonStream::forEachObject(source, [&](int64_t i, const nlohmann::json& object) {
+        std::vector<std::string> fresh;
+        JsonStream::forEachObjectText(source, [&](int64_t i, std::string_view text) {
             if (i % 100 == 0) return;
-            nlohmann::json o = object;
-            if (i % 100 == 1) o["name"] = optString(o, "name") + " (neu)";
-            if (i % 100 == 2) {
-                nlohmann::json added = object;
-                added[idKey] = std::to_string(90'000'000 + i);
-                fresh.push_back(std::move(added));
+            if (i % 100 == 1) {
+                nlohmann::json o = JsonStream::parseObject(text, i);
+                o["name"] = optString(o, "name") + " (neu)";
+                put(o.dump());
+                return;
             }
-            put(o);
+            if (i % 100 == 2) {
+                nlohmann::json added = JsonStream::parseObject(text, i);
+                added[idKey] = std::to_string(90'000'000 + i);
+                fresh.push_back(added.dump());
+            }
+            put(text);
         });
         for (const auto& o : fresh)
             put(o);
@@ -126,21 +141,26 @@ public:
     std::atomic<const Account*> account{nullptr};
 };
 
-// A fresh catalog with one Xtream playlist pointing at the panel.
+// A catalog with one Xtream playlist pointing at the panel at `url`: a fresh one, or the one
+// already in `folder`.
 struct Env {
-    explicit Env(Panel& panel)
-        : store(dir.path())
+    explicit Env(const std::string& url, const fs::path& folder = {})
+        : store(folder.empty() ? dir.path() : folder)
         , sync(store, xtream, ChannelAliases{}, Clock::system()) {
         xtream.onServerTime = nullptr;
         // The list index is not part of what is measured.
         sync.setIndexRebuild([](CatalogStore&, int64_t, const ChannelAliases&) {});
-        pid = store.addPlaylist(Playlist{.name = "Bench",
-                                         .type = "XTREAM",
-                                         .url = panel.server.url("/"),
-                                         .username = "user",
-                                         .password = "secret",
-                                         .createdAt = 1});
+        const std::vector<Playlist> stored = store.playlists();
+        pid = !stored.empty() ? *stored.front().id
+                              : store.addPlaylist(Playlist{.name = "Bench",
+                                                           .type = "XTREAM",
+                                                           .url = url,
+                                                           .username = "user",
+                                                           .password = "secret",
+                                                           .createdAt = 1});
     }
+    explicit Env(Panel& panel, const fs::path& folder = {})
+        : Env(panel.server.url("/"), folder) {}
     SyncReport refresh() {
         SyncReport report = sync.updateList(pid, false, false);
         if (report.failed) throw std::runtime_error("sync failed");
@@ -154,22 +174,41 @@ struct Env {
     int64_t pid = 0;
 };
 
-struct Fixture {
+// The accounts of one size, made on first use.
+struct Accounts {
     Account base;
     Account churn;
+};
+
+const Accounts& accounts(size_t percent) {
+    static std::map<size_t, std::unique_ptr<Accounts>> made;
+    std::unique_ptr<Accounts>& a = made[percent];
+    if (!a) {
+        a = std::make_unique<Accounts>();
+        a->base = generated(sizesAt(percent));
+        a->churn = churned(a->base);
+        std::printf("sync %zu %%: live %s, films %s, series %s; %.1f MB of answers\n", percent,
+                    a->base.live.c_str(), a->base.vod.c_str(), a->base.series.c_str(), a->base.bytes() / 1e6);
+    }
+    return *a;
+}
+
+struct Fixture {
+    Account base;
     Panel panel;
 };
 
 Fixture& fixture() {
     static Fixture* f = [] {
         auto* made = new Fixture;
-        made->base = generated(Sizes{});
-        made->churn = churned(made->base);
-        std::printf("sync: live %s, films %s, series %s; %.1f MB of answers\n", made->base.live.c_str(),
-                    made->base.vod.c_str(), made->base.series.c_str(), made->base.bytes() / 1e6);
+        made->base = accounts(100).base;
         return made;
     }();
     return *f;
+}
+
+Panel& panel() {
+    return fixture().panel;
 }
 
 void rowCounters(benchmark::State& state, const SyncReport& r) {
@@ -178,13 +217,14 @@ void rowCounters(benchmark::State& state, const SyncReport& r) {
     state.counters["series"] = static_cast<double>(r.series.total);
 }
 
+// state.range(0): the account's size in percent of the full one.
 void BM_SyncFirst(benchmark::State& state) {
-    Fixture& f = fixture();
-    f.panel.account = &f.base;
+    const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
+    panel().account = &a.base;
     SyncReport report;
     for (auto _ : state) {
         state.PauseTiming();
-        auto env = std::make_unique<Env>(f.panel);
+        auto env = std::make_unique<Env>(panel());
         state.ResumeTiming();
         report = env->refresh();
         state.PauseTiming();
@@ -195,12 +235,12 @@ void BM_SyncFirst(benchmark::State& state) {
 }
 
 void BM_SyncUnchanged(benchmark::State& state) {
-    Fixture& f = fixture();
-    f.panel.account = &f.base;
+    const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
+    panel().account = &a.base;
     SyncReport report;
     for (auto _ : state) {
         state.PauseTiming();
-        auto env = std::make_unique<Env>(f.panel);
+        auto env = std::make_unique<Env>(panel());
         env->refresh();
         state.ResumeTiming();
         report = env->refresh();
@@ -212,14 +252,14 @@ void BM_SyncUnchanged(benchmark::State& state) {
 }
 
 void BM_SyncChurned(benchmark::State& state) {
-    Fixture& f = fixture();
+    const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
     SyncReport report;
     for (auto _ : state) {
         state.PauseTiming();
-        f.panel.account = &f.base;
-        auto env = std::make_unique<Env>(f.panel);
+        panel().account = &a.base;
+        auto env = std::make_unique<Env>(panel());
         env->refresh();
-        f.panel.account = &f.churn;
+        panel().account = &a.churn;
         state.ResumeTiming();
         report = env->refresh();
         state.PauseTiming();
@@ -300,9 +340,10 @@ void BM_SyncFirst_Reference(benchmark::State& state) {
     state.counters["series"] = static_cast<double>(rows.series.size());
 }
 
-// Peak resident memory of a child process running `work`, in MB.
+// Peak resident memory of a forked child running `work`, in MB. The child starts as a copy of
+// this process, so this serves only the reference below, run while the process is small.
 template <class Work>
-double childPeakMb(Work work) {
+double forkedPeakMb(Work work) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -322,34 +363,12 @@ double childPeakMb(Work work) {
     return usage.ru_maxrss / 1024.0;
 }
 
-// state.range(0): the account's size in percent of the full one.
-void BM_SyncFirstPeakRss(benchmark::State& state) {
-    fixture();
-    const size_t percent = static_cast<size_t>(state.range(0));
-    const Sizes full;
-    const Account account = percent == 100
-                                ? fixture().base
-                                : generated(Sizes{full.live * percent / 100, full.vod * percent / 100,
-                                                  full.series * percent / 100});
-    double peak = 0;
-    for (auto _ : state) {
-        peak = childPeakMb([&] {
-            Panel panel;
-            panel.account = &account;
-            Env env(panel);
-            env.refresh();
-        });
-    }
-    state.counters["peak_rss_MB"] = peak;
-    state.counters["answers_MB"] = account.bytes() / 1e6;
-}
-
 // What a whole JSON tree of the film answer alone would hold.
 void BM_SyncFirstPeakRss_Reference(benchmark::State& state) {
     const Account& account = fixture().base;
     double peak = 0;
     for (auto _ : state) {
-        peak = childPeakMb([&] {
+        peak = forkedPeakMb([&] {
             std::ifstream in(account.vod, std::ios::binary);
             std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             nlohmann::json tree = nlohmann::json::parse(body);
@@ -360,14 +379,146 @@ void BM_SyncFirstPeakRss_Reference(benchmark::State& state) {
     state.counters["answers_MB"] = static_cast<double>(fs::file_size(account.vod)) / 1e6;
 }
 
+// The runs whose memory is measured each run alone in a fresh process of this program, which
+// only syncs: the panel answers from this process. The variable names the case ("<run>
+// <percent> <panel port> <catalog folder>"), and only the one benchmark that runs it is
+// registered there.
+constexpr const char* kCaseVariable = "ONDREL_SYNC_CASE";
+// Written by the fresh process: its peak resident memory in KiB.
+constexpr const char* kPeakFile = "case-peak";
+
+enum class Run { First, Unchanged, Churned };
+
+struct Case {
+    Run run = Run::First;
+    size_t percent = 100;
+    uint16_t port = 0;
+    fs::path folder{};
+};
+
+Case caseOf(const std::string& text) {
+    std::istringstream in(text);
+    int run = 0;
+    Case c;
+    in >> run >> c.percent >> c.port;
+    std::string folder;
+    std::getline(in >> std::ws, folder);
+    c.run = static_cast<Run>(run);
+    c.folder = folder;
+    return c;
+}
+
+// The high-water mark of this process's resident memory since it started its program.
+int64_t peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    throw std::runtime_error("no VmHWM");
+}
+
+// In the fresh process: one sync of the case, on the catalog the parent left in the folder.
+void BM_SyncCase(benchmark::State& state) {
+    const Case c = caseOf(std::getenv(kCaseVariable));
+    for (auto _ : state) {
+        Env env("http://127.0.0.1:" + std::to_string(c.port) + "/", c.folder);
+        env.refresh();
+    }
+    std::ofstream(c.folder / kPeakFile) << peakKiB();
+}
+
+[[maybe_unused]] const bool caseRegistered = [] {
+    if (std::getenv(kCaseVariable))
+        benchmark::RegisterBenchmark("BM_SyncCase", BM_SyncCase)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+// Runs the case in a fresh process of this program and answers its peak resident memory in MB.
+double freshPeakMb(const Case& c) {
+    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--benchmark_filter=^BM_SyncCase/";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind(std::string(kCaseVariable) + "=", 0) != 0)
+            environment.emplace_back(*e);
+    environment.push_back(std::string(kCaseVariable) + "=" + std::to_string(static_cast<int>(c.run)) + " " +
+                          std::to_string(c.percent) + " " + std::to_string(c.port) + " " + c.folder.string());
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        // Only calls that are safe between fork and exec in a threaded program.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("sync case failed in its process");
+    // A filter that matches nothing exits with 0 too: only the file tells that the case ran.
+    std::ifstream peak(c.folder / kPeakFile);
+    int64_t kib = 0;
+    if (!(peak >> kib)) throw std::runtime_error("sync case did not run in its process");
+    return static_cast<double>(kib) / 1024.0;
+}
+
+// state.range(0): the account's size in percent of the full one. A run after the first
+// import finds the catalog of that import, made here beforehand.
+template <Run run>
+void BM_SyncPeakRss(benchmark::State& state) {
+    Case c{.run = run, .percent = static_cast<size_t>(state.range(0))};
+    const Accounts& a = accounts(c.percent);
+    test::TempDir folder;
+    c.folder = folder.path();
+    Panel panel;
+    c.port = panel.server.port();
+    if (run != Run::First) {
+        panel.account = &a.base;
+        Env(panel, c.folder).refresh();
+    }
+    panel.account = run == Run::Churned ? &a.churn : &a.base;
+    double peak = 0;
+    for (auto _ : state)
+        peak = freshPeakMb(c);
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["answers_MB"] =
+        static_cast<double>((run == Run::Churned ? a.churn : a.base).bytes()) / 1e6;
+}
+
 } // namespace
 
-// The memory runs go first, while this process is still small: their children start as copies of it.
-BENCHMARK(BM_SyncFirstPeakRss)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SyncFirstPeakRss_Reference)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SyncFirst)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncPeakRss<Run::First>)
+    ->Name("BM_SyncFirstPeakRss")
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SyncPeakRss<Run::Unchanged>)
+    ->Name("BM_SyncUnchangedPeakRss")
+    ->Arg(25)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SyncPeakRss<Run::Churned>)
+    ->Name("BM_SyncChurnedPeakRss")
+    ->Arg(25)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_SyncFirst)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SyncFirst_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SyncUnchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SyncChurned)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncUnchanged)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SyncChurned)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace ondrel::bench

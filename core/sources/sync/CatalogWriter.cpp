@@ -106,8 +106,12 @@ std::vector<CatalogWriter::IdHash> CatalogWriter::idHashes(db::Connection& c, co
                                                            int64_t playlistId) {
     const std::string& t = catalog_tables::sectionTable(table);
     std::vector<IdHash> pairs;
+    // Films and series have no index on the playlist alone: through one that begins with it
+    // the rows come in group order, each looked up apart, which costs far more than reading
+    // the table once in its own order. Channels have one in row order.
+    const char* const playlist = t == "channel" ? "playlistId" : "+playlistId";
     c.query(
-        "SELECT id, contentHash FROM `" + t + "` WHERE playlistId = ?",
+        "SELECT id, contentHash FROM `" + t + "` WHERE " + playlist + " = ?",
         [&](const db::Row& row) { pairs.emplace_back(row.optTextAt(0).value_or(""), row.int64At(1)); },
         playlistId);
     return pairs;

@@ -132,6 +132,10 @@ public:
     // Writes a row in full by its id: one upsert, or with the legacy switch an update and,
     // when no row has the id, an insert.
     static void writeRow(db::Connection& c, const Channel& row);
+    // A stored channel that differs from `row` only in its number and content hash (what a
+    // removal earlier in the list does to every channel after it) gets just those two
+    // columns. False, with nothing written, when another column differs or no row has the id.
+    static bool writeNumber(db::Connection& c, const Channel& row);
     static void writeRow(db::Connection& c, const Vod& row);
     static void writeRow(db::Connection& c, const Series& row);
 
@@ -152,9 +156,27 @@ public:
         // that what it writes commits with the rows and the state or not at all.
         std::function<void(db::Connection&)> alongside{};
     };
+    // One row as a section's source hands it to the writer: the row itself, or only its id
+    // and content hash for a row the source did not decode.
+    template <class R>
+    struct SourceRow {
+        std::string_view id;
+        int64_t hash = 0;
+        R* row = nullptr; // the writer may take it over
+    };
+    // Hands every row of a section to `take`, in source order. A row for which `wanted`
+    // answers true (by its id and hash) must come with the row itself.
+    template <class R>
+    using RowWalk = std::function<void(const std::function<bool(std::string_view id, int64_t hash)>& wanted,
+                                       const std::function<void(const SourceRow<R>&)>& take)>;
+
     // The rows, hashes, deletions, representative flags and the section's sync state change
-    // in one transaction, so a failure leaves the section as it was. Throws database errors.
-    // The rows are taken over and prepared in place, so a large section is held once.
+    // in one transaction, so a failure leaves the section as it was. Throws database errors
+    // and those of the walk. The walk runs inside the transaction and rows are written as
+    // they come, so a large section is never held whole.
+    template <class R>
+    static Delta writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& section,
+                              const RowWalk<R>& walk);
     template <class R>
     static Delta writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& section,
                               std::vector<R> rows);
@@ -163,31 +185,49 @@ public:
 template <class R, class HashOf, class IdOf>
 RowDiff CatalogWriter::diffRows(const std::vector<IdHash>& stored, const std::vector<R>& rows, HashOf hashOf,
                                 IdOf idOf) {
-    std::unordered_map<std::string_view, int64_t> have;
-    have.reserve(stored.size());
-    for (const auto& [id, hash] : stored)
-        have[id] = hash;
+    constexpr size_t kNone = SIZE_MAX;
+    // The position of each stored id; of an id stored twice the later pair counts.
+    std::unordered_map<std::string_view, size_t> at;
+    at.reserve(stored.size());
+    bool unique = true;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        auto [it, inserted] = at.try_emplace(stored[i].first, i);
+        if (!inserted) {
+            it->second = i;
+            unique = false;
+        }
+    }
 
     RowDiff diff;
     diff.hashes.reserve(rows.size());
-    std::unordered_set<std::string_view> delivered;
-    delivered.reserve(rows.size());
+    std::vector<char> delivered(stored.size(), 0); // by the position that counts
+    std::unordered_set<std::string_view> fresh;    // delivered ids not stored
+    size_t next = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& id = idOf(rows[i]);
         const int64_t hash = hashOf(rows[i]);
-        delivered.insert(id);
         diff.hashes.push_back(hash);
-        auto it = have.find(id);
-        if (it == have.end()) {
+        // Rows mostly come in the order they were stored: the pair after the last one found
+        // is tried before the map.
+        size_t pos = kNone;
+        if (unique && next < stored.size() && stored[next].first == id) {
+            pos = next;
+        } else if (auto it = at.find(id); it != at.end()) {
+            pos = it->second;
+        }
+        if (pos == kNone) {
             ++diff.added;
             diff.dirtyIdx.push_back(i);
-        } else if (it->second != hash) {
-            diff.dirtyIdx.push_back(i);
+            fresh.insert(id);
+            continue;
         }
+        next = pos + 1;
+        delivered[pos] = 1;
+        if (stored[pos].second != hash) diff.dirtyIdx.push_back(i);
     }
-    for (const auto& pair : stored)
-        if (!delivered.count(pair.first)) diff.gone.push_back(pair.first);
-    diff.freshCount = static_cast<int64_t>(delivered.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (!delivered[unique ? i : at.find(stored[i].first)->second]) diff.gone.push_back(stored[i].first);
+    diff.freshCount = static_cast<int64_t>(std::count(delivered.begin(), delivered.end(), 1) + fresh.size());
     return diff;
 }
 

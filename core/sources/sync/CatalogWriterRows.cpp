@@ -76,6 +76,19 @@ void CatalogWriter::writeRow(db::Connection& c, const Channel& r) {
           r.archiveSource, r.adult);
 }
 
+bool CatalogWriter::writeNumber(db::Connection& c, const Channel& r) {
+    // Every other column must hold the row's value already, so this stores the very row a
+    // full write would.
+    static const std::string sql =
+        "UPDATE channel SET num = ?, contentHash = ? WHERE id = ? AND playlistId = ? AND name = ? AND grp IS "
+        "? "
+        "AND logo IS ? AND streamUrl = ? AND epgChannelId IS ? AND archiveSid IS ? AND isSeparator = ? AND "
+        "catOrder = ? AND archiveDays = ? AND archiveSource IS ? AND adult = ?";
+    return c.run(sql, r.num, r.contentHash, r.id, r.playlistId, r.name, r.grp, r.logo, r.streamUrl,
+                 r.epgChannelId, r.archiveSid, r.isSeparator, r.catOrder, r.archiveDays, r.archiveSource,
+                 r.adult) == 1;
+}
+
 void CatalogWriter::writeRow(db::Connection& c, const Vod& r) {
     write(c, vodStatements(), r.id, r.playlistId, r.num, r.name, r.nameNorm, r.category, r.poster,
           r.streamUrl, r.rating, r.year, r.plot, r.genre, r.added, r.catOrder, r.contentHash, r.cardKey,

@@ -24,6 +24,12 @@ namespace ondrel {
 class CatalogStore;
 class Clock;
 class XtreamClient;
+class XtreamRawCatalog;
+struct XtreamServer;
+
+namespace db {
+class Connection;
+}
 
 // One part of a refresh that failed: "playlist", "live", "vod", "series", "index" or
 // "details", with the error's short text ("HTTP 503", "Invalid response", ...).
@@ -128,7 +134,15 @@ private:
     Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel);
     void clearM3uMemo();
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
-    Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows);
+    // `alongside` runs inside the rows' transaction, just before the sync state is stored.
+    Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows,
+                    const std::function<void(db::Connection&)>& alongside = {});
+    // The Xtream sections after their download (SourceSyncXtream.cpp): objects the section's
+    // parse memo knows are not decoded again unless their row is to be written.
+    Delta writeXtreamLive(const Playlist& playlist, const XtreamServer& server, XtreamRawCatalog raw,
+                          int64_t fingerprint);
+    template <class R>
+    Delta writeXtreamItems(const Section<R>& section, const XtreamServer& server, XtreamRawCatalog raw);
     void ensureRep(const std::string& table, int64_t playlistId);
     int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;
     void markStale(int64_t playlistId, const std::set<std::string>& seriesIds,

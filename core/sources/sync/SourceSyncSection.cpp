@@ -1,13 +1,13 @@
 #include "base/Clock.h"
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
+#include "sources/sync/SectionRows.h"
 #include "sources/sync/SourceSync.h"
 #include "sources/xtream/XtreamCatalog.h"
 #include "sources/xtream/XtreamClient.h"
-#include "vod/VodCardKey.h"
 
 #include <map>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace ondrel {
 
@@ -16,25 +16,6 @@ namespace {
 XtreamServer serverOf(const Playlist& p) {
     return XtreamServer{
         .host = p.url, .username = p.username.value_or(""), .password = p.password.value_or("")};
-}
-
-template <class R>
-R prepareItem(const R& row, int64_t hash) {
-    R out = row;
-    out.contentHash = hash;
-    out.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
-    out.grp = out.cardKey.empty() ? "~" + row.nameNorm : out.cardKey;
-    return out;
-}
-
-template <class R>
-const std::string& idOfRow(const R& row) {
-    return row.id;
-}
-
-template <class R>
-const std::string& grpOfRow(const R& row) {
-    return row.grp;
 }
 
 struct ItemSection {
@@ -53,22 +34,6 @@ template <>
 ItemSection itemSection<Series>() {
     // Series are written even after a password change: their rows carry no credentials.
     return {"get_series", "get_series_categories", false};
-}
-
-std::vector<Vod> parseItems(const XtreamServer& server, int64_t playlistId, const XtreamRawCatalog& raw,
-                            Vod*) {
-    return XtreamCatalog::parseVod(server, playlistId, raw);
-}
-std::vector<Series> parseItems(const XtreamServer&, int64_t playlistId, const XtreamRawCatalog& raw,
-                               Series*) {
-    return XtreamCatalog::parseSeries(playlistId, raw);
-}
-
-int64_t hashOfItem(const Vod& v) {
-    return CatalogWriter::vodHash(v);
-}
-int64_t hashOfItem(const Series& s) {
-    return CatalogWriter::seriesHash(s);
 }
 
 // The skip rule: the stored state was written from this very download and the rows are all there.
@@ -106,19 +71,22 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
         raw.close();
         return Delta{.total = store_.count("channel", pid)};
     }
-    std::vector<Channel> rows = XtreamCatalog::parseLive(server, pid, raw, aliases());
-    raw.close();
-    return writeLive(playlist, fingerprint, rows);
+    return writeXtreamLive(playlist, server, std::move(raw), fingerprint);
 }
 
-Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows) {
+Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows,
+                            const std::function<void(db::Connection&)>& alongside) {
     const int64_t pid = *playlist.id;
     db::Database& pool = store_.pool();
     const std::vector<IdHash> stored =
         pool.read([&](db::Connection& c) { return idHashes(c, "channel", pid); });
     if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
 
-    const RowDiff diff = diffRows(stored, rows, channelHash, idOfRow<Channel>);
+    const RowDiff diff = diffRows(stored, rows, channelHash, section_rows::idOf<Channel>);
+    std::unordered_set<std::string_view> storedIds;
+    storedIds.reserve(stored.size());
+    for (const auto& pair : stored)
+        storedIds.insert(pair.first);
     const int64_t nowMs = clock_.wallSeconds() * 1000;
     const bool wrote = pool.write([&](db::Connection& c) {
         if (!diff.dirtyIdx.empty() || !diff.gone.empty()) {
@@ -126,10 +94,11 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
             for (size_t i : diff.dirtyIdx) {
                 Channel row = rows[i];
                 row.contentHash = diff.hashes[i];
-                writeRow(c, row);
+                if (!storedIds.count(row.id) || !writeNumber(c, row)) writeRow(c, row);
             }
             deleteByIds(c, "channel", pid, diff.gone);
         }
+        if (alongside) alongside(c);
         // Rows and state commit together, so a failure leaves both as they were.
         writeSyncState(c, pid, "live", fingerprint, diff.freshCount, nowMs);
         return true;
@@ -154,17 +123,9 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
                 ensureRep(table, pid);
                 return Delta{.total = store_.count(table, pid)};
             }
-            Section<R> s{.playlist = playlist,
-                         .playlistId = pid,
-                         .table = table,
-                         .kind = table,
-                         .fingerprint = fingerprint,
-                         .hashOf = [](const R& r) { return hashOfItem(r); },
-                         .idOf = idOfRow<R>,
-                         .prepare = prepareItem<R>,
-                         .grpOfRow = grpOfRow<R>,
-                         .checkCreds = true};
-            return writeCatalog<R>(store_.pool(), clock_, s, m3uCatalog(playlist, cancel)->vod);
+            return writeCatalog<R>(store_.pool(), clock_,
+                                   section_rows::section<R>(playlist, pid, table, fingerprint, true),
+                                   m3uCatalog(playlist, cancel)->vod);
         }
     }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};
@@ -182,43 +143,9 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
         ensureRep(table, pid);
         return Delta{.total = store_.count(table, pid)};
     }
-    std::vector<R> rows = parseItems(server, pid, raw, static_cast<R*>(nullptr));
-    raw.close();
-
-    std::unordered_map<std::string, int64_t> addedBefore;
-    if constexpr (std::is_same_v<R, Series>) {
-        store_.pool().read([&](db::Connection& c) {
-            c.query(
-                "SELECT id, added FROM series WHERE playlistId = ?",
-                [&](const db::Row& row) { addedBefore[row.text("id")] = row.int64("added"); }, pid);
-        });
-    }
-
-    Section<R> s{.playlist = playlist,
-                 .playlistId = pid,
-                 .table = table,
-                 .kind = table,
-                 .fingerprint = fingerprint,
-                 .hashOf = [](const R& r) { return hashOfItem(r); },
-                 .idOf = idOfRow<R>,
-                 .prepare = prepareItem<R>,
-                 .grpOfRow = grpOfRow<R>,
-                 .checkCreds = section.checkCreds};
-    // Stale details are those of known series whose provider time grew.
-    std::set<std::string> grown;
-    if constexpr (std::is_same_v<R, Series>) {
-        for (const Series& row : rows) {
-            auto it = addedBefore.find(row.id);
-            if (it != addedBefore.end() && row.added > it->second) grown.insert(row.id);
-        }
-    }
-    const bool empty = rows.empty();
-    Delta delta = writeCatalog<R>(store_.pool(), clock_, s, std::move(rows));
-    if (std::is_same_v<R, Series> && !empty) {
-        delta.changedIds = std::move(grown);
-        delta.changed = static_cast<int64_t>(delta.changedIds.size());
-    }
-    return delta;
+    return writeXtreamItems<R>(
+        section_rows::section<R>(playlist, pid, table, fingerprint, section.checkCreds), server,
+        std::move(raw));
 }
 
 Delta SourceSync::syncVod(const Playlist& playlist, const Cancel& cancel) {

@@ -7,9 +7,10 @@
 #include "sources/xtream/XtreamClient.h"
 
 #include "json/JsonStream.h"
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <zlib.h>
 
 namespace ondrel {
 
@@ -54,20 +55,6 @@ namespace XtreamCatalog {
 
 namespace {
 
-const std::array<uint32_t, 256>& crcTable() {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -80,11 +67,15 @@ void removeQuietly(const fs::path& file) {
 } // namespace
 
 uint32_t crc32(uint32_t crc, const unsigned char* data, size_t size) {
-    const auto& table = crcTable();
-    uint32_t c = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return ~c;
+    // zlib's CRC-32 is the same IEEE 802.3 one, computed several bytes a step.
+    uLong c = crc;
+    while (size > 0) {
+        const uInt n = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        c = ::crc32(c, data, n);
+        data += n;
+        size -= n;
+    }
+    return static_cast<uint32_t>(c);
 }
 
 int32_t fingerprint(int64_t length, uint32_t crc) {

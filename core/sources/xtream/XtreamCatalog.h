@@ -3,6 +3,7 @@
 #include "lists/naming/ChannelAliases.h"
 #include "records/Channel.h"
 #include "records/VodSeries.h"
+#include "sources/xtream/LiveRaw.h"
 #include "sources/xtream/XtreamServer.h"
 
 #include <cstdint>
@@ -100,6 +101,30 @@ std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, c
                                const ChannelAliases& aliases);
 std::vector<Vod> parseVod(const XtreamServer& server, int64_t playlistId, const XtreamRawCatalog& raw);
 std::vector<Series> parseSeries(int64_t playlistId, const XtreamRawCatalog& raw);
+
+// The parsers one stream object at a time, `n` being the object's index in the array. An
+// object without a usable id gives nothing.
+struct ItemParse {
+    const XtreamServer& server;
+    int64_t playlistId;
+    const XtreamCategoryIndex& index;
+    std::string prefix; // the row ids' beginning, "<playlist id>:vod:" or ":series:"
+};
+struct LiveItem {
+    XtreamLiveRaw raw;
+    bool numGiven = false; // false: `num` is the default n + 1
+};
+std::optional<LiveItem> liveItem(const nlohmann::json& object, int64_t n, const XtreamCategoryIndex& index);
+std::optional<Vod> vodItem(const nlohmann::json& object, int64_t n, const ItemParse& parse);
+std::optional<Series> seriesItem(const nlohmann::json& object, int64_t n, const ItemParse& parse);
+ItemParse vodParse(const XtreamServer& server, int64_t playlistId, const XtreamCategoryIndex& index);
+ItemParse seriesParse(const XtreamServer& server, int64_t playlistId, const XtreamCategoryIndex& index);
+// The live rows of the streams in list order: catch-up sources chosen across the whole list,
+// information rows turned into separators, channels numbered.
+// `facts`, when given, holds the name facts of every item (XtreamClient::nameFacts).
+std::vector<Channel> liveChannels(const XtreamServer& server, int64_t playlistId,
+                                  std::vector<XtreamLiveRaw> items, const ChannelAliases& aliases,
+                                  std::vector<XtreamNameFacts> facts = {});
 
 } // namespace XtreamCatalog
 

@@ -92,32 +92,36 @@ bool isAdultFlag(const nlohmann::json& object, std::string_view key) {
     return false;
 }
 
-std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, const XtreamRawCatalog& raw,
-                               const ChannelAliases& aliases) {
-    const XtreamCategoryIndex index = categories(raw.categories());
-    std::vector<XtreamLiveRaw> items;
-    raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
-        std::string sid = optString(o, "stream_id");
-        if (text::isBlank(sid)) return;
-        const std::string category = optString(o, "category_id");
-        XtreamLiveRaw item;
-        item.name = nameOr(o, "Kanal ", sid);
-        item.grp = lookup(index.names, category);
-        item.logo = nbField(o, "stream_icon");
-        std::string epg = optString(o, "epg_channel_id");
-        if (!epg.empty() && !text::equalsIgnoringAsciiCase(epg, "null")) item.epgId = std::move(epg);
-        item.num = optLong(o, "num", n + 1);
-        item.archive = optLong(o, "tv_archive", 0) > 0;
-        item.catOrder = orderOf(index, category);
-        item.archiveDays = XtreamClient::archiveDaysOf(o);
-        item.adult = isAdultFlag(o, "is_adult") || index.adult.count(category) > 0;
-        item.sid = std::move(sid);
-        items.push_back(std::move(item));
-    });
+std::optional<LiveItem> liveItem(const nlohmann::json& o, int64_t n, const XtreamCategoryIndex& index) {
+    std::string sid = optString(o, "stream_id");
+    if (text::isBlank(sid)) return std::nullopt;
+    const std::string category = optString(o, "category_id");
+    LiveItem out;
+    XtreamLiveRaw& item = out.raw;
+    item.name = nameOr(o, "Kanal ", sid);
+    item.grp = lookup(index.names, category);
+    item.logo = nbField(o, "stream_icon");
+    std::string epg = optString(o, "epg_channel_id");
+    if (!epg.empty() && !text::equalsIgnoringAsciiCase(epg, "null")) item.epgId = std::move(epg);
+    const auto num = o.find("num");
+    const std::optional<int64_t> given = num == o.end() ? std::nullopt : JsonRead::integer(*num);
+    out.numGiven = given.has_value();
+    item.num = given.value_or(n + 1);
+    item.archive = optLong(o, "tv_archive", 0) > 0;
+    item.catOrder = orderOf(index, category);
+    item.archiveDays = XtreamClient::archiveDaysOf(o);
+    item.adult = isAdultFlag(o, "is_adult") || index.adult.count(category) > 0;
+    item.sid = std::move(sid);
+    return out;
+}
 
+std::vector<Channel> liveChannels(const XtreamServer& server, int64_t playlistId,
+                                  std::vector<XtreamLiveRaw> items, const ChannelAliases& aliases,
+                                  std::vector<XtreamNameFacts> facts) {
     const std::vector<std::optional<XtreamArchiveSource>> sources =
-        XtreamClient::archiveSources(items, aliases);
+        XtreamClient::archiveSources(items, aliases, std::move(facts));
     const std::string prefix = std::to_string(playlistId) + ":live:";
+    const std::string urlBase = XtreamClient::liveUrlBase(server);
     std::vector<Channel> channels;
     channels.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -127,7 +131,7 @@ std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, c
         c.id = prefix + item.sid;
         c.playlistId = playlistId;
         c.num = item.num;
-        c.streamUrl = XtreamClient::liveUrl(server, item.sid);
+        c.streamUrl = XtreamClient::liveUrl(urlBase, item.sid);
         c.name = std::move(item.name);
         c.grp = std::move(item.grp);
         c.logo = std::move(item.logo);
@@ -143,65 +147,95 @@ std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, c
         c.adult = item.adult;
         channels.push_back(std::move(c));
     }
+    // The spent items go before the separator pass builds its own list.
+    std::vector<XtreamLiveRaw>().swap(items);
     return M3UParser::applyInfoSeparators(std::move(channels));
+}
+
+std::vector<Channel> parseLive(const XtreamServer& server, int64_t playlistId, const XtreamRawCatalog& raw,
+                               const ChannelAliases& aliases) {
+    const XtreamCategoryIndex index = categories(raw.categories());
+    std::vector<XtreamLiveRaw> items;
+    raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
+        if (std::optional<LiveItem> item = liveItem(o, n, index)) items.push_back(std::move(item->raw));
+    });
+    return liveChannels(server, playlistId, std::move(items), aliases);
+}
+
+ItemParse vodParse(const XtreamServer& server, int64_t playlistId, const XtreamCategoryIndex& index) {
+    return ItemParse{server, playlistId, index, std::to_string(playlistId) + ":vod:"};
+}
+
+ItemParse seriesParse(const XtreamServer& server, int64_t playlistId, const XtreamCategoryIndex& index) {
+    return ItemParse{server, playlistId, index, std::to_string(playlistId) + ":series:"};
+}
+
+std::optional<Vod> vodItem(const nlohmann::json& o, int64_t n, const ItemParse& parse) {
+    const std::string sid = optString(o, "stream_id");
+    if (text::isBlank(sid)) return std::nullopt;
+    const std::string category = optString(o, "category_id");
+    const std::string extension = optString(o, "container_extension");
+    Vod v;
+    v.id = parse.prefix + sid;
+    v.playlistId = parse.playlistId;
+    v.num = optLong(o, "num", n + 1);
+    v.name = nameOr(o, "Film ", sid);
+    v.nameNorm = SearchNorm::normalize(v.name);
+    v.category = lookup(parse.index.names, category);
+    v.poster = nbField(o, "stream_icon");
+    v.streamUrl =
+        XtreamClient::movieUrl(parse.server, sid, text::isBlank(extension) ? std::string_view() : extension);
+    v.rating = ratingOf(o);
+    v.year = nbField(o, "year");
+    v.added = optLong(o, "added", 0);
+    v.catOrder = orderOf(parse.index, category);
+    v.adult = isAdultFlag(o, "is_adult") || parse.index.adult.count(category) > 0;
+    return v;
+}
+
+std::optional<Series> seriesItem(const nlohmann::json& o, int64_t n, const ItemParse& parse) {
+    std::string sid = optString(o, "series_id");
+    if (text::isBlank(sid)) sid = optString(o, "num");
+    if (text::isBlank(sid)) return std::nullopt;
+    const std::string category = optString(o, "category_id");
+    std::string released = optString(o, "releaseDate");
+    if (text::isBlank(released)) released = optString(o, "releasedate");
+    Series s;
+    s.id = parse.prefix + sid;
+    s.playlistId = parse.playlistId;
+    s.num = optLong(o, "num", n + 1);
+    s.name = nameOr(o, "Serie ", sid);
+    s.nameNorm = SearchNorm::normalize(s.name);
+    s.category = lookup(parse.index.names, category);
+    s.poster = nbField(o, "cover");
+    s.rating = ratingOf(o);
+    if (auto date = XtreamClient::nb(released)) s.year = utf8Prefix(*date, 4);
+    s.plot = nbField(o, "plot");
+    s.genre = nbField(o, "genre");
+    s.added = optLong(o, "last_modified", 0);
+    s.catOrder = 0;
+    s.adult = isAdultFlag(o, "is_adult") || parse.index.adult.count(category) > 0;
+    return s;
 }
 
 std::vector<Vod> parseVod(const XtreamServer& server, int64_t playlistId, const XtreamRawCatalog& raw) {
     const XtreamCategoryIndex index = categories(raw.categories());
-    const std::string prefix = std::to_string(playlistId) + ":vod:";
+    const ItemParse parse = vodParse(server, playlistId, index);
     std::vector<Vod> rows;
     raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
-        const std::string sid = optString(o, "stream_id");
-        if (text::isBlank(sid)) return;
-        const std::string category = optString(o, "category_id");
-        const std::string extension = optString(o, "container_extension");
-        Vod v;
-        v.id = prefix + sid;
-        v.playlistId = playlistId;
-        v.num = optLong(o, "num", n + 1);
-        v.name = nameOr(o, "Film ", sid);
-        v.nameNorm = SearchNorm::normalize(v.name);
-        v.category = lookup(index.names, category);
-        v.poster = nbField(o, "stream_icon");
-        v.streamUrl =
-            XtreamClient::movieUrl(server, sid, text::isBlank(extension) ? std::string_view() : extension);
-        v.rating = ratingOf(o);
-        v.year = nbField(o, "year");
-        v.added = optLong(o, "added", 0);
-        v.catOrder = orderOf(index, category);
-        v.adult = isAdultFlag(o, "is_adult") || index.adult.count(category) > 0;
-        rows.push_back(std::move(v));
+        if (std::optional<Vod> v = vodItem(o, n, parse)) rows.push_back(std::move(*v));
     });
     return rows;
 }
 
 std::vector<Series> parseSeries(int64_t playlistId, const XtreamRawCatalog& raw) {
     const XtreamCategoryIndex index = categories(raw.categories());
-    const std::string prefix = std::to_string(playlistId) + ":series:";
+    // Series rows carry no stream address: the account is not read.
+    const XtreamServer none{};
+    const ItemParse parse = seriesParse(none, playlistId, index);
     std::vector<Series> rows;
     raw.streams().forEachObject([&](int64_t n, const nlohmann::json& o) {
-        std::string sid = optString(o, "series_id");
-        if (text::isBlank(sid)) sid = optString(o, "num");
-        if (text::isBlank(sid)) return;
-        const std::string category = optString(o, "category_id");
-        std::string released = optString(o, "releaseDate");
-        if (text::isBlank(released)) released = optString(o, "releasedate");
-        Series s;
-        s.id = prefix + sid;
-        s.playlistId = playlistId;
-        s.num = optLong(o, "num", n + 1);
-        s.name = nameOr(o, "Serie ", sid);
-        s.nameNorm = SearchNorm::normalize(s.name);
-        s.category = lookup(index.names, category);
-        s.poster = nbField(o, "cover");
-        s.rating = ratingOf(o);
-        if (auto date = XtreamClient::nb(released)) s.year = utf8Prefix(*date, 4);
-        s.plot = nbField(o, "plot");
-        s.genre = nbField(o, "genre");
-        s.added = optLong(o, "last_modified", 0);
-        s.catOrder = 0;
-        s.adult = isAdultFlag(o, "is_adult") || index.adult.count(category) > 0;
-        rows.push_back(std::move(s));
+        if (std::optional<Series> s = seriesItem(o, n, parse)) rows.push_back(std::move(*s));
     });
     return rows;
 }

@@ -57,6 +57,9 @@ public:
     static std::string api(const Server& server, std::optional<std::string_view> action = std::nullopt);
     static std::string xmltvUrl(const Server& server);
     static std::string liveUrl(const Server& server, std::string_view streamId);
+    // The same from the part before the stream id, liveUrlBase, made once for a whole list.
+    static std::string liveUrlBase(const Server& server);
+    static std::string liveUrl(const std::string& base, std::string_view streamId);
     static std::string movieUrl(const Server& server, std::string_view streamId, std::string_view extension);
     static std::string episodeUrl(const Server& server, std::string_view episodeId,
                                   std::string_view extension);
@@ -96,6 +99,11 @@ public:
     static int64_t archiveDaysOf(const nlohmann::json& object);
     static std::vector<std::optional<ArchiveSource>> archiveSources(const std::vector<LiveRaw>& items,
                                                                     const ChannelAliases& aliases);
+    // The same with the name facts of every item given (one per item, in order).
+    static std::vector<std::optional<ArchiveSource>> archiveSources(const std::vector<LiveRaw>& items,
+                                                                    const ChannelAliases& aliases,
+                                                                    std::vector<XtreamNameFacts> facts);
+    static XtreamNameFacts nameFacts(const LiveRaw& item);
 
     // Absent for an absent, blank or "null" text; otherwise the text untrimmed.
     static std::optional<std::string> nb(const std::optional<std::string>& text);

@@ -53,15 +53,24 @@ bool intersects(const std::set<T>& a, const std::set<T>& b) {
 // The facts of one channel the choice needs, each computed only when first asked.
 class Channels {
 public:
-    Channels(const std::vector<XtreamLiveRaw>& items, const ChannelAliases& aliases)
+    Channels(const std::vector<XtreamLiveRaw>& items, const ChannelAliases& aliases,
+             std::vector<XtreamNameFacts> known)
         : items_(items)
         , aliases_(aliases)
         , facts_(items.size()) {
         for (size_t i = 0; i < items.size(); ++i) {
             const XtreamLiveRaw& c = items[i];
             Facts& f = facts_[i];
-            f.adult = c.adult || AdultGate::isAdultGroup(c.grp);
-            f.transcode = ChannelNaming::isTranscode(c.name);
+            if (i < known.size()) {
+                f.adult = c.adult || known[i].adultGroup;
+                f.transcode = known[i].transcode;
+                f.split = std::move(known[i].split);
+                f.joined = std::move(known[i].joined);
+                f.region = std::move(known[i].region);
+            } else {
+                f.adult = c.adult || AdultGate::isAdultGroup(c.grp);
+                f.transcode = ChannelNaming::isTranscode(c.name);
+            }
         }
     }
 
@@ -83,7 +92,8 @@ public:
         if (!f.nameKey) {
             const XtreamLiveRaw& c = items_[i];
             auto alias = aliases_.canonical(c.name, c.grp, ChannelAliases::arsiv);
-            f.nameKey = alias ? *alias : ChannelVariant::regionKey(c.name, c.grp) + "|" + split(i);
+            if (!f.region) f.region = ChannelVariant::regionKey(c.name, c.grp);
+            f.nameKey = alias ? *alias : *f.region + "|" + split(i);
         }
         return *f.nameKey;
     }
@@ -101,6 +111,8 @@ private:
         bool adult = false;
         bool transcode = false;
         std::optional<std::string> split;
+        std::optional<std::string> joined;
+        std::optional<std::string> region;
         std::optional<std::string> nameKey;
         std::optional<std::set<std::string>> words;
         std::optional<std::set<std::string>> nums;
@@ -121,7 +133,8 @@ private:
         Facts& f = facts_[i];
         if (!f.nums) {
             f.nums.emplace();
-            for (const std::string& w : splitSpaces(ChannelVariant::normName(items_[i].name, false, false))) {
+            if (!f.joined) f.joined = ChannelVariant::normName(items_[i].name, false, false);
+            for (const std::string& w : splitSpaces(*f.joined)) {
                 if (allDigits(w)) {
                     f.nums->insert(w);
                     continue;
@@ -195,9 +208,23 @@ int64_t XtreamClient::archiveDaysOf(const nlohmann::json& object) {
     return *days;
 }
 
+XtreamNameFacts XtreamClient::nameFacts(const LiveRaw& item) {
+    return XtreamNameFacts{.adultGroup = AdultGate::isAdultGroup(item.grp),
+                           .transcode = ChannelNaming::isTranscode(item.name),
+                           .split = ChannelVariant::normName(item.name, true, false),
+                           .joined = ChannelVariant::normName(item.name, false, false),
+                           .region = ChannelVariant::regionKey(item.name, item.grp)};
+}
+
 std::vector<std::optional<XtreamArchiveSource>>
 XtreamClient::archiveSources(const std::vector<LiveRaw>& items, const ChannelAliases& aliases) {
-    Channels channels(items, aliases);
+    return archiveSources(items, aliases, {});
+}
+
+std::vector<std::optional<XtreamArchiveSource>>
+XtreamClient::archiveSources(const std::vector<LiveRaw>& items, const ChannelAliases& aliases,
+                             std::vector<XtreamNameFacts> facts) {
+    Channels channels(items, aliases, std::move(facts));
     const size_t n = items.size();
     const Index preferred = buildIndex(channels, n, [&](size_t i) { return channels.preferred(i); });
     const Index plain = buildIndex(channels, n, [&](size_t i) { return channels.plain(i); });

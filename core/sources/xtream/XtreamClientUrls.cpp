@@ -47,9 +47,17 @@ std::string XtreamClient::xmltvUrl(const Server& server) {
            "&password=" + enc(server.password);
 }
 
-std::string XtreamClient::liveUrl(const Server& server, std::string_view streamId) {
+std::string XtreamClient::liveUrlBase(const Server& server) {
     return server.base() + "/live/" + net::pathSegmentEncoded(server.username) + "/" +
-           net::pathSegmentEncoded(server.password) + "/" + net::pathSegmentEncoded(streamId) + ".m3u8";
+           net::pathSegmentEncoded(server.password) + "/";
+}
+
+std::string XtreamClient::liveUrl(const Server& server, std::string_view streamId) {
+    return liveUrlBase(server) + net::pathSegmentEncoded(streamId) + ".m3u8";
+}
+
+std::string XtreamClient::liveUrl(const std::string& base, std::string_view streamId) {
+    return base + net::pathSegmentEncoded(streamId) + ".m3u8";
 }
 
 std::string XtreamClient::movieUrl(const Server& server, std::string_view streamId,

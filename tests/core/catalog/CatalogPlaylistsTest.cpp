@@ -24,6 +24,7 @@ protected:
                 .insert(c);
             Series{.id = p + ":series:1", .playlistId = id, .num = 1, .name = "S", .nameNorm = "s"}.insert(c);
             c.run("INSERT INTO sync_state VALUES (?, 'live', 1, 1, 1)", id);
+            c.run("INSERT INTO xtream_memo VALUES (?, 'live', 1, x'00000000')", id);
             c.run("INSERT INTO series_info (seriesId, fetchedAt) VALUES (?, 1)", p + ":series:1");
             c.run("INSERT INTO vod_info (vodId, fetchedAt) VALUES (?, 1)", p + ":vod:1");
             c.run("INSERT INTO resume VALUES (?, 1, 2, 3)", p + ":vod:1");
@@ -77,7 +78,7 @@ TEST_F(CatalogPlaylists, DeleteRemovesEverythingOfThePlaylistAndNothingElse) {
     store->deletePlaylist(gone);
 
     EXPECT_FALSE(store->playlist(gone));
-    for (const char* table : {"channel", "vod", "series", "sync_state", "fav_list"})
+    for (const char* table : {"channel", "vod", "series", "sync_state", "xtream_memo", "fav_list"})
         EXPECT_EQ(rows(table, "playlistId = ?", std::to_string(gone)), 0) << table;
     EXPECT_EQ(
         scalar("SELECT COUNT(*) FROM favorite f LEFT JOIN fav_list l ON l.id = f.listId WHERE l.id IS NULL"),
@@ -87,7 +88,7 @@ TEST_F(CatalogPlaylists, DeleteRemovesEverythingOfThePlaylistAndNothingElse) {
     EXPECT_EQ(rows("catalog_favorite", "contentKey = ?", std::to_string(gone) + ":vod:1"), 1);
     EXPECT_EQ(rows("vod_info", "vodId = ?", std::to_string(gone) + ":vod:1"), 1);
 
-    for (const char* table : {"channel", "vod", "series", "sync_state"})
+    for (const char* table : {"channel", "vod", "series", "sync_state", "xtream_memo"})
         EXPECT_EQ(rows(table, "playlistId = ?", std::to_string(kept)), 1) << table;
     EXPECT_EQ(store->favLists(kept).size(), 2u);
     EXPECT_EQ(store->favMembership(kept).at(std::to_string(kept) + ":live:1").size(), 2u);

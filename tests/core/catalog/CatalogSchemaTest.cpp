@@ -35,13 +35,15 @@ const std::vector<std::string> kMigrationNames = {"v19",
                                                   "v21-director",
                                                   "v22-archive-window",
                                                   "v23-adult-flag",
-                                                  "v24-norm-version"};
+                                                  "v24-norm-version",
+                                                  "v25-xtream-memo"};
 
 void expectFullSchema(db::Database& database) {
-    EXPECT_EQ(names(database, "table"),
-              (std::vector<std::string>{"catalog_favorite", "catalog_recent", "channel", "fav_list",
-                                        "favorite", "playlist", "resume", "series", "series_info",
-                                        "store_meta", "sync_state", "vod", "vod_info", "watched"}));
+    EXPECT_EQ(
+        names(database, "table"),
+        (std::vector<std::string>{"catalog_favorite", "catalog_recent", "channel", "fav_list", "favorite",
+                                  "playlist", "resume", "series", "series_info", "store_meta", "sync_state",
+                                  "vod", "vod_info", "watched", "xtream_memo"}));
     std::vector<std::string> indexes = names(database, "index");
     EXPECT_EQ(indexes.size(), 18u);
     EXPECT_EQ(columns(database, "channel"),
@@ -179,6 +181,24 @@ TEST(CatalogUpgrade, FileAfterTheArchiveWindowRunsOnlyTheAdultFlag) {
     EXPECT_EQ(store.vodInfoRow("1:vod:1")->fetchedAt, 500); // the director migration did not run again
     EXPECT_FALSE(store.syncState(1, "series"));
     EXPECT_TRUE(store.syncState(1, "seriesRep"));
+}
+
+TEST(CatalogUpgrade, FileAfterTheNormVersionGainsOnlyTheXtreamMemo) {
+    TempDir dir;
+    ManualClock clock;
+    buildOldFile(dir / "catalog.sqlite", 7, [](db::Connection& c) {
+        c.exec("INSERT INTO channel (id, playlistId, num, name, streamUrl, contentHash) "
+               "VALUES ('1:live:1', 1, 1, 'One', 'u', 5)");
+        c.exec("INSERT INTO sync_state VALUES (1, 'live', 1, 1, 1)");
+    });
+
+    CatalogStore store(dir.path(), clock);
+    expectFullSchema(store.pool());
+    EXPECT_EQ(store.channelsAll(1)[0].contentHash, 5);
+    EXPECT_TRUE(store.syncState(1, "live"));
+    EXPECT_EQ(
+        store.pool().read([](db::Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM xtream_memo"); }),
+        0);
 }
 
 } // namespace

@@ -121,6 +121,43 @@ TEST(JsonStream, ArrayShapesInEveryInputForm) {
     }
 }
 
+// Texts long and short with quotes, backslashes and braces at every offset, so that each
+// lands on every place of the scan's eight-byte steps; the objects come back whole, and
+// their bytes as they stand from the text form.
+TEST(JsonStream, EscapesAtEveryOffsetOfLongTexts) {
+    std::vector<std::string> texts;
+    std::string body = "[";
+    for (size_t k = 0; k < 20; ++k) {
+        for (const char* inner : {"\"", "\\", "}{", "\\\"", "\u00e9\\"}) {
+            const std::string value = std::string(k, 'x') + inner + std::string(k % 9, 'y');
+            const nlohmann::json object{{"a", value}, {"b", {{"c", std::string(k, '}')}}}};
+            texts.push_back(object.dump());
+            body += (texts.size() > 1 ? "," : "") + texts.back();
+        }
+    }
+    body += "]";
+    std::vector<std::string> dumped;
+    for (const std::string& t : texts)
+        dumped.push_back(nlohmann::json::parse(t).dump());
+    for (auto read : {fromData, fromTinyPieces, fromFile}) {
+        const Outcome out = read(body);
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.objects, dumped);
+    }
+
+    test::TempDir dir;
+    test::writeFile(dir / "body.json", body);
+    std::vector<std::string> seen;
+    JsonStream::forEachObjectText(dir / "body.json", [&](int64_t n, std::string_view text) {
+        EXPECT_EQ(n, static_cast<int64_t>(seen.size()));
+        seen.emplace_back(text);
+    });
+    EXPECT_EQ(seen, texts);
+    EXPECT_EQ(JsonStream::parseObject(texts[3], 3).dump(), dumped[3]);
+    EXPECT_THROW(JsonStream::forEachObjectText(dir / "missing.json", [](int64_t, std::string_view) {}),
+                 std::system_error);
+}
+
 TEST(JsonStream, CallerErrorEndsTheReadingUnchanged) {
     int calls = 0;
     struct Stop {};

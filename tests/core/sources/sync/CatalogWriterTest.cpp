@@ -342,6 +342,119 @@ TEST_F(CatalogWriterTest, FailingWriteLeavesRowsAndStateAsTheyWere) {
     EXPECT_EQ(store.syncState(pid, "vod"), state);
 }
 
+// A source that kept unchanged rows undecoded hands over only their ids and hashes; the
+// writer asks for the content of the rows it must write.
+TEST_F(CatalogWriterTest, RowsKeptUndecodedNeedNoContent) {
+    write({film(1, "Alpha"), film(2, "Beta"), film(3, "Gamma")});
+    std::vector<Vod> rows{film(1, "Alpha"), film(2, "Beta II"), film(4, "Delta")};
+    std::vector<std::string> asked;
+    const Delta d = CatalogWriter::writeCatalog<Vod>(
+        store.pool(), clock, section(8), [&](const auto& wanted, const auto& take) {
+            for (Vod& row : rows) {
+                const int64_t hash = CatalogWriter::vodHash(row);
+                if (wanted(row.id, hash)) {
+                    asked.push_back(row.id);
+                    take(CatalogWriter::SourceRow<Vod>{.id = row.id, .hash = hash, .row = &row});
+                } else {
+                    take(CatalogWriter::SourceRow<Vod>{.id = row.id, .hash = hash});
+                }
+            }
+        });
+    EXPECT_EQ(asked, (std::vector<std::string>{id(2), id(4)}));
+    EXPECT_EQ(d, (Delta{.total = 3, .added = 1, .removed = 1, .changedIds = {id(2), id(4)}}));
+    EXPECT_EQ(stored(2)->name, "Beta II");
+    EXPECT_FALSE(stored(3));
+    EXPECT_EQ(store.syncState(pid, "vod")->rowCount, 3);
+}
+
+TEST_F(CatalogWriterTest, WalkThatFailsWritesNothing) {
+    write({film(1, "Alpha")});
+    const auto state = store.syncState(pid, "vod");
+    std::vector<Vod> rows{film(2, "Beta")};
+    auto failing = [&](const auto&, const auto& take) {
+        take(CatalogWriter::SourceRow<Vod>{.id = rows[0].id, .hash = 5, .row = &rows[0]});
+        throw std::runtime_error("Truncated JSON array");
+    };
+    EXPECT_THROW(CatalogWriter::writeCatalog<Vod>(store.pool(), clock, section(9), failing),
+                 std::runtime_error);
+    auto withoutContent = [&](const auto&, const auto& take) {
+        take(CatalogWriter::SourceRow<Vod>{.id = rows[0].id, .hash = 5});
+    };
+    EXPECT_THROW(CatalogWriter::writeCatalog<Vod>(store.pool(), clock, section(9), withoutContent),
+                 std::logic_error);
+    EXPECT_FALSE(stored(2));
+    EXPECT_TRUE(stored(1));
+    EXPECT_EQ(store.syncState(pid, "vod"), state);
+}
+
+// Rows are written in batches; a repeated id in a later batch still wins, its first stored
+// content decides the hash-only test, and its card group before the sync is recomputed.
+TEST_F(CatalogWriterTest, RepeatedIdAcrossBatchesEndsAsInOneDiff) {
+    write({film(1, "Alpha", 300), film(2, "Alpha", 200)});
+    ASSERT_TRUE(stored(1)->rep);
+    std::vector<Vod> rows{film(1, "Omega", 300)};
+    for (int i = 10; i < 5210; ++i)
+        rows.push_back(film(i, "Filler " + std::to_string(i % 50)));
+    rows.push_back(film(1, "Sigma", 300));
+    rows.push_back(film(2, "Alpha", 200));
+    const Delta d = write(rows, 8);
+    EXPECT_EQ(d.total, 5203);
+    EXPECT_EQ(d.added, 5200);
+    EXPECT_EQ(stored(1)->name, "Sigma");
+    EXPECT_EQ(stored(1)->contentHash, CatalogWriter::vodHash(film(1, "Sigma", 300)));
+    EXPECT_TRUE(stored(1)->rep);
+    EXPECT_TRUE(stored(2)->rep) << "the card film 1 left is handed to film 2";
+    EXPECT_EQ(store.syncState(pid, "vod")->rowCount, 5202);
+}
+
+TEST(CatalogWriterNumber, OnlyARenumberedChannelGetsTheNarrowUpdate) {
+    test::TempDir dir;
+    test::ManualClock clock;
+    CatalogStore store(dir.path(), clock);
+    const Channel stored{.id = "1:live:5",
+                         .playlistId = 1,
+                         .num = 3,
+                         .name = "One",
+                         .grp = "News",
+                         .streamUrl = "http://h/live/u/p/5.m3u8",
+                         .epgChannelId = "one.de",
+                         .catOrder = 2,
+                         .contentHash = 11,
+                         .archiveDays = 0};
+    store.pool().write([&](db::Connection& c) { stored.insert(c); });
+    struct Case {
+        const char* label;
+        Channel row;
+        bool narrow;
+    };
+    auto with = [&](auto change) {
+        Channel c = stored;
+        c.num = 2;
+        c.contentHash = 12;
+        change(c);
+        return c;
+    };
+    const Case cases[] = {
+        {"number and hash", with([](Channel&) {}), true},
+        {"name", with([](Channel& c) { c.name = "Two"; }), false},
+        {"absent group", with([](Channel& c) { c.grp.reset(); }), false},
+        {"empty guide id", with([](Channel& c) { c.epgChannelId = ""; }), false},
+        {"catch-up source", with([](Channel& c) { c.archiveSid = "5"; }), false},
+        {"adult", with([](Channel& c) { c.adult = true; }), false},
+        {"separator", with([](Channel& c) { c.isSeparator = true; }), false},
+        {"another id", with([](Channel& c) { c.id = "1:live:6"; }), false},
+    };
+    for (const Case& t : cases) {
+        store.pool().write([&](db::Connection& c) {
+            EXPECT_EQ(CatalogWriter::writeNumber(c, t.row), t.narrow) << t.label;
+            const std::vector<Channel> now = CatalogWriter::rowsByIds<Channel>(c, "channel", 1, {stored.id});
+            ASSERT_EQ(now.size(), 1u);
+            EXPECT_EQ(now[0], t.narrow ? t.row : stored) << t.label;
+            c.run("UPDATE channel SET num = 3, contentHash = 11 WHERE id = ?", stored.id);
+        });
+    }
+}
+
 TEST(CatalogWriterStatements, UnknownTablesAreRefused) {
     test::TempDir dir;
     test::ManualClock clock;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "records/VodSeries.h"
+#include "sources/sync/CatalogWriter.h"
+#include "vod/VodCardKey.h"
+
+#include <cstdint>
+#include <string>
+
+// What the film and series sections hand the catalog writer, shared by their M3U and Xtream
+// forms.
+namespace ondrel::section_rows {
+
+template <class R>
+R prepare(const R& row, int64_t hash) {
+    R out = row;
+    out.contentHash = hash;
+    out.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
+    out.grp = out.cardKey.empty() ? "~" + row.nameNorm : out.cardKey;
+    return out;
+}
+
+template <class R>
+const std::string& idOf(const R& row) {
+    return row.id;
+}
+
+template <class R>
+const std::string& grpOf(const R& row) {
+    return row.grp;
+}
+
+inline int64_t hashOf(const Vod& v) {
+    return CatalogWriter::vodHash(v);
+}
+inline int64_t hashOf(const Series& s) {
+    return CatalogWriter::seriesHash(s);
+}
+
+template <class R>
+CatalogWriter::Section<R> section(const Playlist& playlist, int64_t playlistId, const std::string& table,
+                                  int64_t fingerprint, bool checkCreds) {
+    return CatalogWriter::Section<R>{.playlist = playlist,
+                                     .playlistId = playlistId,
+                                     .table = table,
+                                     .kind = table,
+                                     .fingerprint = fingerprint,
+                                     .hashOf = [](const R& r) { return hashOf(r); },
+                                     .idOf = idOf<R>,
+                                     .prepare = prepare<R>,
+                                     .grpOfRow = grpOf<R>,
+                                     .checkCreds = checkCreds};
+}
+
+} // namespace ondrel::section_rows
