@@ -156,6 +156,19 @@ const char* const kV25XtreamMemo = "CREATE TABLE IF NOT EXISTS xtream_memo ("
                                    "body BLOB NOT NULL, "
                                    "PRIMARY KEY (playlistId, kind))";
 
+// The choice of each group's representative reads every row of the groups it redoes: this
+// index holds all it reads, so the rows themselves are not visited. It replaces the plain
+// group index, whose lookups it serves as well.
+void v26GroupRankIndex(db::Connection& c) {
+    for (const char* table : {"vod", "series"}) {
+        if (!c.tableExists(table)) continue;
+        const std::string t = table;
+        c.exec("DROP INDEX IF EXISTS index_" + t + "_playlistId_grp");
+        c.exec("CREATE INDEX IF NOT EXISTS index_" + t + "_playlistId_grp_rank ON " + t +
+               " (playlistId, grp, rep, added, num, adult, category)");
+    }
+}
+
 } // namespace
 
 const std::vector<db::Migration>& migrations() {
@@ -168,6 +181,7 @@ const std::vector<db::Migration>& migrations() {
         {"v23-adult-flag", v23AdultFlag},
         {"v24-norm-version", NormVersion::createTable},
         {"v25-xtream-memo", [](db::Connection& c) { c.exec(kV25XtreamMemo); }},
+        {"v26-group-rank-index", v26GroupRankIndex},
     };
     return list;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ondrel::RepSql {
@@ -29,27 +30,6 @@ constexpr size_t kPartialLimit = 4000;
 constexpr size_t kGroupBatch = 500;
 constexpr size_t kRowBatch = 500;
 
-// Runs `sql` bound with the playlist id, the groups and, when given, the visibility list,
-// handing each result row to `onRow`.
-template <class OnRow>
-void query(db::Connection& c, const std::string& sql, int64_t playlistId,
-           const std::vector<std::string>& groups, const std::string* list, OnRow onRow) {
-    db::Statement& statement = c.prepare(sql);
-    try {
-        int index = 1;
-        statement.bind(index++, playlistId);
-        for (const std::string& group : groups)
-            statement.bind(index++, group);
-        if (list) statement.bind(index++, *list);
-        while (statement.step())
-            onRow(statement.row());
-    } catch (...) {
-        statement.reset();
-        throw;
-    }
-    statement.reset();
-}
-
 void setFlag(db::Connection& c, const std::string& table, int64_t flag, const std::vector<int64_t>& rows) {
     for (size_t from = 0; from < rows.size(); from += kRowBatch) {
         const size_t n = std::min(kRowBatch, rows.size() - from);
@@ -69,26 +49,67 @@ void setFlag(db::Connection& c, const std::string& table, int64_t flag, const st
     }
 }
 
-// The groups' representatives are chosen first, then only the flags that differ from the
-// choice are written: the same outcome as clearing every flag and setting the chosen ones,
-// without rewriting the rows whose flag stays.
+// A row's rank, added * 1000000 - num, with SQL's arithmetic: exact while it fits 64 bits,
+// a double once it overflows. A real long double holds both without loss.
+long double rankOf(int64_t added, int64_t num) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(added, int64_t{1000000}, &product))
+        return static_cast<long double>(static_cast<double>(added) * 1000000.0 - static_cast<double>(num));
+    int64_t rank = 0;
+    if (__builtin_sub_overflow(product, num, &rank))
+        return static_cast<long double>(static_cast<double>(product) - static_cast<double>(num));
+    return static_cast<long double>(rank);
+}
+
+// The representative of each group is its visible row of the largest rank, among equals the
+// one first in row order. Every row of the groups is read once; only the flags that differ
+// from the choice are written.
 void applyChoice(db::Connection& c, const std::string& table, int64_t playlistId,
                  const std::vector<std::string>& groups, const AdultGate::Visible& visible) {
+    const std::string sql = choiceSql(table, groups.size(), visible.condition);
+    struct Best {
+        int64_t rowid;
+        long double rank;
+    };
+    std::unordered_map<std::string, Best> best;
+    std::vector<std::pair<int64_t, int64_t>> flagged; // row id, flag of the rows flagged now
+    db::Statement& statement = c.prepare(sql);
+    try {
+        // The visibility condition's list comes first in the text, so it is bound first.
+        int index = 1;
+        statement.bind(index++, visible.list);
+        statement.bind(index++, playlistId);
+        for (const std::string& group : groups)
+            statement.bind(index++, group);
+        while (statement.step()) {
+            const db::Row row = statement.row();
+            const int64_t rowid = row.int64At(0);
+            if (const int64_t rep = row.int64At(2); rep != 0) flagged.emplace_back(rowid, rep);
+            if (row.int64At(5) == 0) continue;
+            const long double rank = rankOf(row.int64At(3), row.int64At(4));
+            auto [it, fresh] = best.try_emplace(row.optTextAt(1).value_or(""), Best{rowid, rank});
+            Best& b = it->second;
+            if (!fresh && (rank > b.rank || (rank == b.rank && rowid < b.rowid))) b = Best{rowid, rank};
+        }
+    } catch (...) {
+        statement.reset();
+        throw;
+    }
+    statement.reset();
+
     std::unordered_set<int64_t> chosen;
-    query(c, chosenSql(table, groups.size(), visible.condition), playlistId, groups, &visible.list,
-          [&](const db::Row& row) { chosen.insert(row.int64At(0)); });
+    chosen.reserve(best.size());
+    for (const auto& [group, b] : best)
+        chosen.insert(b.rowid);
     std::vector<int64_t> cleared;
-    std::unordered_set<int64_t> kept; // chosen and flagged already
-    query(c, flaggedSql(table, groups.size()), playlistId, groups, nullptr, [&](const db::Row& row) {
-        const int64_t rowid = row.int64At(0);
+    std::vector<int64_t> raised;
+    for (const auto& [rowid, rep] : flagged) {
         if (!chosen.count(rowid))
             cleared.push_back(rowid);
-        else if (row.int64At(1) == 1)
-            kept.insert(rowid);
-    });
-    std::vector<int64_t> raised;
-    for (int64_t rowid : chosen)
-        if (!kept.count(rowid)) raised.push_back(rowid);
+        else if (rep == 1)
+            chosen.erase(rowid); // flagged already
+    }
+    raised.assign(chosen.begin(), chosen.end());
     // In row order, so the writes walk the table once.
     std::sort(cleared.begin(), cleared.end());
     std::sort(raised.begin(), raised.end());
@@ -102,22 +123,15 @@ std::string grpOf(const std::string& cardKey, const std::string& nameNorm) {
     return cardKey.empty() ? "~" + nameNorm : cardKey;
 }
 
+std::string choiceSql(const std::string& table, size_t n, const std::string& visible) {
+    const std::string& t = itemTable(table);
+    return "SELECT rowid, grp, rep, added, num, " + visible + " FROM `" + t + "` WHERE playlistId = ?" +
+           (n == 0 ? "" : " AND grp IN (" + placeholders(n) + ")");
+}
+
 std::string groupSql(const std::string& table) {
     const std::string& t = itemTable(table);
     return "UPDATE `" + t + "` SET grp = " + grpExpr + " WHERE playlistId = ? AND grp <> " + grpExpr;
-}
-
-std::string chosenSql(const std::string& table, size_t n, const std::string& visible) {
-    const std::string& t = itemTable(table);
-    const std::string groups = n == 0 ? "" : " AND grp IN (" + placeholders(n) + ")";
-    return "SELECT r FROM (SELECT rowid AS r, MAX(added * 1000000 - num) AS m FROM `" + t +
-           "` WHERE playlistId = ?" + groups + " AND " + visible + " GROUP BY grp) WHERE m IS NOT NULL";
-}
-
-std::string flaggedSql(const std::string& table, size_t n) {
-    const std::string& t = itemTable(table);
-    const std::string groups = n == 0 ? "" : " AND grp IN (" + placeholders(n) + ")";
-    return "SELECT rowid, rep FROM `" + t + "` WHERE playlistId = ?" + groups + " AND rep <> 0";
 }
 
 std::set<std::string> affected(const std::vector<std::string>& stored,
@@ -131,7 +145,7 @@ void recompute(db::Connection& c, const std::string& table, int64_t playlistId,
                const std::set<std::string>& groups) {
     const AdultGate::Visible visible = AdultGate::sqlVisible(c, itemTable(table), playlistId);
     if (groups.empty() || groups.size() > kPartialLimit) {
-        query(c, groupSql(table), playlistId, {}, nullptr, [](const db::Row&) {});
+        c.run(groupSql(table), playlistId);
         applyChoice(c, table, playlistId, {}, visible);
         return;
     }

@@ -19,13 +19,10 @@ namespace RepSql {
 inline constexpr const char* grpExpr = "CASE WHEN cardKey = '' THEN '~' || nameNorm ELSE cardKey END";
 std::string grpOf(const std::string& cardKey, const std::string& nameNorm);
 
-// Statements for "vod" or "series" with the visibility condition (one "?" for its bound list).
-// The row ids of the representatives: of the whole playlist (n = 0; bound with the playlist
-// id and the list) or of n groups (bound with the playlist id, the n groups and the list).
-std::string chosenSql(const std::string& table, size_t n, const std::string& visible);
-// The row ids and flags of the rows flagged now, of the whole playlist or of n groups (bound
-// with the playlist id and the groups).
-std::string flaggedSql(const std::string& table, size_t n);
+// What the choice reads of every row of the whole playlist (n = 0) or of n groups: row id,
+// group, flag, added, number and visibility. Bound with the visibility list, the playlist id
+// and the n groups.
+std::string choiceSql(const std::string& table, size_t n, const std::string& visible);
 // Brings the group column of the whole playlist in line with the card keys (bound with the
 // playlist id).
 std::string groupSql(const std::string& table);

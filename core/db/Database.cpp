@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kCreateMigrations =
     "CREATE TABLE IF NOT EXISTS _migrations (name TEXT PRIMARY KEY NOT NULL, appliedAt INTEGER NOT NULL)";
 
+// SQLite's own threshold for a checkpoint after a commit.
+constexpr int kCheckpointPages = 1000;
+
 void protectSidecar(const std::filesystem::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
@@ -34,6 +37,68 @@ void endTransaction(Connection& connection, const char* how) {
 
 } // namespace
 
+// Runs the checkpoints a commit asks for, one at a time, on its own connection. PASSIVE
+// copies what no reader still needs and never blocks the writer or the readers; whatever it
+// leaves is copied by a later checkpoint or when the writer closes.
+class Database::Checkpointer {
+public:
+    explicit Checkpointer(const std::filesystem::path& path)
+        : connection_(path, false)
+        , thread_([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    // Called from the writer's commit: must not block.
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    void waitIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return !pending_ && !running_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [&] { return pending_ || stopping_; });
+            if (stopping_) break;
+            pending_ = false;
+            running_ = true;
+            lock.unlock();
+            // A failed checkpoint only leaves the log longer until the next one.
+            sqlite3_wal_checkpoint_v2(connection_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+            lock.lock();
+            running_ = false;
+            if (!pending_) idle_.notify_all();
+        }
+        running_ = false;
+        pending_ = false;
+        idle_.notify_all();
+    }
+
+    Connection connection_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool pending_ = false;
+    bool running_ = false;
+    bool stopping_ = false;
+    std::thread thread_; // last: starts once the rest is ready
+};
+
 struct Database::Pool {
     std::unique_ptr<Connection> writer;
     std::mutex writeMutex;
@@ -44,6 +109,9 @@ struct Database::Pool {
     std::mutex readMutex;
     std::condition_variable readerFree;
     std::vector<Connection*> idle;
+
+    // Declared last so it stops before any connection closes.
+    std::unique_ptr<Checkpointer> checkpointer;
 
     void release(Connection* connection) {
         {
@@ -77,9 +145,28 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
         pool_->idle.push_back(reader.get());
         pool_->readers.push_back(std::move(reader));
     }
+    if (options_.checkpointInBackground) {
+        pool_->checkpointer = std::make_unique<Checkpointer>(path_);
+        // Takes the place of SQLite's own checkpoint at the end of a commit.
+        sqlite3_wal_hook(
+            pool_->writer->handle(),
+            [](void* checkpointer, sqlite3*, const char*, int pages) {
+                if (pages >= kCheckpointPages) static_cast<Checkpointer*>(checkpointer)->request();
+                return SQLITE_OK;
+            },
+            pool_->checkpointer.get());
+    }
 }
 
-Database::~Database() = default;
+Database::~Database() {
+    // The writer must not call into a checkpointer that is gone.
+    if (pool_->checkpointer) sqlite3_wal_hook(pool_->writer->handle(), nullptr, nullptr);
+    pool_->checkpointer.reset();
+}
+
+void Database::waitForCheckpoints() {
+    if (pool_->checkpointer) pool_->checkpointer->waitIdle();
+}
 
 void Database::migrate(const std::vector<Migration>& migrations) {
     std::set<std::string> applied = write([](Connection& connection) {

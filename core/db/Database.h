@@ -199,6 +199,10 @@ struct DatabaseOptions {
     // Page cache of the writer: a sync or guide import touches far more index pages than
     // SQLite's default 2 MiB keeps, and would read them again and again.
     int writerCacheKiB = 32 * 1024;
+    // Copies the log back into the file on a thread of its own once a commit leaves it at
+    // 1000 pages or more, instead of inside that commit, so a large write returns without
+    // waiting for the copy and its flush to disk.
+    bool checkpointInBackground = false;
 };
 
 // The database of one file: one writer connection (writes serialized, each call one
@@ -217,6 +221,9 @@ public:
     void migrate(const std::vector<Migration>& migrations);
     // Names of the migrations recorded as applied, in the order they were applied.
     std::vector<std::string> appliedMigrations();
+
+    // Returns once no background checkpoint is asked for or running.
+    void waitForCheckpoints();
 
     // One read transaction on a leased reader: every statement in it sees the same committed
     // snapshot. Blocks while every reader is leased.
@@ -241,6 +248,7 @@ public:
 
 private:
     struct Pool;
+    class Checkpointer;
     struct Lease {
         Pool* pool = nullptr;
         Connection* connection = nullptr;

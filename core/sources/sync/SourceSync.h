@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -130,8 +131,12 @@ public:
     M3UShrinkStore& shrinkStore();
 
 private:
+    // `ahead`, when given, holds the section's download begun earlier.
     template <class R>
-    Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel);
+    Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel,
+                    std::future<XtreamRawCatalog>* ahead = nullptr);
+    // The film (`films`) or series answer of an Xtream playlist with its categories.
+    XtreamRawCatalog xtreamItemsRaw(const Playlist& playlist, bool films, const Cancel& cancel);
     void clearM3uMemo();
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
     // `alongside` runs inside the rows' transaction, just before the sync state is stored.

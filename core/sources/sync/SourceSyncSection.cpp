@@ -109,8 +109,16 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
                  .removed = static_cast<int64_t>(diff.gone.size())};
 }
 
+XtreamRawCatalog SourceSync::xtreamItemsRaw(const Playlist& playlist, bool films, const Cancel& cancel) {
+    const ItemSection section = films ? itemSection<Vod>() : itemSection<Series>();
+    const XtreamServer server = serverOf(playlist);
+    return XtreamCatalog::rawCatalog(xtream_, XtreamClient::api(server, section.streams),
+                                     XtreamClient::api(server, section.categories), cancel);
+}
+
 template <class R>
-Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel) {
+Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel,
+                            std::future<XtreamRawCatalog>* ahead) {
     if (!playlist.id) return {};
     const int64_t pid = *playlist.id;
     if (playlist.type == "M3U") {
@@ -132,8 +140,8 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
 
     const ItemSection section = itemSection<R>();
     const XtreamServer server = serverOf(playlist);
-    XtreamRawCatalog raw = XtreamCatalog::rawCatalog(xtream_, XtreamClient::api(server, section.streams),
-                                                     XtreamClient::api(server, section.categories), cancel);
+    XtreamRawCatalog raw =
+        ahead && ahead->valid() ? ahead->get() : xtreamItemsRaw(playlist, std::is_same_v<R, Vod>, cancel);
     const int64_t fingerprint = raw.streams().fp;
     const int64_t stored = store_.count(table, pid);
     const std::optional<SyncState> state = store_.syncState(pid, table);
@@ -147,6 +155,11 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
         section_rows::section<R>(playlist, pid, table, fingerprint, section.checkCreds), server,
         std::move(raw));
 }
+
+template Delta SourceSync::syncItems<Vod>(const Playlist&, const std::string&, const Cancel&,
+                                          std::future<XtreamRawCatalog>*);
+template Delta SourceSync::syncItems<Series>(const Playlist&, const std::string&, const Cancel&,
+                                             std::future<XtreamRawCatalog>*);
 
 Delta SourceSync::syncVod(const Playlist& playlist, const Cancel& cancel) {
     return syncItems<Vod>(playlist, "vod", cancel);

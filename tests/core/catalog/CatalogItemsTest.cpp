@@ -1,5 +1,6 @@
 #include "CatalogFixture.h"
 #include "catalog/RepSql.h"
+#include "lists/groups/AdultGate.h"
 
 namespace ondrel::test {
 namespace {
@@ -68,6 +69,45 @@ TEST_F(CatalogItems, RepresentativeIsTheNewestVisibleCopyOfEachCardGroup) {
               "~same");
     EXPECT_EQ(RepSql::grpOf("", "same"), "~same");
     EXPECT_EQ(RepSql::grpOf("k", "same"), "k");
+}
+
+// Equal ranks go to the copy stored first, and a rank too large for 64 bits compares as SQL
+// compares it, as a double: the choice must be the one of SQL's MAX over the group index.
+TEST_F(CatalogItems, RepresentativeTiesAndHugeTimesFollowSqlArithmetic) {
+    const int64_t huge = 9'300'000'000'000; // * 1000000 leaves 64 bits
+    films({
+        {"t1", 5, "Drama", 100, "t"},
+        {"t2", 5, "Drama", 100, "t"},
+        {"h2", 2, "Drama", 9'200'000'000'000, "h"},
+        {"h1", 1, "Drama", huge, "h"},
+        {"r2", 2, "Drama", huge, "r"}, // equal to r1 once a double
+        {"r1", 1, "Drama", huge, "r"},
+    });
+    // Flags that the choice must clear and keep.
+    store->pool().write(
+        [](db::Connection& c) { c.exec("UPDATE vod SET rep = 1 WHERE id IN ('1:vod:t2', '1:vod:h1')"); });
+    recompute();
+    const auto flagged = [&] {
+        return store->pool().read([](db::Connection& c) {
+            std::vector<std::string> out;
+            c.query("SELECT id FROM vod WHERE rep <> 0 ORDER BY id",
+                    [&](const db::Row& row) { out.push_back(row.text("id")); });
+            return out;
+        });
+    };
+    const std::vector<std::string> expected{"1:vod:h1", "1:vod:r2", "1:vod:t1"};
+    EXPECT_EQ(flagged(), expected);
+    // SQL's own choice over the same rows: the largest rank, among equals the first stored.
+    const std::vector<std::string> bySql = store->pool().read([](db::Connection& c) {
+        std::vector<std::string> out;
+        c.query("SELECT id FROM vod v WHERE rowid = (SELECT rowid FROM vod w WHERE w.playlistId = 1 AND "
+                "w.grp = v.grp ORDER BY added * 1000000 - num DESC, rowid LIMIT 1) ORDER BY id",
+                [&](const db::Row& row) { out.push_back(row.text("id")); });
+        return out;
+    });
+    EXPECT_EQ(bySql, expected);
+    recompute({"t", "h", "r"});
+    EXPECT_EQ(flagged(), expected);
 }
 
 TEST_F(CatalogItems, PartialRecomputeTouchesOnlyTheNamedGroups) {
@@ -209,10 +249,11 @@ TEST_F(CatalogItems, BrowseStatementsUseTheirIndexes) {
          "index_vod_playlistId_category_added"},
         {"SELECT id FROM series WHERE playlistId = 1 AND rep = 1 ORDER BY added DESC, num",
          "index_series_playlistId_rep_added_num"},
-        {"SELECT rowid AS r, MAX(added * 1000000 - num) AS m FROM vod WHERE playlistId = 1 AND grp IN "
-         "('a','b') "
-         "GROUP BY grp",
-         "index_vod_playlistId_grp"},
+        // The choice of representatives reads the index alone, for some groups or all of them.
+        {RepSql::choiceSql("vod", 2, AdultGate::sqlVisible({}).condition),
+         "COVERING INDEX index_vod_playlistId_grp_rank (playlistId=? AND grp=?)"},
+        {RepSql::choiceSql("series", 0, AdultGate::sqlVisible({}).condition),
+         "COVERING INDEX index_series_playlistId_grp_rank (playlistId=?)"},
         {"SELECT * FROM channel WHERE playlistId = 1 ORDER BY num", "index_channel_playlistId"},
         {"SELECT DISTINCT epgChannelId FROM channel WHERE playlistId = 1 AND epgChannelId IS NOT NULL",
          "index_channel_"},

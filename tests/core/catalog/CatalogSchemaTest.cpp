@@ -36,7 +36,8 @@ const std::vector<std::string> kMigrationNames = {"v19",
                                                   "v22-archive-window",
                                                   "v23-adult-flag",
                                                   "v24-norm-version",
-                                                  "v25-xtream-memo"};
+                                                  "v25-xtream-memo",
+                                                  "v26-group-rank-index"};
 
 void expectFullSchema(db::Database& database) {
     EXPECT_EQ(
@@ -75,9 +76,9 @@ TEST_F(CatalogSchema, NewFileHasTheFullSchemaAndPrivateMode) {
             "index_channel_grp", "index_channel_playlistId", "index_fav_list_playlistId",
             "index_favorite_channelId", "index_favorite_listId_sortOrder", "index_series_nameNorm",
             "index_series_playlistId_cardKey_added_num", "index_series_playlistId_category_added",
-            "index_series_playlistId_grp", "index_series_playlistId_rep_added_num", "index_vod_nameNorm",
+            "index_series_playlistId_grp_rank", "index_series_playlistId_rep_added_num", "index_vod_nameNorm",
             "index_vod_playlistId_cardKey_added_num", "index_vod_playlistId_category_added",
-            "index_vod_playlistId_grp", "index_vod_playlistId_rep_added_num"}));
+            "index_vod_playlistId_grp_rank", "index_vod_playlistId_rep_added_num"}));
     struct stat info {};
     ASSERT_EQ(::stat((dir.path() / "catalog.sqlite").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -191,6 +191,34 @@ mode_t modeOf(const std::filesystem::path& file) {
     return info.st_mode & 0777;
 }
 
+// A write that leaves the log long is copied into the file by the background checkpointer,
+// while readers go on and the data stays whole; closing right after a large write is safe.
+TEST(DatabaseCheckpointTest, BackgroundCheckpointCopiesTheLogIntoTheFile) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "d.sqlite";
+    constexpr int kRows = 2000; // about 2000 pages of 4 KiB, past the 1000-page threshold
+    {
+        Database database(file, DatabaseOptions{.checkpointInBackground = true});
+        database.write([](Connection& c) { c.exec("CREATE TABLE blob (b BLOB NOT NULL)"); });
+        const auto before = std::filesystem::file_size(file);
+        database.write([](Connection& c) {
+            for (int i = 0; i < kRows; ++i)
+                c.run("INSERT INTO blob VALUES (zeroblob(4000))");
+        });
+        EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM blob"); }),
+                  kRows);
+        database.waitForCheckpoints();
+        EXPECT_GT(std::filesystem::file_size(file), before + static_cast<uintmax_t>(kRows) * 4000);
+        database.write([](Connection& c) {
+            for (int i = 0; i < kRows; ++i)
+                c.run("INSERT INTO blob VALUES (zeroblob(4000))");
+        });
+    }
+    Database reopened(file);
+    EXPECT_EQ(reopened.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM blob"); }),
+              2 * kRows);
+}
+
 TEST(DatabaseFileTest, FilesAreOnlyForTheOwner) {
     test::TempDir dir;
     const mode_t previous = umask(0); // the most permissive umask must not leak through
