@@ -16,6 +16,7 @@
 #include "json/JsonStream.h"
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -234,39 +235,73 @@ void BM_SyncFirst(benchmark::State& state) {
     rowCounters(state, report);
 }
 
+// The first import before each measured run is timed too, so that the share of the run in
+// it is taken from syncs made moments apart: on a shared machine the speed drifts more
+// between two benchmark runs than within one iteration.
+class FirstShare {
+public:
+    template <class Work>
+    static double millis(Work work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    void add(double firstMs, double runMs) {
+        first_ += firstMs;
+        run_ += runMs;
+        ++count_;
+    }
+    void report(benchmark::State& state) const {
+        if (count_ == 0) return;
+        state.counters["first_ms"] = first_ / count_;
+        state.counters["of_first_pct"] = 100.0 * run_ / first_;
+    }
+
+private:
+    double first_ = 0;
+    double run_ = 0;
+    int count_ = 0;
+};
+
 void BM_SyncUnchanged(benchmark::State& state) {
     const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
     panel().account = &a.base;
     SyncReport report;
+    FirstShare share;
     for (auto _ : state) {
         state.PauseTiming();
         auto env = std::make_unique<Env>(panel());
-        env->refresh();
+        const double firstMs = FirstShare::millis([&] { env->refresh(); });
         state.ResumeTiming();
-        report = env->refresh();
+        const double runMs = FirstShare::millis([&] { report = env->refresh(); });
         state.PauseTiming();
+        share.add(firstMs, runMs);
         env.reset();
         state.ResumeTiming();
     }
     rowCounters(state, report);
+    share.report(state);
 }
 
 void BM_SyncChurned(benchmark::State& state) {
     const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
     SyncReport report;
+    FirstShare share;
     for (auto _ : state) {
         state.PauseTiming();
         panel().account = &a.base;
         auto env = std::make_unique<Env>(panel());
-        env->refresh();
+        const double firstMs = FirstShare::millis([&] { env->refresh(); });
         panel().account = &a.churn;
         state.ResumeTiming();
-        report = env->refresh();
+        const double runMs = FirstShare::millis([&] { report = env->refresh(); });
         state.PauseTiming();
+        share.add(firstMs, runMs);
         env.reset();
         state.ResumeTiming();
     }
     rowCounters(state, report);
+    share.report(state);
     state.counters["written"] =
         static_cast<double>(report.channels.added + report.vod.changedIds.size() + report.series.added);
 }

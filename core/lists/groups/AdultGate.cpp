@@ -68,21 +68,30 @@ AdultGate::Visible AdultGate::sqlVisible(const std::vector<std::string>& adultCa
 
 AdultGate::Visible AdultGate::sqlVisible(db::Connection& connection, std::string_view table,
                                          int64_t playlistId) {
-    const char* statement = nullptr;
-    if (table == "vod")
-        statement = "SELECT DISTINCT category FROM `vod` WHERE playlistId = ? AND category IS NOT NULL";
-    if (table == "series")
-        statement = "SELECT DISTINCT category FROM `series` WHERE playlistId = ? AND category IS NOT NULL";
-    if (!statement) throw std::invalid_argument("not a catalog item table");
-
+    if (table != "vod" && table != "series") throw std::invalid_argument("not a catalog item table");
+    const std::string t(table);
+    // The categories one seek each through the (playlistId, category) index, where a DISTINCT
+    // would read the index entry of every row; a playlist of very many categories is read in
+    // that one pass instead.
+    constexpr int kSeekLimit = 256;
     std::vector<std::string> adult;
-    connection.query(
-        statement,
-        [&](const db::Row& row) {
-            std::optional<std::string> category = row.optTextAt(0);
-            if (category && isAdultGroup(category)) adult.push_back(*category);
-        },
-        playlistId);
+    std::optional<std::string> category = connection.scalarText(
+        "SELECT MIN(category) FROM `" + t + "` WHERE playlistId = ? AND category IS NOT NULL", playlistId);
+    const std::string next = "SELECT MIN(category) FROM `" + t + "` WHERE playlistId = ? AND category > ?";
+    for (int seeks = 0; category && seeks < kSeekLimit; ++seeks) {
+        if (isAdultGroup(category)) adult.push_back(*category);
+        category = connection.scalarText(next, playlistId, *category);
+    }
+    if (category) {
+        adult.clear();
+        connection.query(
+            "SELECT DISTINCT category FROM `" + t + "` WHERE playlistId = ? AND category IS NOT NULL",
+            [&](const db::Row& row) {
+                std::optional<std::string> name = row.optTextAt(0);
+                if (name && isAdultGroup(name)) adult.push_back(*name);
+            },
+            playlistId);
+    }
     return sqlVisible(adult);
 }
 

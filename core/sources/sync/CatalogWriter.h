@@ -4,6 +4,7 @@
 #include "records/Channel.h"
 #include "records/Playlist.h"
 #include "records/VodSeries.h"
+#include "sources/sync/IdPositions.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -174,9 +175,10 @@ public:
     // in one transaction, so a failure leaves the section as it was. Throws database errors
     // and those of the walk. The walk runs inside the transaction and rows are written as
     // they come, so a large section is never held whole.
+    // `stored`: the section's stored pairs when the caller read them already.
     template <class R>
     static Delta writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& section,
-                              const RowWalk<R>& walk);
+                              const RowWalk<R>& walk, const std::vector<IdHash>* stored = nullptr);
     template <class R>
     static Delta writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& section,
                               std::vector<R> rows);
@@ -185,18 +187,10 @@ public:
 template <class R, class HashOf, class IdOf>
 RowDiff CatalogWriter::diffRows(const std::vector<IdHash>& stored, const std::vector<R>& rows, HashOf hashOf,
                                 IdOf idOf) {
-    constexpr size_t kNone = SIZE_MAX;
-    // The position of each stored id; of an id stored twice the later pair counts.
-    std::unordered_map<std::string_view, size_t> at;
-    at.reserve(stored.size());
-    bool unique = true;
-    for (size_t i = 0; i < stored.size(); ++i) {
-        auto [it, inserted] = at.try_emplace(stored[i].first, i);
-        if (!inserted) {
-            it->second = i;
-            unique = false;
-        }
-    }
+    constexpr size_t kNone = IdPositions::npos;
+    // Of an id stored twice the later pair counts.
+    const IdPositions at(stored, IdPositions::Repeated::last);
+    const bool unique = at.unique();
 
     RowDiff diff;
     diff.hashes.reserve(rows.size());
@@ -210,11 +204,10 @@ RowDiff CatalogWriter::diffRows(const std::vector<IdHash>& stored, const std::ve
         // Rows mostly come in the order they were stored: the pair after the last one found
         // is tried before the map.
         size_t pos = kNone;
-        if (unique && next < stored.size() && stored[next].first == id) {
+        if (unique && next < stored.size() && stored[next].first == id)
             pos = next;
-        } else if (auto it = at.find(id); it != at.end()) {
-            pos = it->second;
-        }
+        else
+            pos = at.find(id);
         if (pos == kNone) {
             ++diff.added;
             diff.dirtyIdx.push_back(i);
@@ -226,7 +219,7 @@ RowDiff CatalogWriter::diffRows(const std::vector<IdHash>& stored, const std::ve
         if (stored[pos].second != hash) diff.dirtyIdx.push_back(i);
     }
     for (size_t i = 0; i < stored.size(); ++i)
-        if (!delivered[unique ? i : at.find(stored[i].first)->second]) diff.gone.push_back(stored[i].first);
+        if (!delivered[unique ? i : at.find(stored[i].first)]) diff.gone.push_back(stored[i].first);
     diff.freshCount = static_cast<int64_t>(std::count(delivered.begin(), delivered.end(), 1) + fresh.size());
     return diff;
 }

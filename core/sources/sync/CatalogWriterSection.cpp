@@ -38,11 +38,8 @@ public:
         , stored_(stored)
         , nowMs_(nowMs)
         , marker_(CatalogWriter::hasRepMarker(c, s.table, s.playlistId))
-        , delivered_(stored.size(), false) {
-        have_.reserve(stored.size());
-        for (size_t i = 0; i < stored.size(); ++i)
-            have_.emplace(stored[i].first, i);
-    }
+        , have_(stored, IdPositions::Repeated::first)
+        , delivered_(stored.size(), false) {}
 
     bool wanted(std::string_view id, int64_t hash) const {
         if (abandoned_) return false;
@@ -106,7 +103,7 @@ private:
         R row;
         int64_t hash;
     };
-    static constexpr size_t kNew = SIZE_MAX;
+    static constexpr size_t kNew = IdPositions::npos;
     // Rows gathered before a write: large enough that decoding and writing do not take turns
     // too often (each evicts the other's memory from the caches), small enough to stay a few
     // megabytes.
@@ -124,8 +121,7 @@ private:
             lastAt_ = nextAt_++;
             return lastAt_;
         }
-        auto it = have_.find(id);
-        lastAt_ = it == have_.end() ? kNew : it->second;
+        lastAt_ = have_.find(id);
         if (lastAt_ != kNew) nextAt_ = lastAt_ + 1;
         return lastAt_;
     }
@@ -160,7 +156,8 @@ private:
         // hash is replaced. Each stored row is loaded once, before anything of it is written.
         std::vector<std::string> unloaded;
         for (const Pending& p : batch_)
-            if (have_.count(p.row.id) && loaded_.insert(p.row.id).second) unloaded.push_back(p.row.id);
+            if (have_.find(p.row.id) != IdPositions::npos && loaded_.insert(p.row.id).second)
+                unloaded.push_back(p.row.id);
         for (const R& old : CatalogWriter::rowsByIds<R>(c_, s_.table, s_.playlistId, unloaded))
             recomputed_[old.id] = s_.hashOf(old);
 
@@ -192,7 +189,7 @@ private:
     const std::vector<IdHash>& stored_;
     const int64_t nowMs_;
     const bool marker_;
-    std::unordered_map<std::string_view, size_t> have_; // stored id to its position
+    const IdPositions have_; // stored id to its position
     mutable std::string lastId_;
     mutable bool hasLast_ = false;
     mutable size_t lastAt_ = kNew;
@@ -216,9 +213,10 @@ private:
 
 template <class R>
 Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& s,
-                                  const RowWalk<R>& walk) {
-    const std::vector<IdHash> stored =
-        pool.read([&](db::Connection& c) { return idHashes(c, s.table, s.playlistId); });
+                                  const RowWalk<R>& walk, const std::vector<IdHash>* given) {
+    std::vector<IdHash> read;
+    if (!given) read = pool.read([&](db::Connection& c) { return idHashes(c, s.table, s.playlistId); });
+    const std::vector<IdHash>& stored = given ? *given : read;
     const int64_t nowMs = clock.wallSeconds() * 1000;
     using Write = SectionWrite<R>;
     std::optional<typename Write::Outcome> outcome =
@@ -246,9 +244,9 @@ Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const 
 }
 
 template Delta CatalogWriter::writeCatalog<Vod>(db::Database&, const Clock&, const Section<Vod>&,
-                                                const RowWalk<Vod>&);
+                                                const RowWalk<Vod>&, const std::vector<IdHash>*);
 template Delta CatalogWriter::writeCatalog<Series>(db::Database&, const Clock&, const Section<Series>&,
-                                                   const RowWalk<Series>&);
+                                                   const RowWalk<Series>&, const std::vector<IdHash>*);
 template Delta CatalogWriter::writeCatalog<Vod>(db::Database&, const Clock&, const Section<Vod>&,
                                                 std::vector<Vod>);
 template Delta CatalogWriter::writeCatalog<Series>(db::Database&, const Clock&, const Section<Series>&,

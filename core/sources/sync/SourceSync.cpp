@@ -6,13 +6,12 @@
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
 #include "lists/index/ListIndexHolder.h"
-#include "sources/xtream/XtreamCatalog.h"
+#include "sources/sync/ItemsAhead.h"
 #include "trace/Trace.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <syslog.h>
-#include <thread>
 
 namespace ondrel {
 
@@ -33,42 +32,6 @@ public:
 
 private:
     std::atomic<int>* counter_;
-};
-
-// The film and then the series answer of an Xtream playlist, downloaded on a thread of their
-// own while the live section is parsed and written. A failed download is kept for its
-// section to report; what no section takes is removed with the object.
-class ItemsAhead {
-public:
-    using Download = std::function<XtreamRawCatalog(bool films)>;
-    explicit ItemsAhead(Download download)
-        : download_(std::move(download))
-        , thread_([this] {
-            deliver(filmsPromise_, true);
-            deliver(seriesPromise_, false);
-        }) {}
-    ~ItemsAhead() { thread_.join(); }
-    ItemsAhead(const ItemsAhead&) = delete;
-    ItemsAhead& operator=(const ItemsAhead&) = delete;
-
-    std::future<XtreamRawCatalog>& films() { return films_; }
-    std::future<XtreamRawCatalog>& series() { return series_; }
-
-private:
-    void deliver(std::promise<XtreamRawCatalog>& promise, bool filmsAnswer) {
-        try {
-            promise.set_value(download_(filmsAnswer));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-    }
-
-    Download download_;
-    std::promise<XtreamRawCatalog> filmsPromise_;
-    std::promise<XtreamRawCatalog> seriesPromise_;
-    std::future<XtreamRawCatalog> films_ = filmsPromise_.get_future();
-    std::future<XtreamRawCatalog> series_ = seriesPromise_.get_future();
-    std::thread thread_; // last: starts once the rest exists
 };
 
 bool cancelled(const SourceSync::Cancel& cancel) {
@@ -253,7 +216,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
                 std::make_exception_ptr(std::runtime_error("No channels after the first-load attempts")));
     } else {
         if (playlist->type == "XTREAM" && playlist->id)
-            ahead.emplace([&](bool films) { return xtreamItemsRaw(*playlist, films, cancel); });
+            ahead.emplace([&](bool films) { return prepareItems(*playlist, films, cancel); });
         try {
             live = syncChannels(*playlist, cancel);
         } catch (...) {

@@ -26,6 +26,7 @@ class CatalogStore;
 class Clock;
 class XtreamClient;
 class XtreamRawCatalog;
+struct ItemsDownload;
 struct XtreamServer;
 
 namespace db {
@@ -131,12 +132,14 @@ public:
     M3UShrinkStore& shrinkStore();
 
 private:
-    // `ahead`, when given, holds the section's download begun earlier.
+    // `ahead`, when given, holds the section's download and stored pairs, begun earlier.
     template <class R>
     Delta syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel,
-                    std::future<XtreamRawCatalog>* ahead = nullptr);
+                    std::future<ItemsDownload>* ahead = nullptr);
     // The film (`films`) or series answer of an Xtream playlist with its categories.
     XtreamRawCatalog xtreamItemsRaw(const Playlist& playlist, bool films, const Cancel& cancel);
+    // The answer and, unless the section is up to date with it, the section's stored pairs.
+    ItemsDownload prepareItems(const Playlist& playlist, bool films, const Cancel& cancel);
     void clearM3uMemo();
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
     // `alongside` runs inside the rows' transaction, just before the sync state is stored.
@@ -146,8 +149,10 @@ private:
     // parse memo knows are not decoded again unless their row is to be written.
     Delta writeXtreamLive(const Playlist& playlist, const XtreamServer& server, XtreamRawCatalog raw,
                           int64_t fingerprint);
+    // `stored`: the section's stored pairs when already read.
     template <class R>
-    Delta writeXtreamItems(const Section<R>& section, const XtreamServer& server, XtreamRawCatalog raw);
+    Delta writeXtreamItems(const Section<R>& section, const XtreamServer& server, XtreamRawCatalog raw,
+                           const std::vector<IdHash>* stored = nullptr);
     void ensureRep(const std::string& table, int64_t playlistId);
     int64_t storedCount(const std::string& table, int64_t playlistId) noexcept;
     void markStale(int64_t playlistId, const std::set<std::string>& seriesIds,

@@ -1,13 +1,14 @@
 #include "base/Clock.h"
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
+#include "sources/sync/IdPositions.h"
+#include "sources/sync/ItemsAhead.h"
 #include "sources/sync/SectionRows.h"
 #include "sources/sync/SourceSync.h"
 #include "sources/xtream/XtreamCatalog.h"
 #include "sources/xtream/XtreamClient.h"
 
 #include <map>
-#include <unordered_set>
 
 namespace ondrel {
 
@@ -83,10 +84,7 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
     if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
 
     const RowDiff diff = diffRows(stored, rows, channelHash, section_rows::idOf<Channel>);
-    std::unordered_set<std::string_view> storedIds;
-    storedIds.reserve(stored.size());
-    for (const auto& pair : stored)
-        storedIds.insert(pair.first);
+    const IdPositions storedIds(stored, IdPositions::Repeated::first);
     const int64_t nowMs = clock_.wallSeconds() * 1000;
     const bool wrote = pool.write([&](db::Connection& c) {
         if (!diff.dirtyIdx.empty() || !diff.gone.empty()) {
@@ -94,7 +92,7 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
             for (size_t i : diff.dirtyIdx) {
                 Channel row = rows[i];
                 row.contentHash = diff.hashes[i];
-                if (!storedIds.count(row.id) || !writeNumber(c, row)) writeRow(c, row);
+                if (storedIds.find(row.id) == IdPositions::npos || !writeNumber(c, row)) writeRow(c, row);
             }
             deleteByIds(c, "channel", pid, diff.gone);
         }
@@ -116,9 +114,18 @@ XtreamRawCatalog SourceSync::xtreamItemsRaw(const Playlist& playlist, bool films
                                      XtreamClient::api(server, section.categories), cancel);
 }
 
+ItemsDownload SourceSync::prepareItems(const Playlist& playlist, bool films, const Cancel& cancel) {
+    const std::string table = films ? "vod" : "series";
+    ItemsDownload download{xtreamItemsRaw(playlist, films, cancel), std::nullopt};
+    const int64_t pid = *playlist.id;
+    if (!upToDate(store_.syncState(pid, table), download.raw.streams().fp, store_.count(table, pid)))
+        download.stored = store_.pool().read([&](db::Connection& c) { return idHashes(c, table, pid); });
+    return download;
+}
+
 template <class R>
 Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, const Cancel& cancel,
-                            std::future<XtreamRawCatalog>* ahead) {
+                            std::future<ItemsDownload>* ahead) {
     if (!playlist.id) return {};
     const int64_t pid = *playlist.id;
     if (playlist.type == "M3U") {
@@ -140,8 +147,10 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
 
     const ItemSection section = itemSection<R>();
     const XtreamServer server = serverOf(playlist);
+    std::optional<ItemsDownload> early;
+    if (ahead && ahead->valid()) early.emplace(ahead->get());
     XtreamRawCatalog raw =
-        ahead && ahead->valid() ? ahead->get() : xtreamItemsRaw(playlist, std::is_same_v<R, Vod>, cancel);
+        early ? std::move(early->raw) : xtreamItemsRaw(playlist, std::is_same_v<R, Vod>, cancel);
     const int64_t fingerprint = raw.streams().fp;
     const int64_t stored = store_.count(table, pid);
     const std::optional<SyncState> state = store_.syncState(pid, table);
@@ -153,13 +162,13 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
     }
     return writeXtreamItems<R>(
         section_rows::section<R>(playlist, pid, table, fingerprint, section.checkCreds), server,
-        std::move(raw));
+        std::move(raw), early && early->stored ? &*early->stored : nullptr);
 }
 
 template Delta SourceSync::syncItems<Vod>(const Playlist&, const std::string&, const Cancel&,
-                                          std::future<XtreamRawCatalog>*);
+                                          std::future<ItemsDownload>*);
 template Delta SourceSync::syncItems<Series>(const Playlist&, const std::string&, const Cancel&,
-                                             std::future<XtreamRawCatalog>*);
+                                             std::future<ItemsDownload>*);
 
 Delta SourceSync::syncVod(const Playlist& playlist, const Cancel& cancel) {
     return syncItems<Vod>(playlist, "vod", cancel);

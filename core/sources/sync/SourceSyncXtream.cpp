@@ -212,7 +212,7 @@ Delta SourceSync::writeXtreamLive(const Playlist& playlist, const XtreamServer& 
 
 template <class R>
 Delta SourceSync::writeXtreamItems(const Section<R>& section, const XtreamServer& server,
-                                   XtreamRawCatalog raw) {
+                                   XtreamRawCatalog raw, const std::vector<IdHash>* stored) {
     const int64_t pid = section.playlistId;
     const XtreamCategoryIndex index = XtreamCatalog::categories(raw.categories());
     const XtreamCatalog::ItemParse parse = std::is_same_v<R, Vod>
@@ -255,9 +255,12 @@ Delta SourceSync::writeXtreamItems(const Section<R>& section, const XtreamServer
         grown.clear();
         rows = 0;
         wrote = false;
-        return writeCatalog<R>(store_.pool(), clock_, s, [&](const auto& wanted, const auto& take) {
-            walkItems<R>(raw, parse, known, next, counts, onRow, wanted, take);
-        });
+        return writeCatalog<R>(
+            store_.pool(), clock_, s,
+            [&](const auto& wanted, const auto& take) {
+                walkItems<R>(raw, parse, known, next, counts, onRow, wanted, take);
+            },
+            stored);
     };
     Delta delta;
     try {
@@ -276,8 +279,9 @@ Delta SourceSync::writeXtreamItems(const Section<R>& section, const XtreamServer
     return delta;
 }
 
-template Delta SourceSync::writeXtreamItems<Vod>(const Section<Vod>&, const XtreamServer&, XtreamRawCatalog);
+template Delta SourceSync::writeXtreamItems<Vod>(const Section<Vod>&, const XtreamServer&, XtreamRawCatalog,
+                                                 const std::vector<IdHash>*);
 template Delta SourceSync::writeXtreamItems<Series>(const Section<Series>&, const XtreamServer&,
-                                                    XtreamRawCatalog);
+                                                    XtreamRawCatalog, const std::vector<IdHash>*);
 
 } // namespace ondrel

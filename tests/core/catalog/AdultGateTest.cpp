@@ -100,5 +100,40 @@ TEST_F(AdultGateSql, VisibleRowsAreThoseNeitherFlaggedNorInAnAdultCategory) {
                  std::invalid_argument);
 }
 
+// The categories are found one seek at a time, and a playlist with more than the seeks allow
+// is read in one pass: both give the same list, whatever the number of categories.
+TEST_F(AdultGateSql, AdultCategoriesAreFoundAmongFewAndVeryMany) {
+    for (int categories : {1, 3, 255, 256, 257, 600}) {
+        store->pool().write([&](db::Connection& c) {
+            c.exec("DELETE FROM vod");
+            for (int i = 0; i < categories; ++i)
+                Vod{.id = "1:vod:" + std::to_string(i),
+                    .playlistId = 1,
+                    .num = i,
+                    .name = "x",
+                    .nameNorm = "x",
+                    .category = i % 100 == 7 ? "XXX " + std::to_string(i) : "C" + std::to_string(i),
+                    .streamUrl = "u"}
+                    .insert(c);
+            Vod{.id = "1:vod:none", .playlistId = 1, .num = 0, .name = "x", .nameNorm = "x", .streamUrl = "u"}
+                .insert(c);
+            Vod{.id = "1:vod:empty",
+                .playlistId = 1,
+                .num = 0,
+                .name = "x",
+                .nameNorm = "x",
+                .category = "",
+                .streamUrl = "u"}
+                .insert(c);
+        });
+        std::vector<std::string> expected;
+        for (int i = 0; i < categories; ++i)
+            if (i % 100 == 7) expected.push_back("XXX " + std::to_string(i));
+        const std::string list =
+            store->pool().read([](db::Connection& c) { return AdultGate::sqlVisible(c, "vod", 1).list; });
+        EXPECT_EQ(list, AdultGate::categoryList(expected)) << categories;
+    }
+}
+
 } // namespace
 } // namespace ondrel::test
