@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RepSql.h"
 #include "records/VodSeries.h"
 #include "sources/sync/CatalogWriter.h"
 #include "vod/VodCardKey.h"
@@ -16,7 +17,7 @@ R prepare(const R& row, int64_t hash) {
     R out = row;
     out.contentHash = hash;
     out.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
-    out.grp = out.cardKey.empty() ? "~" + row.nameNorm : out.cardKey;
+    out.grp = RepSql::grpOf(out.cardKey, row.nameNorm);
     return out;
 }
 

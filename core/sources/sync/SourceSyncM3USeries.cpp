@@ -1,9 +1,9 @@
 #include "base/Clock.h"
 #include "catalog/CatalogStore.h"
 #include "db/Database.h"
+#include "sources/sync/SectionRows.h"
 #include "sources/sync/SourceSync.h"
 #include "vod/SeriesTreeCodec.h"
-#include "vod/VodCardKey.h"
 
 namespace ondrel {
 
@@ -26,14 +26,6 @@ std::vector<SeasonRef> seasonRefs(const M3USeries& series) {
                                                  .streamUrl = std::move(ep.streamUrl)});
         out.push_back(std::move(season));
     }
-    return out;
-}
-
-Series prepareSeries(const Series& row, int64_t hash) {
-    Series out = row;
-    out.contentHash = hash;
-    out.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
-    out.grp = out.cardKey.empty() ? "~" + row.nameNorm : out.cardKey;
     return out;
 }
 
@@ -62,7 +54,7 @@ Delta SourceSync::syncM3uSeries(const Playlist& playlist, int64_t pid, const Can
         .fingerprint = fingerprint,
         .hashOf = [](const Series& s) { return seriesHash(s); },
         .idOf = [](const Series& s) -> const std::string& { return s.id; },
-        .prepare = prepareSeries,
+        .prepare = section_rows::prepare<Series>,
         .grpOfRow = [](const Series& s) -> const std::string& { return s.grp; },
         .checkCreds = true,
         // The seasons commit with the rows and the sync state: a failed seasons write leaves
