@@ -1,12 +1,15 @@
 #include "gen/BenchInput.h"
+#include "gen/FreshProcess.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <vector>
 
-// Google Benchmark's main, plus "--input FILE" for the parser and import benchmarks.
+// Google Benchmark's main, plus "--input FILE" for the parser and import benchmarks, and the
+// runs of single cases in fresh processes.
 int main(int argc, char** argv) {
+    // A process started to measure one case's memory runs only that case.
+    if (const std::optional<int> code = ondrel::bench::fresh::runIfAsked()) return *code;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {

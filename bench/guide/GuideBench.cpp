@@ -1,4 +1,5 @@
 #include "gen/BenchInput.h"
+#include "gen/FreshProcess.h"
 #include "gen/XmltvGen.h"
 #include "guide/EpgStore.h"
 #include "guide/EpgSync.h"
@@ -17,9 +18,6 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 #include <zlib.h>
@@ -265,31 +263,27 @@ void BM_GuideImportGzip(benchmark::State& state) {
 }
 BENCHMARK(BM_GuideImportGzip)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Peak resident memory of one import, measured in a child process so earlier benchmarks
-// and the parent's own allocations do not count. Arg 0: the 70 MB guide, 1: the 280 MB guide,
-// 2: a child that imports nothing (the floor of the process).
+// In a fresh process: the import of the guide into the database, "<guide>\n<database>", or
+// nothing for an empty text (the floor of the process).
+[[maybe_unused]] const bool importCaseDefined =
+    bench::fresh::define("guide-import", [](const std::string& text) {
+        if (text.empty()) return;
+        const size_t cut = text.find('\n');
+        importFile(describe(text.substr(0, cut), "guide"), text.substr(cut + 1));
+    });
+
+// Peak resident memory of one import, each in a fresh process of this program so earlier
+// benchmarks and the parent's own allocations do not count. Arg 0: the 70 MB guide, 1: the
+// 280 MB guide, 2: a process that imports nothing (the floor).
 void BM_GuideImportPeakRss(benchmark::State& state) {
     const Guide* guide = state.range(0) == 0 ? &plainGuide() : state.range(0) == 1 ? &largeGuide() : nullptr;
-    long peakKb = 0;
+    double peak = 0;
     for (auto _ : state) {
-        fs::path database = freshDatabase("guide-rss");
-        pid_t child = fork();
-        if (child == 0) {
-            int code = 0;
-            try {
-                if (guide) importFile(*guide, database);
-            } catch (...) {
-                code = 1;
-            }
-            _exit(code);
-        }
-        int status = 0;
-        struct rusage usage {};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("import failed in the child");
-        peakKb = usage.ru_maxrss;
+        const fs::path database = freshDatabase("guide-rss");
+        peak = bench::fresh::peakMb("guide-import",
+                                    guide ? guide->file.string() + "\n" + database.string() : "");
     }
-    state.counters["peak_rss_MB"] = peakKb / 1024.0;
+    state.counters["peak_rss_MB"] = peak;
     if (guide) state.counters["input_MB"] = guide->bytes / 1e6;
 }
 BENCHMARK(BM_GuideImportPeakRss)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,4 +1,5 @@
 #include "gen/BenchInput.h"
+#include "gen/FreshProcess.h"
 #include "guide/EpgStore.h"
 #include "guide/EpgSync.h"
 #include "guide/Gzip.h"
@@ -8,9 +9,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -96,25 +94,26 @@ void importBody(const fs::path& body, const fs::path& database) {
     if (inflated) fs::remove(*inflated);
 }
 
+// In a fresh process: "<body>\n<database>", or nothing for an empty text (the floor).
+[[maybe_unused]] const bool hostileCaseDefined =
+    bench::fresh::define("guide-hostile", [](const std::string& text) {
+        if (text.empty()) return;
+        const size_t cut = text.find('\n');
+        importBody(text.substr(0, cut), text.substr(cut + 1));
+    });
+
 void BM_GuideHostilePeakRss(benchmark::State& state) {
     const fs::path body = input(state.range(0));
-    long peakKb = 0;
+    double peak = 0;
     for (auto _ : state) {
         const fs::path folder = bench::generatedFolder() / "guide-hostile";
         fs::remove_all(folder);
         fs::create_directories(folder);
-        pid_t child = fork();
-        if (child == 0) {
-            if (!body.empty()) importBody(body, folder / EpgStore::fileName);
-            _exit(0);
-        }
-        int status = 0;
-        struct rusage usage {};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("child failed");
-        peakKb = usage.ru_maxrss;
+        const fs::path database = folder / EpgStore::fileName;
+        peak = bench::fresh::peakMb("guide-hostile",
+                                    body.empty() ? "" : body.string() + "\n" + database.string());
     }
-    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["peak_rss_MB"] = peak;
     if (!body.empty()) state.counters["wire_MB"] = static_cast<double>(fs::file_size(body)) / 1e6;
 }
 BENCHMARK(BM_GuideHostilePeakRss)

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "gen/BenchInput.h"
 #include "gen/Cached.h"
+#include "gen/FreshProcess.h"
 #include "gen/RawCatalog.h"
 #include "gen/XtreamGen.h"
 #include "sources/sync/SourceSync.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -27,8 +27,6 @@
 #include <sqlite3.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // The sync of a whole Xtream account from the loopback server, at a quarter and at the full
@@ -375,53 +373,27 @@ void BM_SyncFirst_Reference(benchmark::State& state) {
     state.counters["series"] = static_cast<double>(rows.series.size());
 }
 
-// Peak resident memory of a forked child running `work`, in MB. The child starts as a copy of
-// this process, so this serves only the reference below, run while the process is small.
-template <class Work>
-double forkedPeakMb(Work work) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        int code = 0;
-        try {
-            work();
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("child failed");
-    return usage.ru_maxrss / 1024.0;
-}
+// In a fresh process: the whole JSON tree of an answer, read from the file named.
+[[maybe_unused]] const bool treeCaseDefined = fresh::define("json-tree", [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json tree = nlohmann::json::parse(body);
+    benchmark::DoNotOptimize(tree.size());
+});
 
 // What a whole JSON tree of the film answer alone would hold.
 void BM_SyncFirstPeakRss_Reference(benchmark::State& state) {
     const Account& account = fixture().base;
     double peak = 0;
-    for (auto _ : state) {
-        peak = forkedPeakMb([&] {
-            std::ifstream in(account.vod, std::ios::binary);
-            std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            nlohmann::json tree = nlohmann::json::parse(body);
-            benchmark::DoNotOptimize(tree.size());
-        });
-    }
+    for (auto _ : state)
+        peak = fresh::peakMb("json-tree", account.vod.string());
     state.counters["peak_rss_MB"] = peak;
     state.counters["answers_MB"] = static_cast<double>(fs::file_size(account.vod)) / 1e6;
 }
 
 // The runs whose memory is measured each run alone in a fresh process of this program, which
-// only syncs: the panel answers from this process. The variable names the case ("<run>
-// <percent> <panel port> <catalog folder>"), and only the one benchmark that runs it is
-// registered there.
-constexpr const char* kCaseVariable = "ONDREL_SYNC_CASE";
-// Written by the fresh process: its peak resident memory in KiB.
-constexpr const char* kPeakFile = "case-peak";
-
+// only syncs: the panel answers from this process. The case's text is "<run> <percent>
+// <panel port> <catalog folder>".
 enum class Run { First, Unchanged, Churned };
 
 struct Case {
@@ -430,6 +402,11 @@ struct Case {
     uint16_t port = 0;
     fs::path folder{};
 };
+
+std::string textOf(const Case& c) {
+    return std::to_string(static_cast<int>(c.run)) + " " + std::to_string(c.percent) + " " +
+           std::to_string(c.port) + " " + c.folder.string();
+}
 
 Case caseOf(const std::string& text) {
     std::istringstream in(text);
@@ -443,68 +420,12 @@ Case caseOf(const std::string& text) {
     return c;
 }
 
-// The high-water mark of this process's resident memory since it started its program.
-int64_t peakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
-    throw std::runtime_error("no VmHWM");
-}
-
 // In the fresh process: one sync of the case, on the catalog the parent left in the folder.
-void BM_SyncCase(benchmark::State& state) {
-    const Case c = caseOf(std::getenv(kCaseVariable));
-    for (auto _ : state) {
-        Env env("http://127.0.0.1:" + std::to_string(c.port) + "/", c.folder);
-        env.refresh();
-    }
-    std::ofstream(c.folder / kPeakFile) << peakKiB();
-}
-
-[[maybe_unused]] const bool caseRegistered = [] {
-    if (std::getenv(kCaseVariable))
-        benchmark::RegisterBenchmark("BM_SyncCase", BM_SyncCase)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    return true;
-}();
-
-// Runs the case in a fresh process of this program and answers its peak resident memory in MB.
-double freshPeakMb(const Case& c) {
-    const std::string program = fs::read_symlink("/proc/self/exe").string();
-    const std::string filter = "--benchmark_filter=^BM_SyncCase/";
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind(std::string(kCaseVariable) + "=", 0) != 0)
-            environment.emplace_back(*e);
-    environment.push_back(std::string(kCaseVariable) + "=" + std::to_string(static_cast<int>(c.run)) + " " +
-                          std::to_string(c.percent) + " " + std::to_string(c.port) + " " + c.folder.string());
-    std::vector<char*> envp;
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) {
-        // Only calls that are safe between fork and exec in a threaded program.
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("sync case failed in its process");
-    // A filter that matches nothing exits with 0 too: only the file tells that the case ran.
-    std::ifstream peak(c.folder / kPeakFile);
-    int64_t kib = 0;
-    if (!(peak >> kib)) throw std::runtime_error("sync case did not run in its process");
-    return static_cast<double>(kib) / 1024.0;
-}
+[[maybe_unused]] const bool syncCaseDefined = fresh::define("sync", [](const std::string& text) {
+    const Case c = caseOf(text);
+    Env env("http://127.0.0.1:" + std::to_string(c.port) + "/", c.folder);
+    env.refresh();
+});
 
 // state.range(0): the account's size in percent of the full one. A run after the first
 // import finds the catalog of that import, made here beforehand.
@@ -523,7 +444,7 @@ void BM_SyncPeakRss(benchmark::State& state) {
     panel.account = run == Run::Churned ? &a.churn : &a.base;
     double peak = 0;
     for (auto _ : state)
-        peak = freshPeakMb(c);
+        peak = fresh::peakMb("sync", textOf(c));
     state.counters["peak_rss_MB"] = peak;
     state.counters["answers_MB"] =
         static_cast<double>((run == Run::Churned ? a.churn : a.base).bytes()) / 1e6;
