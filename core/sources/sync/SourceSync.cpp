@@ -1,6 +1,7 @@
 #include "sources/sync/SourceSync.h"
 
 #include "base/Clock.h"
+#include "base/FreeMemory.h"
 #include "base/TempSweep.h"
 #include "catalog/CatalogListInput.h"
 #include "catalog/CatalogStore.h"
@@ -224,6 +225,8 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         }
     }
 
+    // Each section frees its rows before the next builds its own: the peak stays that of one.
+    returnFreeMemory();
     phase(phaseVod);
     std::optional<Delta> vod;
     try {
@@ -232,6 +235,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         fail("vod");
     }
 
+    returnFreeMemory();
     phase(phaseSeries);
     std::optional<Delta> series;
     try {
@@ -241,6 +245,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         fail("series");
     }
 
+    returnFreeMemory();
     phase(phaseFinish);
     if (rebuild_) {
         try {
