@@ -3,6 +3,7 @@
 #include "sources/m3u/M3UBuilder.h"
 #include "sources/m3u/M3ULines.h"
 #include "sources/m3u/M3UParser.h"
+#include "support/FixedRng.h"
 #include "support/GoldenText.h"
 #include "text/Trim.h"
 
@@ -66,23 +67,7 @@ test::GoldenText goldenOf(const M3UCatalog& catalog) {
     return g;
 }
 
-// A small fixed pseudo-random sequence, so the playlist is the same on every machine.
-class Rng {
-public:
-    explicit Rng(uint64_t seed)
-        : s_(seed) {}
-    uint64_t below(uint64_t n) {
-        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (s_ >> 33) % n;
-    }
-    template <typename T>
-    const T& pick(const std::vector<T>& items) {
-        return items[below(items.size())];
-    }
-
-private:
-    uint64_t s_;
-};
+using Rng = test::FixedRng;
 
 // Entries of every shape the parser tells apart: path kinds and bare addresses, catch-up,
 // years, episode codes of each form, decoration rows, repeats, blank names, odd spacing,

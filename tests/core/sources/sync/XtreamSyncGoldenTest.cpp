@@ -1,6 +1,7 @@
 #include "SourceSyncTestPanel.h"
 #include "base/Hex.h"
 #include "base/Sha256.h"
+#include "support/FixedRng.h"
 #include "support/GoldenText.h"
 
 #include <string>
@@ -15,24 +16,7 @@ using namespace ondrel::test;
 // sync state, so that work on the speed of the sync cannot change a result unnoticed.
 namespace {
 
-// A small fixed pseudo-random sequence, so the account is the same on every machine.
-class Rng {
-public:
-    explicit Rng(uint64_t seed)
-        : s_(seed) {}
-    uint64_t below(uint64_t n) {
-        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (s_ >> 33) % n;
-    }
-    bool percent(uint64_t p) { return below(100) < p; }
-    template <typename T>
-    const T& pick(const std::vector<T>& items) {
-        return items[below(items.size())];
-    }
-
-private:
-    uint64_t s_;
-};
+using Rng = test::FixedRng;
 
 // A number as JSON, now and then as a text as PHP panels write it.
 nlohmann::json number(Rng& rng, int64_t value) {
