@@ -142,13 +142,15 @@ private:
     ItemsDownload prepareItems(const Playlist& playlist, bool films, const Cancel& cancel);
     void clearM3uMemo();
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
-    // `alongside` runs inside the rows' transaction, just before the sync state is stored.
+    // `alongside` runs inside the rows' transaction, just before the sync state is stored;
+    // `stored`: the section's stored pairs when already read.
     Delta writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows,
-                    const std::function<void(db::Connection&)>& alongside = {});
+                    const std::function<void(db::Connection&)>& alongside = {},
+                    const std::vector<IdHash>* stored = nullptr);
     // The Xtream sections after their download (SourceSyncXtream.cpp): objects the section's
     // parse memo knows are not decoded again unless their row is to be written.
     Delta writeXtreamLive(const Playlist& playlist, const XtreamServer& server, XtreamRawCatalog raw,
-                          int64_t fingerprint);
+                          int64_t fingerprint, std::vector<IdHash> stored);
     // `stored`: the section's stored pairs when already read.
     template <class R>
     Delta writeXtreamItems(const Section<R>& section, const XtreamServer& server, XtreamRawCatalog raw,

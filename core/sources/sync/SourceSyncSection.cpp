@@ -8,6 +8,7 @@
 #include "sources/xtream/XtreamCatalog.h"
 #include "sources/xtream/XtreamClient.h"
 
+#include <future>
 #include <map>
 
 namespace ondrel {
@@ -62,6 +63,10 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
 
     const XtreamServer server = serverOf(playlist);
+    // The stored pairs are read while the answer downloads.
+    std::future<std::vector<IdHash>> storedPairs = std::async(std::launch::async, [&] {
+        return store_.pool().read([&](db::Connection& c) { return idHashes(c, "channel", pid); });
+    });
     XtreamRawCatalog raw =
         XtreamCatalog::rawCatalog(xtream_, XtreamClient::api(server, "get_live_streams"),
                                   XtreamClient::api(server, "get_live_categories"), cancel);
@@ -72,15 +77,17 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
         raw.close();
         return Delta{.total = store_.count("channel", pid)};
     }
-    return writeXtreamLive(playlist, server, std::move(raw), fingerprint);
+    return writeXtreamLive(playlist, server, std::move(raw), fingerprint, storedPairs.get());
 }
 
 Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const std::vector<Channel>& rows,
-                            const std::function<void(db::Connection&)>& alongside) {
+                            const std::function<void(db::Connection&)>& alongside,
+                            const std::vector<IdHash>* given) {
     const int64_t pid = *playlist.id;
     db::Database& pool = store_.pool();
-    const std::vector<IdHash> stored =
-        pool.read([&](db::Connection& c) { return idHashes(c, "channel", pid); });
+    std::vector<IdHash> read;
+    if (!given) read = pool.read([&](db::Connection& c) { return idHashes(c, "channel", pid); });
+    const std::vector<IdHash>& stored = given ? *given : read;
     if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
 
     const RowDiff diff = diffRows(stored, rows, channelHash, section_rows::idOf<Channel>);

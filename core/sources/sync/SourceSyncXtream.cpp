@@ -180,7 +180,7 @@ void walkItems(const XtreamRawCatalog& raw, const XtreamCatalog::ItemParse& pars
 } // namespace
 
 Delta SourceSync::writeXtreamLive(const Playlist& playlist, const XtreamServer& server, XtreamRawCatalog raw,
-                                  int64_t fingerprint) {
+                                  int64_t fingerprint, std::vector<IdHash> stored) {
     const int64_t pid = *playlist.id;
     const XtreamCategoryIndex index = XtreamCatalog::categories(raw.categories());
     const uint64_t context = XtreamMemo::context("live", pid, server, raw.categories());
@@ -204,7 +204,8 @@ Delta SourceSync::writeXtreamLive(const Playlist& playlist, const XtreamServer& 
         const std::vector<Channel> rows =
             XtreamCatalog::liveChannels(server, pid, std::move(list.items), aliases(), std::move(list.facts));
         // Runs only when the rows' write goes through.
-        delta = writeLive(playlist, fingerprint, rows, [&](db::Connection&) { wrote = true; });
+        delta = writeLive(
+            playlist, fingerprint, rows, [&](db::Connection&) { wrote = true; }, &stored);
     }
     if (wrote && rewrite) storeMemo(store_.pool(), pid, "live", context, next.finish());
     return delta;
