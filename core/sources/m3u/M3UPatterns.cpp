@@ -50,9 +50,7 @@ size_t digitRun(std::string_view text, size_t i, size_t& count) {
 }
 
 char32_t scalarBefore(std::string_view text, size_t i) {
-    if (i == 0) return 0;
-    size_t start = previousScalarStart(text, i);
-    return nextScalar(text, start);
+    return i == 0 ? 0 : stepBack(text, i);
 }
 
 } // namespace
@@ -183,19 +181,10 @@ bool maybeWeakEp(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         size_t at = i;
         if (!isDigit(nextScalar(text, i)) || at == 0) continue;
-        size_t back = previousScalarStart(text, at);
-        size_t probe = back;
-        char32_t c = nextScalar(text, probe);
-        if (isRegexSpace(c) && back > 0) {
-            back = previousScalarStart(text, back);
-            probe = back;
-            c = nextScalar(text, probe);
-        }
-        if (c == '.' && back > 0) {
-            back = previousScalarStart(text, back);
-            probe = back;
-            c = nextScalar(text, probe);
-        }
+        size_t back = at;
+        char32_t c = stepBack(text, back);
+        if (isRegexSpace(c) && back > 0) c = stepBack(text, back);
+        if (c == '.' && back > 0) c = stepBack(text, back);
         if (isTail(c)) return true;
     }
     return false;

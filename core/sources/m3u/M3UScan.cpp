@@ -148,14 +148,10 @@ bool isLetterOrNumber(char32_t c) {
 std::string_view trimTitleTail(std::string_view title) {
     size_t end = title.size();
     while (end > 0) {
-        size_t start = previousScalarStart(title, end);
-        size_t probe = start;
-        char32_t c = nextScalar(title, probe);
-        while (isCombining(c) && start > 0) {
-            start = previousScalarStart(title, start);
-            probe = start;
-            c = nextScalar(title, probe);
-        }
+        size_t start = end;
+        char32_t c = stepBack(title, start);
+        while (isCombining(c) && start > 0)
+            c = stepBack(title, start);
         if (isLetterOrNumber(c) || c == ')' || c == ']') break;
         end = start;
     }

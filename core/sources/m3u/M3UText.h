@@ -27,6 +27,12 @@ inline char32_t nextScalar(std::string_view text, size_t& i) {
 }
 // Decodes the scalar that ends at end (exclusive) and gives its first byte.
 size_t previousScalarStart(std::string_view text, size_t end);
+// The scalar that ends at `at` (exclusive, above 0); `at` moves back to its first byte.
+inline char32_t stepBack(std::string_view text, size_t& at) {
+    at = previousScalarStart(text, at);
+    size_t probe = at;
+    return nextScalar(text, probe);
+}
 
 // White space without line breaks: general category Zs and the tab.
 bool isBlank(char32_t c);
