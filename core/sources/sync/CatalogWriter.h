@@ -94,7 +94,13 @@ public:
 
     template <class R, class HashOf, class IdOf>
     static RowDiff diffRows(const std::vector<IdHash>& stored, const std::vector<R>& rows, HashOf hashOf,
-                            IdOf idOf);
+                            IdOf idOf) {
+        return diffRows(stored, IdPositions(stored, IdPositions::Repeated::last), rows, hashOf, idOf);
+    }
+    // The same with the positions of the stored ids already built (keeping an id's last pair).
+    template <class R, class HashOf, class IdOf>
+    static RowDiff diffRows(const std::vector<IdHash>& stored, const IdPositions& at,
+                            const std::vector<R>& rows, HashOf hashOf, IdOf idOf);
 
     struct HashOnlySplit {
         std::vector<size_t> positions{};
@@ -185,11 +191,10 @@ public:
 };
 
 template <class R, class HashOf, class IdOf>
-RowDiff CatalogWriter::diffRows(const std::vector<IdHash>& stored, const std::vector<R>& rows, HashOf hashOf,
-                                IdOf idOf) {
+RowDiff CatalogWriter::diffRows(const std::vector<IdHash>& stored, const IdPositions& at,
+                                const std::vector<R>& rows, HashOf hashOf, IdOf idOf) {
     constexpr size_t kNone = IdPositions::npos;
     // Of an id stored twice the later pair counts.
-    const IdPositions at(stored, IdPositions::Repeated::last);
     const bool unique = at.unique();
 
     RowDiff diff;

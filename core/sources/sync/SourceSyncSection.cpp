@@ -90,8 +90,8 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
     const std::vector<IdHash>& stored = given ? *given : read;
     if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
 
-    const RowDiff diff = diffRows(stored, rows, channelHash, section_rows::idOf<Channel>);
-    const IdPositions storedIds(stored, IdPositions::Repeated::first);
+    const IdPositions storedIds(stored, IdPositions::Repeated::last);
+    const RowDiff diff = diffRows(stored, storedIds, rows, channelHash, section_rows::idOf<Channel>);
     const int64_t nowMs = clock_.wallSeconds() * 1000;
     const bool wrote = pool.write([&](db::Connection& c) {
         if (!diff.dirtyIdx.empty() || !diff.gone.empty()) {
