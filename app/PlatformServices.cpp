@@ -1,10 +1,10 @@
 #include "PlatformServices.h"
 
-#include "base/TempSweep.h"
-#include "health/IdleRttStore.h"
-#include "health/NetPathWatch.h"
-#include "health/NetlinkPathMonitor.h"
-#include "health/SpeedRefStore.h"
+#include "core/base/TempSweep.h"
+#include "core/health/IdleRttStore.h"
+#include "core/health/NetPathWatch.h"
+#include "core/health/NetlinkPathMonitor.h"
+#include "core/health/SpeedRefStore.h"
 
 #include <QNetworkInformation>
 #include <QObject>

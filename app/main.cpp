@@ -1,9 +1,9 @@
 // ondrel-player: the IPTV player's main window over its catalog, guide and playback.
 #include "PlatformServices.h"
-#include "base/Clock.h"
-#include "prefs/Preferences.h"
-#include "shell/App.h"
-#include "shell/Kanit.h"
+#include "core/base/Clock.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/App.h"
+#include "app/shell/Kanit.h"
 
 #include <QApplication>
 #include <exception>

@@ -1,5 +1,5 @@
-#include "gen/BenchInput.h"
-#include "gen/FreshProcess.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/FreshProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "engine/AutoEngine.h"
+#include "app/engine/AutoEngine.h"
 
-#include "base/Clock.h"
-#include "engine/PlayerController.h"
-#include "engine/StreamURL.h"
-#include "engine/VLCErrorWatch.h"
-#include "engine/VlcReaders.h"
-#include "trace/Trace.h"
+#include "core/base/Clock.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/StreamURL.h"
+#include "app/engine/VLCErrorWatch.h"
+#include "app/engine/VlcReaders.h"
+#include "core/trace/Trace.h"
 
 #include <cmath>
 #include <limits>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/ErrorBucket.h"
-#include "engine/MediaTrack.h"
-#include "engine/PlaybackState.h"
-#include "engine/StreamInfo.h"
-#include "engine/StreamItem.h"
-#include "engine/TimerSource.h"
-#include "engine/TrackInfo.h"
+#include "core/engine/ErrorBucket.h"
+#include "app/engine/MediaTrack.h"
+#include "app/engine/PlaybackState.h"
+#include "app/engine/StreamInfo.h"
+#include "app/engine/StreamItem.h"
+#include "app/engine/TimerSource.h"
+#include "app/engine/TrackInfo.h"
 
 #include <QSize>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "base/Clock.h"
-#include "engine/AutoEngine.h"
-#include "engine/PlayerController.h"
-#include "engine/VideoView.h"
+#include "core/base/Clock.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VideoView.h"
 
 #include <vlc/vlc.h>
 

@@ -1,5 +1,5 @@
-#include "engine/AutoEngine.h"
-#include "engine/VlcReaders.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/VlcReaders.h"
 
 #include <QStringList>
 

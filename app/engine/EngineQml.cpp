@@ -1,7 +1,7 @@
-#include "engine/EngineQml.h"
+#include "app/engine/EngineQml.h"
 
-#include "engine/PlayerController.h"
-#include "engine/VideoSurface.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VideoSurface.h"
 
 #include <QtQml/qqml.h>
 

@@ -1,4 +1,4 @@
-#include "engine/GreyBoxes.h"
+#include "app/engine/GreyBoxes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/MediaTrack.h"
+#include "app/engine/MediaTrack.h"
 
 namespace ondrel {
 

@@ -1,13 +1,13 @@
-#include "engine/PlayerController.h"
+#include "app/engine/PlayerController.h"
 
-#include "base/Clock.h"
-#include "engine/AutoEngine.h"
-#include "engine/StreamInfo.h"
-#include "engine/VLCErrorWatch.h"
-#include "engine/VideoView.h"
-#include "engine/VlcReaders.h"
-#include "prefs/Preferences.h"
-#include "trace/Trace.h"
+#include "core/base/Clock.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/StreamInfo.h"
+#include "app/engine/VLCErrorWatch.h"
+#include "app/engine/VideoView.h"
+#include "app/engine/VlcReaders.h"
+#include "core/prefs/Preferences.h"
+#include "core/trace/Trace.h"
 
 #include <QMetaObject>
 #include <algorithm>

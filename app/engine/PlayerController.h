@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VlcHandles.h"
+#include "app/engine/VlcHandles.h"
 
 #include <QObject>
 #include <QSizeF>

@@ -1,6 +1,6 @@
-#include "engine/PlayerController.h"
-#include "engine/TrackInfo.h"
-#include "trace/Trace.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/TrackInfo.h"
+#include "core/trace/Trace.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/StreamItem.h"
+#include "app/engine/StreamItem.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "engine/StreamURL.h"
+#include "app/engine/StreamURL.h"
 
 namespace ondrel {
 

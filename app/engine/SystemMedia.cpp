@@ -1,4 +1,4 @@
-#include "engine/SystemMedia.h"
+#include "app/engine/SystemMedia.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "engine/TimerSource.h"
+#include "app/engine/TimerSource.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
-#include "engine/VLCErrorWatch.h"
+#include "app/engine/VLCErrorWatch.h"
 
-#include "text/Regex.h"
+#include "core/text/Regex.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "engine/VideoPlacement.h"
+#include "app/engine/VideoPlacement.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "engine/VideoSurface.h"
+#include "app/engine/VideoSurface.h"
 
-#include "engine/PlayerController.h"
-#include "engine/VideoView.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VideoView.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>

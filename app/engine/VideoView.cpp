@@ -1,7 +1,7 @@
-#include "engine/VideoView.h"
+#include "app/engine/VideoView.h"
 
-#include "engine/GreyBoxes.h"
-#include "engine/VideoSurface.h"
+#include "app/engine/GreyBoxes.h"
+#include "app/engine/VideoSurface.h"
 
 #include <cstring>
 #include <vlc/vlc.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VideoPlacement.h"
+#include "app/engine/VideoPlacement.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "engine/VlcReaders.h"
+#include "app/engine/VlcReaders.h"
 
 #include <vlc/vlc.h>
 

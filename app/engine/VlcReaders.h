@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TrackInfo.h"
+#include "app/engine/TrackInfo.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "health/DisplayColor.h"
+#include "app/health/DisplayColor.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "health/HealthQml.h"
+#include "app/health/HealthQml.h"
 
-#include "health/ReportBoxViewModel.h"
-#include "health/SignalBarsViewModel.h"
-#include "health/SpeedStripViewModel.h"
-#include "health/StatusLineViewModel.h"
+#include "app/health/ReportBoxViewModel.h"
+#include "app/health/SignalBarsViewModel.h"
+#include "app/health/SpeedStripViewModel.h"
+#include "app/health/StatusLineViewModel.h"
 
 #include <QtQml/qqml.h>
 

@@ -1,7 +1,7 @@
-#include "health/ReportBoxViewModel.h"
+#include "app/health/ReportBoxViewModel.h"
 
-#include "health/DisplayColor.h"
-#include "reports/StatusColors.h"
+#include "app/health/DisplayColor.h"
+#include "core/reports/StatusColors.h"
 
 #include <QUrl>
 #include <QVariantMap>

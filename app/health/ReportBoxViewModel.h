@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/TimerSource.h"
-#include "reports/ReportBoxModel.h"
+#include "app/engine/TimerSource.h"
+#include "core/reports/ReportBoxModel.h"
 
 #include <QColor>
 #include <QObject>

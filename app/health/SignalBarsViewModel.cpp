@@ -1,7 +1,7 @@
-#include "health/SignalBarsViewModel.h"
+#include "app/health/SignalBarsViewModel.h"
 
-#include "health/DisplayColor.h"
-#include "reports/StreamQualityTexts.h"
+#include "app/health/DisplayColor.h"
+#include "core/reports/StreamQualityTexts.h"
 
 namespace ondrel {
 

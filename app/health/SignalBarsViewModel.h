@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/QualityResult.h"
+#include "core/reports/QualityResult.h"
 
 #include <QColor>
 #include <QObject>

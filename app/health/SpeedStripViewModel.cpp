@@ -1,7 +1,7 @@
-#include "health/SpeedStripViewModel.h"
+#include "app/health/SpeedStripViewModel.h"
 
-#include "health/SpeedNumber.h"
-#include "reports/SpeedTexts.h"
+#include "core/health/SpeedNumber.h"
+#include "core/reports/SpeedTexts.h"
 
 #include <algorithm>
 #include <cmath>

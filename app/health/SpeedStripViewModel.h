@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/SpeedReference.h"
+#include "core/health/SpeedReference.h"
 
 #include <QObject>
 #include <QString>

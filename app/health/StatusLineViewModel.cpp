@@ -1,7 +1,7 @@
-#include "health/StatusLineViewModel.h"
+#include "app/health/StatusLineViewModel.h"
 
-#include "health/DisplayColor.h"
-#include "reports/StatusColors.h"
+#include "app/health/DisplayColor.h"
+#include "core/reports/StatusColors.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/StatusLine.h"
+#include "core/reports/StatusLine.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "live/OsdState.h"
+#include "app/live/OsdState.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel {
 

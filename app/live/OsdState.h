@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/TimerSource.h"
+#include "app/engine/TimerSource.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "player/PlayerSession.h"
+#include "app/player/PlayerSession.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "player/Published.h"
-#include "player/RecentChannel.h"
-#include "records/Channel.h"
-#include "records/EpgEvent.h"
-#include "records/Playlist.h"
+#include "app/player/Published.h"
+#include "app/player/RecentChannel.h"
+#include "core/records/Channel.h"
+#include "core/records/EpgEvent.h"
+#include "core/records/Playlist.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Playlist.h"
+#include "core/records/Playlist.h"
 
 #include <cstdint>
 #include <optional>

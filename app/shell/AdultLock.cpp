@@ -1,14 +1,14 @@
-#include "shell/AdultLock.h"
+#include "app/shell/AdultLock.h"
 
-#include "base/MainQueue.h"
-#include "base/Uuid.h"
-#include "lists/groups/AdultGate.h"
-#include "prefs/Preferences.h"
-#include "shell/AppCore.h"
-#include "shell/Kanit.h"
-#include "shell/ModelContext.h"
-#include "shell/Notices.h"
-#include "shell/PinHash.h"
+#include "core/base/MainQueue.h"
+#include "core/base/Uuid.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/Kanit.h"
+#include "app/shell/ModelContext.h"
+#include "app/shell/Notices.h"
+#include "app/shell/PinHash.h"
 
 #include <memory>
 #include <unicode/brkiter.h>

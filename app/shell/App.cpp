@@ -1,15 +1,15 @@
-#include "shell/App.h"
+#include "app/shell/App.h"
 
-#include "engine/EngineQml.h"
-#include "shell/Kanit.h"
-#include "shell/L10n.h"
-#include "shell/ShellState.h"
-#include "shell/SystemInfo.h"
-#include "shell/Variant.h"
-#include "shell/WindowFrame.h"
-#include "update/ReduceMotion.h"
-#include "update/StartFilm.h"
-#include "update/UpdateQml.h"
+#include "app/engine/EngineQml.h"
+#include "app/shell/Kanit.h"
+#include "app/shell/L10n.h"
+#include "app/shell/ShellState.h"
+#include "app/shell/SystemInfo.h"
+#include "app/shell/Variant.h"
+#include "app/shell/WindowFrame.h"
+#include "app/update/ReduceMotion.h"
+#include "app/update/StartFilm.h"
+#include "app/update/UpdateQml.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/AppModel.h"
-#include "shell/ViewServices.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/ViewServices.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>

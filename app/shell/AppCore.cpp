@@ -1,15 +1,15 @@
-#include "shell/AppCore.h"
+#include "app/shell/AppCore.h"
 
-#include "base/MainQueue.h"
-#include "base/WorkerPool.h"
-#include "catalog/CatalogStore.h"
-#include "guide/EpgStore.h"
-#include "lists/groups/AdultGate.h"
-#include "lists/index/ListIndexHolder.h"
-#include "prefs/Preferences.h"
-#include "shell/AppLoadTask.h"
-#include "sources/xtream/XtreamClient.h"
-#include "vod/VodInfoService.h"
+#include "core/base/MainQueue.h"
+#include "core/base/WorkerPool.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/index/ListIndexHolder.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppLoadTask.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "core/vod/VodInfoService.h"
 
 namespace ondrel {
 

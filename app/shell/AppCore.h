@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/EventSource.h"
-#include "shell/Kanit.h"
-#include "shell/ListLayout.h"
-#include "shell/ModelState.h"
-#include "sources/panel/DeviceIdentity.h"
-#include "sources/panel/PanelList.h"
-#include "sources/sync/SourceSync.h"
+#include "app/shell/EventSource.h"
+#include "app/shell/Kanit.h"
+#include "app/shell/ListLayout.h"
+#include "app/shell/ModelState.h"
+#include "core/sources/panel/DeviceIdentity.h"
+#include "core/sources/panel/PanelList.h"
+#include "core/sources/sync/SourceSync.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,11 +1,11 @@
-#include "base/Clock.h"
-#include "base/WorkerPool.h"
-#include "catalog/CatalogStore.h"
-#include "prefs/Preferences.h"
-#include "settings/UpdateStrategy.h"
-#include "shell/ActiveListChoice.h"
-#include "shell/AppCore.h"
-#include "shell/AppLoadTask.h"
+#include "core/base/Clock.h"
+#include "core/base/WorkerPool.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/settings/UpdateStrategy.h"
+#include "app/shell/ActiveListChoice.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/AppLoadTask.h"
 
 #include <atomic>
 

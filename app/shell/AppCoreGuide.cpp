@@ -1,9 +1,9 @@
-#include "base/WorkerPool.h"
-#include "catalog/CatalogStore.h"
-#include "guide/EpgStore.h"
-#include "guide/EpgSync.h"
-#include "shell/AppCore.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/base/WorkerPool.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
+#include "core/guide/EpgSync.h"
+#include "app/shell/AppCore.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <exception>
 #include <memory>

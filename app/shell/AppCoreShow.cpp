@@ -1,6 +1,6 @@
-#include "prefs/Preferences.h"
-#include "shell/AppCore.h"
-#include "shell/DecimalText.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/DecimalText.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/Http.h"
-#include "shell/AppCore.h"
+#include "core/net/Http.h"
+#include "app/shell/AppCore.h"
 
 #include <cstdint>
 #include <memory>

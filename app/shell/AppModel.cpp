@@ -1,11 +1,11 @@
-#include "shell/AppModel.h"
+#include "app/shell/AppModel.h"
 
-#include "engine/AutoEngine.h"
-#include "lists/groups/TvGroupLabels.h"
-#include "shell/FavKey.h"
-#include "shell/Kanit.h"
-#include "shell/L10n.h"
-#include "shell/LiveRules.h"
+#include "app/engine/AutoEngine.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "app/shell/FavKey.h"
+#include "app/shell/Kanit.h"
+#include "app/shell/L10n.h"
+#include "app/shell/LiveRules.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/PlayerController.h"
-#include "shell/AppCore.h"
-#include "shell/LiveRows.h"
-#include "shell/ModelParts.h"
-#include "shell/QtEventSource.h"
-#include "shell/QtMainQueue.h"
+#include "app/engine/PlayerController.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/LiveRows.h"
+#include "app/shell/ModelParts.h"
+#include "app/shell/QtEventSource.h"
+#include "app/shell/QtMainQueue.h"
 
 #include <QObject>
 #include <QString>

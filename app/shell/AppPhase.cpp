@@ -1,4 +1,4 @@
-#include "shell/AppPhase.h"
+#include "app/shell/AppPhase.h"
 
 namespace ondrel {
 

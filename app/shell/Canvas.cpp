@@ -1,4 +1,4 @@
-#include "shell/Canvas.h"
+#include "app/shell/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

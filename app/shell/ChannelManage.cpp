@@ -1,7 +1,7 @@
-#include "shell/ChannelManage.h"
+#include "app/shell/ChannelManage.h"
 
-#include "prefs/Preferences.h"
-#include "shell/ListLayout.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/ListLayout.h"
 
 #include <map>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "shell/DecimalText.h"
+#include "app/shell/DecimalText.h"
 
 #include <charconv>
 #include <cmath>

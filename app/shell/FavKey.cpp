@@ -1,6 +1,6 @@
-#include "shell/FavKey.h"
+#include "app/shell/FavKey.h"
 
-#include "shell/DecimalText.h"
+#include "app/shell/DecimalText.h"
 
 namespace ondrel::FavKey {
 

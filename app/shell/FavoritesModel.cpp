@@ -1,16 +1,16 @@
-#include "shell/FavoritesModel.h"
+#include "app/shell/FavoritesModel.h"
 
-#include "catalog/CatalogStore.h"
-#include "prefs/Preferences.h"
-#include "shell/AppCore.h"
-#include "shell/FavKey.h"
-#include "shell/Kanit.h"
-#include "shell/LiveRules.h"
-#include "shell/ModelContext.h"
-#include "shell/Notices.h"
-#include "shell/TextFormat.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/FavKey.h"
+#include "app/shell/Kanit.h"
+#include "app/shell/LiveRules.h"
+#include "app/shell/ModelContext.h"
+#include "app/shell/Notices.h"
+#include "app/shell/TextFormat.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "records/FavList.h"
+#include "core/records/Channel.h"
+#include "core/records/FavList.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "shell/GuideModel.h"
+#include "app/shell/GuideModel.h"
 
-#include "base/Clock.h"
-#include "base/MainQueue.h"
-#include "base/WorkerPool.h"
-#include "guide/EpgStore.h"
-#include "shell/AppCore.h"
-#include "shell/ModelContext.h"
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/base/WorkerPool.h"
+#include "core/guide/EpgStore.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/ModelContext.h"
 
 #include <exception>
 

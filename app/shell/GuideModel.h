@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "records/EpgEvent.h"
+#include "core/records/Channel.h"
+#include "core/records/EpgEvent.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "shell/IconCache.h"
+#include "app/shell/IconCache.h"
 
-#include "shell/IconKeys.h"
+#include "app/shell/IconKeys.h"
 
 #include <QFile>
 #include <QPainter>

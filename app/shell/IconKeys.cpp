@@ -1,4 +1,4 @@
-#include "shell/IconKeys.h"
+#include "app/shell/IconKeys.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/PlayerKeys.h"
+#include "app/shell/PlayerKeys.h"
 
 #include <optional>
 

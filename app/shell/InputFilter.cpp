@@ -1,4 +1,4 @@
-#include "shell/InputFilter.h"
+#include "app/shell/InputFilter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/InputEvent.h"
-#include "shell/InputRules.h"
+#include "app/shell/InputEvent.h"
+#include "app/shell/InputRules.h"
 
 #include <QObject>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "shell/InputRules.h"
+#include "app/shell/InputRules.h"
 
-#include "shell/InputTarget.h"
+#include "app/shell/InputTarget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/InputEvent.h"
+#include "app/shell/InputEvent.h"
 
 namespace ondrel {
 

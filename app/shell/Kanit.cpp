@@ -1,6 +1,6 @@
-#include "shell/Kanit.h"
+#include "app/shell/Kanit.h"
 
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
 #include <exception>
 

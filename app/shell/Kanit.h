@@ -1,7 +1,7 @@
 #pragma once
 
-#include "prefs/Preferences.h"
-#include "shell/KanitSwitches.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/KanitSwitches.h"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "shell/KanitSwitches.h"
+#include "app/shell/KanitSwitches.h"
 
-#include "shell/DecimalText.h"
+#include "app/shell/DecimalText.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vod/VodSort.h"
+#include "core/vod/VodSort.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
-#include "shell/L10n.h"
+#include "app/shell/L10n.h"
 
-#include "prefs/Preferences.h"
-#include "reports/VerbindungTexts.h"
-#include "shell/MacTexts.h"
-#include "shell/TextCatalog.h"
+#include "core/prefs/Preferences.h"
+#include "core/reports/VerbindungTexts.h"
+#include "app/shell/MacTexts.h"
+#include "app/shell/TextCatalog.h"
 
 #include <algorithm>
 #include <memory>

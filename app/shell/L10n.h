@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TextTable.h"
+#include "app/shell/TextTable.h"
 
 #include <array>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "shell/ListLayout.h"
+#include "app/shell/ListLayout.h"
 
-#include "lists/groups/AdultGate.h"
-#include "lists/groups/TvGroupLabels.h"
-#include "lists/naming/ChannelNaming.h"
-#include "lists/order/ManageOrder.h"
-#include "prefs/Preferences.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/order/ManageOrder.h"
+#include "core/prefs/Preferences.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lists/groups/GroupCountry.h"
-#include "records/Channel.h"
-#include "vod/VodSort.h"
+#include "core/lists/groups/GroupCountry.h"
+#include "core/records/Channel.h"
+#include "core/vod/VodSort.h"
 
 #include <cstdint>
 #include <optional>

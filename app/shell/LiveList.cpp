@@ -1,13 +1,13 @@
-#include "shell/LiveList.h"
+#include "app/shell/LiveList.h"
 
-#include "lists/groups/AdultGate.h"
-#include "lists/index/LI.h"
-#include "prefs/Preferences.h"
-#include "shell/AdultLock.h"
-#include "shell/AppCore.h"
-#include "shell/FavoritesModel.h"
-#include "shell/ListLayout.h"
-#include "shell/ModelContext.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/index/LI.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AdultLock.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/FavoritesModel.h"
+#include "app/shell/ListLayout.h"
+#include "app/shell/ModelContext.h"
 
 #include <nlohmann/json.hpp>
 

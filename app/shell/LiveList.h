@@ -1,8 +1,8 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "shell/LiveRules.h"
-#include "shell/ModelState.h"
+#include "core/records/Channel.h"
+#include "app/shell/LiveRules.h"
+#include "app/shell/ModelState.h"
 
 #include <functional>
 #include <optional>

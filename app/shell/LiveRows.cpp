@@ -1,6 +1,6 @@
-#include "shell/LiveRows.h"
+#include "app/shell/LiveRows.h"
 
-#include "shell/FavKey.h"
+#include "app/shell/FavKey.h"
 
 #include <QMetaObject>
 #include <algorithm>

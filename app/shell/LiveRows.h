@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "shell/LiveRules.h"
+#include "core/records/Channel.h"
+#include "app/shell/LiveRules.h"
 
 #include <QAbstractListModel>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lists/groups/GroupCountry.h"
-#include "records/Channel.h"
-#include "records/FavList.h"
-#include "vod/VodSort.h"
+#include "core/lists/groups/GroupCountry.h"
+#include "core/records/Channel.h"
+#include "core/records/FavList.h"
+#include "core/vod/VodSort.h"
 
 #include <cstdint>
 #include <functional>

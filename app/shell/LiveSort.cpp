@@ -1,9 +1,9 @@
-#include "shell/LiveSort.h"
+#include "app/shell/LiveSort.h"
 
-#include "base/ParallelSlices.h"
-#include "lists/naming/ChannelNaming.h"
-#include "text/Utf.h"
-#include "vod/VodTitle.h"
+#include "core/base/ParallelSlices.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/text/Utf.h"
+#include "core/vod/VodTitle.h"
 
 #include <algorithm>
 #include <cstdint>

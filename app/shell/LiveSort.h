@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "vod/VodSort.h"
+#include "core/records/Channel.h"
+#include "core/vod/VodSort.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "shell/LogoCache.h"
+#include "app/shell/LogoCache.h"
 
 namespace ondrel {
 namespace {

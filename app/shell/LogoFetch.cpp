@@ -1,4 +1,4 @@
-#include "shell/LogoFetch.h"
+#include "app/shell/LogoFetch.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/WorkerPool.h"
-#include "net/Http.h"
-#include "shell/LogoCache.h"
+#include "core/base/WorkerPool.h"
+#include "core/net/Http.h"
+#include "app/shell/LogoCache.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "shell/LogoLoader.h"
+#include "app/shell/LogoLoader.h"
 
-#include "net/Http.h"
-#include "shell/LogoFetch.h"
+#include "core/net/Http.h"
+#include "app/shell/LogoFetch.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "shell/LogoView.h"
+#include "app/shell/LogoView.h"
 
-#include "shell/LogoFetch.h"
-#include "shell/LogoLoader.h"
+#include "app/shell/LogoFetch.h"
+#include "app/shell/LogoLoader.h"
 
 #include <QQmlContext>
 #include <QQuickWindow>

@@ -1,4 +1,4 @@
-#include "shell/MacTexts.h"
+#include "app/shell/MacTexts.h"
 
 namespace ondrel {
 

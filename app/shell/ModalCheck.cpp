@@ -1,4 +1,4 @@
-#include "shell/ModalCheck.h"
+#include "app/shell/ModalCheck.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,12 +1,12 @@
-#include "shell/ModelInput.h"
+#include "app/shell/ModelInput.h"
 
-#include "engine/PlayerController.h"
-#include "live/OsdState.h"
-#include "player/PlayerSession.h"
-#include "shell/AppModel.h"
-#include "shell/ModalCheck.h"
-#include "shell/WindowFullScreen.h"
-#include "vod/VodSession.h"
+#include "app/engine/PlayerController.h"
+#include "app/live/OsdState.h"
+#include "app/player/PlayerSession.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/ModalCheck.h"
+#include "app/shell/WindowFullScreen.h"
+#include "app/vod/VodSession.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "shell/ModelParts.h"
+#include "app/shell/ModelParts.h"
 
 #include <utility>
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "shell/AdultLock.h"
-#include "shell/AppCore.h"
-#include "shell/FavoritesModel.h"
-#include "shell/GroupMove.h"
-#include "shell/GuideModel.h"
-#include "shell/LiveList.h"
-#include "shell/ModelContext.h"
-#include "shell/Notices.h"
-#include "shell/Playback.h"
+#include "app/shell/AdultLock.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/FavoritesModel.h"
+#include "app/shell/GroupMove.h"
+#include "app/shell/GuideModel.h"
+#include "app/shell/LiveList.h"
+#include "app/shell/ModelContext.h"
+#include "app/shell/Notices.h"
+#include "app/shell/Playback.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/ModelState.h"
+#include "app/shell/ModelState.h"
 
 #include <algorithm>
 

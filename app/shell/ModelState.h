@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lists/groups/GroupCountry.h"
-#include "records/Channel.h"
-#include "records/EpgEvent.h"
-#include "records/FavList.h"
-#include "records/Playlist.h"
-#include "shell/AppPhase.h"
-#include "vod/VodSort.h"
+#include "core/lists/groups/GroupCountry.h"
+#include "core/records/Channel.h"
+#include "core/records/EpgEvent.h"
+#include "core/records/FavList.h"
+#include "core/records/Playlist.h"
+#include "app/shell/AppPhase.h"
+#include "core/vod/VodSort.h"
 
 #include <cstdint>
 #include <optional>

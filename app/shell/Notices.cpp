@@ -1,7 +1,7 @@
-#include "shell/Notices.h"
+#include "app/shell/Notices.h"
 
-#include "shell/AppCore.h"
-#include "shell/ModelContext.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/ModelContext.h"
 
 namespace ondrel {
 

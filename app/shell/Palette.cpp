@@ -1,6 +1,6 @@
-#include "shell/Palette.h"
+#include "app/shell/Palette.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "shell/PinHash.h"
+#include "app/shell/PinHash.h"
 
-#include "base/Hex.h"
-#include "base/SecureRandom.h"
+#include "core/base/Hex.h"
+#include "core/base/SecureRandom.h"
 
 #include <array>
 #include <charconv>

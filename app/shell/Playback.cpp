@@ -1,14 +1,14 @@
-#include "shell/Playback.h"
+#include "app/shell/Playback.h"
 
-#include "catalog/CatalogStore.h"
-#include "lists/index/LI.h"
-#include "prefs/Preferences.h"
-#include "shell/AppCore.h"
-#include "shell/FavKey.h"
-#include "shell/Kanit.h"
-#include "shell/ModelContext.h"
-#include "shell/StreamAddress.h"
-#include "vod/VodTitle.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/index/LI.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/FavKey.h"
+#include "app/shell/Kanit.h"
+#include "app/shell/ModelContext.h"
+#include "app/shell/StreamAddress.h"
+#include "core/vod/VodTitle.h"
 
 #include <ctime>
 #include <exception>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "player/PlayerSession.h"
-#include "records/Channel.h"
-#include "records/EpgEvent.h"
-#include "vod/CatalogItem.h"
-#include "vod/SeriesDetail.h"
-#include "vod/VodSession.h"
+#include "app/player/PlayerSession.h"
+#include "core/records/Channel.h"
+#include "core/records/EpgEvent.h"
+#include "core/vod/CatalogItem.h"
+#include "core/vod/SeriesDetail.h"
+#include "app/vod/VodSession.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/PlayerKeys.h"
+#include "app/shell/PlayerKeys.h"
 
 #include <Qt>
 #include <array>

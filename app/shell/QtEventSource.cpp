@@ -1,4 +1,4 @@
-#include "shell/QtEventSource.h"
+#include "app/shell/QtEventSource.h"
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/EventSource.h"
+#include "app/shell/EventSource.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "shell/QtMainQueue.h"
+#include "app/shell/QtMainQueue.h"
 
 #include <QMetaObject>
 #include <QPointer>

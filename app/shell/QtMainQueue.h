@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/MainQueue.h"
+#include "core/base/MainQueue.h"
 
 #include <QObject>
 

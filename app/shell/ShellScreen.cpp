@@ -1,4 +1,4 @@
-#include "shell/ShellScreen.h"
+#include "app/shell/ShellScreen.h"
 
 namespace ondrel {
 

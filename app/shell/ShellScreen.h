@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/AppPhase.h"
+#include "app/shell/AppPhase.h"
 
 #include <string_view>
 

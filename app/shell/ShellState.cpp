@@ -1,8 +1,8 @@
-#include "shell/ShellState.h"
+#include "app/shell/ShellState.h"
 
-#include "shell/AppModel.h"
-#include "shell/L10n.h"
-#include "shell/ShellTabs.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/L10n.h"
+#include "app/shell/ShellTabs.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

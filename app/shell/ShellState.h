@@ -1,8 +1,8 @@
 #pragma once
 
-#include "settings/RailTab.h"
-#include "shell/ShellScreen.h"
-#include "shell/VideoLayer.h"
+#include "app/settings/RailTab.h"
+#include "app/shell/ShellScreen.h"
+#include "app/shell/VideoLayer.h"
 
 #include <QObject>
 #include <QPointer>

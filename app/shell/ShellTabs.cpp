@@ -1,7 +1,7 @@
-#include "shell/ShellTabs.h"
+#include "app/shell/ShellTabs.h"
 
-#include "lists/groups/TvGroupLabels.h"
-#include "shell/FavKey.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "app/shell/FavKey.h"
 
 namespace ondrel {
 namespace {

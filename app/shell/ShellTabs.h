@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/RailTab.h"
-#include "shell/SearchGroupScope.h"
+#include "app/settings/RailTab.h"
+#include "app/shell/SearchGroupScope.h"
 
 #include <optional>
 #include <string>

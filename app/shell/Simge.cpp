@@ -1,4 +1,4 @@
-#include "shell/Simge.h"
+#include "app/shell/Simge.h"
 
 namespace ondrel {
 

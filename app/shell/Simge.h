@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/IconCache.h"
+#include "app/shell/IconCache.h"
 
 #include <memory>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "shell/SimgeProvider.h"
+#include "app/shell/SimgeProvider.h"
 
-#include "shell/Simge.h"
+#include "app/shell/Simge.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
-#include "shell/StreamAddress.h"
+#include "app/shell/StreamAddress.h"
 
-#include "text/Ascii.h"
+#include "core/text/Ascii.h"
 
 namespace ondrel::StreamAddress {
 namespace {

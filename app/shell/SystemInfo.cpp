@@ -1,4 +1,4 @@
-#include "shell/SystemInfo.h"
+#include "app/shell/SystemInfo.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "shell/TextCatalog.h"
+#include "app/shell/TextCatalog.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "shell/TextFormat.h"
+#include "app/shell/TextFormat.h"
 
 namespace ondrel::TextFormat {
 

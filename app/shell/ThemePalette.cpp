@@ -1,4 +1,4 @@
-#include "shell/ThemePalette.h"
+#include "app/shell/ThemePalette.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Palette.h"
+#include "app/shell/Palette.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "shell/Variant.h"
+#include "app/shell/Variant.h"
 
-#include "Version.h"
+#include "core/Version.h"
 
 #ifndef ONDREL_VARIANT
 #define ONDREL_VARIANT ""

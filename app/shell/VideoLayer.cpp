@@ -1,4 +1,4 @@
-#include "shell/VideoLayer.h"
+#include "app/shell/VideoLayer.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
-#include "shell/ViewServices.h"
+#include "app/shell/ViewServices.h"
 
-#include "engine/TimerSource.h"
-#include "live/OsdState.h"
-#include "shell/AppModel.h"
-#include "shell/Canvas.h"
-#include "shell/InputFilter.h"
-#include "shell/LogoFetch.h"
-#include "shell/LogoView.h"
-#include "shell/ModelInput.h"
-#include "shell/SimgeProvider.h"
-#include "shell/ThemePalette.h"
+#include "app/engine/TimerSource.h"
+#include "app/live/OsdState.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/Canvas.h"
+#include "app/shell/InputFilter.h"
+#include "app/shell/LogoFetch.h"
+#include "app/shell/LogoView.h"
+#include "app/shell/ModelInput.h"
+#include "app/shell/SimgeProvider.h"
+#include "app/shell/ThemePalette.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

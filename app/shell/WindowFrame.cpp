@@ -1,6 +1,6 @@
-#include "shell/WindowFrame.h"
+#include "app/shell/WindowFrame.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <algorithm>
 #include <cstdint>

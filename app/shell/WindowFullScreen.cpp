@@ -1,4 +1,4 @@
-#include "shell/WindowFullScreen.h"
+#include "app/shell/WindowFullScreen.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "update/Delays.h"
+#include "app/update/Delays.h"
 
 #include <QTimer>
 

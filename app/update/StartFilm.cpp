@@ -1,7 +1,7 @@
-#include "update/StartFilm.h"
+#include "app/update/StartFilm.h"
 
-#include "trace/Trace.h"
-#include "update/VlcFilmPlayer.h"
+#include "core/trace/Trace.h"
+#include "app/update/VlcFilmPlayer.h"
 
 #include <QCoreApplication>
 #include <exception>

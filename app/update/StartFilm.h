@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/PlayerController.h"
-#include "update/Delays.h"
-#include "update/FilmPlayer.h"
-#include "update/StartFilmCoordinator.h"
+#include "app/engine/PlayerController.h"
+#include "app/update/Delays.h"
+#include "app/update/FilmPlayer.h"
+#include "app/update/StartFilmCoordinator.h"
 
 #include <QObject>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "update/Delays.h"
-#include "update/FilmPlayer.h"
+#include "app/update/Delays.h"
+#include "app/update/FilmPlayer.h"
 
 #include <chrono>
 #include <filesystem>

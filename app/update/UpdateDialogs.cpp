@@ -1,4 +1,4 @@
-#include "update/UpdateDialogs.h"
+#include "app/update/UpdateDialogs.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

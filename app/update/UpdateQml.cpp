@@ -1,7 +1,7 @@
-#include "update/UpdateQml.h"
+#include "app/update/UpdateQml.h"
 
-#include "update/StartFilm.h"
-#include "update/Updater.h"
+#include "app/update/StartFilm.h"
+#include "app/update/Updater.h"
 
 #include <QtQml/qqml.h>
 

@@ -1,9 +1,9 @@
-#include "update/Updater.h"
+#include "app/update/Updater.h"
 
-#include "base/Paths.h"
-#include "trace/Trace.h"
-#include "update/UpdateBuild.h"
-#include "update/UpdateDialogs.h"
+#include "core/base/Paths.h"
+#include "core/trace/Trace.h"
+#include "UpdateBuild.h"
+#include "app/update/UpdateDialogs.h"
 
 #include <QMetaObject>
 

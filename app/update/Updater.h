@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/Clock.h"
-#include "base/WorkerPool.h"
-#include "net/Http.h"
-#include "update/Delays.h"
-#include "update/UpdateCheck.h"
-#include "update/UpdateInfo.h"
-#include "update/UpdateOffer.h"
-#include "update/UpdateRelaunch.h"
+#include "core/base/Clock.h"
+#include "core/base/WorkerPool.h"
+#include "core/net/Http.h"
+#include "app/update/Delays.h"
+#include "core/update/UpdateCheck.h"
+#include "core/update/UpdateInfo.h"
+#include "core/update/UpdateOffer.h"
+#include "core/update/UpdateRelaunch.h"
 
 #include <QObject>
 #include <cstdint>

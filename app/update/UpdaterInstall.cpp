@@ -1,9 +1,9 @@
-#include "base/Paths.h"
-#include "update/UpdateDialogs.h"
-#include "update/UpdateInstall.h"
-#include "update/UpdateSwap.h"
-#include "update/UpdateTarget.h"
-#include "update/Updater.h"
+#include "core/base/Paths.h"
+#include "app/update/UpdateDialogs.h"
+#include "core/update/UpdateInstall.h"
+#include "core/update/UpdateSwap.h"
+#include "core/update/UpdateTarget.h"
+#include "app/update/Updater.h"
 
 #include <QMetaObject>
 #include <exception>

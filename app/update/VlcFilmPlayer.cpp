@@ -1,7 +1,7 @@
-#include "update/VlcFilmPlayer.h"
+#include "app/update/VlcFilmPlayer.h"
 
-#include "engine/PlayerController.h"
-#include "engine/VideoView.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VideoView.h"
 
 #include <QUrl>
 #include <vlc/vlc.h>

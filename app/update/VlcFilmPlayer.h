@@ -1,7 +1,7 @@
 #pragma once
 
-#include "prefs/Preferences.h"
-#include "update/FilmPlayer.h"
+#include "core/prefs/Preferences.h"
+#include "app/update/FilmPlayer.h"
 
 #include <QObject>
 #include <memory>

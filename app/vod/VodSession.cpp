@@ -1,4 +1,4 @@
-#include "vod/VodSession.h"
+#include "app/vod/VodSession.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "player/Published.h"
-#include "vod/CatalogItem.h"
-#include "vod/SeriesDetail.h"
+#include "app/player/Published.h"
+#include "core/vod/CatalogItem.h"
+#include "core/vod/SeriesDetail.h"
 
 #include <functional>
 #include <memory>

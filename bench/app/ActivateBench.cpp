@@ -1,13 +1,13 @@
-#include "base/Clock.h"
-#include "base/MainQueue.h"
-#include "catalog/CatalogStore.h"
-#include "gen/BenchInput.h"
-#include "gen/Names.h"
-#include "gen/Rng.h"
-#include "prefs/Preferences.h"
-#include "settings/UpdateStrategy.h"
-#include "shell/AppCore.h"
-#include "shell/Kanit.h"
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
+#include "core/prefs/Preferences.h"
+#include "core/settings/UpdateStrategy.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/Kanit.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

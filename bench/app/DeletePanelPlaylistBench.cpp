@@ -1,12 +1,12 @@
-#include "base/Clock.h"
-#include "base/MainQueue.h"
-#include "catalog/CatalogStore.h"
-#include "gen/BenchInput.h"
-#include "guide/EpgStore.h"
-#include "prefs/Preferences.h"
-#include "shell/AppCore.h"
-#include "shell/Kanit.h"
-#include "sources/panel/PanelRefresh.h"
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "bench/gen/BenchInput.h"
+#include "core/guide/EpgStore.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/Kanit.h"
+#include "core/sources/panel/PanelRefresh.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

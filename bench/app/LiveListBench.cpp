@@ -1,8 +1,8 @@
-#include "gen/Names.h"
-#include "gen/Rng.h"
-#include "lists/index/LI.h"
-#include "shell/LiveRules.h"
-#include "shell/LiveSort.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
+#include "core/lists/index/LI.h"
+#include "app/shell/LiveRules.h"
+#include "app/shell/LiveSort.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "engine/VideoView.h"
+#include "app/engine/VideoView.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

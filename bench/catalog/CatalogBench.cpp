@@ -1,7 +1,7 @@
-#include "base/Clock.h"
-#include "catalog/CatalogStore.h"
-#include "catalog/RepSql.h"
-#include "gen/BenchInput.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/catalog/RepSql.h"
+#include "bench/gen/BenchInput.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

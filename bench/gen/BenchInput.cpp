@@ -1,4 +1,4 @@
-#include "gen/BenchInput.h"
+#include "bench/gen/BenchInput.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gen/BenchInput.h"
+#include "bench/gen/BenchInput.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
-#include "gen/FreshProcess.h"
+#include "bench/gen/FreshProcess.h"
 
-#include "gen/BenchInput.h"
+#include "bench/gen/BenchInput.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "gen/Json.h"
+#include "bench/gen/Json.h"
 
 #include <cstdint>
 #include <cstdio>

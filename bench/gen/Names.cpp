@@ -1,4 +1,4 @@
-#include "gen/Names.h"
+#include "bench/gen/Names.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "gen/RawCatalog.h"
+#include "bench/gen/RawCatalog.h"
 
 #include <sqlite3.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "records/VodSeries.h"
+#include "core/records/Channel.h"
+#include "core/records/VodSeries.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "gen/Sink.h"
+#include "bench/gen/Sink.h"
 
 #include <cstdio>
 #include <stdexcept>

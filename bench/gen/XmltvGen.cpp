@@ -1,9 +1,9 @@
-#include "gen/XmltvGen.h"
+#include "bench/gen/XmltvGen.h"
 
-#include "gen/Cached.h"
-#include "gen/Names.h"
-#include "gen/Rng.h"
-#include "gen/Sink.h"
+#include "bench/gen/Cached.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
+#include "bench/gen/Sink.h"
 
 #include <cstdio>
 #include <ctime>

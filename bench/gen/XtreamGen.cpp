@@ -1,10 +1,10 @@
-#include "gen/XtreamGen.h"
+#include "bench/gen/XtreamGen.h"
 
-#include "gen/Cached.h"
-#include "gen/Json.h"
-#include "gen/Names.h"
-#include "gen/Rng.h"
-#include "gen/Sink.h"
+#include "bench/gen/Cached.h"
+#include "bench/gen/Json.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
+#include "bench/gen/Sink.h"
 
 #include <initializer_list>
 #include <string>

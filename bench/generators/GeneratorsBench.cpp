@@ -1,7 +1,7 @@
-#include "gen/BenchInput.h"
-#include "gen/M3uGen.h"
-#include "gen/XmltvGen.h"
-#include "gen/XtreamGen.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/M3uGen.h"
+#include "bench/gen/XmltvGen.h"
+#include "bench/gen/XtreamGen.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -1,11 +1,11 @@
-#include "gen/BenchInput.h"
-#include "gen/FreshProcess.h"
-#include "gen/XmltvGen.h"
-#include "guide/EpgStore.h"
-#include "guide/EpgSync.h"
-#include "guide/Gzip.h"
-#include "guide/XMLTVParser.h"
-#include "records/EpgEvent.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/FreshProcess.h"
+#include "bench/gen/XmltvGen.h"
+#include "core/guide/EpgStore.h"
+#include "core/guide/EpgSync.h"
+#include "core/guide/Gzip.h"
+#include "core/guide/XMLTVParser.h"
+#include "core/records/EpgEvent.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "gen/BenchInput.h"
-#include "gen/FreshProcess.h"
-#include "guide/EpgStore.h"
-#include "guide/EpgSync.h"
-#include "guide/Gzip.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/FreshProcess.h"
+#include "core/guide/EpgStore.h"
+#include "core/guide/EpgSync.h"
+#include "core/guide/Gzip.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "gen/BenchInput.h"
-#include "gen/XtreamGen.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/XtreamGen.h"
 
-#include "json/JsonFields.h"
-#include "json/JsonStream.h"
+#include "core/json/JsonFields.h"
+#include "core/json/JsonStream.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "base/FreeMemory.h"
+#include "core/base/FreeMemory.h"
 
 #include <cstdlib> // defines __GLIBC__ on glibc
 

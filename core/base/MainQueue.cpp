@@ -1,4 +1,4 @@
-#include "base/MainQueue.h"
+#include "core/base/MainQueue.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
-#include "base/Paths.h"
+#include "core/base/Paths.h"
 
-#include "base/Uuid.h"
+#include "core/base/Uuid.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "base/SecureRandom.h"
+#include "core/base/SecureRandom.h"
 
 #include <cerrno>
 #include <sys/random.h>

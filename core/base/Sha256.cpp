@@ -1,4 +1,4 @@
-#include "base/Sha256.h"
+#include "core/base/Sha256.h"
 
 #include <openssl/evp.h>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "base/TempSweep.h"
+#include "core/base/TempSweep.h"
 
-#include "base/Paths.h"
+#include "core/base/Paths.h"
 
 namespace ondrel::paths {
 

@@ -1,7 +1,7 @@
-#include "base/Uuid.h"
+#include "core/base/Uuid.h"
 
-#include "base/Hex.h"
-#include "base/SecureRandom.h"
+#include "core/base/Hex.h"
+#include "core/base/SecureRandom.h"
 
 #include <array>
 #include <cstdint>

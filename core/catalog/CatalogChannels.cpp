@@ -1,6 +1,6 @@
-#include "catalog/CatalogListInput.h"
-#include "catalog/CatalogStore.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/catalog/CatalogListInput.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 namespace ondrel {
 

@@ -1,5 +1,5 @@
-#include "catalog/CatalogStore.h"
-#include "vod/SeriesTreeCodec.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/vod/SeriesTreeCodec.h"
 
 namespace ondrel {
 

@@ -1,5 +1,5 @@
-#include "catalog/CatalogStore.h"
-#include "lists/groups/AdultGate.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/groups/AdultGate.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "catalog/CatalogStore.h"
-#include "catalog/RepSql.h"
-#include "lists/groups/AdultGate.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/catalog/RepSql.h"
+#include "core/lists/groups/AdultGate.h"
 
 namespace ondrel {
 

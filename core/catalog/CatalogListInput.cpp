@@ -1,4 +1,4 @@
-#include "catalog/CatalogListInput.h"
+#include "core/catalog/CatalogListInput.h"
 
 #include <exception>
 

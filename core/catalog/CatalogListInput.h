@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/CatalogStore.h"
-#include "lists/index/ListIndexHolder.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/index/ListIndexHolder.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "catalog/CatalogStore.h"
-#include "lists/groups/AdultGate.h"
-#include "trace/Trace.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/trace/Trace.h"
 
 namespace ondrel {
 

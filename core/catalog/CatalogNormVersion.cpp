@@ -1,7 +1,7 @@
-#include "catalog/CatalogNormVersion.h"
+#include "core/catalog/CatalogNormVersion.h"
 
-#include "catalog/NormVersion.h"
-#include "lists/naming/SearchNorm.h"
+#include "core/catalog/NormVersion.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
-#include "catalog/CatalogSchema.h"
+#include "core/catalog/CatalogSchema.h"
 
-#include "catalog/NormVersion.h"
+#include "core/catalog/NormVersion.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "catalog/CatalogStore.h"
+#include "core/catalog/CatalogStore.h"
 
-#include "base/Clock.h"
-#include "catalog/CatalogNormVersion.h"
-#include "catalog/CatalogSchema.h"
-#include "catalog/CatalogTables.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogNormVersion.h"
+#include "core/catalog/CatalogSchema.h"
+#include "core/catalog/CatalogTables.h"
 
 #include <sqlite3.h>
 

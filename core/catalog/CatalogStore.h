@@ -1,17 +1,17 @@
 #pragma once
 
-#include "catalog/CatalogSchema.h"
-#include "db/Database.h"
-#include "lists/groups/GroupDecor.h"
-#include "records/Channel.h"
-#include "records/FavList.h"
-#include "records/Playlist.h"
-#include "records/SyncState.h"
-#include "records/VodSeries.h"
-#include "vod/CatalogItem.h"
-#include "vod/ResumeRow.h"
-#include "vod/SeriesDetail.h"
-#include "vod/VodInfoRow.h"
+#include "core/catalog/CatalogSchema.h"
+#include "core/db/Database.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/records/Channel.h"
+#include "core/records/FavList.h"
+#include "core/records/Playlist.h"
+#include "core/records/SyncState.h"
+#include "core/records/VodSeries.h"
+#include "core/vod/CatalogItem.h"
+#include "core/vod/ResumeRow.h"
+#include "core/vod/SeriesDetail.h"
+#include "core/vod/VodInfoRow.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "catalog/RepSql.h"
+#include "core/catalog/RepSql.h"
 
-#include "db/Database.h"
-#include "lists/groups/AdultGate.h"
+#include "core/db/Database.h"
+#include "core/lists/groups/AdultGate.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "db/Database.h"
+#include "core/db/Database.h"
 
-#include "base/Clock.h"
-#include "text/Ascii.h"
+#include "core/base/Clock.h"
+#include "core/text/Ascii.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 #include <sqlite3.h>
 

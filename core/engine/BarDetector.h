@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FitMath.h"
+#include "core/engine/FitMath.h"
 
 #include <cstdint>
 #include <optional>

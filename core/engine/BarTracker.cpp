@@ -1,4 +1,4 @@
-#include "engine/BarTracker.h"
+#include "core/engine/BarTracker.h"
 
 namespace ondrel {
 

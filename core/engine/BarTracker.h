@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/BarDetector.h"
-#include "engine/BarType.h"
-#include "engine/FitMath.h"
+#include "core/engine/BarDetector.h"
+#include "core/engine/BarType.h"
+#include "core/engine/FitMath.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "engine/BarType.h"
+#include "core/engine/BarType.h"
 
 namespace ondrel {
 

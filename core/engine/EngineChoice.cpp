@@ -1,10 +1,10 @@
-#include "engine/EngineChoice.h"
+#include "core/engine/EngineChoice.h"
 
-#include "net/UrlCoding.h"
-#include "text/Ascii.h"
-#include "text/Regex.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
+#include "core/net/UrlCoding.h"
+#include "core/text/Ascii.h"
+#include "core/text/Regex.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/ErrorBucket.h"
+#include "core/engine/ErrorBucket.h"
 
 namespace ondrel {
 

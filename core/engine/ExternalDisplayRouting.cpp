@@ -1,4 +1,4 @@
-#include "engine/ExternalDisplayRouting.h"
+#include "core/engine/ExternalDisplayRouting.h"
 
 namespace ondrel::ExternalDisplayRouting {
 

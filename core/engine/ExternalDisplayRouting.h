@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineChoice.h"
+#include "core/engine/EngineChoice.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FitMode.h"
+#include "core/engine/FitMode.h"
 
 #include <array>
 #include <optional>

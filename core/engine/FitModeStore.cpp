@@ -1,6 +1,6 @@
-#include "engine/FitModeStore.h"
+#include "core/engine/FitModeStore.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 #include <algorithm>
 
 namespace ondrel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BarType.h"
+#include "core/engine/BarType.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/FitStrategy.h"
+#include "core/engine/FitStrategy.h"
 
 namespace ondrel::FitStrategy {
 

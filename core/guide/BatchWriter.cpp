@@ -1,4 +1,4 @@
-#include "guide/BatchWriter.h"
+#include "core/guide/BatchWriter.h"
 
 namespace ondrel {
 

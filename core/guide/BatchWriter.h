@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/EpgEvent.h"
+#include "core/records/EpgEvent.h"
 
 #include <condition_variable>
 #include <deque>

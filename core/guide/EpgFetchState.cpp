@@ -1,6 +1,6 @@
-#include "guide/EpgFetchState.h"
+#include "core/guide/EpgFetchState.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 namespace ondrel {
 

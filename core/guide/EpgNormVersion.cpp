@@ -1,7 +1,7 @@
-#include "guide/EpgNormVersion.h"
+#include "core/guide/EpgNormVersion.h"
 
-#include "catalog/NormVersion.h"
-#include "lists/naming/SearchNorm.h"
+#include "core/catalog/NormVersion.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <array>
 

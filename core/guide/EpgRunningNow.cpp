@@ -1,4 +1,4 @@
-#include "guide/EpgRunningNow.h"
+#include "core/guide/EpgRunningNow.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Database.h"
-#include "records/EpgEvent.h"
+#include "core/db/Database.h"
+#include "core/records/EpgEvent.h"
 
 #include <cstdint>
 #include <string>

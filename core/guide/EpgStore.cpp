@@ -1,8 +1,8 @@
-#include "guide/EpgStore.h"
+#include "core/guide/EpgStore.h"
 
-#include "catalog/NormVersion.h"
-#include "guide/EpgNormVersion.h"
-#include "guide/EpgRunningNow.h"
+#include "core/catalog/NormVersion.h"
+#include "core/guide/EpgNormVersion.h"
+#include "core/guide/EpgRunningNow.h"
 
 #include <algorithm>
 

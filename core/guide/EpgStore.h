@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/Database.h"
-#include "guide/EpgFetchState.h"
-#include "records/EpgEvent.h"
+#include "core/db/Database.h"
+#include "core/guide/EpgFetchState.h"
+#include "core/records/EpgEvent.h"
 
 #include <cstdint>
 #include <filesystem>

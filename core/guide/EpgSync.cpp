@@ -1,16 +1,16 @@
-#include "guide/EpgSync.h"
+#include "core/guide/EpgSync.h"
 
-#include "base/Clock.h"
-#include "base/Paths.h"
-#include "base/TempSweep.h"
-#include "catalog/CatalogStore.h"
-#include "guide/BatchWriter.h"
-#include "guide/EpgStore.h"
-#include "guide/Gzip.h"
-#include "guide/XMLTVParser.h"
-#include "net/Http.h"
-#include "prefs/Preferences.h"
-#include "text/Ascii.h"
+#include "core/base/Clock.h"
+#include "core/base/Paths.h"
+#include "core/base/TempSweep.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/BatchWriter.h"
+#include "core/guide/EpgStore.h"
+#include "core/guide/Gzip.h"
+#include "core/guide/XMLTVParser.h"
+#include "core/net/Http.h"
+#include "core/prefs/Preferences.h"
+#include "core/text/Ascii.h"
 
 #include <exception>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "guide/EpgSyncResult.h"
-#include "records/Playlist.h"
+#include "core/guide/EpgSyncResult.h"
+#include "core/records/Playlist.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "guide/EpgSyncResult.h"
+#include "core/guide/EpgSyncResult.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "guide/EpgText.h"
+#include "core/guide/EpgText.h"
 
-#include "text/Trim.h"
+#include "core/text/Trim.h"
 
 namespace ondrel::EpgText {
 

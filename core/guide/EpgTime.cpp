@@ -1,7 +1,7 @@
-#include "guide/EpgTime.h"
+#include "core/guide/EpgTime.h"
 
-#include "text/Ascii.h"
-#include "text/Trim.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "guide/Gzip.h"
+#include "core/guide/Gzip.h"
 
-#include "base/Paths.h"
+#include "core/base/Paths.h"
 
 #include <cerrno>
 #include <fcntl.h>

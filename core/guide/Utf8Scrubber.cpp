@@ -1,6 +1,6 @@
-#include "guide/Utf8Scrubber.h"
+#include "core/guide/Utf8Scrubber.h"
 
-#include "text/Ascii.h"
+#include "core/text/Ascii.h"
 
 #include <cstdint>
 #include <cstring>

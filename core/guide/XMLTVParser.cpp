@@ -1,10 +1,10 @@
-#include "guide/XMLTVParser.h"
+#include "core/guide/XMLTVParser.h"
 
-#include "guide/EpgText.h"
-#include "guide/Utf8Scrubber.h"
-#include "guide/XmlEncoding.h"
-#include "lists/naming/SearchNorm.h"
-#include "text/Trim.h"
+#include "core/guide/EpgText.h"
+#include "core/guide/Utf8Scrubber.h"
+#include "core/guide/XmlEncoding.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/text/Trim.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "guide/EpgTime.h"
-#include "records/EpgEvent.h"
+#include "core/guide/EpgTime.h"
+#include "core/records/EpgEvent.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "guide/XmlEncoding.h"
+#include "core/guide/XmlEncoding.h"
 
 #include <array>
 #include <memory>

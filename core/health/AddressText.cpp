@@ -1,4 +1,4 @@
-#include "health/AddressText.h"
+#include "core/health/AddressText.h"
 
 #include <array>
 #include <cstdio>

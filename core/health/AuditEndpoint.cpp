@@ -1,6 +1,6 @@
-#include "health/AuditEndpoint.h"
+#include "core/health/AuditEndpoint.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/SpeedTestEndpoint.h"
+#include "core/health/SpeedTestEndpoint.h"
 
 #include <string_view>
 

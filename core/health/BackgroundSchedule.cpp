@@ -1,6 +1,6 @@
-#include "health/BackgroundSchedule.h"
+#include "core/health/BackgroundSchedule.h"
 
-#include "health/NumberText.h"
+#include "core/health/NumberText.h"
 
 #include <algorithm>
 #include <cstdlib>

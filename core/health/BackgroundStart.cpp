@@ -1,4 +1,4 @@
-#include "health/BackgroundStart.h"
+#include "core/health/BackgroundStart.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "health/BaselineStore.h"
+#include "core/health/BaselineStore.h"
 
-#include "health/LinkHealthConst.h"
+#include "core/health/LinkHealthConst.h"
 
 #include <algorithm>
 #include <utility>

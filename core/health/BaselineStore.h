@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/NetworkBaseline.h"
+#include "core/health/NetworkBaseline.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "health/ByteBudget.h"
+#include "core/health/ByteBudget.h"
 
-#include "base/Clock.h"
-#include "health/NumberText.h"
-#include "health/Saturating.h"
-#include "text/Utf.h"
+#include "core/base/Clock.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <vector>

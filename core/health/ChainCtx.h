@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/ChainDecision.h"
-#include "health/StallTrace.h"
-#include "health/Witness.h"
+#include "core/health/ChainDecision.h"
+#include "core/health/StallTrace.h"
+#include "core/health/Witness.h"
 
 #include <cstdint>
 #include <optional>

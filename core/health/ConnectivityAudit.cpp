@@ -1,8 +1,8 @@
-#include "health/ConnectivityAudit.h"
+#include "core/health/ConnectivityAudit.h"
 
-#include "health/NetKey.h"
-#include "health/Saturating.h"
-#include "health/SpeedTestEndpoint.h"
+#include "core/health/NetKey.h"
+#include "core/health/Saturating.h"
+#include "core/health/SpeedTestEndpoint.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/SpeedProbe.h"
+#include "core/health/SpeedProbe.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "health/ConnectivityProbe.h"
+#include "core/health/ConnectivityProbe.h"
 
-#include "health/ChunkReader.h"
-#include "net/Http.h"
+#include "core/health/ChunkReader.h"
+#include "core/net/Http.h"
 
 namespace ondrel {
 

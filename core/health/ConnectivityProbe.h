@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/ConnectivityAudit.h"
+#include "core/health/ConnectivityAudit.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "health/DecoderRepeat.h"
+#include "core/health/DecoderRepeat.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

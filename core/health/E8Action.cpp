@@ -1,6 +1,6 @@
-#include "health/E8Action.h"
+#include "core/health/E8Action.h"
 
-#include "health/E8Gate.h"
+#include "core/health/E8Gate.h"
 
 namespace ondrel {
 

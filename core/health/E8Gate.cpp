@@ -1,4 +1,4 @@
-#include "health/E8Gate.h"
+#include "core/health/E8Gate.h"
 
 namespace ondrel {
 

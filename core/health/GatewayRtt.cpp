@@ -1,4 +1,4 @@
-#include "health/GatewayRtt.h"
+#include "core/health/GatewayRtt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/GatewayProbeResult.h"
+#include "core/health/GatewayProbeResult.h"
 
 #include <cstdint>
 #include <optional>

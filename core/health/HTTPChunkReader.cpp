@@ -1,6 +1,6 @@
-#include "health/HTTPChunkReader.h"
+#include "core/health/HTTPChunkReader.h"
 
-#include "health/ProbeSession.h"
+#include "core/health/ProbeSession.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/ChunkReader.h"
-#include "net/Http.h"
+#include "core/health/ChunkReader.h"
+#include "core/net/Http.h"
 
 #include <condition_variable>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "health/HlsTraceTracker.h"
+#include "core/health/HlsTraceTracker.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/StallTrace.h"
-#include "health/StallTraceHls.h"
+#include "core/health/StallTrace.h"
+#include "core/health/StallTraceHls.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "health/IdleRttMeasure.h"
+#include "core/health/IdleRttMeasure.h"
 
 #include <algorithm>
 

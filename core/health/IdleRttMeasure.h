@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/IdleRttStore.h"
-#include "health/SpeedTestEndpoint.h"
-#include "health/TcpConnectTimer.h"
+#include "core/health/IdleRttStore.h"
+#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/TcpConnectTimer.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "health/IdleRttStore.h"
+#include "core/health/IdleRttStore.h"
 
-#include "base/Clock.h"
-#include "health/NetKey.h"
-#include "health/NumberText.h"
-#include "health/Saturating.h"
+#include "core/base/Clock.h"
+#include "core/health/NetKey.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
 
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
 
 #include <cstdint>
 #include <functional>

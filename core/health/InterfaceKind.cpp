@@ -1,4 +1,4 @@
-#include "health/InterfaceKind.h"
+#include "core/health/InterfaceKind.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "health/LinkColors.h"
+#include "core/health/LinkColors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "health/LinkHealth.h"
+#include "core/health/LinkHealth.h"
 
-#include "health/LinkHealthConst.h"
-#include "health/LinkInputs.h"
-#include "health/LinkScale.h"
-#include "health/Saturating.h"
+#include "core/health/LinkHealthConst.h"
+#include "core/health/LinkInputs.h"
+#include "core/health/LinkScale.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/LinkResult.h"
+#include "core/health/LinkResult.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "health/LinkRate.h"
+#include "core/health/LinkRate.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <cmath>
 #include <cstdio>

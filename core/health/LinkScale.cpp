@@ -1,11 +1,11 @@
-#include "health/LinkScale.h"
+#include "core/health/LinkScale.h"
 
-#include "health/LinkColors.h"
-#include "health/LinkHealthConst.h"
-#include "health/NumberText.h"
-#include "health/SpeedNumber.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
+#include "core/health/LinkColors.h"
+#include "core/health/LinkHealthConst.h"
+#include "core/health/NumberText.h"
+#include "core/health/SpeedNumber.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
 
 #include <algorithm>
 #include <cctype>

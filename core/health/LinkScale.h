@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/LinkInputs.h"
-#include "health/LinkResult.h"
+#include "core/health/LinkInputs.h"
+#include "core/health/LinkResult.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "health/LogOnChange.h"
+#include "core/health/LogOnChange.h"
 
 namespace ondrel {
 

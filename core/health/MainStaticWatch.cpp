@@ -1,6 +1,6 @@
-#include "health/MainStaticWatch.h"
+#include "core/health/MainStaticWatch.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/StaticPictureDetector.h"
+#include "core/health/StaticPictureDetector.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "health/ManualGate.h"
+#include "core/health/ManualGate.h"
 
-#include "base/Clock.h"
-#include "health/ByteBudget.h"
-#include "prefs/Preferences.h"
+#include "core/base/Clock.h"
+#include "core/health/ByteBudget.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel::ManualGate {
 

@@ -1,12 +1,12 @@
-#include "health/ManualSpeedTest.h"
+#include "core/health/ManualSpeedTest.h"
 
-#include "health/ManualTestResults.h"
-#include "health/NetPathWatch.h"
-#include "health/ProbeSession.h"
-#include "health/SpeedBackoff.h"
-#include "health/SpeedRefStore.h"
-#include "health/SpeedTestEndpoint.h"
-#include "prefs/Preferences.h"
+#include "core/health/ManualTestResults.h"
+#include "core/health/NetPathWatch.h"
+#include "core/health/ProbeSession.h"
+#include "core/health/SpeedBackoff.h"
+#include "core/health/SpeedRefStore.h"
+#include "core/health/SpeedTestEndpoint.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel {
 

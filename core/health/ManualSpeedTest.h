@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/ManualGate.h"
-#include "health/SpeedProbe.h"
+#include "core/health/ManualGate.h"
+#include "core/health/SpeedProbe.h"
 
 #include <cstdint>
 #include <functional>

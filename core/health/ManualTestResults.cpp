@@ -1,8 +1,8 @@
-#include "health/ManualTestResults.h"
+#include "core/health/ManualTestResults.h"
 
-#include "base/Clock.h"
-#include "health/ByteBudget.h"
-#include "prefs/Preferences.h"
+#include "core/base/Clock.h"
+#include "core/health/ByteBudget.h"
+#include "core/prefs/Preferences.h"
 
 #include <algorithm>
 #include <mutex>

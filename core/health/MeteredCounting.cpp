@@ -1,4 +1,4 @@
-#include "health/MeteredCounting.h"
+#include "core/health/MeteredCounting.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "health/MeteredVerdictDay.h"
+#include "core/health/MeteredVerdictDay.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "health/NetCapsCache.h"
+#include "core/health/NetCapsCache.h"
 
 #include <utility>
 

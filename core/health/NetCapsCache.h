@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/NetCaps.h"
+#include "core/health/NetCaps.h"
 
 #include <functional>
 #include <optional>

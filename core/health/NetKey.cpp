@@ -1,6 +1,6 @@
-#include "health/NetKey.h"
+#include "core/health/NetKey.h"
 
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 namespace ondrel {
 

@@ -1,11 +1,11 @@
-#include "health/NetKeyPrivacy.h"
+#include "core/health/NetKeyPrivacy.h"
 
-#include "base/SecureRandom.h"
-#include "health/NetKey.h"
-#include "health/NumberText.h"
-#include "health/Saturating.h"
-#include "health/Sha256Hex.h"
-#include "text/Utf.h"
+#include "core/base/SecureRandom.h"
+#include "core/health/NetKey.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
+#include "core/health/Sha256Hex.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/SpeedKv.h"
+#include "core/health/SpeedKv.h"
 
 #include <cstddef>
 #include <cstdint>

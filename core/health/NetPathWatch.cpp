@@ -1,6 +1,6 @@
-#include "health/NetPathWatch.h"
+#include "core/health/NetPathWatch.h"
 
-#include "health/NetworkKey.h"
+#include "core/health/NetworkKey.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
-#include "health/NetWatch.h"
+#include "core/health/NetWatch.h"
 
-#include "health/NetKey.h"
-#include "health/NetworkKey.h"
+#include "core/health/NetKey.h"
+#include "core/health/NetworkKey.h"
 
 namespace ondrel {
 

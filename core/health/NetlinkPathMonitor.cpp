@@ -1,7 +1,7 @@
-#include "health/NetlinkPathMonitor.h"
+#include "core/health/NetlinkPathMonitor.h"
 
-#include "health/NetlinkMessages.h"
-#include "health/NetlinkPathState.h"
+#include "core/health/NetlinkMessages.h"
+#include "core/health/NetlinkPathState.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/NetPath.h"
+#include "core/health/NetPath.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "health/NetlinkPathState.h"
+#include "core/health/NetlinkPathState.h"
 
-#include "health/AddressText.h"
+#include "core/health/AddressText.h"
 
 #include <algorithm>
 #include <linux/if_addr.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/InterfaceKind.h"
-#include "health/NetPath.h"
-#include "health/NetlinkMessages.h"
+#include "core/health/InterfaceKind.h"
+#include "core/health/NetPath.h"
+#include "core/health/NetlinkMessages.h"
 
 #include <functional>
 #include <map>

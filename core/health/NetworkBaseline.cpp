@@ -1,8 +1,8 @@
-#include "health/NetworkBaseline.h"
+#include "core/health/NetworkBaseline.h"
 
-#include "health/LinkHealthConst.h"
-#include "health/Quantile.h"
-#include "health/SpeedProbeSampler.h"
+#include "core/health/LinkHealthConst.h"
+#include "core/health/Quantile.h"
+#include "core/health/SpeedProbeSampler.h"
 
 #include <algorithm>
 

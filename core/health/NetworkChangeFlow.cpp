@@ -1,9 +1,9 @@
-#include "health/NetworkChangeFlow.h"
+#include "core/health/NetworkChangeFlow.h"
 
-#include "health/ConnectivityAudit.h"
-#include "health/StallChain.h"
-#include "health/StallProbeController.h"
-#include "trace/Trace.h"
+#include "core/health/ConnectivityAudit.h"
+#include "core/health/StallChain.h"
+#include "core/health/StallProbeController.h"
+#include "core/trace/Trace.h"
 
 namespace ondrel {
 

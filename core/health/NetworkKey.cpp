@@ -1,8 +1,8 @@
-#include "health/NetworkKey.h"
+#include "core/health/NetworkKey.h"
 
-#include "health/NetKey.h"
-#include "health/Sha256Hex.h"
-#include "text/Utf.h"
+#include "core/health/NetKey.h"
+#include "core/health/Sha256Hex.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "health/NetworkKeyCache.h"
+#include "core/health/NetworkKeyCache.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "health/NeverPlayedGate.h"
+#include "core/health/NeverPlayedGate.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/ChainDecision.h"
+#include "core/health/ChainDecision.h"
 
 #include <functional>
 

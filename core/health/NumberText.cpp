@@ -1,4 +1,4 @@
-#include "health/NumberText.h"
+#include "core/health/NumberText.h"
 
 #include <charconv>
 #include <cmath>

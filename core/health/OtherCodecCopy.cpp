@@ -1,4 +1,4 @@
-#include "health/OtherCodecCopy.h"
+#include "core/health/OtherCodecCopy.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "health/PlayerByteCount.h"
+#include "core/health/PlayerByteCount.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 

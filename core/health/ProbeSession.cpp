@@ -1,7 +1,7 @@
-#include "health/ProbeSession.h"
+#include "core/health/ProbeSession.h"
 
-#include "health/HTTPChunkReader.h"
-#include "text/Ascii.h"
+#include "core/health/HTTPChunkReader.h"
+#include "core/text/Ascii.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/ChunkReader.h"
-#include "health/ThreadSpawner.h"
-#include "net/Http.h"
+#include "core/health/ChunkReader.h"
+#include "core/health/ThreadSpawner.h"
+#include "core/net/Http.h"
 
 #include <condition_variable>
 #include <functional>

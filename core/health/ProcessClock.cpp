@@ -1,6 +1,6 @@
-#include "health/ProcessClock.h"
+#include "core/health/ProcessClock.h"
 
-#include "base/Clock.h"
+#include "core/base/Clock.h"
 
 #include <algorithm>
 #include <charconv>

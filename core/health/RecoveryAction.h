@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/RecoveryKind.h"
+#include "core/health/RecoveryKind.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "health/RecoveryKind.h"
+#include "core/health/RecoveryKind.h"
 
 namespace ondrel {
 

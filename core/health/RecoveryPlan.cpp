@@ -1,4 +1,4 @@
-#include "health/RecoveryPlan.h"
+#include "core/health/RecoveryPlan.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/ConnectivityAudit.h"
-#include "health/RecoveryAction.h"
-#include "health/StallTrace.h"
+#include "core/health/ConnectivityAudit.h"
+#include "core/health/RecoveryAction.h"
+#include "core/health/StallTrace.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "health/ReportTransport.h"
+#include "core/health/ReportTransport.h"
 
 namespace ondrel {
 

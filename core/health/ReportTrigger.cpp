@@ -1,6 +1,6 @@
-#include "health/ReportTrigger.h"
+#include "core/health/ReportTrigger.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/StallCluster.h"
+#include "core/health/StallCluster.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
-#include "health/ServerDelivery.h"
+#include "core/health/ServerDelivery.h"
 
-#include "health/NetKey.h"
-#include "health/Saturating.h"
+#include "core/health/NetKey.h"
+#include "core/health/Saturating.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/StallTick.h"
-#include "health/VerdictClass.h"
-#include "health/Witness.h"
+#include "core/health/StallTick.h"
+#include "core/health/VerdictClass.h"
+#include "core/health/Witness.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "health/Sha256Hex.h"
+#include "core/health/Sha256Hex.h"
 
-#include "base/Hex.h"
-#include "base/Sha256.h"
+#include "core/base/Hex.h"
+#include "core/base/Sha256.h"
 
 #include <algorithm>
 #include <stdexcept>

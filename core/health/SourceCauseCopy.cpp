@@ -1,4 +1,4 @@
-#include "health/SourceCauseCopy.h"
+#include "core/health/SourceCauseCopy.h"
 
 namespace ondrel {
 

@@ -1,11 +1,11 @@
-#include "health/SpeedBackoff.h"
+#include "core/health/SpeedBackoff.h"
 
-#include "base/Clock.h"
-#include "health/NumberText.h"
-#include "health/Saturating.h"
-#include "net/HttpDate.h"
-#include "prefs/Preferences.h"
-#include "text/Ascii.h"
+#include "core/base/Clock.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
+#include "core/net/HttpDate.h"
+#include "core/prefs/Preferences.h"
+#include "core/text/Ascii.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "health/SpeedKv.h"
+#include "core/health/SpeedKv.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "health/SpeedNumber.h"
+#include "core/health/SpeedNumber.h"
 
-#include "health/NumberText.h"
+#include "core/health/NumberText.h"
 
 #include <cmath>
 #include <cstdio>

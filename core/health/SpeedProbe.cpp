@@ -1,7 +1,7 @@
-#include "health/SpeedProbe.h"
+#include "core/health/SpeedProbe.h"
 
-#include "health/SpeedBackoff.h"
-#include "health/SpeedTestEndpoint.h"
+#include "core/health/SpeedBackoff.h"
+#include "core/health/SpeedTestEndpoint.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "health/ChainDecision.h"
-#include "health/ChunkReader.h"
-#include "health/SpeedProbeSampler.h"
-#include "health/VerdictOutcome.h"
+#include "core/health/ChainDecision.h"
+#include "core/health/ChunkReader.h"
+#include "core/health/SpeedProbeSampler.h"
+#include "core/health/VerdictOutcome.h"
 
 #include <cstdint>
 #include <functional>

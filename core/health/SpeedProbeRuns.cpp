@@ -1,8 +1,8 @@
-#include "health/PlayerByteCount.h"
-#include "health/SpeedBackoff.h"
-#include "health/SpeedProbe.h"
-#include "health/VerdictEngine.h"
-#include "net/Http.h"
+#include "core/health/PlayerByteCount.h"
+#include "core/health/SpeedBackoff.h"
+#include "core/health/SpeedProbe.h"
+#include "core/health/VerdictEngine.h"
+#include "core/net/Http.h"
 
 #include <algorithm>
 #include <deque>

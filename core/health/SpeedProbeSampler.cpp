@@ -1,4 +1,4 @@
-#include "health/SpeedProbeSampler.h"
+#include "core/health/SpeedProbeSampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "health/SpeedRefStore.h"
+#include "core/health/SpeedRefStore.h"
 
-#include "base/Clock.h"
-#include "health/NetKey.h"
-#include "health/NetPathWatch.h"
-#include "health/NumberText.h"
-#include "net/UrlCoding.h"
-#include "text/Utf.h"
+#include "core/base/Clock.h"
+#include "core/health/NetKey.h"
+#include "core/health/NetPathWatch.h"
+#include "core/health/NumberText.h"
+#include "core/net/UrlCoding.h"
+#include "core/text/Utf.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
-#include "health/SpeedReference.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
+#include "core/health/SpeedReference.h"
 
 #include <cstdint>
 #include <functional>

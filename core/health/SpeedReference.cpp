@@ -1,8 +1,8 @@
-#include "health/SpeedReference.h"
+#include "core/health/SpeedReference.h"
 
-#include "health/NumberText.h"
-#include "health/Saturating.h"
-#include "text/Utf.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <cmath>

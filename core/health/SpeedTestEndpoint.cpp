@@ -1,8 +1,8 @@
-#include "health/SpeedTestEndpoint.h"
+#include "core/health/SpeedTestEndpoint.h"
 
-#include "prefs/Preferences.h"
-#include "text/Ascii.h"
-#include "text/Utf.h"
+#include "core/prefs/Preferences.h"
+#include "core/text/Ascii.h"
+#include "core/text/Utf.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "health/SpeedVerdict.h"
+#include "core/health/SpeedVerdict.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "health/StallCardLogic.h"
+#include "core/health/StallCardLogic.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/SpeedReference.h"
-#include "health/StallProbeController.h"
+#include "core/health/SpeedReference.h"
+#include "core/health/StallProbeController.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "health/StallChain.h"
+#include "core/health/StallChain.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "health/ByteBudget.h"
-#include "health/ChainCtx.h"
-#include "health/ChainDecision.h"
-#include "health/StallEpisode.h"
-#include "health/StallLog.h"
-#include "health/TraceTracker.h"
-#include "health/WitnessBook.h"
+#include "core/health/ByteBudget.h"
+#include "core/health/ChainCtx.h"
+#include "core/health/ChainDecision.h"
+#include "core/health/StallEpisode.h"
+#include "core/health/StallLog.h"
+#include "core/health/TraceTracker.h"
+#include "core/health/WitnessBook.h"
 
 #include <cstdint>
 #include <functional>

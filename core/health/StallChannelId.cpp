@@ -1,6 +1,6 @@
-#include "health/StallChannelId.h"
+#include "core/health/StallChannelId.h"
 
-#include "base/Fnv1a.h"
+#include "core/base/Fnv1a.h"
 
 namespace ondrel {
 

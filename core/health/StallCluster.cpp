@@ -1,4 +1,4 @@
-#include "health/StallCluster.h"
+#include "core/health/StallCluster.h"
 
 namespace ondrel {
 

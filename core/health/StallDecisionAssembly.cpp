@@ -1,11 +1,11 @@
-#include "health/StallDecisionAssembly.h"
+#include "core/health/StallDecisionAssembly.h"
 
-#include "health/ConnectivityAudit.h"
-#include "health/NetKey.h"
-#include "health/NeverPlayedGate.h"
-#include "health/Saturating.h"
-#include "health/StallChain.h"
-#include "trace/Trace.h"
+#include "core/health/ConnectivityAudit.h"
+#include "core/health/NetKey.h"
+#include "core/health/NeverPlayedGate.h"
+#include "core/health/Saturating.h"
+#include "core/health/StallChain.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/ChainCtx.h"
-#include "health/StallInputs.h"
+#include "core/health/ChainCtx.h"
+#include "core/health/StallInputs.h"
 
 #include <functional>
 #include <optional>

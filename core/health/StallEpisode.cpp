@@ -1,9 +1,9 @@
-#include "health/StallEpisode.h"
+#include "core/health/StallEpisode.h"
 
-#include "health/NetKeyPrivacy.h"
-#include "health/NumberText.h"
-#include "health/Saturating.h"
-#include "net/UrlCoding.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
+#include "core/net/UrlCoding.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/ChainDecision.h"
-#include "health/StallTrace.h"
-#include "health/VerdictClass.h"
+#include "core/health/ChainDecision.h"
+#include "core/health/StallTrace.h"
+#include "core/health/VerdictClass.h"
 
 #include <cstdint>
 #include <optional>

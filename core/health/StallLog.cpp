@@ -1,7 +1,7 @@
-#include "health/StallLog.h"
+#include "core/health/StallLog.h"
 
-#include "health/Saturating.h"
-#include "health/WitnessBook.h"
+#include "core/health/Saturating.h"
+#include "core/health/WitnessBook.h"
 
 #include <algorithm>
 #include <set>

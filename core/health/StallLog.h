@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/ReportTrigger.h"
-#include "health/StallCluster.h"
-#include "health/StallTrace.h"
+#include "core/health/ReportTrigger.h"
+#include "core/health/StallCluster.h"
+#include "core/health/StallTrace.h"
 
 #include <cstdint>
 #include <functional>

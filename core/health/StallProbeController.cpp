@@ -1,7 +1,7 @@
-#include "health/StallProbeController.h"
+#include "core/health/StallProbeController.h"
 
-#include "base/Clock.h"
-#include "health/Saturating.h"
+#include "core/base/Clock.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <chrono>

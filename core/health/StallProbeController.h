@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/ChainDecision.h"
-#include "health/SpeedProbe.h"
-#include "health/VerdictOutcome.h"
+#include "core/health/ChainDecision.h"
+#include "core/health/SpeedProbe.h"
+#include "core/health/VerdictOutcome.h"
 
 #include <cstdint>
 #include <functional>

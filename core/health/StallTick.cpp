@@ -1,4 +1,4 @@
-#include "health/StallTick.h"
+#include "core/health/StallTick.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "health/StallTickRing.h"
+#include "core/health/StallTickRing.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/StallTick.h"
+#include "core/health/StallTick.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "health/StallTrace.h"
+#include "core/health/StallTrace.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/StallTrace.h"
-#include "health/TraceSignals.h"
+#include "core/health/StallTrace.h"
+#include "core/health/TraceSignals.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "health/StallTraceHls.h"
+#include "core/health/StallTraceHls.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/StallTrace.h"
+#include "core/health/StallTrace.h"
 
 #include <cstdint>
 #include <span>

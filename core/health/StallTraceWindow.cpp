@@ -1,4 +1,4 @@
-#include "health/StallTraceWindow.h"
+#include "core/health/StallTraceWindow.h"
 
 #include <algorithm>
 #include <vector>

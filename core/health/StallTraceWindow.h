@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/StallTick.h"
-#include "health/TraceWindow.h"
+#include "core/health/StallTick.h"
+#include "core/health/TraceWindow.h"
 
 #include <span>
 

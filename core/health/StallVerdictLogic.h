@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/VerdictClass.h"
-#include "health/VerdictOutcome.h"
+#include "core/health/VerdictClass.h"
+#include "core/health/VerdictOutcome.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "health/StaticPictureDetector.h"
+#include "core/health/StaticPictureDetector.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "health/StreamRate.h"
+#include "core/health/StreamRate.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "health/SuspectCopies.h"
+#include "core/health/SuspectCopies.h"
 
-#include "base/Clock.h"
-#include "health/NumberText.h"
-#include "health/Saturating.h"
-#include "net/UrlCoding.h"
-#include "text/Utf.h"
+#include "core/base/Clock.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
+#include "core/net/UrlCoding.h"
+#include "core/text/Utf.h"
 
 #include <charconv>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/KvStore.h"
+#include "core/health/KvStore.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "health/ThreadSpawner.h"
+#include "core/health/ThreadSpawner.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/StallTrace.h"
-#include "health/TraceWindow.h"
+#include "core/health/StallTrace.h"
+#include "core/health/TraceWindow.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "health/TraceTracker.h"
+#include "core/health/TraceTracker.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

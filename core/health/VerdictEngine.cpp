@@ -1,6 +1,6 @@
-#include "health/VerdictEngine.h"
+#include "core/health/VerdictEngine.h"
 
-#include "health/Quantile.h"
+#include "core/health/Quantile.h"
 
 #include <algorithm>
 #include <cmath>

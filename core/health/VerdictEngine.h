@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/SpeedProbeSampler.h"
-#include "health/SpeedReference.h"
-#include "health/VerdictOutcome.h"
+#include "core/health/SpeedProbeSampler.h"
+#include "core/health/SpeedReference.h"
+#include "core/health/VerdictOutcome.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "health/VerdictOutcome.h"
+#include "core/health/VerdictOutcome.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "health/WifiBand.h"
+#include "core/health/WifiBand.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "health/WifiSnapshot.h"
+#include "core/health/WifiSnapshot.h"
 
 namespace ondrel {
 

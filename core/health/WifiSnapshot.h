@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/WifiBand.h"
+#include "core/health/WifiBand.h"
 
 #include <optional>
 #include <string>

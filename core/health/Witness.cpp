@@ -1,4 +1,4 @@
-#include "health/Witness.h"
+#include "core/health/Witness.h"
 
 namespace ondrel {
 

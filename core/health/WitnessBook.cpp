@@ -1,7 +1,7 @@
-#include "health/WitnessBook.h"
+#include "core/health/WitnessBook.h"
 
-#include "health/NetKey.h"
-#include "health/Saturating.h"
+#include "core/health/NetKey.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

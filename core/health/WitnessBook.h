@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/Witness.h"
+#include "core/health/Witness.h"
 
 #include <cstdint>
 #include <deque>

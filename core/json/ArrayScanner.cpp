@@ -1,6 +1,6 @@
-#include "json/ArrayScanner.h"
+#include "core/json/ArrayScanner.h"
 
-#include "json/JsonText.h"
+#include "core/json/JsonText.h"
 #include <bit>
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 
-#include "text/Ascii.h"
+#include "core/text/Ascii.h"
 
 #include <charconv>
 #include <cmath>

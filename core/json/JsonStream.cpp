@@ -1,6 +1,6 @@
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 
-#include "json/ArrayScanner.h"
+#include "core/json/ArrayScanner.h"
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>

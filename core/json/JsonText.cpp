@@ -1,7 +1,7 @@
-#include "json/JsonText.h"
+#include "core/json/JsonText.h"
 
-#include "text/Utf.h"
-#include "text/Utf8Repair.h"
+#include "core/text/Utf.h"
+#include "core/text/Utf8Repair.h"
 
 #include <cmath>
 #include <cstdlib>

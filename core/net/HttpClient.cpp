@@ -1,5 +1,5 @@
-#include "net/Http.h"
-#include "text/Ascii.h"
+#include "core/net/Http.h"
+#include "core/text/Ascii.h"
 
 #include <algorithm>
 #include <cerrno>

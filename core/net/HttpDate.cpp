@@ -1,4 +1,4 @@
-#include "net/HttpDate.h"
+#include "core/net/HttpDate.h"
 
 #include <cmath>
 #include <unicode/smpdtfmt.h>

@@ -1,6 +1,6 @@
-#include "net/HttpLimits.h"
+#include "core/net/HttpLimits.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "net/UrlCoding.h"
+#include "core/net/UrlCoding.h"
 
-#include "base/Hex.h"
-#include "text/Utf.h"
+#include "core/base/Hex.h"
+#include "core/text/Utf.h"
 
 namespace ondrel::net {
 

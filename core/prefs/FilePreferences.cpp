@@ -1,5 +1,5 @@
-#include "base/Paths.h"
-#include "prefs/Preferences.h"
+#include "core/base/Paths.h"
+#include "core/prefs/Preferences.h"
 
 #include <cerrno>
 #include <cstring>

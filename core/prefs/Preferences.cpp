@@ -1,4 +1,4 @@
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <charconv>
 #include <cmath>

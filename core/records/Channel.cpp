@@ -1,6 +1,6 @@
-#include "records/Channel.h"
+#include "core/records/Channel.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 namespace ondrel {
 

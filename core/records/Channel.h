@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/RecordHash.h"
+#include "core/records/RecordHash.h"
 
 #include <cstdint>
 #include <optional>

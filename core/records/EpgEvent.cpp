@@ -1,6 +1,6 @@
-#include "records/EpgEvent.h"
+#include "core/records/EpgEvent.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "records/Playlist.h"
+#include "core/records/Playlist.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
-#include "db/Database.h"
-#include "records/FavList.h"
-#include "records/SyncState.h"
+#include "core/db/Database.h"
+#include "core/records/FavList.h"
+#include "core/records/SyncState.h"
 
 namespace ondrel {
 

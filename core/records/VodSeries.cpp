@@ -1,6 +1,6 @@
-#include "records/VodSeries.h"
+#include "core/records/VodSeries.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "reports/ConnectionReport.h"
+#include "core/reports/ConnectionReport.h"
 
 namespace ondrel {
 

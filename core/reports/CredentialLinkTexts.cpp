@@ -1,4 +1,4 @@
-#include "reports/CredentialLinkTexts.h"
+#include "core/reports/CredentialLinkTexts.h"
 
 namespace ondrel::CredentialLinkTexts {
 

@@ -1,4 +1,4 @@
-#include "reports/LoadedLatency.h"
+#include "core/reports/LoadedLatency.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/GatewayProbeResult.h"
-#include "health/GatewayRtt.h"
+#include "core/health/GatewayProbeResult.h"
+#include "core/health/GatewayRtt.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "reports/LoadedLatencyProbe.h"
+#include "core/reports/LoadedLatencyProbe.h"
 
-#include "health/GatewayRtt.h"
+#include "core/health/GatewayRtt.h"
 
 #include <chrono>
 #include <thread>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/SpeedTestEndpoint.h"
-#include "health/TcpConnectTimer.h"
-#include "reports/LoadedLatency.h"
+#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/TcpConnectTimer.h"
+#include "core/reports/LoadedLatency.h"
 
 #include <cstdint>
 #include <functional>

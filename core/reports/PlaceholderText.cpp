@@ -1,4 +1,4 @@
-#include "reports/PlaceholderText.h"
+#include "core/reports/PlaceholderText.h"
 
 namespace ondrel::placeholder {
 

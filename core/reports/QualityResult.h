@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/LinkColors.h"
-#include "reports/QualityLevel.h"
+#include "core/health/LinkColors.h"
+#include "core/reports/QualityLevel.h"
 
 #include <string>
 

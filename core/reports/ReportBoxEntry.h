@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportKind.h"
+#include "core/reports/ReportKind.h"
 
 #include <cstdint>
 #include <string>

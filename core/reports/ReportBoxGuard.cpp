@@ -1,6 +1,6 @@
-#include "reports/ReportBoxGuard.h"
+#include "core/reports/ReportBoxGuard.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 namespace ondrel {
 

@@ -1,14 +1,14 @@
-#include "reports/ReportBoxModel.h"
+#include "core/reports/ReportBoxModel.h"
 
-#include "health/SpeedNumber.h"
-#include "net/UrlCoding.h"
-#include "reports/CredentialLinkTexts.h"
-#include "reports/PlaceholderText.h"
-#include "reports/ReportClockText.h"
-#include "reports/ReportMoreTexts.h"
-#include "reports/ReportOffTexts.h"
-#include "reports/ReportTexts.h"
-#include "reports/StatusLineTexts.h"
+#include "core/health/SpeedNumber.h"
+#include "core/net/UrlCoding.h"
+#include "core/reports/CredentialLinkTexts.h"
+#include "core/reports/PlaceholderText.h"
+#include "core/reports/ReportClockText.h"
+#include "core/reports/ReportMoreTexts.h"
+#include "core/reports/ReportOffTexts.h"
+#include "core/reports/ReportTexts.h"
+#include "core/reports/StatusLineTexts.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/ReportInput.h"
-#include "reports/ReportKind.h"
+#include "core/reports/ReportInput.h"
+#include "core/reports/ReportKind.h"
 
 #include <array>
 #include <cstdint>

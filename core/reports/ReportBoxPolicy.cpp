@@ -1,7 +1,7 @@
-#include "reports/ReportBoxPolicy.h"
+#include "core/reports/ReportBoxPolicy.h"
 
-#include "health/Saturating.h"
-#include "reports/ReportHistory.h"
+#include "core/health/Saturating.h"
+#include "core/reports/ReportHistory.h"
 
 #include <algorithm>
 #include <array>

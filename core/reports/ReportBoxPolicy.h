@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/ConnectionReport.h"
-#include "reports/ReportBoxEntry.h"
+#include "core/reports/ConnectionReport.h"
+#include "core/reports/ReportBoxEntry.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "reports/ReportClockText.h"
+#include "core/reports/ReportClockText.h"
 
 #include <ctime>
 

@@ -1,9 +1,9 @@
-#include "reports/ReportFlow.h"
+#include "core/reports/ReportFlow.h"
 
-#include "health/NetKey.h"
-#include "health/NumberText.h"
-#include "reports/ReportHistoryStore.h"
-#include "trace/Trace.h"
+#include "core/health/NetKey.h"
+#include "core/health/NumberText.h"
+#include "core/reports/ReportHistoryStore.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <cmath>

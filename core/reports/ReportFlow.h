@@ -1,16 +1,16 @@
 #pragma once
 
-#include "health/GatewayRtt.h"
-#include "health/ReportTransport.h"
-#include "health/ReportTrigger.h"
-#include "health/StallTrace.h"
-#include "health/WifiSnapshot.h"
-#include "reports/ConnectionReport.h"
-#include "reports/LoadedLatency.h"
-#include "reports/ReportBoxEntry.h"
-#include "reports/ReportBoxModel.h"
-#include "reports/ReportBoxPolicy.h"
-#include "reports/ReportInput.h"
+#include "core/health/GatewayRtt.h"
+#include "core/health/ReportTransport.h"
+#include "core/health/ReportTrigger.h"
+#include "core/health/StallTrace.h"
+#include "core/health/WifiSnapshot.h"
+#include "core/reports/ConnectionReport.h"
+#include "core/reports/LoadedLatency.h"
+#include "core/reports/ReportBoxEntry.h"
+#include "core/reports/ReportBoxModel.h"
+#include "core/reports/ReportBoxPolicy.h"
+#include "core/reports/ReportInput.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "reports/ReportHistory.h"
+#include "core/reports/ReportHistory.h"
 
-#include "health/NumberText.h"
-#include "health/Saturating.h"
+#include "core/health/NumberText.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <set>

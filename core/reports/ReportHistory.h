@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportBoxEntry.h"
+#include "core/reports/ReportBoxEntry.h"
 
 #include <cstdint>
 #include <optional>

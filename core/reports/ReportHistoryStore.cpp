@@ -1,9 +1,9 @@
-#include "reports/ReportHistoryStore.h"
+#include "core/reports/ReportHistoryStore.h"
 
-#include "health/NetKey.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
-#include "prefs/Preferences.h"
+#include "core/health/NetKey.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ReportHistory.h"
+#include "core/reports/ReportHistory.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "reports/ReportInput.h"
+#include "core/reports/ReportInput.h"
 
 namespace ondrel {
 

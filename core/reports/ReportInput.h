@@ -1,11 +1,11 @@
 #pragma once
 
-#include "health/GatewayRtt.h"
-#include "health/ReportTransport.h"
-#include "health/ReportTrigger.h"
-#include "health/WifiSnapshot.h"
-#include "reports/LoadedLatency.h"
-#include "reports/ReportKind.h"
+#include "core/health/GatewayRtt.h"
+#include "core/health/ReportTransport.h"
+#include "core/health/ReportTrigger.h"
+#include "core/health/WifiSnapshot.h"
+#include "core/reports/LoadedLatency.h"
+#include "core/reports/ReportKind.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "reports/ReportKind.h"
+#include "core/reports/ReportKind.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "reports/ReportMoreTexts.h"
+#include "core/reports/ReportMoreTexts.h"
 
 namespace ondrel::ReportMoreTexts {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/LangTable.h"
+#include "core/reports/LangTable.h"
 
 #include <optional>
 #include <set>

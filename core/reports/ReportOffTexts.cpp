@@ -1,4 +1,4 @@
-#include "reports/ReportOffTexts.h"
+#include "core/reports/ReportOffTexts.h"
 
 namespace ondrel::ReportOffTexts {
 

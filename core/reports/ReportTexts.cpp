@@ -1,4 +1,4 @@
-#include "reports/ReportTexts.h"
+#include "core/reports/ReportTexts.h"
 
 namespace ondrel::ReportTexts {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/LoadedLatencyProbe.h"
+#include "core/reports/LoadedLatencyProbe.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "reports/Sentence.h"
+#include "core/reports/Sentence.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/VerdictClass.h"
+#include "core/health/VerdictClass.h"
 
 #include <cstdint>
 #include <optional>

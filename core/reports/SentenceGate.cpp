@@ -1,7 +1,7 @@
-#include "reports/SentenceGate.h"
+#include "core/reports/SentenceGate.h"
 
-#include "base/Clock.h"
-#include "health/Saturating.h"
+#include "core/base/Clock.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/Sentence.h"
+#include "core/reports/Sentence.h"
 
 #include <cstdint>
 #include <functional>

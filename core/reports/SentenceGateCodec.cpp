@@ -1,6 +1,6 @@
-#include "health/NumberText.h"
-#include "reports/SentenceGate.h"
-#include "text/Utf.h"
+#include "core/health/NumberText.h"
+#include "core/reports/SentenceGate.h"
+#include "core/text/Utf.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/ManualGate.h"
-#include "reports/LangTable.h"
+#include "core/health/ManualGate.h"
+#include "core/reports/LangTable.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "reports/SpeedTexts.h"
+#include "core/reports/SpeedTexts.h"
 
 namespace ondrel::SpeedTextsData {
 

@@ -1,6 +1,6 @@
-#include "reports/StallDiagnosis.h"
+#include "core/reports/StallDiagnosis.h"
 
-#include "reports/ReportClockText.h"
+#include "core/reports/ReportClockText.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "health/GatewayRtt.h"
-#include "health/ReportTransport.h"
-#include "health/WifiSnapshot.h"
+#include "core/health/GatewayRtt.h"
+#include "core/health/ReportTransport.h"
+#include "core/health/WifiSnapshot.h"
 
 #include <cstdint>
 #include <optional>

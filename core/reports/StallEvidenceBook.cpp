@@ -1,6 +1,6 @@
-#include "reports/StallEvidenceBook.h"
+#include "core/reports/StallEvidenceBook.h"
 
-#include "health/Saturating.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 

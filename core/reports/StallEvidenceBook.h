@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/StallEvidence.h"
+#include "core/reports/StallEvidence.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "reports/StallEvidenceCollector.h"
+#include "core/reports/StallEvidenceCollector.h"
 
 #include <exception>
 #include <vector>

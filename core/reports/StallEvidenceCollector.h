@@ -1,7 +1,7 @@
 #pragma once
 
-#include "health/GatewayProbeResult.h"
-#include "reports/StallEvidence.h"
+#include "core/health/GatewayProbeResult.h"
+#include "core/reports/StallEvidence.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "reports/StallSentencePicker.h"
+#include "core/reports/StallSentencePicker.h"
 
 namespace ondrel::StallSentencePicker {
 

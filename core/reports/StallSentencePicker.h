@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/Sentence.h"
-#include "reports/SentenceCtx.h"
+#include "core/reports/Sentence.h"
+#include "core/reports/SentenceCtx.h"
 
 namespace ondrel::StallSentencePicker {
 

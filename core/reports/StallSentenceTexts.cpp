@@ -1,4 +1,4 @@
-#include "reports/StallSentenceTexts.h"
+#include "core/reports/StallSentenceTexts.h"
 
 namespace ondrel::StallSentenceTexts {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/LangTable.h"
-#include "reports/Sentence.h"
+#include "core/reports/LangTable.h"
+#include "core/reports/Sentence.h"
 
 #include <optional>
 #include <set>

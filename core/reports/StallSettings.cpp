@@ -1,6 +1,6 @@
-#include "reports/StallSettings.h"
+#include "core/reports/StallSettings.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 namespace ondrel::StallSettings {
 

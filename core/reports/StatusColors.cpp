@@ -1,4 +1,4 @@
-#include "reports/StatusColors.h"
+#include "core/reports/StatusColors.h"
 
 #include <algorithm>
 #include <cmath>

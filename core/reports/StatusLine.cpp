@@ -1,7 +1,7 @@
-#include "reports/StatusLine.h"
+#include "core/reports/StatusLine.h"
 
-#include "reports/StatusLineTexts.h"
-#include "text/Ascii.h"
+#include "core/reports/StatusLineTexts.h"
+#include "core/text/Ascii.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "reports/StatusLineTexts.h"
+#include "core/reports/StatusLineTexts.h"
 
 namespace ondrel {
 

@@ -1,8 +1,8 @@
-#include "reports/StatusLines.h"
+#include "core/reports/StatusLines.h"
 
-#include "health/SpeedNumber.h"
-#include "reports/ReportTexts.h"
-#include "reports/StatusLineTexts.h"
+#include "core/health/SpeedNumber.h"
+#include "core/reports/ReportTexts.h"
+#include "core/reports/StatusLineTexts.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/RefusalNet.h"
-#include "reports/Sentence.h"
-#include "reports/StatusLine.h"
+#include "core/reports/RefusalNet.h"
+#include "core/reports/Sentence.h"
+#include "core/reports/StatusLine.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "reports/StreamQuality.h"
+#include "core/reports/StreamQuality.h"
 
-#include "health/LinkColors.h"
-#include "health/Saturating.h"
+#include "core/health/LinkColors.h"
+#include "core/health/Saturating.h"
 
 #include <algorithm>
 #include <array>

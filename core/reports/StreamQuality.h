@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/QualityLevel.h"
-#include "reports/QualityResult.h"
+#include "core/reports/QualityLevel.h"
+#include "core/reports/QualityResult.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "reports/StreamQualityTexts.h"
+#include "core/reports/StreamQualityTexts.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "reports/TrSuffix.h"
+#include "core/reports/TrSuffix.h"
 
 namespace ondrel::TrSuffix {
 

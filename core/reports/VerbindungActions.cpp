@@ -1,10 +1,10 @@
-#include "reports/VerbindungActions.h"
+#include "core/reports/VerbindungActions.h"
 
-#include "base/Clock.h"
-#include "health/SpeedRefStore.h"
-#include "prefs/Preferences.h"
-#include "reports/ReportHistoryStore.h"
-#include "reports/SentenceGate.h"
+#include "core/base/Clock.h"
+#include "core/health/SpeedRefStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/reports/ReportHistoryStore.h"
+#include "core/reports/SentenceGate.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/StallSettings.h"
+#include "core/reports/StallSettings.h"
 
 #include <cstdint>
 #include <functional>

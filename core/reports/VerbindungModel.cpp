@@ -1,4 +1,4 @@
-#include "reports/VerbindungModel.h"
+#include "core/reports/VerbindungModel.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "reports/VerbindungPage.h"
+#include "core/reports/VerbindungPage.h"
 
 namespace ondrel::VerbindungPage {
 

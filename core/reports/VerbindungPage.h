@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/StallSettings.h"
-#include "reports/VerbindungModel.h"
-#include "reports/VerbindungTexts.h"
+#include "core/reports/StallSettings.h"
+#include "core/reports/VerbindungModel.h"
+#include "core/reports/VerbindungTexts.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "reports/VerbindungPolicyTexts.h"
+#include "core/reports/VerbindungPolicyTexts.h"
 
 namespace ondrel::VerbindungPolicyTexts {
 

@@ -1,7 +1,7 @@
-#include "reports/VerbindungTexts.h"
+#include "core/reports/VerbindungTexts.h"
 
-#include "reports/PlaceholderText.h"
-#include "reports/VerbindungModel.h"
+#include "core/reports/PlaceholderText.h"
+#include "core/reports/VerbindungModel.h"
 
 #include <algorithm>
 

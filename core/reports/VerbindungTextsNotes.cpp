@@ -1,5 +1,5 @@
-#include "reports/VerbindungPolicyTexts.h"
-#include "reports/VerbindungTexts.h"
+#include "core/reports/VerbindungPolicyTexts.h"
+#include "core/reports/VerbindungTexts.h"
 
 #include <map>
 

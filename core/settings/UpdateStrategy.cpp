@@ -1,6 +1,6 @@
-#include "settings/UpdateStrategy.h"
+#include "core/settings/UpdateStrategy.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <array>
 #include <string>

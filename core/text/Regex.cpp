@@ -1,6 +1,6 @@
-#include "text/Regex.h"
+#include "core/text/Regex.h"
 
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 #include <atomic>
 #include <stdexcept>

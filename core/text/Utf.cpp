@@ -1,6 +1,6 @@
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
-#include "text/Trim.h"
+#include "core/text/Trim.h"
 
 #include <stdexcept>
 #include <unicode/normalizer2.h>

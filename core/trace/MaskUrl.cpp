@@ -1,5 +1,5 @@
-#include "text/Ascii.h"
-#include "trace/Trace.h"
+#include "core/text/Ascii.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
-#include "base/Clock.h"
-#include "base/Hex.h"
+#include "core/base/Clock.h"
+#include "core/base/Hex.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "update/PackageUrl.h"
+#include "core/update/PackageUrl.h"
 
-#include "net/Http.h"
+#include "core/net/Http.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>

@@ -1,4 +1,4 @@
-#include "update/TarReader.h"
+#include "core/update/TarReader.h"
 
 #include <algorithm>
 #include <array>

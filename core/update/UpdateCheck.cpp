@@ -1,9 +1,9 @@
-#include "update/UpdateCheck.h"
+#include "core/update/UpdateCheck.h"
 
-#include "net/UrlCoding.h"
-#include "update/PackageUrl.h"
+#include "core/net/UrlCoding.h"
+#include "core/update/PackageUrl.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 
 namespace ondrel::UpdateCheck {
 

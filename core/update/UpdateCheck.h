@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/Http.h"
-#include "update/UpdateInfo.h"
+#include "core/net/Http.h"
+#include "core/update/UpdateInfo.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "update/UpdateInstall.h"
+#include "core/update/UpdateInstall.h"
 
-#include "update/MappedFile.h"
-#include "update/PackageUrl.h"
-#include "update/UpdatePackage.h"
-#include "update/UpdateTarget.h"
+#include "core/update/MappedFile.h"
+#include "core/update/PackageUrl.h"
+#include "core/update/UpdatePackage.h"
+#include "core/update/UpdateTarget.h"
 
 #include <cstdlib>
 #include <system_error>

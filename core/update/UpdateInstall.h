@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/Http.h"
-#include "update/UpdateInfo.h"
-#include "update/UpdateSignature.h"
+#include "core/net/Http.h"
+#include "core/update/UpdateInfo.h"
+#include "core/update/UpdateSignature.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "update/UpdateOffer.h"
+#include "core/update/UpdateOffer.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "update/UpdateInfo.h"
+#include "core/update/UpdateInfo.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "update/UpdatePackage.h"
+#include "core/update/UpdatePackage.h"
 
-#include "update/TarReader.h"
+#include "core/update/TarReader.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "update/UpdateRelaunch.h"
+#include "core/update/UpdateRelaunch.h"
 
-#include "update/UpdateTarget.h"
+#include "core/update/UpdateTarget.h"
 
 #include <cerrno>
 #include <cstring>

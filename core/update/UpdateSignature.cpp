@@ -1,6 +1,6 @@
-#include "update/UpdateSignature.h"
+#include "core/update/UpdateSignature.h"
 
-#include "net/UrlCoding.h"
+#include "core/net/UrlCoding.h"
 
 #include <memory>
 #include <openssl/evp.h>

@@ -1,4 +1,4 @@
-#include "update/UpdateSwap.h"
+#include "core/update/UpdateSwap.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "update/UpdateTarget.h"
+#include "core/update/UpdateTarget.h"
 
-#include "update/UpdatePackage.h"
+#include "core/update/UpdatePackage.h"
 
 #include <string>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "vod/CatalogItem.h"
+#include "core/vod/CatalogItem.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 namespace ondrel {
 

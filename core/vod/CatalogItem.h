@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vod/CatalogKind.h"
+#include "core/vod/CatalogKind.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "text/Regex.h"
-#include "text/Trim.h"
-#include "vod/SeriesDetail.h"
+#include "core/text/Regex.h"
+#include "core/text/Trim.h"
+#include "core/vod/SeriesDetail.h"
 
 #include <cstdio>
 

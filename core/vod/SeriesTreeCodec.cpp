@@ -1,4 +1,4 @@
-#include "vod/SeriesTreeCodec.h"
+#include "core/vod/SeriesTreeCodec.h"
 
 #include <nlohmann/json.hpp>
 

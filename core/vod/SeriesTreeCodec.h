@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vod/SeriesDetail.h"
+#include "core/vod/SeriesDetail.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "vod/VodCardKey.h"
+#include "core/vod/VodCardKey.h"
 
-#include "lists/naming/LangPrefix.h"
-#include "lists/naming/SearchNorm.h"
-#include "text/Regex.h"
-#include "text/Utf.h"
+#include "core/lists/naming/LangPrefix.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/text/Regex.h"
+#include "core/text/Utf.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,10 +1,10 @@
-#include "vod/VodTitle.h"
+#include "core/vod/VodTitle.h"
 
-#include "lists/naming/ChannelNaming.h"
-#include "text/Ascii.h"
-#include "text/Regex.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/text/Ascii.h"
+#include "core/text/Regex.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf.h"
 
 #include <unordered_set>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "demo/DemoCatalog.h"
-#include "demo/DemoGuide.h"
-#include "demo/DemoHttp.h"
-#include "demo/DemoM3u.h"
-#include "demo/DemoMedia.h"
-#include "demo/DemoServices.h"
-#include "demo/DemoText.h"
-#include "net/Http.h"
-#include "sources/m3u/M3UParser.h"
-#include "support/TempDir.h"
+#include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoGuide.h"
+#include "tools/demo/DemoHttp.h"
+#include "tools/demo/DemoM3u.h"
+#include "tools/demo/DemoMedia.h"
+#include "tools/demo/DemoServices.h"
+#include "tools/demo/DemoText.h"
+#include "core/net/Http.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,13 +1,13 @@
 #include "ChildProcess.h"
-#include "base/Clock.h"
-#include "demo/DemoHttp.h"
-#include "demo/DemoServices.h"
-#include "prefs/Preferences.h"
-#include "shell/App.h"
-#include "shell/Kanit.h"
-#include "sources/panel/PanelClient.h"
-#include "support/TempDir.h"
-#include "trace/Trace.h"
+#include "core/base/Clock.h"
+#include "tools/demo/DemoHttp.h"
+#include "tools/demo/DemoServices.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/App.h"
+#include "app/shell/Kanit.h"
+#include "core/sources/panel/PanelClient.h"
+#include "tests/support/TempDir.h"
+#include "core/trace/Trace.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Channel name cleaning, variant keys and the search normal form over any bytes.
 #include "FuzzCheck.h"
-#include "lists/naming/ChannelNaming.h"
-#include "lists/naming/ChannelVariant.h"
-#include "lists/naming/SearchNorm.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <cstddef>
 #include <cstdint>

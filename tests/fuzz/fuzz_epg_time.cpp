@@ -1,8 +1,8 @@
 // Guide time texts and programme text tidying over any bytes.
 #include "FuzzCheck.h"
-#include "guide/EpgText.h"
-#include "guide/EpgTime.h"
-#include "text/Trim.h"
+#include "core/guide/EpgText.h"
+#include "core/guide/EpgTime.h"
+#include "core/text/Trim.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Inflation of gzip guide downloads: member headers, several members, cut-off data.
-#include "guide/Gzip.h"
+#include "core/guide/Gzip.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // none of them may throw, whatever the value.
 #include "FuzzCheck.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 // byte scanner fed in small chunks must agree on every object and on the error.
 #include "FuzzCheck.h"
 
-#include "json/ArrayScanner.h"
-#include "json/JsonFields.h"
-#include "json/JsonStream.h"
+#include "core/json/ArrayScanner.h"
+#include "core/json/JsonFields.h"
+#include "core/json/JsonStream.h"
 #include <cstddef>
 #include <cstdint>
 #include <sstream>

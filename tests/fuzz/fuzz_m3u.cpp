@@ -1,9 +1,9 @@
 // The whole M3U parser over any bytes: it is a pure function of the text, and whatever it
 // answers is valid UTF-8.
 #include "FuzzCheck.h"
-#include "sources/m3u/M3UParser.h"
-#include "sources/m3u/M3UText.h"
-#include "text/Utf8Repair.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Utf8Repair.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
 // The M3U line and address rules, the catch-up attributes and templates, and the UTF-8
 // helpers, each over one repaired line.
 #include "FuzzCheck.h"
-#include "sources/catchup/M3UCatchup.h"
-#include "sources/m3u/M3UParser.h"
-#include "sources/m3u/M3UPatterns.h"
-#include "sources/m3u/M3UText.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
-#include "text/Utf8Repair.h"
+#include "core/sources/catchup/M3UCatchup.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UPatterns.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf8Repair.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Address masking for traces and error texts: whatever the address, the account it carries
 // in any Xtream form never reaches the output.
 #include "FuzzCheck.h"
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
 #include <cctype>
 #include <cstddef>

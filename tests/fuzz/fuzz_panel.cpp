@@ -1,7 +1,7 @@
 // The web panel's answer readers, documented as never failing, over any JSON answer, and the
 // reading of an Xtream "get.php" address.
 #include "FuzzCheck.h"
-#include "sources/panel/PanelClient.h"
+#include "core/sources/panel/PanelClient.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The XMLTV reader over any document, with and without a channel filter and with small
 // batches so hand-overs happen mid-document.
 #include "FuzzCheck.h"
-#include "guide/XMLTVParser.h"
+#include "core/guide/XMLTVParser.h"
 
 #include <cstddef>
 #include <cstdint>

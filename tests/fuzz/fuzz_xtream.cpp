@@ -1,11 +1,11 @@
 // The Xtream client's answer readers: listings, film and series details, catch-up days,
 // categories, base64 texts and "Date" headers, over any body.
 #include "FuzzCheck.h"
-#include "lists/naming/ChannelAliases.h"
-#include "sources/xtream/XtreamCatalog.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamClient.h"
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
 // The section parsers over a downloaded stream array and its category answer. Input:
 // the category answer, a NUL byte, then the stream array (without a NUL, no categories).
 #include "FuzzCheck.h"
-#include "lists/naming/ChannelAliases.h"
-#include "sources/xtream/XtreamCatalog.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/sources/xtream/XtreamCatalog.h"
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

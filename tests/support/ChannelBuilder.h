@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Channel.h"
+#include "core/records/Channel.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "support/GoldenText.h"
+#include "tests/support/GoldenText.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "support/TraceCapture.h"
+#include "tests/support/TraceCapture.h"
 
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <string_view>

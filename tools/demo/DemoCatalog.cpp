@@ -1,7 +1,7 @@
-#include "demo/DemoCatalog.h"
+#include "tools/demo/DemoCatalog.h"
 
-#include "gen/Names.h"
-#include "gen/Rng.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "demo/DemoGuide.h"
+#include "tools/demo/DemoGuide.h"
 
-#include "base/Fnv1a.h"
-#include "demo/DemoText.h"
-#include "gen/Rng.h"
+#include "core/base/Fnv1a.h"
+#include "tools/demo/DemoText.h"
+#include "bench/gen/Rng.h"
 
 #include <array>
 

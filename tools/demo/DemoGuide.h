@@ -1,6 +1,6 @@
 #pragma once
 
-#include "demo/DemoCatalog.h"
+#include "tools/demo/DemoCatalog.h"
 
 #include <cstdint>
 #include <map>

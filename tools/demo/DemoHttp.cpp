@@ -1,8 +1,8 @@
-#include "demo/DemoHttp.h"
+#include "tools/demo/DemoHttp.h"
 
-#include "demo/DemoImages.h"
-#include "demo/DemoText.h"
-#include "net/HttpDate.h"
+#include "tools/demo/DemoImages.h"
+#include "tools/demo/DemoText.h"
+#include "core/net/HttpDate.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "demo/DemoCatalog.h"
-#include "demo/DemoGuide.h"
-#include "support/HttpTestServer.h"
+#include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoGuide.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
-#include "demo/DemoImages.h"
+#include "tools/demo/DemoImages.h"
 
-#include "base/Fnv1a.h"
-#include "demo/DemoText.h"
+#include "core/base/Fnv1a.h"
+#include "tools/demo/DemoText.h"
 
 #include <cctype>
 

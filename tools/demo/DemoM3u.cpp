@@ -1,6 +1,6 @@
-#include "demo/DemoM3u.h"
+#include "tools/demo/DemoM3u.h"
 
-#include "demo/DemoHttp.h"
+#include "tools/demo/DemoHttp.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "demo/DemoCatalog.h"
-#include "demo/DemoGuide.h"
-#include "demo/DemoMedia.h"
-#include "support/HttpTestServer.h"
+#include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoGuide.h"
+#include "tools/demo/DemoMedia.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "demo/DemoMedia.h"
+#include "tools/demo/DemoMedia.h"
 
-#include "demo/DemoCatalog.h"
+#include "tools/demo/DemoCatalog.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "demo/DemoServices.h"
+#include "tools/demo/DemoServices.h"
 
 #include <exception>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "demo/DemoCatalog.h"
-#include "demo/DemoGuide.h"
-#include "demo/DemoM3u.h"
-#include "demo/DemoMedia.h"
-#include "demo/DemoXtream.h"
-#include "panel/PanelStandin.h"
+#include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoGuide.h"
+#include "tools/demo/DemoM3u.h"
+#include "tools/demo/DemoMedia.h"
+#include "tools/demo/DemoXtream.h"
+#include "tools/panel/PanelStandin.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "demo/DemoText.h"
+#include "tools/demo/DemoText.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "demo/DemoXtream.h"
+#include "tools/demo/DemoXtream.h"
 
-#include "demo/DemoHttp.h"
+#include "tools/demo/DemoHttp.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "demo/DemoCatalog.h"
-#include "demo/DemoGuide.h"
-#include "demo/DemoMedia.h"
-#include "demo/DemoXtreamAnswers.h"
-#include "support/HttpTestServer.h"
+#include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoGuide.h"
+#include "tools/demo/DemoMedia.h"
+#include "tools/demo/DemoXtreamAnswers.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "demo/DemoXtreamAnswers.h"
+#include "tools/demo/DemoXtreamAnswers.h"
 
-#include "demo/DemoText.h"
+#include "tools/demo/DemoText.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "demo/DemoCatalog.h"
-#include "demo/DemoGuide.h"
+#include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoGuide.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

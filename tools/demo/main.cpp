@@ -1,9 +1,9 @@
 // ondrel-demo: the demo provider on loopback (web panel, Xtream server, M3U host, guide and test
 // streams) until it is stopped. `make run` starts it beside the player.
-#include "demo/DemoHttp.h"
-#include "demo/DemoServices.h"
-#include "prefs/Preferences.h"
-#include "sources/panel/PanelClient.h"
+#include "tools/demo/DemoHttp.h"
+#include "tools/demo/DemoServices.h"
+#include "core/prefs/Preferences.h"
+#include "core/sources/panel/PanelClient.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "panel/PanelStandin.h"
+#include "tools/panel/PanelStandin.h"
 
 namespace ondrel::tools {
 namespace {

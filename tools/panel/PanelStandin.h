@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/HttpTestServer.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <cstdint>
 #include <map>

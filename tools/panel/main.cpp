@@ -1,6 +1,6 @@
 // The web-panel stand-in as a program: serves the devices of a JSON file on loopback until
 // it is stopped, and prints the address to give the player as "panel_base_url".
-#include "panel/PanelStandin.h"
+#include "tools/panel/PanelStandin.h"
 
 #include <csignal>
 #include <cstring>

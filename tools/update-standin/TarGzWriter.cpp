@@ -1,4 +1,4 @@
-#include "update-standin/TarGzWriter.h"
+#include "tools/update-standin/TarGzWriter.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "update-standin/UpdateSigner.h"
+#include "tools/update-standin/UpdateSigner.h"
 
 #include <openssl/evp.h>
 #include <stdexcept>

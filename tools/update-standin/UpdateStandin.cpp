@@ -1,6 +1,6 @@
-#include "update-standin/UpdateStandin.h"
+#include "tools/update-standin/UpdateStandin.h"
 
-#include "update-standin/TarGzWriter.h"
+#include "tools/update-standin/TarGzWriter.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/HttpTestServer.h"
-#include "update-standin/UpdateSigner.h"
+#include "tests/support/HttpTestServer.h"
+#include "tools/update-standin/UpdateSigner.h"
 
 #include <cstdint>
 #include <map>

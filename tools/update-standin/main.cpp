@@ -1,7 +1,7 @@
 // The update-service stand-in as a program: offers one version of a program packed from a
 // file and serves the signed package on loopback until it is stopped. Prints the base address
 // and the public key to build the player with (ONDREL_UPDATE_BASE_URL, ONDREL_UPDATE_PUBKEY).
-#include "update-standin/UpdateStandin.h"
+#include "tools/update-standin/UpdateStandin.h"
 
 #include <csignal>
 #include <cstring>

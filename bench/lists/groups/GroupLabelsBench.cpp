@@ -1,5 +1,5 @@
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

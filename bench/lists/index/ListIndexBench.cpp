@@ -1,8 +1,8 @@
-#include "gen/Names.h"
-#include "gen/Rng.h"
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/index/ListIndex.h"
-#include "lists/index/ListIndexHolder.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/index/ListIndex.h"
+#include "core/lists/index/ListIndexHolder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "gen/Names.h"
-#include "gen/Rng.h"
-#include "lists/naming/SearchNorm.h"
+#include "bench/gen/Names.h"
+#include "bench/gen/Rng.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

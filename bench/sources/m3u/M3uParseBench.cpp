@@ -1,8 +1,8 @@
-#include "gen/BenchInput.h"
-#include "gen/M3uGen.h"
-#include "records/RecordHash.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3UParser.h"
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/M3uGen.h"
+#include "core/records/RecordHash.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3UParser.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

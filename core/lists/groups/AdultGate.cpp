@@ -1,7 +1,7 @@
-#include "lists/groups/AdultGate.h"
+#include "core/lists/groups/AdultGate.h"
 
-#include "db/Database.h"
-#include "text/Utf.h"
+#include "core/db/Database.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <stdexcept>

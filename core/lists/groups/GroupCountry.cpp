@@ -1,9 +1,9 @@
-#include "lists/groups/GroupCountry.h"
+#include "core/lists/groups/GroupCountry.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/TvGroupLabels.h"
-#include "prefs/Preferences.h"
-#include "text/Utf.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/prefs/Preferences.h"
+#include "core/text/Utf.h"
 
 namespace ondrel::GroupCountry {
 

@@ -1,6 +1,6 @@
-#include "lists/groups/GroupData.h"
+#include "core/lists/groups/GroupData.h"
 
-#include "lists/groups/GroupText.h"
+#include "core/lists/groups/GroupText.h"
 
 namespace ondrel {
 namespace {

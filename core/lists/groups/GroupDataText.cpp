@@ -1,4 +1,4 @@
-#include "lists/groups/GroupData.h"
+#include "core/lists/groups/GroupData.h"
 
 // The fixed vocabulary of the group decoder. Order matters where a lookup keeps the first entry.
 namespace ondrel::GroupData {

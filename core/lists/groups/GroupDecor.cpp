@@ -1,8 +1,8 @@
-#include "lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecor.h"
 
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupText.h"
-#include "lists/naming/ChannelNaming.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/naming/ChannelNaming.h"
 
 #include <unicode/uchar.h>
 

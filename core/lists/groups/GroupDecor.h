@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/groups/GroupData.h"
+#include "core/lists/groups/GroupData.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupText.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
-#include "lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupDecorRules.h"
 
-#include "lists/groups/GroupText.h"
-#include "lists/groups/LangWords.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/LangWords.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/Rx.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/Rx.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupText.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 namespace ondrel::GroupDecor {
 namespace rules {

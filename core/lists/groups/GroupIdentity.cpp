@@ -1,4 +1,4 @@
-#include "lists/groups/GroupIdentity.h"
+#include "core/lists/groups/GroupIdentity.h"
 
 namespace ondrel {
 

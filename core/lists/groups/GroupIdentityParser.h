@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/groups/GroupIdentity.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/GroupIdentity.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "base/ParallelSlices.h"
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/groups/GroupText.h"
+#include "core/base/ParallelSlices.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <algorithm>
 #include <set>

@@ -1,11 +1,11 @@
-#include "lists/groups/GroupData.h"
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/groups/GroupText.h"
-#include "lists/groups/LangWords.h"
-#include "lists/groups/Rx.h"
-#include "text/Utf.h"
+#include "core/lists/groups/GroupData.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/LangWords.h"
+#include "core/lists/groups/Rx.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <unicode/uchar.h>

@@ -1,7 +1,7 @@
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/groups/GroupText.h"
-#include "lists/groups/Rx.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/Rx.h"
 
 #include <memory>
 #include <mutex>

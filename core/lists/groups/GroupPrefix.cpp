@@ -1,7 +1,7 @@
-#include "lists/groups/GroupPrefix.h"
+#include "core/lists/groups/GroupPrefix.h"
 
-#include "text/Regex.h"
-#include "text/Utf.h"
+#include "core/text/Regex.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "lists/groups/GroupTable.h"
+#include "core/lists/groups/GroupTable.h"
 
-#include "base/ParallelSlices.h"
-#include "lists/groups/AdultGate.h"
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/naming/ChannelNaming.h"
+#include "core/base/ParallelSlices.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/naming/ChannelNaming.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "lists/groups/GroupText.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>

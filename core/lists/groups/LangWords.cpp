@@ -1,6 +1,6 @@
-#include "lists/groups/LangWords.h"
+#include "core/lists/groups/LangWords.h"
 
-#include "lists/groups/GroupText.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <unicode/uchar.h>
 

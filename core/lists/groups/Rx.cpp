@@ -1,6 +1,6 @@
-#include "lists/groups/Rx.h"
+#include "core/lists/groups/Rx.h"
 
-#include "lists/groups/GroupText.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <cstdio>
 #include <cstdlib>

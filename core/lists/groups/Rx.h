@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Regex.h"
+#include "core/text/Regex.h"
 
 #include <optional>
 #include <string>

@@ -1,14 +1,14 @@
-#include "lists/index/LI.h"
+#include "core/lists/index/LI.h"
 
-#include "lists/groups/AdultGate.h"
-#include "lists/groups/GroupDecor.h"
-#include "lists/index/ListIndexHolder.h"
-#include "lists/naming/ChannelNaming.h"
-#include "lists/naming/ChannelTitle.h"
-#include "lists/naming/ChannelVariant.h"
-#include "lists/naming/SearchNorm.h"
-#include "lists/naming/SectionWords.h"
-#include "text/Utf.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/index/ListIndexHolder.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/naming/ChannelTitle.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/lists/naming/SectionWords.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <mutex>

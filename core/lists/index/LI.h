@@ -1,10 +1,10 @@
 #pragma once
 
-#include "lists/groups/GroupIdentity.h"
-#include "lists/groups/GroupTable.h"
-#include "lists/groups/TvGroupLabels.h"
-#include "records/Channel.h"
-#include "records/VodSeries.h"
+#include "core/lists/groups/GroupIdentity.h"
+#include "core/lists/groups/GroupTable.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/records/Channel.h"
+#include "core/records/VodSeries.h"
 
 #include <cstddef>
 #include <cstdint>

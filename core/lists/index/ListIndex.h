@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lists/groups/GroupTable.h"
-#include "lists/index/LiveLayer.h"
-#include "lists/naming/ChannelAliases.h"
-#include "records/Channel.h"
+#include "core/lists/groups/GroupTable.h"
+#include "core/lists/index/LiveLayer.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/records/Channel.h"
 
 #include <cstdint>
 #include <memory>

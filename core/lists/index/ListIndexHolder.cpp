@@ -1,7 +1,7 @@
-#include "lists/index/ListIndexHolder.h"
+#include "core/lists/index/ListIndexHolder.h"
 
-#include "base/Uuid.h"
-#include "base/WorkerPool.h"
+#include "core/base/Uuid.h"
+#include "core/base/WorkerPool.h"
 
 #include <future>
 #include <pthread.h>

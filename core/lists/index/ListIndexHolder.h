@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lists/index/ListIndex.h"
-#include "lists/naming/ChannelAliases.h"
+#include "core/lists/index/ListIndex.h"
+#include "core/lists/naming/ChannelAliases.h"
 
 #include <cstdint>
 #include <functional>

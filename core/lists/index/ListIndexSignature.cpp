@@ -1,6 +1,6 @@
-#include "lists/index/ListIndexSignature.h"
+#include "core/lists/index/ListIndexSignature.h"
 
-#include "base/SecureRandom.h"
+#include "core/base/SecureRandom.h"
 
 #include <array>
 #include <cstring>

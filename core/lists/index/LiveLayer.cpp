@@ -1,13 +1,13 @@
-#include "lists/index/LiveLayer.h"
+#include "core/lists/index/LiveLayer.h"
 
-#include "base/ParallelSlices.h"
-#include "lists/groups/GroupDecor.h"
-#include "lists/index/LiveLayerCollator.h"
-#include "lists/naming/ChannelNaming.h"
-#include "lists/naming/ChannelTitle.h"
-#include "lists/naming/ChannelVariant.h"
-#include "lists/naming/SearchNorm.h"
-#include "text/Utf.h"
+#include "core/base/ParallelSlices.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/index/LiveLayerCollator.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/naming/ChannelTitle.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <atomic>

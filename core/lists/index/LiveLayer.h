@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lists/groups/GroupTable.h"
-#include "lists/naming/ChannelAliases.h"
-#include "records/Channel.h"
+#include "core/lists/groups/GroupTable.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/records/Channel.h"
 
 #include <cstdint>
 #include <memory>

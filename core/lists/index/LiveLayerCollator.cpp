@@ -1,4 +1,4 @@
-#include "lists/index/LiveLayerCollator.h"
+#include "core/lists/index/LiveLayerCollator.h"
 
 #include <map>
 #include <unicode/coll.h>

@@ -1,6 +1,6 @@
-#include "lists/index/WildcardIndex.h"
+#include "core/lists/index/WildcardIndex.h"
 
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 namespace ondrel::ChannelVariant {
 

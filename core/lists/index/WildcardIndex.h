@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/naming/ChannelVariant.h"
+#include "core/lists/naming/ChannelVariant.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "lists/naming/ChannelAliases.h"
+#include "core/lists/naming/ChannelAliases.h"
 
-#include "lists/naming/ChannelVariant.h"
-#include "text/Utf.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "core/text/Utf.h"
 
 #include <nlohmann/json.hpp>
 

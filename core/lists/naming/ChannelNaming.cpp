@@ -1,8 +1,8 @@
-#include "lists/naming/ChannelNaming.h"
+#include "core/lists/naming/ChannelNaming.h"
 
-#include "lists/groups/GroupText.h"
-#include "lists/groups/LangWords.h"
-#include "text/Utf.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/LangWords.h"
+#include "core/text/Utf.h"
 
 #include <array>
 #include <string_view>

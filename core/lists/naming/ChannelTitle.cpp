@@ -1,11 +1,11 @@
-#include "lists/naming/ChannelTitle.h"
+#include "core/lists/naming/ChannelTitle.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupText.h"
-#include "lists/groups/Rx.h"
-#include "lists/groups/TvGroupLabels.h"
-#include "lists/naming/ChannelNaming.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/Rx.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/naming/ChannelNaming.h"
 
 #include <algorithm>
 #include <unicode/uchar.h>

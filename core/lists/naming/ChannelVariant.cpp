@@ -1,7 +1,7 @@
-#include "lists/naming/ChannelVariant.h"
+#include "core/lists/naming/ChannelVariant.h"
 
-#include "lists/naming/SearchNorm.h"
-#include "text/Utf.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/text/Utf.h"
 
 #include <array>
 #include <unordered_map>

@@ -1,7 +1,7 @@
-#include "lists/naming/LangPrefix.h"
+#include "core/lists/naming/LangPrefix.h"
 
-#include "lists/naming/ChannelNaming.h"
-#include "text/Utf.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/text/Utf.h"
 
 namespace ondrel::LangPrefix {
 

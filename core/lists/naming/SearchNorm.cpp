@@ -1,6 +1,6 @@
-#include "lists/naming/SearchNorm.h"
+#include "core/lists/naming/SearchNorm.h"
 
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>

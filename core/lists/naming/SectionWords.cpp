@@ -1,7 +1,7 @@
-#include "lists/naming/SectionWords.h"
+#include "core/lists/naming/SectionWords.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "text/Utf.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <map>

@@ -1,8 +1,8 @@
-#include "lists/order/ListSortSpoken.h"
+#include "core/lists/order/ListSortSpoken.h"
 
-#include "lists/index/LI.h"
-#include "text/Regex.h"
-#include "text/Utf.h"
+#include "core/lists/index/LI.h"
+#include "core/text/Regex.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <unicode/locid.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lists/groups/GroupIdentity.h"
+#include "core/lists/groups/GroupIdentity.h"
 
 #include <array>
 #include <functional>

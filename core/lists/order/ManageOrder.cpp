@@ -1,4 +1,4 @@
-#include "lists/order/ManageOrder.h"
+#include "core/lists/order/ManageOrder.h"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
-#include "lists/order/RegionalSiblings.h"
+#include "core/lists/order/RegionalSiblings.h"
 
-#include "lists/naming/ChannelVariant.h"
-#include "text/Utf.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "core/text/Utf.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>

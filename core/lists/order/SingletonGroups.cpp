@@ -1,9 +1,9 @@
-#include "lists/order/SingletonGroups.h"
+#include "core/lists/order/SingletonGroups.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/index/LI.h"
-#include "lists/naming/SectionWords.h"
-#include "text/Utf.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/index/LI.h"
+#include "core/lists/naming/SectionWords.h"
+#include "core/text/Utf.h"
 
 #include <unicode/uchar.h>
 #include <unordered_map>

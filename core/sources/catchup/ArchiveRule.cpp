@@ -1,4 +1,4 @@
-#include "sources/catchup/ArchiveRule.h"
+#include "core/sources/catchup/ArchiveRule.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "sources/catchup/M3UCatchup.h"
+#include "core/sources/catchup/M3UCatchup.h"
 
-#include "sources/m3u/M3UText.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/m3u/M3UAttrs.h"
+#include "core/sources/m3u/M3UAttrs.h"
 
 #include <cstdint>
 #include <optional>

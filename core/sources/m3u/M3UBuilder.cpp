@@ -1,6 +1,6 @@
-#include "sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3UBuilder.h"
 
-#include "sources/m3u/M3UInfoSeparators.h"
+#include "core/sources/m3u/M3UInfoSeparators.h"
 
 namespace ondrel::m3u {
 

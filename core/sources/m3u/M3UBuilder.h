@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sources/m3u/M3UParser.h"
-#include "sources/m3u/M3UScan.h"
-#include "sources/m3u/M3UTables.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UScan.h"
+#include "core/sources/m3u/M3UTables.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "base/ParallelSlices.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3UPatterns.h"
+#include "core/base/ParallelSlices.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3UPatterns.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "base/Hex.h"
-#include "base/ParallelSlices.h"
-#include "lists/naming/ChannelNaming.h"
-#include "lists/naming/SearchNorm.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3UPatterns.h"
-#include "text/Trim.h"
+#include "core/base/Hex.h"
+#include "core/base/ParallelSlices.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3UPatterns.h"
+#include "core/text/Trim.h"
 
 namespace ondrel::m3u {
 

@@ -1,7 +1,7 @@
-#include "sources/m3u/M3UEncoding.h"
+#include "core/sources/m3u/M3UEncoding.h"
 
-#include "sources/m3u/M3UText.h"
-#include "text/Utf8Repair.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Utf8Repair.h"
 
 #include <cstdint>
 #include <memory>

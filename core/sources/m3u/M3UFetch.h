@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/Http.h"
-#include "sources/m3u/M3UParser.h"
-#include "sources/m3u/M3UShrinkStore.h"
+#include "core/net/Http.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UShrinkStore.h"
 
 #include <cstdint>
 #include <memory>

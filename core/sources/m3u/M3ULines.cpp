@@ -1,6 +1,6 @@
-#include "sources/m3u/M3ULines.h"
+#include "core/sources/m3u/M3ULines.h"
 
-#include "text/Trim.h"
+#include "core/text/Trim.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "base/ParallelSlices.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3UEncoding.h"
-#include "sources/m3u/M3ULines.h"
-#include "text/Utf8Repair.h"
+#include "core/base/ParallelSlices.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3UEncoding.h"
+#include "core/sources/m3u/M3ULines.h"
+#include "core/text/Utf8Repair.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
-#include "sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UParser.h"
 
-#include "base/Fnv1a.h"
-#include "base/Hex.h"
-#include "base/ParallelSlices.h"
-#include "sources/m3u/M3UAttrScan.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3UText.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
+#include "core/base/Fnv1a.h"
+#include "core/base/Hex.h"
+#include "core/base/ParallelSlices.h"
+#include "core/sources/m3u/M3UAttrScan.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
 
 #include <cstring>
 #ifdef __SSE2__

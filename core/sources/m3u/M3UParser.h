@@ -1,9 +1,9 @@
 #pragma once
 
-#include "records/Channel.h"
-#include "records/VodSeries.h"
-#include "sources/m3u/M3UAttrs.h"
-#include "sources/xtream/XtreamDetails.h"
+#include "core/records/Channel.h"
+#include "core/records/VodSeries.h"
+#include "core/sources/m3u/M3UAttrs.h"
+#include "core/sources/xtream/XtreamDetails.h"
 
 #include <cstdint>
 #include <string>

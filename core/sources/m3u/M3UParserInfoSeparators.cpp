@@ -1,6 +1,6 @@
-#include "lists/naming/ChannelNaming.h"
-#include "sources/m3u/M3UInfoSeparators.h"
-#include "sources/m3u/M3UParser.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/sources/m3u/M3UInfoSeparators.h"
+#include "core/sources/m3u/M3UParser.h"
 
 #include <algorithm>
 #include <numeric>

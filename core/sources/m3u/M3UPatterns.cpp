@@ -1,7 +1,7 @@
-#include "sources/m3u/M3UPatterns.h"
+#include "core/sources/m3u/M3UPatterns.h"
 
-#include "sources/m3u/M3UText.h"
-#include "text/Utf.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Utf.h"
 
 #include <unicode/uchar.h>
 

@@ -1,14 +1,14 @@
-#include "sources/m3u/M3UScan.h"
+#include "core/sources/m3u/M3UScan.h"
 
-#include "lists/naming/ChannelNaming.h"
-#include "sources/m3u/M3UAttrScan.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3ULines.h"
-#include "sources/m3u/M3UPatterns.h"
-#include "sources/m3u/M3UText.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/sources/m3u/M3UAttrScan.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3ULines.h"
+#include "core/sources/m3u/M3UPatterns.h"
+#include "core/sources/m3u/M3UText.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UParser.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "sources/m3u/M3UShrinkStore.h"
+#include "core/sources/m3u/M3UShrinkStore.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "sources/m3u/M3UTables.h"
+#include "core/sources/m3u/M3UTables.h"
 
 #include <algorithm>
 

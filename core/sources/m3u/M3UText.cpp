@@ -1,7 +1,7 @@
-#include "sources/m3u/M3UText.h"
+#include "core/sources/m3u/M3UText.h"
 
-#include "text/Ascii.h"
-#include "text/Utf.h"
+#include "core/text/Ascii.h"
+#include "core/text/Utf.h"
 
 #include <cstring>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Trim.h"
+#include "core/text/Trim.h"
 
 #include <cstddef>
 #include <cstdint>

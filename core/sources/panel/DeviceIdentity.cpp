@@ -1,7 +1,7 @@
-#include "sources/panel/DeviceIdentity.h"
+#include "core/sources/panel/DeviceIdentity.h"
 
-#include "sources/panel/DeviceSeed.h"
-#include "text/Utf.h"
+#include "core/sources/panel/DeviceSeed.h"
+#include "core/text/Utf.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "sources/panel/DeviceSeed.h"
+#include "core/sources/panel/DeviceSeed.h"
 
-#include "base/Hex.h"
-#include "base/SecureRandom.h"
-#include "base/Sha256.h"
+#include "core/base/Hex.h"
+#include "core/base/SecureRandom.h"
+#include "core/base/Sha256.h"
 
 #include <array>
 #include <cerrno>

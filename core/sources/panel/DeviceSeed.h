@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/panel/DeviceIdentity.h"
+#include "core/sources/panel/DeviceIdentity.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "sources/panel/PanelClient.h"
+#include "core/sources/panel/PanelClient.h"
 
-#include "prefs/Preferences.h"
-#include "text/Utf.h"
+#include "core/prefs/Preferences.h"
+#include "core/text/Utf.h"
 
 #ifndef ONDREL_PANEL_BASE_URL
 #define ONDREL_PANEL_BASE_URL ""

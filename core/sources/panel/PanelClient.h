@@ -1,10 +1,10 @@
 #pragma once
 
-#include "net/Http.h"
-#include "sources/panel/DeviceIdentity.h"
-#include "sources/panel/PanelList.h"
-#include "sources/panel/PanelMessage.h"
-#include "sources/panel/SupportOp.h"
+#include "core/net/Http.h"
+#include "core/sources/panel/DeviceIdentity.h"
+#include "core/sources/panel/PanelList.h"
+#include "core/sources/panel/PanelMessage.h"
+#include "core/sources/panel/SupportOp.h"
 
 #include <cstdint>
 #include <functional>

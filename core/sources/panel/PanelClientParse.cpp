@@ -1,10 +1,10 @@
-#include "net/UrlCoding.h"
-#include "sources/panel/PanelClient.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
+#include "core/net/UrlCoding.h"
+#include "core/sources/panel/PanelClient.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 #include <algorithm>
 #include <cctype>
 #include <map>

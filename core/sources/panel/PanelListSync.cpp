@@ -1,7 +1,7 @@
-#include "sources/panel/PanelListSync.h"
+#include "core/sources/panel/PanelListSync.h"
 
-#include "catalog/CatalogStore.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <map>
 #include <set>

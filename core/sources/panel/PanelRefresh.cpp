@@ -1,10 +1,10 @@
-#include "sources/panel/PanelRefresh.h"
+#include "core/sources/panel/PanelRefresh.h"
 
-#include "base/Clock.h"
-#include "prefs/Preferences.h"
-#include "sources/panel/PanelClient.h"
-#include "sources/panel/PanelEmptyGuard.h"
-#include "sources/panel/PanelListSync.h"
+#include "core/base/Clock.h"
+#include "core/prefs/Preferences.h"
+#include "core/sources/panel/PanelClient.h"
+#include "core/sources/panel/PanelEmptyGuard.h"
+#include "core/sources/panel/PanelListSync.h"
 
 namespace ondrel {
 

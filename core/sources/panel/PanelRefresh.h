@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sources/panel/PanelList.h"
-#include "sources/panel/PanelSyncResult.h"
+#include "core/sources/panel/PanelList.h"
+#include "core/sources/panel/PanelSyncResult.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "sources/panel/SupportApplier.h"
+#include "core/sources/panel/SupportApplier.h"
 
-#include "catalog/CatalogStore.h"
-#include "lists/groups/AdultGate.h"
-#include "prefs/Preferences.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/prefs/Preferences.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 #include <map>
 #include <memory>
 #include <set>

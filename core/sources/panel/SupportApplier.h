@@ -1,9 +1,9 @@
 #pragma once
 
-#include "records/Playlist.h"
-#include "sources/panel/RemoteSupportSettings.h"
-#include "sources/panel/SupportChannelIds.h"
-#include "sources/panel/SupportOp.h"
+#include "core/records/Playlist.h"
+#include "core/sources/panel/RemoteSupportSettings.h"
+#include "core/sources/panel/SupportChannelIds.h"
+#include "core/sources/panel/SupportOp.h"
 
 #include <cstdint>
 #include <functional>

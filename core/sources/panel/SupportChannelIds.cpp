@@ -1,7 +1,7 @@
-#include "sources/panel/SupportChannelIds.h"
+#include "core/sources/panel/SupportChannelIds.h"
 
-#include "base/Hex.h"
-#include "trace/Trace.h"
+#include "core/base/Hex.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <openssl/evp.h>

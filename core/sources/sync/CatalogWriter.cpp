@@ -1,8 +1,8 @@
-#include "sources/sync/CatalogWriter.h"
+#include "core/sources/sync/CatalogWriter.h"
 
-#include "catalog/CatalogTables.h"
-#include "catalog/RepSql.h"
-#include "db/Database.h"
+#include "core/catalog/CatalogTables.h"
+#include "core/catalog/RepSql.h"
+#include "core/db/Database.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "base/Fnv1a.h"
-#include "records/Channel.h"
-#include "records/Playlist.h"
-#include "records/VodSeries.h"
-#include "sources/sync/IdPositions.h"
+#include "core/base/Fnv1a.h"
+#include "core/records/Channel.h"
+#include "core/records/Playlist.h"
+#include "core/records/VodSeries.h"
+#include "core/sources/sync/IdPositions.h"
 
 #include <algorithm>
 #include <cstddef>

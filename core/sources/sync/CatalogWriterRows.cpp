@@ -1,6 +1,6 @@
-#include "db/Database.h"
-#include "sources/sync/CatalogWriter.h"
-#include "sources/sync/CompatSwitch.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/CatalogWriter.h"
+#include "core/sources/sync/CompatSwitch.h"
 
 #include <string>
 #include <vector>

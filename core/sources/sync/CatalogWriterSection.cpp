@@ -1,6 +1,6 @@
-#include "base/Clock.h"
-#include "db/Database.h"
-#include "sources/sync/CatalogWriter.h"
+#include "core/base/Clock.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/CatalogWriter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "sources/sync/CompatSwitch.h"
+#include "core/sources/sync/CompatSwitch.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sources/sync/CatalogWriter.h"
-#include "sources/xtream/XtreamCatalog.h"
+#include "core/sources/sync/CatalogWriter.h"
+#include "core/sources/xtream/XtreamCatalog.h"
 
 #include <functional>
 #include <future>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "catalog/RepSql.h"
-#include "records/VodSeries.h"
-#include "sources/sync/CatalogWriter.h"
-#include "vod/VodCardKey.h"
+#include "core/catalog/RepSql.h"
+#include "core/records/VodSeries.h"
+#include "core/sources/sync/CatalogWriter.h"
+#include "core/vod/VodCardKey.h"
 
 #include <cstdint>
 #include <string>

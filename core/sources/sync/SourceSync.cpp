@@ -1,14 +1,14 @@
-#include "sources/sync/SourceSync.h"
+#include "core/sources/sync/SourceSync.h"
 
-#include "base/Clock.h"
-#include "base/FreeMemory.h"
-#include "base/TempSweep.h"
-#include "catalog/CatalogListInput.h"
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "lists/index/ListIndexHolder.h"
-#include "sources/sync/ItemsAhead.h"
-#include "trace/Trace.h"
+#include "core/base/Clock.h"
+#include "core/base/FreeMemory.h"
+#include "core/base/TempSweep.h"
+#include "core/catalog/CatalogListInput.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/lists/index/ListIndexHolder.h"
+#include "core/sources/sync/ItemsAhead.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "lists/naming/ChannelAliases.h"
-#include "net/Http.h"
-#include "records/Playlist.h"
-#include "sources/m3u/M3UFetch.h"
-#include "sources/m3u/M3UShrinkStore.h"
-#include "sources/sync/CatalogWriter.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/net/Http.h"
+#include "core/records/Playlist.h"
+#include "core/sources/m3u/M3UFetch.h"
+#include "core/sources/m3u/M3UShrinkStore.h"
+#include "core/sources/sync/CatalogWriter.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "base/Clock.h"
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "sources/sync/SourceSync.h"
-#include "sources/xtream/XtreamServer.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/SourceSync.h"
+#include "core/sources/xtream/XtreamServer.h"
 
 #include <functional>
 

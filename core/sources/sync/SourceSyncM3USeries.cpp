@@ -1,9 +1,9 @@
-#include "base/Clock.h"
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "sources/sync/SectionRows.h"
-#include "sources/sync/SourceSync.h"
-#include "vod/SeriesTreeCodec.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/SectionRows.h"
+#include "core/sources/sync/SourceSync.h"
+#include "core/vod/SeriesTreeCodec.h"
 
 namespace ondrel {
 

@@ -1,12 +1,12 @@
-#include "base/Clock.h"
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "sources/sync/IdPositions.h"
-#include "sources/sync/ItemsAhead.h"
-#include "sources/sync/SectionRows.h"
-#include "sources/sync/SourceSync.h"
-#include "sources/xtream/XtreamCatalog.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/IdPositions.h"
+#include "core/sources/sync/ItemsAhead.h"
+#include "core/sources/sync/SectionRows.h"
+#include "core/sources/sync/SourceSync.h"
+#include "core/sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <future>
 #include <map>

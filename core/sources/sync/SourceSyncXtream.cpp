@@ -1,13 +1,13 @@
-#include "base/Clock.h"
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "sources/sync/SectionRows.h"
-#include "sources/sync/SourceSync.h"
-#include "sources/xtream/XtreamCatalog.h"
-#include "sources/xtream/XtreamClient.h"
-#include "sources/xtream/XtreamParseMemo.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/SectionRows.h"
+#include "core/sources/sync/SourceSync.h"
+#include "core/sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "core/sources/xtream/XtreamParseMemo.h"
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <set>
 #include <unordered_map>
 

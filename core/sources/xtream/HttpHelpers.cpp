@@ -1,7 +1,7 @@
-#include "sources/xtream/HttpHelpers.h"
+#include "core/sources/xtream/HttpHelpers.h"
 
-#include "base/Paths.h"
-#include "base/Uuid.h"
+#include "core/base/Paths.h"
+#include "core/base/Uuid.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/Http.h"
+#include "core/net/Http.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,12 +1,12 @@
-#include "sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamCatalog.h"
 
-#include "base/Paths.h"
-#include "base/Uuid.h"
-#include "net/Http.h"
-#include "sources/xtream/HttpHelpers.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/base/Paths.h"
+#include "core/base/Uuid.h"
+#include "core/net/Http.h"
+#include "core/sources/xtream/HttpHelpers.h"
+#include "core/sources/xtream/XtreamClient.h"
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <algorithm>
 #include <cstdio>
 #include <system_error>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "lists/naming/ChannelAliases.h"
-#include "records/Channel.h"
-#include "records/VodSeries.h"
-#include "sources/xtream/LiveRaw.h"
-#include "sources/xtream/XtreamServer.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/records/Channel.h"
+#include "core/records/VodSeries.h"
+#include "core/sources/xtream/LiveRaw.h"
+#include "core/sources/xtream/XtreamServer.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,13 +1,13 @@
-#include "lists/naming/SearchNorm.h"
-#include "sources/m3u/M3UParser.h"
-#include "sources/xtream/XtreamCatalog.h"
-#include "sources/xtream/XtreamClient.h"
-#include "text/Ascii.h"
-#include "text/Trim.h"
-#include "text/Utf.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "core/sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "core/text/Ascii.h"
+#include "core/text/Trim.h"
+#include "core/text/Utf.h"
 
-#include "json/JsonFields.h"
-#include "json/JsonText.h"
+#include "core/json/JsonFields.h"
+#include "core/json/JsonText.h"
 #include <limits>
 
 namespace ondrel::XtreamCatalog {

@@ -1,14 +1,14 @@
-#include "sources/xtream/XtreamClient.h"
+#include "core/sources/xtream/XtreamClient.h"
 
-#include "guide/EpgText.h"
-#include "guide/EpgTime.h"
-#include "guide/ServerClock.h"
-#include "lists/naming/SearchNorm.h"
-#include "sources/xtream/HttpHelpers.h"
-#include "text/Utf.h"
+#include "core/guide/EpgText.h"
+#include "core/guide/EpgTime.h"
+#include "core/guide/ServerClock.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/sources/xtream/HttpHelpers.h"
+#include "core/text/Utf.h"
 
-#include "json/JsonFields.h"
-#include "json/JsonText.h"
+#include "core/json/JsonFields.h"
+#include "core/json/JsonText.h"
 
 namespace ondrel {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "net/Http.h"
-#include "records/EpgEvent.h"
-#include "sources/xtream/LiveRaw.h"
-#include "sources/xtream/XtreamDetails.h"
-#include "sources/xtream/XtreamServer.h"
+#include "core/net/Http.h"
+#include "core/records/EpgEvent.h"
+#include "core/sources/xtream/LiveRaw.h"
+#include "core/sources/xtream/XtreamDetails.h"
+#include "core/sources/xtream/XtreamServer.h"
 
 #include <cstdint>
 #include <functional>

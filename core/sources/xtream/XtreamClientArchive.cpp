@@ -1,11 +1,11 @@
-#include "lists/groups/AdultGate.h"
-#include "lists/naming/ChannelAliases.h"
-#include "lists/naming/ChannelNaming.h"
-#include "lists/naming/ChannelVariant.h"
-#include "sources/xtream/XtreamClient.h"
-#include "text/Utf.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "core/text/Utf.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 #include <algorithm>
 #include <set>
 #include <unordered_map>

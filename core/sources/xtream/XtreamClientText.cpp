@@ -1,6 +1,6 @@
-#include "net/HttpDate.h"
-#include "sources/xtream/XtreamClient.h"
-#include "text/Utf.h"
+#include "core/net/HttpDate.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "core/text/Utf.h"
 
 #include <cmath>
 #include <memory>

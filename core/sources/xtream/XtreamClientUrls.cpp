@@ -1,5 +1,5 @@
-#include "net/UrlCoding.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/net/UrlCoding.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <chrono>
 #include <cstdio>

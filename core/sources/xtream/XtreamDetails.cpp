@@ -1,7 +1,7 @@
-#include "sources/xtream/XtreamClient.h"
-#include "text/Utf.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "core/text/Utf.h"
 
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 #include <algorithm>
 #include <cstdio>
 #include <map>

@@ -1,7 +1,7 @@
-#include "sources/xtream/XtreamParseMemo.h"
+#include "core/sources/xtream/XtreamParseMemo.h"
 
-#include "base/Fnv1a.h"
-#include "lists/naming/SearchNorm.h"
+#include "core/base/Fnv1a.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <cstring>
 #include <stdexcept>

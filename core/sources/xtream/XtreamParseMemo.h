@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamCatalog.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "sources/xtream/XtreamServer.h"
+#include "core/sources/xtream/XtreamServer.h"
 
 namespace ondrel {
 

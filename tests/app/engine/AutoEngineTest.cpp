@@ -1,12 +1,12 @@
-#include "engine/AutoEngine.h"
+#include "app/engine/AutoEngine.h"
 
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "engine/PlayerController.h"
-#include "engine/VLCErrorWatch.h"
-#include "prefs/Preferences.h"
-#include "support/HttpTestServer.h"
-#include "support/ManualClock.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VLCErrorWatch.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <vlc/vlc.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/ErrorBucket.h"
-#include "engine/MediaTrack.h"
-#include "engine/PlaybackState.h"
-#include "engine/PlayerController.h"
-#include "engine/StreamInfo.h"
-#include "engine/VideoPlacement.h"
+#include "core/engine/ErrorBucket.h"
+#include "app/engine/MediaTrack.h"
+#include "app/engine/PlaybackState.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/StreamInfo.h"
+#include "app/engine/VideoPlacement.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 
-#include "engine/PlayerController.h"
-#include "support/HttpTestServer.h"
-#include "support/TempDir.h"
-#include "support/qt/OffscreenApp.h"
-#include "trace/Trace.h"
+#include "app/engine/PlayerController.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/qt/OffscreenApp.h"
+#include "core/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/TimerSource.h"
-#include "support/TraceCapture.h"
+#include "app/engine/TimerSource.h"
+#include "tests/support/TraceCapture.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "EnginePrinters.h"
-#include "engine/MediaTrack.h"
-#include "engine/PlaybackState.h"
+#include "app/engine/MediaTrack.h"
+#include "app/engine/PlaybackState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "engine/AutoEngine.h"
-#include "engine/PlayerController.h"
-#include "engine/VideoView.h"
-#include "prefs/Preferences.h"
-#include "support/HttpTestServer.h"
-#include "support/ManualClock.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VideoView.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "engine/PlayerController.h"
+#include "app/engine/PlayerController.h"
 
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "base/Clock.h"
-#include "engine/VideoView.h"
-#include "prefs/Preferences.h"
-#include "support/HttpTestServer.h"
-#include "support/ManualClock.h"
+#include "core/base/Clock.h"
+#include "app/engine/VideoView.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <vlc/vlc.h>

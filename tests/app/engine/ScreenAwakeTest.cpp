@@ -1,4 +1,4 @@
-#include "engine/ScreenAwake.h"
+#include "app/engine/ScreenAwake.h"
 
 #include "EngineTestSupport.h"
 

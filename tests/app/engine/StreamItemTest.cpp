@@ -1,8 +1,8 @@
-#include "engine/StreamItem.h"
+#include "app/engine/StreamItem.h"
 
 #include "EnginePrinters.h"
-#include "engine/StreamInfo.h"
-#include "engine/StreamURL.h"
+#include "app/engine/StreamInfo.h"
+#include "app/engine/StreamURL.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

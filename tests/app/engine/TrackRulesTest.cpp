@@ -1,5 +1,5 @@
 #include "EnginePrinters.h"
-#include "engine/AutoEngine.h"
+#include "app/engine/AutoEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/VLCErrorWatch.h"
+#include "app/engine/VLCErrorWatch.h"
 
 #include "EnginePrinters.h"
 

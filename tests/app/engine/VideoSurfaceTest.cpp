@@ -1,14 +1,14 @@
-#include "engine/VideoSurface.h"
+#include "app/engine/VideoSurface.h"
 
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "base/Clock.h"
-#include "engine/EngineQml.h"
-#include "engine/PlayerController.h"
-#include "engine/VideoPlacement.h"
-#include "engine/VideoView.h"
-#include "prefs/Preferences.h"
-#include "support/HttpTestServer.h"
+#include "core/base/Clock.h"
+#include "app/engine/EngineQml.h"
+#include "app/engine/PlayerController.h"
+#include "app/engine/VideoPlacement.h"
+#include "app/engine/VideoView.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

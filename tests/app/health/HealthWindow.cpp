@@ -1,9 +1,9 @@
 #include "HealthWindow.h"
 
-#include "health/HealthQml.h"
-#include "shell/L10n.h"
-#include "shell/SimgeProvider.h"
-#include "support/qt/OffscreenApp.h"
+#include "app/health/HealthQml.h"
+#include "app/shell/L10n.h"
+#include "app/shell/SimgeProvider.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QFile>
 #include <QQmlComponent>

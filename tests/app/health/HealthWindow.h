@@ -1,7 +1,7 @@
 #pragma once
 
-#include "prefs/Preferences.h"
-#include "shell/ThemePalette.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/ThemePalette.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/ReportBoxModel.h"
-#include "reports/ReportInput.h"
+#include "core/reports/ReportBoxModel.h"
+#include "core/reports/ReportInput.h"
 
 #include <optional>
 #include <string>

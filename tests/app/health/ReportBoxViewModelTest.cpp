@@ -1,8 +1,8 @@
-#include "health/ReportBoxViewModel.h"
+#include "app/health/ReportBoxViewModel.h"
 
 #include "ReportBoxFixture.h"
-#include "reports/StatusColors.h"
-#include "support/qt/ManualTimers.h"
+#include "core/reports/StatusColors.h"
+#include "tests/support/qt/ManualTimers.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "HealthWindow.h"
 #include "ReportBoxFixture.h"
-#include "health/ReportBoxViewModel.h"
-#include "shell/L10n.h"
-#include "support/qt/ManualTimers.h"
+#include "app/health/ReportBoxViewModel.h"
+#include "app/shell/L10n.h"
+#include "tests/support/qt/ManualTimers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

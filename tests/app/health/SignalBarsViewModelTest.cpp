@@ -1,6 +1,6 @@
-#include "health/SignalBarsViewModel.h"
+#include "app/health/SignalBarsViewModel.h"
 
-#include "reports/StreamQuality.h"
+#include "core/reports/StreamQuality.h"
 
 #include <QVariantList>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "health/SpeedStripViewModel.h"
+#include "app/health/SpeedStripViewModel.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "HealthWindow.h"
-#include "health/SpeedStripViewModel.h"
+#include "app/health/SpeedStripViewModel.h"
 
 #include <gtest/gtest.h>
 

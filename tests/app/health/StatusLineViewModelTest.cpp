@@ -1,7 +1,7 @@
-#include "health/StatusLineViewModel.h"
+#include "app/health/StatusLineViewModel.h"
 
-#include "reports/StatusColors.h"
-#include "reports/StatusLines.h"
+#include "core/reports/StatusColors.h"
+#include "core/reports/StatusLines.h"
 
 #include <QSignalSpy>
 #include <QVariantMap>

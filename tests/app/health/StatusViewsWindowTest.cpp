@@ -1,9 +1,9 @@
 #include "HealthWindow.h"
-#include "health/SignalBarsViewModel.h"
-#include "health/StatusLineViewModel.h"
-#include "reports/StatusColors.h"
-#include "reports/StatusLines.h"
-#include "reports/StreamQuality.h"
+#include "app/health/SignalBarsViewModel.h"
+#include "app/health/StatusLineViewModel.h"
+#include "core/reports/StatusColors.h"
+#include "core/reports/StatusLines.h"
+#include "core/reports/StreamQuality.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

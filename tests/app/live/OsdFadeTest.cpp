@@ -1,7 +1,7 @@
-#include "live/OsdState.h"
-#include "prefs/Preferences.h"
-#include "support/qt/ManualTimers.h"
-#include "support/qt/OffscreenApp.h"
+#include "app/live/OsdState.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/qt/ManualTimers.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

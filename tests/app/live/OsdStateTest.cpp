@@ -1,7 +1,7 @@
-#include "live/OsdState.h"
+#include "app/live/OsdState.h"
 
-#include "prefs/Preferences.h"
-#include "support/qt/ManualTimers.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/qt/ManualTimers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "player/Published.h"
+#include "app/player/Published.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "settings/RailTab.h"
+#include "app/settings/RailTab.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 #include "ShellTestSupport.h"
-#include "settings/UpdateStrategy.h"
+#include "core/settings/UpdateStrategy.h"
 
 #include <filesystem>
 

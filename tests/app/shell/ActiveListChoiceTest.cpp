@@ -1,6 +1,6 @@
-#include "shell/ActiveListChoice.h"
+#include "app/shell/ActiveListChoice.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

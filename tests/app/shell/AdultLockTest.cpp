@@ -1,5 +1,5 @@
 #include "ModelPartsSupport.h"
-#include "shell/PinHash.h"
+#include "app/shell/PinHash.h"
 
 namespace ondrel::test {
 namespace {

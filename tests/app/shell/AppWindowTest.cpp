@@ -1,12 +1,12 @@
 #include "ShellTestSupport.h"
 #include "WindowTestSupport.h"
-#include "panel/PanelStandin.h"
-#include "shell/App.h"
-#include "shell/L10n.h"
-#include "shell/SystemInfo.h"
-#include "shell/WindowFrame.h"
-#include "shell/WindowFullScreen.h"
-#include "support/HttpTestServer.h"
+#include "tools/panel/PanelStandin.h"
+#include "app/shell/App.h"
+#include "app/shell/L10n.h"
+#include "app/shell/SystemInfo.h"
+#include "app/shell/WindowFrame.h"
+#include "app/shell/WindowFullScreen.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "shell/Canvas.h"
+#include "app/shell/Canvas.h"
 
 #include "ScreenShot.h"
-#include "support/qt/OffscreenApp.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,7 +1,7 @@
-#include "shell/L10n.h"
-#include "shell/MacTexts.h"
-#include "shell/TextCatalog.h"
-#include "support/TempDir.h"
+#include "app/shell/L10n.h"
+#include "app/shell/MacTexts.h"
+#include "app/shell/TextCatalog.h"
+#include "tests/support/TempDir.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "ModelPartsSupport.h"
-#include "shell/FavKey.h"
+#include "app/shell/FavKey.h"
 
 namespace ondrel::test {
 namespace {

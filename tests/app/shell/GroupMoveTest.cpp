@@ -1,7 +1,7 @@
 #include "ModelPartsSupport.h"
-#include "shell/ChannelManage.h"
-#include "shell/FavKey.h"
-#include "shell/ListLayout.h"
+#include "app/shell/ChannelManage.h"
+#include "app/shell/FavKey.h"
+#include "app/shell/ListLayout.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "ModelPartsSupport.h"
-#include "guide/EpgFetchState.h"
-#include "guide/EpgStore.h"
-#include "support/HttpTestServer.h"
+#include "core/guide/EpgFetchState.h"
+#include "core/guide/EpgStore.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
-#include "settings/UpdateStrategy.h"
-#include "support/HttpTestServer.h"
+#include "core/settings/UpdateStrategy.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <filesystem>
 

@@ -1,10 +1,10 @@
 #include "ScreenShot.h"
-#include "shell/IconCache.h"
-#include "shell/IconKeys.h"
-#include "shell/Simge.h"
-#include "shell/SimgeProvider.h"
-#include "support/TempDir.h"
-#include "support/qt/OffscreenApp.h"
+#include "app/shell/IconCache.h"
+#include "app/shell/IconKeys.h"
+#include "app/shell/Simge.h"
+#include "app/shell/SimgeProvider.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QPainter>
 #include <QQmlComponent>

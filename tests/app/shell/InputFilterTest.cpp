@@ -1,13 +1,13 @@
-#include "shell/InputFilter.h"
+#include "app/shell/InputFilter.h"
 
 #include "RecordingInputTarget.h"
 #include "ShellTestSupport.h"
-#include "engine/PlayerController.h"
-#include "live/OsdState.h"
-#include "shell/AppModel.h"
-#include "shell/ModalCheck.h"
-#include "shell/ModelInput.h"
-#include "support/qt/OffscreenApp.h"
+#include "app/engine/PlayerController.h"
+#include "app/live/OsdState.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/ModalCheck.h"
+#include "app/shell/ModelInput.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/InputRules.h"
+#include "app/shell/InputRules.h"
 
 #include "RecordingInputTarget.h"
 

@@ -1,4 +1,4 @@
-#include "shell/KanitSwitches.h"
+#include "app/shell/KanitSwitches.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "shell/Kanit.h"
+#include "app/shell/Kanit.h"
 
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
-#include "trace/Trace.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+#include "core/trace/Trace.h"
 
 #include <gtest/gtest.h>
 

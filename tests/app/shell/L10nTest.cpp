@@ -1,8 +1,8 @@
-#include "shell/L10n.h"
+#include "app/shell/L10n.h"
 
-#include "prefs/Preferences.h"
-#include "shell/MacTexts.h"
-#include "shell/TextCatalog.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/MacTexts.h"
+#include "app/shell/TextCatalog.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

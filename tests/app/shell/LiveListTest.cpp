@@ -1,6 +1,6 @@
 #include "ModelPartsSupport.h"
-#include "shell/FavKey.h"
-#include "shell/ListLayout.h"
+#include "app/shell/FavKey.h"
+#include "app/shell/ListLayout.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "shell/LiveRows.h"
+#include "app/shell/LiveRows.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/LiveSort.h"
+#include "app/shell/LiveSort.h"
 
 #include <gtest/gtest.h>
 

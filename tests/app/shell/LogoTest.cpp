@@ -1,10 +1,10 @@
 #include "ScreenShot.h"
-#include "shell/LogoCache.h"
-#include "shell/LogoFetch.h"
-#include "shell/LogoLoader.h"
-#include "shell/LogoView.h"
-#include "support/HttpTestServer.h"
-#include "support/qt/OffscreenApp.h"
+#include "app/shell/LogoCache.h"
+#include "app/shell/LogoFetch.h"
+#include "app/shell/LogoLoader.h"
+#include "app/shell/LogoView.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QBuffer>
 #include <QPainter>

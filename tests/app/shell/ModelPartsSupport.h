@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ShellTestSupport.h"
-#include "engine/AutoEngine.h"
-#include "engine/PlayerController.h"
-#include "player/PlayerSession.h"
-#include "settings/UpdateStrategy.h"
-#include "shell/ModelParts.h"
-#include "vod/VodSession.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/PlayerController.h"
+#include "app/player/PlayerSession.h"
+#include "core/settings/UpdateStrategy.h"
+#include "app/shell/ModelParts.h"
+#include "app/vod/VodSession.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
-#include "guide/EpgStore.h"
-#include "settings/UpdateStrategy.h"
-#include "sources/panel/PanelRefresh.h"
+#include "core/guide/EpgStore.h"
+#include "core/settings/UpdateStrategy.h"
+#include "core/sources/panel/PanelRefresh.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/InputTarget.h"
+#include "app/shell/InputTarget.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "shell/FavKey.h"
-#include "shell/StreamAddress.h"
-#include "shell/TextFormat.h"
+#include "app/shell/FavKey.h"
+#include "app/shell/StreamAddress.h"
+#include "app/shell/TextFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/ShellTabs.h"
+#include "app/shell/ShellTabs.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

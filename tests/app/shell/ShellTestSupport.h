@@ -1,14 +1,14 @@
 #pragma once
 
-#include "base/MainQueue.h"
-#include "catalog/CatalogStore.h"
-#include "prefs/Preferences.h"
-#include "shell/AppCore.h"
-#include "shell/EventSource.h"
-#include "shell/Kanit.h"
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
-#include "trace/Trace.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/prefs/Preferences.h"
+#include "app/shell/AppCore.h"
+#include "app/shell/EventSource.h"
+#include "app/shell/Kanit.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+#include "core/trace/Trace.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,10 +1,10 @@
 #include "ShellTestSupport.h"
 #include "WindowTestSupport.h"
-#include "panel/PanelStandin.h"
-#include "shell/App.h"
-#include "shell/L10n.h"
-#include "shell/ShellState.h"
-#include "support/HttpTestServer.h"
+#include "tools/panel/PanelStandin.h"
+#include "app/shell/App.h"
+#include "app/shell/L10n.h"
+#include "app/shell/ShellState.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <QClipboard>
 #include <QColor>

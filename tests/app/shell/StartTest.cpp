@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
-#include "guide/EpgStore.h"
-#include "settings/UpdateStrategy.h"
-#include "sources/panel/DeviceSeed.h"
+#include "core/guide/EpgStore.h"
+#include "core/settings/UpdateStrategy.h"
+#include "core/sources/panel/DeviceSeed.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "shell/SystemInfo.h"
+#include "app/shell/SystemInfo.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "ScreenShot.h"
 #include "ShellTestSupport.h"
-#include "panel/PanelStandin.h"
-#include "shell/App.h"
-#include "shell/Palette.h"
-#include "shell/ThemePalette.h"
-#include "support/HttpTestServer.h"
-#include "support/qt/OffscreenApp.h"
+#include "tools/panel/PanelStandin.h"
+#include "app/shell/App.h"
+#include "app/shell/Palette.h"
+#include "app/shell/ThemePalette.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/qt/OffscreenApp.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QApplication>
 #include <QImage>

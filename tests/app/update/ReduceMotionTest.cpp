@@ -1,4 +1,4 @@
-#include "update/ReduceMotion.h"
+#include "app/update/ReduceMotion.h"
 
 #include "UpdateTestSupport.h"
 

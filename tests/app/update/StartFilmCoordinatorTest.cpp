@@ -1,4 +1,4 @@
-#include "update/StartFilmCoordinator.h"
+#include "app/update/StartFilmCoordinator.h"
 
 #include "UpdateTestSupport.h"
 

@@ -1,11 +1,11 @@
-#include "update/StartFilm.h"
+#include "app/update/StartFilm.h"
 
 #include "UpdateTestSupport.h"
-#include "base/Clock.h"
-#include "engine/EngineQml.h"
-#include "engine/PlayerController.h"
-#include "update/UpdateQml.h"
-#include "update/VlcFilmPlayer.h"
+#include "core/base/Clock.h"
+#include "app/engine/EngineQml.h"
+#include "app/engine/PlayerController.h"
+#include "app/update/UpdateQml.h"
+#include "app/update/VlcFilmPlayer.h"
 
 #include <QMouseEvent>
 #include <QQmlComponent>

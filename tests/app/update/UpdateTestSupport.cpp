@@ -1,7 +1,7 @@
 #include "UpdateTestSupport.h"
 
-#include "support/qt/OffscreenApp.h"
-#include "trace/Trace.h"
+#include "tests/support/qt/OffscreenApp.h"
+#include "core/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "support/TraceCapture.h"
-#include "update/Delays.h"
-#include "update/UpdateDialogs.h"
+#include "tests/support/TraceCapture.h"
+#include "app/update/Delays.h"
+#include "app/update/UpdateDialogs.h"
 
 #include <QImage>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "UpdateTestSupport.h"
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
-#include "update-standin/UpdateStandin.h"
-#include "update/Updater.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+#include "tools/update-standin/UpdateStandin.h"
+#include "app/update/Updater.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "update/Updater.h"
+#include "app/update/Updater.h"
 
 #include "UpdateTestSupport.h"
-#include "support/TempDir.h"
-#include "update-standin/UpdateStandin.h"
+#include "tests/support/TempDir.h"
+#include "tools/update-standin/UpdateStandin.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "base/Hex.h"
+#include "core/base/Hex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/ParallelSlices.h"
+#include "core/base/ParallelSlices.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "base/Paths.h"
+#include "core/base/Paths.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

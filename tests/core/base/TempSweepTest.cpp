@@ -1,6 +1,6 @@
-#include "base/TempSweep.h"
+#include "core/base/TempSweep.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

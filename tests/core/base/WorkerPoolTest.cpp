@@ -1,4 +1,4 @@
-#include "base/WorkerPool.h"
+#include "core/base/WorkerPool.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lists/groups/AdultGate.h"
+#include "core/lists/groups/AdultGate.h"
 
 #include "CatalogFixture.h"
 

@@ -1,5 +1,5 @@
 #include "CatalogFixture.h"
-#include "vod/SeriesTreeCodec.h"
+#include "core/vod/SeriesTreeCodec.h"
 
 namespace ondrel::test {
 namespace {

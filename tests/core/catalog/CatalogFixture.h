@@ -1,9 +1,9 @@
 #pragma once
 
-#include "catalog/CatalogStore.h"
-#include "lists/index/ListIndexHolder.h"
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/index/ListIndexHolder.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "CatalogFixture.h"
-#include "catalog/RepSql.h"
-#include "lists/groups/AdultGate.h"
+#include "core/catalog/RepSql.h"
+#include "core/lists/groups/AdultGate.h"
 
 namespace ondrel::test {
 namespace {

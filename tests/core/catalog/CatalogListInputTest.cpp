@@ -1,9 +1,9 @@
-#include "catalog/CatalogListInput.h"
+#include "core/catalog/CatalogListInput.h"
 
-#include "catalog/CatalogStore.h"
-#include "lists/groups/GroupDecor.h"
-#include "support/ChannelBuilder.h"
-#include "support/TempDir.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "tests/support/ChannelBuilder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

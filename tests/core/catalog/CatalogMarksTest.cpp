@@ -1,5 +1,5 @@
 #include "CatalogFixture.h"
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "CatalogFixture.h"
-#include "catalog/NormVersion.h"
-#include "lists/naming/SearchNorm.h"
+#include "core/catalog/NormVersion.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <map>
 

@@ -1,10 +1,10 @@
 #include "CatalogFixture.h"
-#include "records/Channel.h"
-#include "records/EpgEvent.h"
-#include "records/FavList.h"
-#include "records/Playlist.h"
-#include "records/SyncState.h"
-#include "records/VodSeries.h"
+#include "core/records/Channel.h"
+#include "core/records/EpgEvent.h"
+#include "core/records/FavList.h"
+#include "core/records/Playlist.h"
+#include "core/records/SyncState.h"
+#include "core/records/VodSeries.h"
 
 namespace ondrel::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalog/CatalogSchema.h"
+#include "core/catalog/CatalogSchema.h"
 
 #include "CatalogFixture.h"
 

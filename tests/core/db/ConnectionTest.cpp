@@ -1,5 +1,5 @@
-#include "db/Database.h"
-#include "support/TempDir.h"
+#include "core/db/Database.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
-#include "db/Database.h"
+#include "core/db/Database.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "engine/BarDetector.h"
+#include "core/engine/BarDetector.h"
 
 #include <gtest/gtest.h>
 #include <vector>

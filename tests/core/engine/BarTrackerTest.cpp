@@ -1,6 +1,6 @@
-#include "engine/BarTracker.h"
+#include "core/engine/BarTracker.h"
 
-#include "engine/BarSampling.h"
+#include "core/engine/BarSampling.h"
 
 #include <gtest/gtest.h>
 

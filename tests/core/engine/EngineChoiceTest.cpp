@@ -1,6 +1,6 @@
-#include "engine/EngineChoice.h"
+#include "core/engine/EngineChoice.h"
 
-#include "engine/ExternalDisplayRouting.h"
+#include "core/engine/ExternalDisplayRouting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ErrorBucket.h"
+#include "core/engine/ErrorBucket.h"
 
 #include <gtest/gtest.h>
 

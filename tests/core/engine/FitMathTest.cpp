@@ -1,4 +1,4 @@
-#include "engine/FitMath.h"
+#include "core/engine/FitMath.h"
 
 #include <gtest/gtest.h>
 

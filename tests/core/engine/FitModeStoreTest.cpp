@@ -1,4 +1,4 @@
-#include "engine/FitModeStore.h"
+#include "core/engine/FitModeStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "catalog/NormVersion.h"
-#include "guide/EpgStore.h"
-#include "lists/naming/SearchNorm.h"
-#include "support/TempDir.h"
+#include "core/catalog/NormVersion.h"
+#include "core/guide/EpgStore.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <map>

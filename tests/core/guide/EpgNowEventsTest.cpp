@@ -1,6 +1,6 @@
 #include "GuideTestSupport.h"
-#include "guide/EpgStore.h"
-#include "support/TempDir.h"
+#include "core/guide/EpgStore.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "guide/EpgStore.h"
+#include "core/guide/EpgStore.h"
 
 #include "GuideTestSupport.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "guide/EpgSync.h"
+#include "core/guide/EpgSync.h"
 
 #include "GuideTestSupport.h"
-#include "catalog/CatalogStore.h"
-#include "guide/EpgStore.h"
-#include "prefs/Preferences.h"
-#include "support/HttpTestServer.h"
-#include "support/ManualClock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "guide/EpgText.h"
+#include "core/guide/EpgText.h"
 
 #include <gtest/gtest.h>
 #include <optional>

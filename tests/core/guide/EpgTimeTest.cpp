@@ -1,4 +1,4 @@
-#include "guide/EpgTime.h"
+#include "core/guide/EpgTime.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/Paths.h"
-#include "guide/EpgStore.h"
-#include "support/TempDir.h"
+#include "core/base/Paths.h"
+#include "core/guide/EpgStore.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

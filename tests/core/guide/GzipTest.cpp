@@ -1,4 +1,4 @@
-#include "guide/Gzip.h"
+#include "core/guide/Gzip.h"
 
 #include "GuideTestSupport.h"
 

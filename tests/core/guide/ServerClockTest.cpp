@@ -1,4 +1,4 @@
-#include "guide/ServerClock.h"
+#include "core/guide/ServerClock.h"
 
 #include <gtest/gtest.h>
 

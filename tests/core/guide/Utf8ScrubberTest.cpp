@@ -1,4 +1,4 @@
-#include "guide/Utf8Scrubber.h"
+#include "core/guide/Utf8Scrubber.h"
 
 #include <gtest/gtest.h>
 

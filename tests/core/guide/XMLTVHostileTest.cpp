@@ -1,4 +1,4 @@
-#include "guide/XMLTVParser.h"
+#include "core/guide/XMLTVParser.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

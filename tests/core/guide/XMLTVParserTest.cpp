@@ -1,4 +1,4 @@
-#include "guide/XMLTVParser.h"
+#include "core/guide/XMLTVParser.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

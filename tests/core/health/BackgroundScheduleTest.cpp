@@ -1,7 +1,7 @@
-#include "health/BackgroundSchedule.h"
+#include "core/health/BackgroundSchedule.h"
 
-#include "health/BackgroundStart.h"
-#include "health/SpeedVerdict.h"
+#include "core/health/BackgroundStart.h"
+#include "core/health/SpeedVerdict.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "health/ByteBudget.h"
+#include "core/health/ByteBudget.h"
 
 #include "ManualClock.h"
 

@@ -1,4 +1,4 @@
-#include "health/ChainDecision.h"
+#include "core/health/ChainDecision.h"
 
 #include <gtest/gtest.h>
 

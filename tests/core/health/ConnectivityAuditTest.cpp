@@ -1,10 +1,10 @@
-#include "health/ConnectivityAudit.h"
+#include "core/health/ConnectivityAudit.h"
 
 #include "ManualClock.h"
-#include "health/AuditEndpoint.h"
-#include "health/NetWatch.h"
-#include "health/SpeedTestEndpoint.h"
-#include "prefs/Preferences.h"
+#include "core/health/AuditEndpoint.h"
+#include "core/health/NetWatch.h"
+#include "core/health/SpeedTestEndpoint.h"
+#include "core/prefs/Preferences.h"
 
 #include <deque>
 #include <gtest/gtest.h>

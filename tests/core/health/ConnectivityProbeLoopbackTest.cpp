@@ -1,8 +1,8 @@
 #include "ManualClock.h"
-#include "health/ConnectivityAudit.h"
-#include "health/ConnectivityProbe.h"
-#include "health/ProbeSession.h"
-#include "support/SpeedTestStandin.h"
+#include "core/health/ConnectivityAudit.h"
+#include "core/health/ConnectivityProbe.h"
+#include "core/health/ProbeSession.h"
+#include "tests/support/SpeedTestStandin.h"
 
 #include <chrono>
 #include <future>

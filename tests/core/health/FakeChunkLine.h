@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ManualClock.h"
-#include "health/ChunkReader.h"
+#include "core/health/ChunkReader.h"
 
 #include <algorithm>
 #include <cmath>

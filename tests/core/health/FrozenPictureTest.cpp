@@ -1,5 +1,5 @@
-#include "health/MainStaticWatch.h"
-#include "health/StaticPictureDetector.h"
+#include "core/health/MainStaticWatch.h"
+#include "core/health/StaticPictureDetector.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "health/IdleRttMeasure.h"
+#include "core/health/IdleRttMeasure.h"
 
 #include "LoopbackListener.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
 
 #include <gtest/gtest.h>
 

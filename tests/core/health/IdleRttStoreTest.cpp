@@ -1,8 +1,8 @@
-#include "health/IdleRttStore.h"
+#include "core/health/IdleRttStore.h"
 
 #include "ManualClock.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "health/KvStore.h"
+#include "core/health/KvStore.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

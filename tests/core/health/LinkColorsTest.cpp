@@ -1,4 +1,4 @@
-#include "health/LinkColors.h"
+#include "core/health/LinkColors.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

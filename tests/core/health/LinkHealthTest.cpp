@@ -1,7 +1,7 @@
-#include "health/LinkHealth.h"
+#include "core/health/LinkHealth.h"
 
 #include "ManualClock.h"
-#include "health/LinkColors.h"
+#include "core/health/LinkColors.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "health/LinkRate.h"
+#include "core/health/LinkRate.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "health/LinkScale.h"
+#include "core/health/LinkScale.h"
 
-#include "health/LinkColors.h"
-#include "health/SpeedNumber.h"
+#include "core/health/LinkColors.h"
+#include "core/health/SpeedNumber.h"
 
 #include <gtest/gtest.h>
 #include <limits>

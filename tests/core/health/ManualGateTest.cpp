@@ -1,8 +1,8 @@
-#include "health/ManualGate.h"
+#include "core/health/ManualGate.h"
 
 #include "ManualClock.h"
-#include "health/ByteBudget.h"
-#include "prefs/Preferences.h"
+#include "core/health/ByteBudget.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

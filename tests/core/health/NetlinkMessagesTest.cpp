@@ -1,9 +1,9 @@
-#include "health/NetlinkMessages.h"
+#include "core/health/NetlinkMessages.h"
 
-#include "health/AddressText.h"
-#include "health/NetPathWatch.h"
-#include "health/NetlinkPathState.h"
-#include "health/NetworkKey.h"
+#include "core/health/AddressText.h"
+#include "core/health/NetPathWatch.h"
+#include "core/health/NetlinkPathState.h"
+#include "core/health/NetworkKey.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

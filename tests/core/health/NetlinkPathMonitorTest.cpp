@@ -1,9 +1,9 @@
-#include "health/NetlinkPathMonitor.h"
+#include "core/health/NetlinkPathMonitor.h"
 
-#include "health/InterfaceKind.h"
-#include "health/NetPathWatch.h"
-#include "health/NetworkKey.h"
-#include "support/TempDir.h"
+#include "core/health/InterfaceKind.h"
+#include "core/health/NetPathWatch.h"
+#include "core/health/NetworkKey.h"
+#include "tests/support/TempDir.h"
 
 #include <condition_variable>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "health/NetworkBaseline.h"
+#include "core/health/NetworkBaseline.h"
 
 #include "ManualClock.h"
-#include "health/BaselineStore.h"
+#include "core/health/BaselineStore.h"
 
 #include <gtest/gtest.h>
 #include <string>

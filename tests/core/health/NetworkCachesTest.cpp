@@ -1,5 +1,5 @@
-#include "health/NetCapsCache.h"
-#include "health/NetworkKeyCache.h"
+#include "core/health/NetCapsCache.h"
+#include "core/health/NetworkKeyCache.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "health/NetworkChangeFlow.h"
+#include "core/health/NetworkChangeFlow.h"
 
 #include "ManualClock.h"
-#include "health/ConnectivityAudit.h"
-#include "health/StallChain.h"
-#include "health/StallProbeController.h"
-#include "trace/Trace.h"
+#include "core/health/ConnectivityAudit.h"
+#include "core/health/StallChain.h"
+#include "core/health/StallProbeController.h"
+#include "core/trace/Trace.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "health/NetCaps.h"
-#include "health/NetKey.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/NetPathWatch.h"
-#include "health/NetworkKey.h"
-#include "health/SpeedKv.h"
-#include "prefs/Preferences.h"
-#include "support/TempDir.h"
+#include "core/health/NetCaps.h"
+#include "core/health/NetKey.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/NetPathWatch.h"
+#include "core/health/NetworkKey.h"
+#include "core/health/SpeedKv.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/TempDir.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

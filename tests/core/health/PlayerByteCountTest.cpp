@@ -1,4 +1,4 @@
-#include "health/PlayerByteCount.h"
+#include "core/health/PlayerByteCount.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

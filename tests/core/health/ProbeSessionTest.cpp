@@ -1,9 +1,9 @@
-#include "health/ProbeSession.h"
+#include "core/health/ProbeSession.h"
 
-#include "health/HTTPChunkReader.h"
-#include "health/SpeedProbe.h"
-#include "health/ThreadSpawner.h"
-#include "support/SpeedTestStandin.h"
+#include "core/health/HTTPChunkReader.h"
+#include "core/health/SpeedProbe.h"
+#include "core/health/ThreadSpawner.h"
+#include "tests/support/SpeedTestStandin.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "health/Quantile.h"
+#include "core/health/Quantile.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "health/RecoveryPlan.h"
+#include "core/health/RecoveryPlan.h"
 
-#include "health/DecoderRepeat.h"
-#include "health/E8Action.h"
-#include "health/E8Gate.h"
-#include "health/OtherCodecCopy.h"
-#include "health/SourceCauseCopy.h"
+#include "core/health/DecoderRepeat.h"
+#include "core/health/E8Action.h"
+#include "core/health/E8Gate.h"
+#include "core/health/OtherCodecCopy.h"
+#include "core/health/SourceCauseCopy.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,7 +1,7 @@
-#include "health/GatewayRtt.h"
-#include "health/ReportTransport.h"
-#include "health/ServerDelivery.h"
-#include "health/WifiSnapshot.h"
+#include "core/health/GatewayRtt.h"
+#include "core/health/ReportTransport.h"
+#include "core/health/ServerDelivery.h"
+#include "core/health/WifiSnapshot.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/SpeedProbeSampler.h"
+#include "core/health/SpeedProbeSampler.h"
 
 #include <cmath>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "health/SpeedBackoff.h"
+#include "core/health/SpeedBackoff.h"
 
 #include "ManualClock.h"
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

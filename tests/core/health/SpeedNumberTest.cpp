@@ -1,4 +1,4 @@
-#include "health/SpeedNumber.h"
+#include "core/health/SpeedNumber.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,11 +1,11 @@
 #include "ManualClock.h"
-#include "health/ProbeSession.h"
-#include "health/SpeedBackoff.h"
-#include "health/SpeedProbe.h"
-#include "health/SpeedTestEndpoint.h"
-#include "health/VerdictEngine.h"
-#include "prefs/Preferences.h"
-#include "support/SpeedTestStandin.h"
+#include "core/health/ProbeSession.h"
+#include "core/health/SpeedBackoff.h"
+#include "core/health/SpeedProbe.h"
+#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/VerdictEngine.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/SpeedTestStandin.h"
 
 #include <chrono>
 #include <future>

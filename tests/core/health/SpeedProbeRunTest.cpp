@@ -1,8 +1,8 @@
 #include "FakeChunkLine.h"
 #include "ManualClock.h"
-#include "health/SpeedBackoff.h"
-#include "health/SpeedProbe.h"
-#include "health/VerdictEngine.h"
+#include "core/health/SpeedBackoff.h"
+#include "core/health/SpeedProbe.h"
+#include "core/health/VerdictEngine.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

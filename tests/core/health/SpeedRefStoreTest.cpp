@@ -1,8 +1,8 @@
-#include "health/SpeedRefStore.h"
+#include "core/health/SpeedRefStore.h"
 
 #include "ManualClock.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "health/SpeedReference.h"
+#include "core/health/SpeedReference.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

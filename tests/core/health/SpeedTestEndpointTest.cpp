@@ -1,6 +1,6 @@
-#include "health/SpeedTestEndpoint.h"
+#include "core/health/SpeedTestEndpoint.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "health/StallChain.h"
+#include "core/health/StallChain.h"
 
 #include "ManualClock.h"
-#include "health/NeverPlayedGate.h"
+#include "core/health/NeverPlayedGate.h"
 
 #include <functional>
 #include <gtest/gtest.h>

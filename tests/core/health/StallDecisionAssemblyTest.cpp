@@ -1,16 +1,16 @@
-#include "health/StallDecisionAssembly.h"
+#include "core/health/StallDecisionAssembly.h"
 
 #include "ManualClock.h"
-#include "base/Clock.h"
-#include "health/ConnectivityAudit.h"
-#include "health/LogOnChange.h"
-#include "health/MeteredCounting.h"
-#include "health/MeteredVerdictDay.h"
-#include "health/ProcessClock.h"
-#include "health/StallChain.h"
-#include "health/StallChannelId.h"
-#include "prefs/Preferences.h"
-#include "trace/Trace.h"
+#include "core/base/Clock.h"
+#include "core/health/ConnectivityAudit.h"
+#include "core/health/LogOnChange.h"
+#include "core/health/MeteredCounting.h"
+#include "core/health/MeteredVerdictDay.h"
+#include "core/health/ProcessClock.h"
+#include "core/health/StallChain.h"
+#include "core/health/StallChannelId.h"
+#include "core/prefs/Preferences.h"
+#include "core/trace/Trace.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,8 +1,8 @@
-#include "health/StallEpisode.h"
+#include "core/health/StallEpisode.h"
 
 #include "ManualClock.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "health/StallLog.h"
+#include "core/health/StallLog.h"
 
 #include "ManualClock.h"
-#include "health/WitnessBook.h"
+#include "core/health/WitnessBook.h"
 
 #include <gtest/gtest.h>
 

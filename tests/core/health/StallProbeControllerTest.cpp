@@ -1,8 +1,8 @@
-#include "health/StallProbeController.h"
+#include "core/health/StallProbeController.h"
 
 #include "ManualClock.h"
-#include "health/StallCardLogic.h"
-#include "health/ThreadSpawner.h"
+#include "core/health/StallCardLogic.h"
+#include "core/health/ThreadSpawner.h"
 
 #include <condition_variable>
 #include <deque>

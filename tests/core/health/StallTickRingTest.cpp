@@ -1,4 +1,4 @@
-#include "health/StallTickRing.h"
+#include "core/health/StallTickRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "health/StallTraceClassifier.h"
+#include "core/health/StallTraceClassifier.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "health/StallTraceHls.h"
+#include "core/health/StallTraceHls.h"
 
-#include "health/HlsTraceTracker.h"
+#include "core/health/HlsTraceTracker.h"
 
 #include <gtest/gtest.h>
 

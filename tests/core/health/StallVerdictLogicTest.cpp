@@ -1,4 +1,4 @@
-#include "health/StallVerdictLogic.h"
+#include "core/health/StallVerdictLogic.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "ManualClock.h"
-#include "health/ByteBudget.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedBackoff.h"
-#include "health/SpeedKv.h"
-#include "health/StallEpisode.h"
-#include "prefs/Preferences.h"
-#include "support/TempDir.h"
+#include "core/health/ByteBudget.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedBackoff.h"
+#include "core/health/SpeedKv.h"
+#include "core/health/StallEpisode.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "health/StreamRate.h"
+#include "core/health/StreamRate.h"
 
 #include <gtest/gtest.h>
 

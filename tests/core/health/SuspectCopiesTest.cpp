@@ -1,9 +1,9 @@
-#include "health/SuspectCopies.h"
+#include "core/health/SuspectCopies.h"
 
 #include "ManualClock.h"
-#include "health/KvStore.h"
-#include "prefs/Preferences.h"
-#include "support/TempDir.h"
+#include "core/health/KvStore.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "health/TcpConnectTimer.h"
+#include "core/health/TcpConnectTimer.h"
 
 #include "LoopbackListener.h"
 

@@ -1,4 +1,4 @@
-#include "health/TraceTracker.h"
+#include "core/health/TraceTracker.h"
 
 #include <gtest/gtest.h>
 

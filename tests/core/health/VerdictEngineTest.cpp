@@ -1,4 +1,4 @@
-#include "health/VerdictEngine.h"
+#include "core/health/VerdictEngine.h"
 
 #include "SamplerFixture.h"
 

@@ -1,7 +1,7 @@
-#include "health/WitnessBook.h"
+#include "core/health/WitnessBook.h"
 
 #include "ManualClock.h"
-#include "health/NetKey.h"
+#include "core/health/NetKey.h"
 
 #include <gtest/gtest.h>
 

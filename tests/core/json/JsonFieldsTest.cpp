@@ -1,4 +1,4 @@
-#include "json/JsonFields.h"
+#include "core/json/JsonFields.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>

@@ -1,6 +1,6 @@
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lists/groups/GroupDecorRules.h"
-#include "lists/groups/GroupText.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupText.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
-#include "net/Http.h"
-#include "support/HttpTestServer.h"
-#include "support/TempDir.h"
+#include "core/net/Http.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

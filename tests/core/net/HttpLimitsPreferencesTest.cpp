@@ -1,5 +1,5 @@
-#include "net/HttpLimits.h"
-#include "prefs/Preferences.h"
+#include "core/net/HttpLimits.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

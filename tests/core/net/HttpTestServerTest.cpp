@@ -1,6 +1,6 @@
-#include "support/HttpTestServer.h"
+#include "tests/support/HttpTestServer.h"
 
-#include "net/Http.h"
+#include "core/net/Http.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

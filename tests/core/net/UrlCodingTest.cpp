@@ -1,4 +1,4 @@
-#include "net/UrlCoding.h"
+#include "core/net/UrlCoding.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,5 +1,5 @@
-#include "prefs/Preferences.h"
-#include "support/TempDir.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <csignal>

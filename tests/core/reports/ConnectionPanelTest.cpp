@@ -1,15 +1,15 @@
 // The connection settings page: its model, its texts in the 16 languages and its one action.
 #include "ReportFixtures.h"
-#include "health/SpeedKv.h"
-#include "health/SpeedRefStore.h"
-#include "prefs/Preferences.h"
-#include "reports/LangTable.h"
-#include "reports/VerbindungActions.h"
-#include "reports/VerbindungModel.h"
-#include "reports/VerbindungPage.h"
-#include "reports/VerbindungPolicyTexts.h"
-#include "reports/VerbindungTexts.h"
-#include "support/TempDir.h"
+#include "core/health/SpeedKv.h"
+#include "core/health/SpeedRefStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/reports/LangTable.h"
+#include "core/reports/VerbindungActions.h"
+#include "core/reports/VerbindungModel.h"
+#include "core/reports/VerbindungPage.h"
+#include "core/reports/VerbindungPolicyTexts.h"
+#include "core/reports/VerbindungTexts.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <map>

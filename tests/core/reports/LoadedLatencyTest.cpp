@@ -1,4 +1,4 @@
-#include "reports/LoadedLatencyProbe.h"
+#include "core/reports/LoadedLatencyProbe.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "reports/ReportBoxModel.h"
+#include "core/reports/ReportBoxModel.h"
 
 #include "ReportFixtures.h"
-#include "reports/CredentialLinkTexts.h"
-#include "reports/LangTable.h"
-#include "reports/PlaceholderText.h"
-#include "reports/ReportMoreTexts.h"
-#include "reports/ReportOffTexts.h"
-#include "reports/ReportTexts.h"
-#include "reports/StatusLineTexts.h"
+#include "core/reports/CredentialLinkTexts.h"
+#include "core/reports/LangTable.h"
+#include "core/reports/PlaceholderText.h"
+#include "core/reports/ReportMoreTexts.h"
+#include "core/reports/ReportOffTexts.h"
+#include "core/reports/ReportTexts.h"
+#include "core/reports/StatusLineTexts.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

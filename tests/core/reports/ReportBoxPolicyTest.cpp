@@ -1,6 +1,6 @@
-#include "reports/ReportBoxPolicy.h"
+#include "core/reports/ReportBoxPolicy.h"
 
-#include "reports/ReportBoxGuard.h"
+#include "core/reports/ReportBoxGuard.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "health/GatewayRtt.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
-#include "reports/ReportHistoryStore.h"
-#include "reports/ReportInput.h"
+#include "core/health/GatewayRtt.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
+#include "core/reports/ReportHistoryStore.h"
+#include "core/reports/ReportInput.h"
 
 #include <cstring>
 #include <memory>

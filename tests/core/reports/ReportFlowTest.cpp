@@ -1,10 +1,10 @@
-#include "reports/ReportFlow.h"
+#include "core/reports/ReportFlow.h"
 
 #include "ReportFixtures.h"
-#include "reports/ReportMoreTexts.h"
-#include "reports/ReportTexts.h"
-#include "support/ManualClock.h"
-#include "trace/Trace.h"
+#include "core/reports/ReportMoreTexts.h"
+#include "core/reports/ReportTexts.h"
+#include "tests/support/ManualClock.h"
+#include "core/trace/Trace.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "reports/ReportHistory.h"
+#include "core/reports/ReportHistory.h"
 
 #include "ReportFixtures.h"
-#include "health/NetKeyPrivacy.h"
-#include "prefs/Preferences.h"
-#include "reports/ReportHistoryStore.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/prefs/Preferences.h"
+#include "core/reports/ReportHistoryStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "reports/ReportTexts.h"
+#include "core/reports/ReportTexts.h"
 
-#include "reports/CredentialLinkTexts.h"
-#include "reports/PlaceholderText.h"
-#include "reports/ReportMoreTexts.h"
-#include "reports/ReportOffTexts.h"
-#include "reports/StallSentenceTexts.h"
+#include "core/reports/CredentialLinkTexts.h"
+#include "core/reports/PlaceholderText.h"
+#include "core/reports/ReportMoreTexts.h"
+#include "core/reports/ReportOffTexts.h"
+#include "core/reports/StallSentenceTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "reports/SecondTestRunner.h"
+#include "core/reports/SecondTestRunner.h"
 
-#include "base/MainQueue.h"
+#include "core/base/MainQueue.h"
 
 #include <chrono>
 #include <condition_variable>

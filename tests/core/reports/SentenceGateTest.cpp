@@ -1,4 +1,4 @@
-#include "reports/SentenceGate.h"
+#include "core/reports/SentenceGate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "reports/SpeedTexts.h"
+#include "core/reports/SpeedTexts.h"
 
-#include "reports/PlaceholderText.h"
-#include "reports/TrSuffix.h"
+#include "core/reports/PlaceholderText.h"
+#include "core/reports/TrSuffix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "reports/StallDiagnosis.h"
+#include "core/reports/StallDiagnosis.h"
 
-#include "reports/StallEvidenceBook.h"
-#include "reports/StallEvidenceCollector.h"
+#include "core/reports/StallEvidenceBook.h"
+#include "core/reports/StallEvidenceCollector.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "reports/StatusColors.h"
-#include "reports/StatusLineTexts.h"
-#include "reports/StatusLines.h"
+#include "core/reports/StatusColors.h"
+#include "core/reports/StatusLineTexts.h"
+#include "core/reports/StatusLines.h"
 
 #include <gtest/gtest.h>
 #include <limits>

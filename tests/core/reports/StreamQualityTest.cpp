@@ -1,7 +1,7 @@
-#include "reports/StreamQuality.h"
+#include "core/reports/StreamQuality.h"
 
-#include "reports/LangTable.h"
-#include "reports/StreamQualityTexts.h"
+#include "core/reports/LangTable.h"
+#include "core/reports/StreamQualityTexts.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Every health text table: the 16 languages, no empty text, and in each text exactly the
 // placeholders its field carries.
-#include "reports/CredentialLinkTexts.h"
-#include "reports/ReportMoreTexts.h"
-#include "reports/ReportOffTexts.h"
-#include "reports/ReportTexts.h"
-#include "reports/SpeedTexts.h"
-#include "reports/StallSentenceTexts.h"
-#include "reports/StatusLineTexts.h"
-#include "reports/VerbindungTexts.h"
+#include "core/reports/CredentialLinkTexts.h"
+#include "core/reports/ReportMoreTexts.h"
+#include "core/reports/ReportOffTexts.h"
+#include "core/reports/ReportTexts.h"
+#include "core/reports/SpeedTexts.h"
+#include "core/reports/StallSentenceTexts.h"
+#include "core/reports/StatusLineTexts.h"
+#include "core/reports/VerbindungTexts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

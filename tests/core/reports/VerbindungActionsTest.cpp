@@ -1,14 +1,14 @@
-#include "reports/VerbindungActions.h"
+#include "core/reports/VerbindungActions.h"
 
 #include "ReportFixtures.h"
-#include "health/NetKeyPrivacy.h"
-#include "health/SpeedKv.h"
-#include "health/SpeedRefStore.h"
-#include "prefs/Preferences.h"
-#include "reports/LangTable.h"
-#include "reports/ReportHistoryStore.h"
-#include "reports/SentenceGate.h"
-#include "reports/VerbindungPolicyTexts.h"
+#include "core/health/NetKeyPrivacy.h"
+#include "core/health/SpeedKv.h"
+#include "core/health/SpeedRefStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/reports/LangTable.h"
+#include "core/reports/ReportHistoryStore.h"
+#include "core/reports/SentenceGate.h"
+#include "core/reports/VerbindungPolicyTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "settings/AppClock.h"
+#include "core/settings/AppClock.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "base/Clock.h"
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "sources/sync/SourceSync.h"
-#include "sources/xtream/XtreamClient.h"
-#include "support/HttpTestServer.h"
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/sources/sync/SourceSync.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>

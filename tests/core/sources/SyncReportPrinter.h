@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/sync/SourceSync.h"
+#include "core/sources/sync/SourceSync.h"
 
 #include <ostream>
 

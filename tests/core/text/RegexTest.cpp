@@ -1,4 +1,4 @@
-#include "text/Regex.h"
+#include "core/text/Regex.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "text/Trim.h"
+#include "core/text/Trim.h"
 
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 #include <gtest/gtest.h>
 

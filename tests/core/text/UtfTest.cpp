@@ -1,4 +1,4 @@
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>

@@ -1,4 +1,4 @@
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
 #include <gtest/gtest.h>
 

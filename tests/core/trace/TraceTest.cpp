@@ -1,6 +1,6 @@
-#include "trace/Trace.h"
+#include "core/trace/Trace.h"
 
-#include "support/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <map>

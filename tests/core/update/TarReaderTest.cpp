@@ -1,7 +1,7 @@
-#include "update/TarReader.h"
+#include "core/update/TarReader.h"
 
-#include "support/TempDir.h"
-#include "update-standin/TarGzWriter.h"
+#include "tests/support/TempDir.h"
+#include "tools/update-standin/TarGzWriter.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

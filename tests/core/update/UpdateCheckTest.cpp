@@ -1,7 +1,7 @@
-#include "update/UpdateCheck.h"
+#include "core/update/UpdateCheck.h"
 
-#include "update-standin/UpdateStandin.h"
-#include "update/PackageUrl.h"
+#include "tools/update-standin/UpdateStandin.h"
+#include "core/update/PackageUrl.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

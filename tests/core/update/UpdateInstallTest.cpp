@@ -1,11 +1,11 @@
-#include "update/UpdateInstall.h"
+#include "core/update/UpdateInstall.h"
 
-#include "support/TempDir.h"
-#include "update-standin/TarGzWriter.h"
-#include "update-standin/UpdateStandin.h"
-#include "update/UpdateRelaunch.h"
-#include "update/UpdateSwap.h"
-#include "update/UpdateTarget.h"
+#include "tests/support/TempDir.h"
+#include "tools/update-standin/TarGzWriter.h"
+#include "tools/update-standin/UpdateStandin.h"
+#include "core/update/UpdateRelaunch.h"
+#include "core/update/UpdateSwap.h"
+#include "core/update/UpdateTarget.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

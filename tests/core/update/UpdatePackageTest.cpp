@@ -1,7 +1,7 @@
-#include "update/UpdatePackage.h"
+#include "core/update/UpdatePackage.h"
 
-#include "support/TempDir.h"
-#include "update-standin/TarGzWriter.h"
+#include "tests/support/TempDir.h"
+#include "tools/update-standin/TarGzWriter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

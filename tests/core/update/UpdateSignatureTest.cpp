@@ -1,6 +1,6 @@
-#include "update/UpdateSignature.h"
+#include "core/update/UpdateSignature.h"
 
-#include "update-standin/UpdateSigner.h"
+#include "tools/update-standin/UpdateSigner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "update/UpdateSwap.h"
+#include "core/update/UpdateSwap.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "update/UpdateTarget.h"
+#include "core/update/UpdateTarget.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

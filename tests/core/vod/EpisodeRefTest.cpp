@@ -1,4 +1,4 @@
-#include "vod/SeriesDetail.h"
+#include "core/vod/SeriesDetail.h"
 
 #include <gtest/gtest.h>
 

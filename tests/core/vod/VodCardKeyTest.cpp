@@ -1,4 +1,4 @@
-#include "vod/VodCardKey.h"
+#include "core/vod/VodCardKey.h"
 
 #include <gtest/gtest.h>
 

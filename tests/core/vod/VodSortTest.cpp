@@ -1,4 +1,4 @@
-#include "vod/VodSort.h"
+#include "core/vod/VodSort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vod/VodTitle.h"
+#include "core/vod/VodTitle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "lists/groups/GroupCountry.h"
+#include "core/lists/groups/GroupCountry.h"
 
-#include "prefs/Preferences.h"
+#include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "lists/groups/GroupData.h"
+#include "core/lists/groups/GroupData.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupText.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <gtest/gtest.h>
 

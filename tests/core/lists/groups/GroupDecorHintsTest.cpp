@@ -1,5 +1,5 @@
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "lists/groups/GroupDecorRules.h"
+#include "core/lists/groups/GroupDecorRules.h"
 
-#include "Printers.h"
-#include "lists/groups/GroupText.h"
+#include "tests/core/lists/Printers.h"
+#include "core/lists/groups/GroupText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Printers.h"
-#include "lists/groups/GroupDecor.h"
+#include "tests/core/lists/Printers.h"
+#include "core/lists/groups/GroupDecor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupDecor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Printers.h"
-#include "lists/groups/GroupIdentityParser.h"
+#include "tests/core/lists/Printers.h"
+#include "core/lists/groups/GroupIdentityParser.h"
 
 #include <gtest/gtest.h>
 

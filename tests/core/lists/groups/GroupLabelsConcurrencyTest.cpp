@@ -1,6 +1,6 @@
-#include "lists/groups/GroupDecor.h"
-#include "lists/groups/GroupIdentityParser.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/groups/GroupIdentityParser.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lists/groups/GroupPrefix.h"
+#include "core/lists/groups/GroupPrefix.h"
 
 #include <gtest/gtest.h>
 

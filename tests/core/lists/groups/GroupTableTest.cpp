@@ -1,4 +1,4 @@
-#include "lists/groups/GroupTable.h"
+#include "core/lists/groups/GroupTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Printers.h"
-#include "lists/groups/TvGroupLabels.h"
+#include "tests/core/lists/Printers.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "lists/groups/LangWords.h"
+#include "core/lists/groups/LangWords.h"
 
 #include <gtest/gtest.h>
 

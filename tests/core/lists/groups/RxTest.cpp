@@ -1,4 +1,4 @@
-#include "lists/groups/Rx.h"
+#include "core/lists/groups/Rx.h"
 
 #include <gtest/gtest.h>
 

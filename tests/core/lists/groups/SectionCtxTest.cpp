@@ -1,4 +1,4 @@
-#include "lists/groups/GroupIdentityParser.h"
+#include "core/lists/groups/GroupIdentityParser.h"
 
 #include <gtest/gtest.h>
 

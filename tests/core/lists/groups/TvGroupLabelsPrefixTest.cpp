@@ -1,4 +1,4 @@
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <gtest/gtest.h>
 

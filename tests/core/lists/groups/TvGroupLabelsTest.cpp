@@ -1,7 +1,7 @@
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
-#include "Printers.h"
-#include "lists/groups/GroupDecor.h"
+#include "tests/core/lists/Printers.h"
+#include "core/lists/groups/GroupDecor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "lists/index/LI.h"
+#include "core/lists/index/LI.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/index/ListIndexHolder.h"
-#include "lists/naming/ChannelVariant.h"
-#include "support/ChannelBuilder.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/index/ListIndexHolder.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "tests/support/ChannelBuilder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

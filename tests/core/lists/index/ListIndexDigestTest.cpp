@@ -1,5 +1,5 @@
-#include "lists/index/ListIndex.h"
-#include "support/GoldenText.h"
+#include "core/lists/index/ListIndex.h"
+#include "tests/support/GoldenText.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "lists/index/ListIndexHolder.h"
+#include "core/lists/index/ListIndexHolder.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "support/ChannelBuilder.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "tests/support/ChannelBuilder.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,8 +1,8 @@
-#include "lists/index/ListIndex.h"
+#include "core/lists/index/ListIndex.h"
 
-#include "lists/groups/GroupDecor.h"
-#include "lists/index/ListIndexSignature.h"
-#include "support/ChannelBuilder.h"
+#include "core/lists/groups/GroupDecor.h"
+#include "core/lists/index/ListIndexSignature.h"
+#include "tests/support/ChannelBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "lists/index/LiveLayer.h"
+#include "core/lists/index/LiveLayer.h"
 
-#include "lists/naming/ChannelVariant.h"
-#include "support/ChannelBuilder.h"
+#include "core/lists/naming/ChannelVariant.h"
+#include "tests/support/ChannelBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/index/WildcardIndex.h"
+#include "core/lists/index/WildcardIndex.h"
 
 #include <gtest/gtest.h>
 

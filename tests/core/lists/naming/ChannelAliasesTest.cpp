@@ -1,4 +1,4 @@
-#include "lists/naming/ChannelAliases.h"
+#include "core/lists/naming/ChannelAliases.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/naming/ChannelNaming.h"
+#include "core/lists/naming/ChannelNaming.h"
 
 #include <gtest/gtest.h>
 

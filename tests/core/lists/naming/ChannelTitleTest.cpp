@@ -1,6 +1,6 @@
-#include "lists/naming/ChannelTitle.h"
+#include "core/lists/naming/ChannelTitle.h"
 
-#include "lists/groups/TvGroupLabels.h"
+#include "core/lists/groups/TvGroupLabels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/naming/ChannelVariant.h"
+#include "core/lists/naming/ChannelVariant.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/naming/LangPrefix.h"
+#include "core/lists/naming/LangPrefix.h"
 
 #include <gtest/gtest.h>
 #include <optional>

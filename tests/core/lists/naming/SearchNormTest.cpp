@@ -1,4 +1,4 @@
-#include "lists/naming/SearchNorm.h"
+#include "core/lists/naming/SearchNorm.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "lists/naming/SectionWords.h"
+#include "core/lists/naming/SectionWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "lists/order/ListSortSpoken.h"
+#include "core/lists/order/ListSortSpoken.h"
 
-#include "lists/index/LI.h"
-#include "lists/index/ListIndexHolder.h"
+#include "core/lists/index/LI.h"
+#include "core/lists/index/ListIndexHolder.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,6 +1,6 @@
-#include "lists/order/ManageOrder.h"
+#include "core/lists/order/ManageOrder.h"
 
-#include "records/Channel.h"
+#include "core/records/Channel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/order/RegionalSiblings.h"
+#include "core/lists/order/RegionalSiblings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/order/SingletonGroups.h"
+#include "core/lists/order/SingletonGroups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "lists/naming/ChannelAliases.h"
-#include "sources/xtream/XtreamClient.h"
+#include "core/lists/naming/ChannelAliases.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <gtest/gtest.h>
 

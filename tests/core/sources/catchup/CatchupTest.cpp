@@ -1,5 +1,5 @@
-#include "sources/catchup/ArchiveRule.h"
-#include "sources/catchup/M3UCatchup.h"
+#include "core/sources/catchup/ArchiveRule.h"
+#include "core/sources/catchup/M3UCatchup.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,7 +1,7 @@
-#include "sources/m3u/M3UEncoding.h"
+#include "core/sources/m3u/M3UEncoding.h"
 
-#include "sources/m3u/M3UParser.h"
-#include "support/TempDir.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "sources/m3u/M3UFetch.h"
+#include "core/sources/m3u/M3UFetch.h"
 
-#include "sources/xtream/XtreamServer.h"
-#include "support/HttpTestServer.h"
+#include "core/sources/xtream/XtreamServer.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 

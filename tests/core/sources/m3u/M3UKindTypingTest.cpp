@@ -1,6 +1,6 @@
-#include "sources/m3u/M3UParser.h"
-#include "sources/m3u/M3UPatterns.h"
-#include "text/Regex.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UPatterns.h"
+#include "core/text/Regex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "base/Hex.h"
-#include "base/Sha256.h"
-#include "sources/m3u/M3UBuilder.h"
-#include "sources/m3u/M3ULines.h"
-#include "sources/m3u/M3UParser.h"
-#include "support/FixedRng.h"
-#include "support/GoldenText.h"
-#include "text/Trim.h"
+#include "core/base/Hex.h"
+#include "core/base/Sha256.h"
+#include "core/sources/m3u/M3UBuilder.h"
+#include "core/sources/m3u/M3ULines.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "tests/support/FixedRng.h"
+#include "tests/support/GoldenText.h"
+#include "core/text/Trim.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "sources/m3u/M3UParser.h"
+#include "core/sources/m3u/M3UParser.h"
 
-#include "text/Utf.h"
+#include "core/text/Utf.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

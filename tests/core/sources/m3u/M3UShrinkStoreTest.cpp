@@ -1,6 +1,6 @@
-#include "sources/m3u/M3UShrinkStore.h"
+#include "core/sources/m3u/M3UShrinkStore.h"
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "sources/panel/ActiveList.h"
+#include "core/sources/panel/ActiveList.h"
 
 #include <gtest/gtest.h>
 

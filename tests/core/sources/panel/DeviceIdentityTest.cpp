@@ -1,7 +1,7 @@
-#include "sources/panel/DeviceIdentity.h"
+#include "core/sources/panel/DeviceIdentity.h"
 
-#include "sources/panel/DeviceSeed.h"
-#include "support/TempDir.h"
+#include "core/sources/panel/DeviceSeed.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

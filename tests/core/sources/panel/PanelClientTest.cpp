@@ -1,8 +1,8 @@
-#include "sources/panel/PanelClient.h"
+#include "core/sources/panel/PanelClient.h"
 
-#include "net/Http.h"
-#include "prefs/Preferences.h"
-#include "support/HttpTestServer.h"
+#include "core/net/Http.h"
+#include "core/prefs/Preferences.h"
+#include "tests/support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sources/panel/PanelEmptyGuard.h"
+#include "core/sources/panel/PanelEmptyGuard.h"
 
 #include <gtest/gtest.h>
 

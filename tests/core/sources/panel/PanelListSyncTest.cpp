@@ -1,8 +1,8 @@
-#include "sources/panel/PanelListSync.h"
+#include "core/sources/panel/PanelListSync.h"
 
-#include "catalog/CatalogStore.h"
-#include "sources/xtream/XtreamClient.h"
-#include "support/TempDir.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

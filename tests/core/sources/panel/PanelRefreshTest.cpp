@@ -1,12 +1,12 @@
-#include "sources/panel/PanelRefresh.h"
+#include "core/sources/panel/PanelRefresh.h"
 
-#include "catalog/CatalogStore.h"
-#include "panel/PanelStandin.h"
-#include "prefs/Preferences.h"
-#include "sources/panel/DeviceIdentity.h"
-#include "sources/panel/PanelClient.h"
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
+#include "core/catalog/CatalogStore.h"
+#include "tools/panel/PanelStandin.h"
+#include "core/prefs/Preferences.h"
+#include "core/sources/panel/DeviceIdentity.h"
+#include "core/sources/panel/PanelClient.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sources/panel/PanelClient.h"
+#include "core/sources/panel/PanelClient.h"
 
 #include <csignal>
 #include <cstdio>

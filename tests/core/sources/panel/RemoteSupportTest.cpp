@@ -1,9 +1,9 @@
-#include "catalog/CatalogStore.h"
-#include "panel/PanelStandin.h"
-#include "prefs/Preferences.h"
-#include "sources/panel/PanelClient.h"
-#include "sources/panel/SupportApplier.h"
-#include "support/TempDir.h"
+#include "core/catalog/CatalogStore.h"
+#include "tools/panel/PanelStandin.h"
+#include "core/prefs/Preferences.h"
+#include "core/sources/panel/PanelClient.h"
+#include "core/sources/panel/SupportApplier.h"
+#include "tests/support/TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "sources/sync/CatalogWriter.h"
+#include "core/sources/sync/CatalogWriter.h"
 
-#include "catalog/CatalogStore.h"
-#include "db/Database.h"
-#include "support/ManualClock.h"
-#include "support/TempDir.h"
-#include "vod/VodCardKey.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+#include "core/vod/VodCardKey.h"
 
 #include <gtest/gtest.h>
 

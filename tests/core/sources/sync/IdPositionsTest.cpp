@@ -1,4 +1,4 @@
-#include "sources/sync/IdPositions.h"
+#include "core/sources/sync/IdPositions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "SourceSyncTestPanel.h"
-#include "SyncReportPrinter.h"
-#include "sources/xtream/XtreamServer.h"
-#include "vod/SeriesTreeCodec.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "tests/core/sources/SyncReportPrinter.h"
+#include "core/sources/xtream/XtreamServer.h"
+#include "core/vod/SeriesTreeCodec.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "SourceSyncTestPanel.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
 
 using namespace ondrel;
 using namespace ondrel::test;

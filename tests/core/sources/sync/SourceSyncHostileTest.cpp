@@ -1,5 +1,5 @@
-#include "SourceSyncTestPanel.h"
-#include "base/Paths.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "core/base/Paths.h"
 
 #include <algorithm>
 

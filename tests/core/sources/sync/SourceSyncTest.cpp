@@ -1,7 +1,7 @@
-#include "SourceSyncTestPanel.h"
-#include "SyncReportPrinter.h"
-#include "sources/panel/PanelListSync.h"
-#include "trace/Trace.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "tests/core/sources/SyncReportPrinter.h"
+#include "core/sources/panel/PanelListSync.h"
+#include "core/trace/Trace.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "SourceSyncTestPanel.h"
-#include "sources/xtream/XtreamCatalog.h"
-#include "sources/xtream/XtreamParseMemo.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "core/sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamParseMemo.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "SourceSyncTestPanel.h"
-#include "base/Hex.h"
-#include "base/Sha256.h"
-#include "support/FixedRng.h"
-#include "support/GoldenText.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "core/base/Hex.h"
+#include "core/base/Sha256.h"
+#include "tests/support/FixedRng.h"
+#include "tests/support/GoldenText.h"
 
 #include <string>
 #include <vector>

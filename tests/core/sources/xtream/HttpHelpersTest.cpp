@@ -1,8 +1,8 @@
-#include "sources/xtream/HttpHelpers.h"
+#include "core/sources/xtream/HttpHelpers.h"
 
-#include "sources/sync/CompatSwitch.h"
-#include "support/HttpTestServer.h"
-#include "support/TempDir.h"
+#include "core/sources/sync/CompatSwitch.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "sources/xtream/XtreamCatalog.h"
+#include "core/sources/xtream/XtreamCatalog.h"
 
-#include "SourceSyncTestPanel.h"
-#include "base/Paths.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "core/base/Paths.h"
 
-#include "json/JsonStream.h"
+#include "core/json/JsonStream.h"
 #include <limits>
 #include <regex>
 

@@ -1,8 +1,8 @@
-#include "sources/xtream/XtreamClient.h"
+#include "core/sources/xtream/XtreamClient.h"
 
-#include "guide/ServerClock.h"
-#include "support/HttpTestServer.h"
-#include "support/TempDir.h"
+#include "core/guide/ServerClock.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "sources/xtream/XtreamClient.h"
-#include "support/HttpTestServer.h"
-#include "support/TempDir.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sources/xtream/XtreamParseMemo.h"
+#include "core/sources/xtream/XtreamParseMemo.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "sources/xtream/XtreamClient.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <gtest/gtest.h>
 
