@@ -1,8 +1,8 @@
 #include "app/shell/ListLayout.h"
 
 #include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/TvGroupLabels.h"
-#include "core/lists/naming/ChannelNaming.h"
 #include "core/lists/order/ManageOrder.h"
 #include "core/prefs/Preferences.h"
 

@@ -1,12 +1,12 @@
 #include "app/shell/LiveRules.h"
 
-#include "core/lists/groups/AdultGate.h"
-#include "core/lists/groups/TvGroupLabels.h"
-#include "core/lists/naming/ChannelNaming.h"
-#include "core/lists/naming/ChannelTitle.h"
-#include "core/lists/order/ManageOrder.h"
 #include "app/shell/FavKey.h"
 #include "app/shell/LiveSort.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/naming/ChannelTitle.h"
+#include "core/lists/order/ManageOrder.h"
 
 #include <string_view>
 #include <unordered_set>

@@ -1,7 +1,7 @@
 #include "app/shell/LiveSort.h"
 
 #include "core/base/ParallelSlices.h"
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/text/Utf.h"
 #include "core/vod/VodTitle.h"
 

@@ -1,6 +1,6 @@
 #include "core/vod/VodTitle.h"
 
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/text/Ascii.h"
 #include "core/text/Regex.h"
 #include "core/text/Trim.h"

@@ -1,6 +1,6 @@
 // Channel name cleaning, variant keys and the search normal form over any bytes.
 #include "FuzzCheck.h"
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/naming/ChannelVariant.h"
 #include "core/lists/naming/SearchNorm.h"
 

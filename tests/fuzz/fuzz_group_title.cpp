@@ -1,8 +1,8 @@
 // Group title decoding: decoration stripping, lookup keys, country codes and the split of a
 // title into code and text, over any bytes.
 #include "FuzzCheck.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecor.h"
-#include "core/lists/naming/ChannelNaming.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "core/lists/groups/GroupDecor.h"
 
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecorRules.h"
 #include "core/lists/groups/GroupText.h"
-#include "core/lists/naming/ChannelNaming.h"
 
 #include <unicode/uchar.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/base/ParallelSlices.h"
 #include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecor.h"
 #include "core/lists/groups/GroupIdentityParser.h"
-#include "core/lists/naming/ChannelNaming.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,9 +1,9 @@
 #include "core/lists/index/LI.h"
 
 #include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecor.h"
 #include "core/lists/index/ListIndexHolder.h"
-#include "core/lists/naming/ChannelNaming.h"
 #include "core/lists/naming/ChannelTitle.h"
 #include "core/lists/naming/ChannelVariant.h"
 #include "core/lists/naming/SearchNorm.h"

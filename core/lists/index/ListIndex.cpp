@@ -1,10 +1,10 @@
 #include "core/lists/index/ListIndex.h"
 
 #include "core/base/ParallelSlices.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecor.h"
 #include "core/lists/groups/GroupIdentityParser.h"
 #include "core/lists/index/ListIndexSignature.h"
-#include "core/lists/naming/ChannelNaming.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "core/lists/index/LiveLayer.h"
 
 #include "core/base/ParallelSlices.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecor.h"
 #include "core/lists/index/LiveLayerCollator.h"
-#include "core/lists/naming/ChannelNaming.h"
 #include "core/lists/naming/ChannelTitle.h"
 #include "core/lists/naming/ChannelVariant.h"
 #include "core/lists/naming/SearchNorm.h"

@@ -1,11 +1,11 @@
 #include "core/lists/naming/ChannelTitle.h"
 
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/GroupDecor.h"
 #include "core/lists/groups/GroupDecorRules.h"
 #include "core/lists/groups/GroupText.h"
 #include "core/lists/groups/Rx.h"
 #include "core/lists/groups/TvGroupLabels.h"
-#include "core/lists/naming/ChannelNaming.h"
 
 #include <algorithm>
 #include <unicode/uchar.h>

@@ -1,6 +1,6 @@
 #include "core/lists/naming/LangPrefix.h"
 
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/text/Utf.h"
 
 namespace ondrel::LangPrefix {

@@ -1,6 +1,6 @@
 #include "core/base/Hex.h"
 #include "core/base/ParallelSlices.h"
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/naming/SearchNorm.h"
 #include "core/sources/m3u/M3UBuilder.h"
 #include "core/sources/m3u/M3UPatterns.h"

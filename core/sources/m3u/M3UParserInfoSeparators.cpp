@@ -1,4 +1,4 @@
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/sources/m3u/M3UInfoSeparators.h"
 #include "core/sources/m3u/M3UParser.h"
 

@@ -1,6 +1,6 @@
 #include "core/sources/m3u/M3UScan.h"
 
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/sources/m3u/M3UAttrScan.h"
 #include "core/sources/m3u/M3UBuilder.h"
 #include "core/sources/m3u/M3ULines.h"

@@ -1,6 +1,6 @@
 #include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/naming/ChannelAliases.h"
-#include "core/lists/naming/ChannelNaming.h"
 #include "core/lists/naming/ChannelVariant.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/text/Utf.h"

@@ -1,4 +1,4 @@
-#include "core/lists/naming/ChannelNaming.h"
+#include "core/lists/groups/ChannelNaming.h"
 
 #include "core/lists/groups/GroupText.h"
 #include "core/lists/groups/LangWords.h"
