@@ -2,6 +2,7 @@
 // the category answer, a NUL byte, then the stream array (without a NUL, no categories).
 #include "FuzzCheck.h"
 #include "core/lists/naming/ChannelAliases.h"
+#include "core/sources/http/XtreamError.h"
 #include "core/sources/xtream/XtreamCatalog.h"
 
 #include "core/json/JsonStream.h"

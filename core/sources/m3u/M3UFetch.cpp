@@ -1,8 +1,8 @@
 #include "core/sources/m3u/M3UFetch.h"
 
+#include "core/sources/http/HttpHelpers.h"
+#include "core/sources/http/XtreamError.h"
 #include "core/sources/m3u/M3UEncoding.h"
-#include "core/sources/xtream/HttpHelpers.h"
-#include "core/sources/xtream/XtreamServer.h"
 
 namespace ondrel::M3UFetch {
 

@@ -3,7 +3,7 @@
 #include "core/records/Channel.h"
 #include "core/records/VodSeries.h"
 #include "core/sources/m3u/M3UAttrs.h"
-#include "core/sources/xtream/XtreamDetails.h"
+#include "core/sources/m3u/XtreamDetails.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/db/Database.h"
 #include "core/sources/sync/SourceSync.h"
-#include "core/sources/xtream/XtreamServer.h"
+#include "core/sources/http/XtreamError.h"
 
 #include <functional>
 

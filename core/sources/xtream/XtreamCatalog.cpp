@@ -3,7 +3,7 @@
 #include "core/base/Paths.h"
 #include "core/base/Uuid.h"
 #include "core/net/Http.h"
-#include "core/sources/xtream/HttpHelpers.h"
+#include "core/sources/http/HttpHelpers.h"
 #include "core/sources/xtream/XtreamClient.h"
 
 #include "core/json/JsonStream.h"

@@ -4,7 +4,7 @@
 #include "core/guide/EpgTime.h"
 #include "core/guide/ServerClock.h"
 #include "core/lists/naming/SearchNorm.h"
-#include "core/sources/xtream/HttpHelpers.h"
+#include "core/sources/http/HttpHelpers.h"
 #include "core/text/Utf.h"
 
 #include "core/json/JsonFields.h"

@@ -2,8 +2,9 @@
 
 #include "core/net/Http.h"
 #include "core/records/EpgEvent.h"
+#include "core/sources/http/XtreamError.h"
+#include "core/sources/m3u/XtreamDetails.h"
 #include "core/sources/xtream/LiveRaw.h"
-#include "core/sources/xtream/XtreamDetails.h"
 #include "core/sources/xtream/XtreamServer.h"
 
 #include <cstdint>

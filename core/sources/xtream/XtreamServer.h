@@ -1,6 +1,5 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 namespace ondrel {
@@ -15,14 +14,6 @@ struct XtreamServer {
     std::string base() const;
 
     friend bool operator==(const XtreamServer&, const XtreamServer&) = default;
-};
-
-// The error of the Xtream client (and of the downloads that share its checks). Its text is
-// the description and never carries an address or a credential.
-class XtreamError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-    std::string description() const { return what(); }
 };
 
 } // namespace ondrel

@@ -1,6 +1,6 @@
 #include "core/sources/m3u/M3UFetch.h"
 
-#include "core/sources/xtream/XtreamServer.h"
+#include "core/sources/http/XtreamError.h"
 #include "tests/support/HttpTestServer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/core/sources/SourceSyncTestPanel.h"
 #include "tests/core/sources/SyncReportPrinter.h"
-#include "core/sources/xtream/XtreamServer.h"
+#include "core/sources/http/XtreamError.h"
 #include "core/vod/SeriesTreeCodec.h"
 
 #include <fstream>

@@ -2,6 +2,7 @@
 
 #include "tests/core/sources/SourceSyncTestPanel.h"
 #include "core/base/Paths.h"
+#include "core/sources/http/XtreamError.h"
 
 #include "core/json/JsonStream.h"
 #include <limits>

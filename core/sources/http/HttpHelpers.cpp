@@ -1,4 +1,4 @@
-#include "core/sources/xtream/HttpHelpers.h"
+#include "core/sources/http/HttpHelpers.h"
 
 #include "core/base/Paths.h"
 #include "core/base/Uuid.h"

@@ -1,4 +1,4 @@
-#include "core/sources/xtream/HttpHelpers.h"
+#include "core/sources/http/HttpHelpers.h"
 
 #include "core/sources/sync/CompatSwitch.h"
 #include "tests/support/HttpTestServer.h"
