@@ -1,7 +1,7 @@
 // The M3U line and address rules, the catch-up attributes and templates, and the UTF-8
 // helpers, each over one repaired line.
 #include "FuzzCheck.h"
-#include "core/sources/catchup/M3UCatchup.h"
+#include "core/sources/m3u/M3UCatchup.h"
 #include "core/sources/m3u/M3UParser.h"
 #include "core/sources/m3u/M3UPatterns.h"
 #include "core/sources/m3u/M3UText.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sources/catchup/M3UCatchup.h"
+#include "core/sources/m3u/M3UCatchup.h"
 
 #include <cstdint>
 #include <optional>

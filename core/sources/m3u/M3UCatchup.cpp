@@ -1,4 +1,4 @@
-#include "core/sources/catchup/M3UCatchup.h"
+#include "core/sources/m3u/M3UCatchup.h"
 
 #include "core/sources/m3u/M3UText.h"
 #include "core/text/Ascii.h"
