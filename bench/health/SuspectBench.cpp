@@ -1,8 +1,9 @@
 // Looking a source up among the suspect marks as the live session does on every tune and
 // failover, through the real preference file, beside a bare in-memory set of the same size:
 // once the marks are parsed, a lookup should stay near the bare set's cost however many there are.
-#include "core/health/KvStore.h"
+#include "core/base/KvStore.h"
 #include "core/health/SuspectCopies.h"
+#include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/TempDir.h"
 

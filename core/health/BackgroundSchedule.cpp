@@ -1,6 +1,6 @@
 #include "core/health/BackgroundSchedule.h"
 
-#include "core/health/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <algorithm>
 #include <cstdlib>

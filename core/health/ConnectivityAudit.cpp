@@ -1,7 +1,7 @@
 #include "core/health/ConnectivityAudit.h"
 
+#include "core/base/Saturating.h"
 #include "core/health/NetKey.h"
-#include "core/health/Saturating.h"
 #include "core/health/SpeedTestEndpoint.h"
 
 #include <algorithm>

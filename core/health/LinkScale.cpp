@@ -1,8 +1,8 @@
 #include "core/health/LinkScale.h"
 
+#include "core/base/NumberText.h"
 #include "core/health/LinkColors.h"
 #include "core/health/LinkHealthConst.h"
-#include "core/health/NumberText.h"
 #include "core/health/SpeedNumber.h"
 #include "core/text/Ascii.h"
 #include "core/text/Trim.h"

@@ -1,10 +1,10 @@
 #include "core/health/NetKeyPrivacy.h"
 
+#include "core/base/NumberText.h"
+#include "core/base/Saturating.h"
 #include "core/base/SecureRandom.h"
+#include "core/base/Sha256Hex.h"
 #include "core/health/NetKey.h"
-#include "core/health/NumberText.h"
-#include "core/health/Saturating.h"
-#include "core/health/Sha256Hex.h"
 #include "core/text/Utf.h"
 
 #include <algorithm>

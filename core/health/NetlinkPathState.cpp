@@ -1,6 +1,6 @@
 #include "core/health/NetlinkPathState.h"
 
-#include "core/health/AddressText.h"
+#include "core/base/AddressText.h"
 
 #include <algorithm>
 #include <linux/if_addr.h>

@@ -1,7 +1,7 @@
 #include "core/health/NetworkBaseline.h"
 
+#include "core/base/Quantile.h"
 #include "core/health/LinkHealthConst.h"
-#include "core/health/Quantile.h"
 #include "core/health/SpeedProbeSampler.h"
 
 #include <algorithm>

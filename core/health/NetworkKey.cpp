@@ -1,7 +1,7 @@
 #include "core/health/NetworkKey.h"
 
+#include "core/base/Sha256Hex.h"
 #include "core/health/NetKey.h"
-#include "core/health/Sha256Hex.h"
 #include "core/text/Utf.h"
 
 #include <algorithm>

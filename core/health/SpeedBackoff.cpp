@@ -1,8 +1,8 @@
 #include "core/health/SpeedBackoff.h"
 
 #include "core/base/Clock.h"
-#include "core/health/NumberText.h"
-#include "core/health/Saturating.h"
+#include "core/base/NumberText.h"
+#include "core/base/Saturating.h"
 #include "core/net/HttpDate.h"
 #include "core/prefs/Preferences.h"
 #include "core/text/Ascii.h"

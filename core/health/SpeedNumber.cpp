@@ -1,6 +1,6 @@
 #include "core/health/SpeedNumber.h"
 
-#include "core/health/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "core/health/SpeedReference.h"
 
-#include "core/health/NumberText.h"
-#include "core/health/Saturating.h"
+#include "core/base/NumberText.h"
+#include "core/base/Saturating.h"
 #include "core/text/Utf.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/health/StallChain.h"
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "core/health/StallDecisionAssembly.h"
 
+#include "core/base/Saturating.h"
 #include "core/health/ConnectivityAudit.h"
 #include "core/health/NetKey.h"
 #include "core/health/NeverPlayedGate.h"
-#include "core/health/Saturating.h"
 #include "core/health/StallChain.h"
 #include "core/trace/Trace.h"
 

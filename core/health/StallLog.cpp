@@ -1,6 +1,6 @@
 #include "core/health/StallLog.h"
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 #include "core/health/WitnessBook.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/health/StallTickRing.h"
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 namespace ondrel {
 

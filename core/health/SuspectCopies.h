@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/KvStore.h"
+#include "core/base/KvStore.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "core/health/VerdictEngine.h"
 
-#include "core/health/Quantile.h"
+#include "core/base/Quantile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/reports/ReportBoxPolicy.h"
 
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 #include "core/reports/ReportHistory.h"
 
 #include <algorithm>

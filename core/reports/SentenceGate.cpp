@@ -1,7 +1,7 @@
 #include "core/reports/SentenceGate.h"
 
 #include "core/base/Clock.h"
-#include "core/health/Saturating.h"
+#include "core/base/Saturating.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "core/health/NumberText.h"
+#include "core/base/NumberText.h"
 #include "core/reports/SentenceGate.h"
 #include "core/text/Utf.h"
 

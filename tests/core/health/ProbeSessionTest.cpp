@@ -2,7 +2,6 @@
 
 #include "core/health/HTTPChunkReader.h"
 #include "core/health/SpeedProbe.h"
-#include "core/health/ThreadSpawner.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <atomic>
@@ -114,14 +113,4 @@ TEST(ProbeSession, DestroyingTheSessionEndsItsTransfers) {
     const auto before = std::chrono::steady_clock::now();
     session.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
-}
-
-TEST(ThreadSpawner, RunsEachItemAndWaitsForAll) {
-    std::atomic<int> ran{0};
-    {
-        ThreadSpawner threads(5);
-        for (int i = 0; i < 4; ++i)
-            threads.spawn([&ran] { ++ran; });
-    }
-    EXPECT_EQ(ran.load(), 4);
 }

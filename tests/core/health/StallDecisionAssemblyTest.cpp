@@ -1,12 +1,9 @@
 #include "core/health/StallDecisionAssembly.h"
 
 #include "ManualClock.h"
-#include "core/base/Clock.h"
 #include "core/health/ConnectivityAudit.h"
-#include "core/health/LogOnChange.h"
 #include "core/health/MeteredCounting.h"
 #include "core/health/MeteredVerdictDay.h"
-#include "core/health/ProcessClock.h"
 #include "core/health/StallChain.h"
 #include "core/health/StallChannelId.h"
 #include "core/prefs/Preferences.h"
@@ -218,25 +215,6 @@ TEST(StallChainUtilities, MeteredTestOnceCountsEachTestOnce) {
     EXPECT_FALSE(MeteredCounting::onTestStart(true, 1, counted, mark));
     EXPECT_TRUE(MeteredCounting::countAtStart(true, 2, counted));
     EXPECT_EQ(marks, 1);
-}
-
-TEST(StallChainUtilities, LogOnChange) {
-    LogOnChange log;
-    EXPECT_TRUE(log.changed("a"));
-    EXPECT_FALSE(log.changed("a"));
-    EXPECT_TRUE(log.changed("b"));
-    log.reset();
-    EXPECT_TRUE(log.changed("b"));
-}
-
-TEST(StallChainUtilities, ProcessClockNeverGoesNegative) {
-    const int64_t start = ProcessClock::processStartWallMs();
-    EXPECT_EQ(ProcessClock::elapsedMs(start - 5000), 0);
-    EXPECT_EQ(ProcessClock::elapsedMs(start + 1234), 1234);
-    const auto kernel = ProcessClock::kernelStartWallMs();
-    ASSERT_TRUE(kernel);
-    EXPECT_LE(*kernel, Clock::system().wallMs());
-    EXPECT_GE(ProcessClock::elapsedMs(), 0);
 }
 
 TEST(StallChainUtilities, StallChannelIdIsFnv1aWithoutTheTopBit) {

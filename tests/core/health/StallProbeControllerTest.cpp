@@ -1,8 +1,8 @@
 #include "core/health/StallProbeController.h"
 
 #include "ManualClock.h"
+#include "core/base/ThreadSpawner.h"
 #include "core/health/StallCardLogic.h"
-#include "core/health/ThreadSpawner.h"
 
 #include <condition_variable>
 #include <deque>

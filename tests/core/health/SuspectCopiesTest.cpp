@@ -1,7 +1,8 @@
 #include "core/health/SuspectCopies.h"
 
 #include "ManualClock.h"
-#include "core/health/KvStore.h"
+#include "core/base/KvStore.h"
+#include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/TempDir.h"
 

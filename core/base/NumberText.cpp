@@ -1,4 +1,4 @@
-#include "core/health/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -44,7 +44,7 @@ std::optional<double> readDouble(std::string_view text) {
     const auto result =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-    // The health texts never write these; seen in storage they mean damage.
+    // The writers above never write these; seen in storage they mean damage.
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }

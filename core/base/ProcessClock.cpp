@@ -1,4 +1,4 @@
-#include "core/health/ProcessClock.h"
+#include "core/base/ProcessClock.h"
 
 #include "core/base/Clock.h"
 

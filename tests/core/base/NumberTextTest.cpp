@@ -1,4 +1,4 @@
-#include "core/health/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <gtest/gtest.h>
 #include <limits>

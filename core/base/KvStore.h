@@ -9,9 +9,7 @@
 
 namespace ondrel {
 
-class Preferences;
-
-// The small text store that marks and caches of the health state write through.
+// A small store of texts by key, for marks and caches that must survive restarts.
 class KvStore {
 public:
     virtual ~KvStore() = default;
@@ -34,20 +32,6 @@ private:
     std::mutex lock_;
     std::map<std::string, std::string, std::less<>> m_;
     uint64_t revision_ = 0;
-};
-
-// Over the user's preferences, which must outlive it. A key holding a number or a flag reads
-// as absent.
-class DefaultsKv final : public KvStore {
-public:
-    explicit DefaultsKv(Preferences& preferences)
-        : preferences_(preferences) {}
-    std::optional<std::string> getString(std::string_view key) override;
-    void putString(std::string_view key, std::string value) override;
-    std::optional<uint64_t> revision() override;
-
-private:
-    Preferences& preferences_;
 };
 
 } // namespace ondrel

@@ -1,4 +1,4 @@
-#include "core/health/ThreadSpawner.h"
+#include "core/base/ThreadSpawner.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "core/health/KvStore.h"
+#include "core/prefs/DefaultsKv.h"
 
 #include "core/prefs/Preferences.h"
 
@@ -6,19 +6,7 @@
 
 using namespace ondrel;
 
-TEST(KvStore, MemoryStoresReplacesAndMovesItsRevision) {
-    MemoryKv kv;
-    EXPECT_EQ(kv.getString("a"), std::nullopt);
-    const auto before = kv.revision();
-    ASSERT_TRUE(before);
-    kv.putString("a", "1");
-    kv.putString("a", "2");
-    EXPECT_EQ(kv.getString("a"), "2");
-    EXPECT_EQ(kv.getString("b"), std::nullopt);
-    EXPECT_NE(kv.revision(), before);
-}
-
-TEST(KvStore, PreferencesReadOnlyTexts) {
+TEST(DefaultsKv, PreferencesReadOnlyTexts) {
     MemoryPreferences preferences;
     DefaultsKv kv(preferences);
     preferences.set("number", 5);
@@ -32,7 +20,7 @@ TEST(KvStore, PreferencesReadOnlyTexts) {
     EXPECT_EQ(preferences.text("text"), "");
 }
 
-TEST(KvStore, PreferencesRevisionFollowsEveryChangeOfTheStore) {
+TEST(DefaultsKv, PreferencesRevisionFollowsEveryChangeOfTheStore) {
     MemoryPreferences preferences;
     DefaultsKv kv(preferences);
     auto last = kv.revision();

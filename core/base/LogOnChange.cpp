@@ -1,4 +1,4 @@
-#include "core/health/LogOnChange.h"
+#include "core/base/LogOnChange.h"
 
 namespace ondrel {
 

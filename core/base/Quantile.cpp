@@ -1,4 +1,4 @@
-#include "core/health/Quantile.h"
+#include "core/base/Quantile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/health/AddressText.h"
+#include "core/base/AddressText.h"
 
 #include <array>
 #include <cstdio>

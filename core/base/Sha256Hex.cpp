@@ -1,4 +1,4 @@
-#include "core/health/Sha256Hex.h"
+#include "core/base/Sha256Hex.h"
 
 #include "core/base/Hex.h"
 #include "core/base/Sha256.h"
