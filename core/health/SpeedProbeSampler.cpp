@@ -1,5 +1,7 @@
 #include "core/health/SpeedProbeSampler.h"
 
+#include "core/base/Variation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,17 +64,7 @@ std::vector<double> SpeedProbeSampler::postRamp(std::optional<int64_t> end) cons
 }
 
 double SpeedProbeSampler::cv(const std::vector<double>& values) {
-    if (values.size() < 4) return 0;
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    const double n = static_cast<double>(values.size());
-    const double mean = sum / n;
-    if (!(mean > 0)) return 0;
-    double squares = 0;
-    for (double v : values)
-        squares += (v - mean) * (v - mean);
-    return std::sqrt(squares / n) / mean;
+    return coefficientOfVariation(values);
 }
 
 double SpeedProbeSampler::p90(std::vector<double> values) {

@@ -1,6 +1,7 @@
 #include "core/health/VerdictEngine.h"
 
 #include "core/base/Quantile.h"
+#include "core/base/Variation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,17 +41,7 @@ VerdictEngine::VerdictEngine(std::optional<SpeedReference::Stats> baseline, std:
     , rIsDefault_(rIsDefault) {}
 
 double VerdictEngine::cv(std::span<const double> values) {
-    if (values.size() <= 3) return 0;
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    const double n = static_cast<double>(values.size());
-    const double mean = sum / n;
-    if (!(mean > 0)) return 0;
-    double squares = 0;
-    for (double v : values)
-        squares += (v - mean) * (v - mean);
-    return std::sqrt(squares / n) / mean;
+    return coefficientOfVariation(values);
 }
 
 bool VerdictEngine::settled(std::span<const double> w) {
