@@ -2,8 +2,8 @@
 #include "PlatformServices.h"
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
-#include "app/shell/App.h"
-#include "app/shell/Kanit.h"
+#include "app/window/App.h"
+#include "core/program/Kanit.h"
 
 #include <QApplication>
 #include <exception>

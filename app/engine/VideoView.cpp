@@ -1,6 +1,6 @@
 #include "app/engine/VideoView.h"
 
-#include "app/engine/GreyBoxes.h"
+#include "core/engine/GreyBoxes.h"
 #include "app/engine/VideoSurface.h"
 
 #include <cstring>

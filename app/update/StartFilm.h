@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/engine/PlayerController.h"
-#include "app/update/Delays.h"
-#include "app/update/FilmPlayer.h"
-#include "app/update/StartFilmCoordinator.h"
+#include "core/base/Delays.h"
+#include "core/update/FilmPlayer.h"
+#include "core/update/StartFilmCoordinator.h"
 
 #include <QObject>
 #include <filesystem>

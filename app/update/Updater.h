@@ -3,7 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/WorkerPool.h"
 #include "core/net/Http.h"
-#include "app/update/Delays.h"
+#include "core/base/Delays.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/UpdateInfo.h"
 #include "core/update/UpdateOffer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/prefs/Preferences.h"
-#include "app/update/FilmPlayer.h"
+#include "core/update/FilmPlayer.h"
 
 #include <QObject>
 #include <memory>

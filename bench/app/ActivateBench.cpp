@@ -6,8 +6,8 @@
 #include "bench/gen/Rng.h"
 #include "core/prefs/Preferences.h"
 #include "core/settings/UpdateStrategy.h"
-#include "app/shell/AppCore.h"
-#include "app/shell/Kanit.h"
+#include "core/model/AppCore.h"
+#include "core/program/Kanit.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

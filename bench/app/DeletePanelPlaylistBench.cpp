@@ -4,8 +4,8 @@
 #include "bench/gen/BenchInput.h"
 #include "core/guide/EpgStore.h"
 #include "core/prefs/Preferences.h"
-#include "app/shell/AppCore.h"
-#include "app/shell/Kanit.h"
+#include "core/model/AppCore.h"
+#include "core/program/Kanit.h"
 #include "core/sources/panel/PanelRefresh.h"
 
 #include <algorithm>

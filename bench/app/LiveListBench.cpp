@@ -1,8 +1,8 @@
 #include "bench/gen/Names.h"
 #include "bench/gen/Rng.h"
 #include "core/lists/index/LI.h"
-#include "app/shell/LiveRules.h"
-#include "app/shell/LiveSort.h"
+#include "core/model/LiveRules.h"
+#include "core/model/LiveSort.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "HealthWindow.h"
 
 #include "app/health/HealthQml.h"
-#include "app/shell/L10n.h"
-#include "app/shell/SimgeProvider.h"
+#include "core/program/L10n.h"
+#include "app/look/SimgeProvider.h"
 #include "tests/support/qt/OffscreenApp.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/prefs/Preferences.h"
-#include "app/shell/ThemePalette.h"
+#include "app/look/ThemePalette.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "HealthWindow.h"
 #include "ReportBoxFixture.h"
 #include "app/health/ReportBoxViewModel.h"
-#include "app/shell/L10n.h"
+#include "core/program/L10n.h"
 #include "tests/support/qt/ManualTimers.h"
 
 #include <QTest>

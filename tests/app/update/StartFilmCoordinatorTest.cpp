@@ -1,4 +1,4 @@
-#include "app/update/StartFilmCoordinator.h"
+#include "core/update/StartFilmCoordinator.h"
 
 #include "UpdateTestSupport.h"
 

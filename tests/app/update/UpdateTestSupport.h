@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/TraceCapture.h"
-#include "app/update/Delays.h"
+#include "core/base/Delays.h"
 #include "app/update/UpdateDialogs.h"
 
 #include <QImage>

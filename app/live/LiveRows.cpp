@@ -1,0 +1,164 @@
+#include "app/live/LiveRows.h"
+
+#include "core/model/FavKey.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+namespace ondrel {
+namespace {
+
+QString qt(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void LiveRowsBase::scheduleRefresh() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            pending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+template <class Row>
+void LiveRowsBase::apply(std::vector<Row>& shown, std::vector<Row> next) {
+    if (next == shown) return;
+    const size_t oldSize = shown.size();
+    size_t prefix = 0;
+    while (prefix < shown.size() && prefix < next.size() && shown[prefix] == next[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < shown.size() - prefix && suffix < next.size() - prefix &&
+           shown[shown.size() - 1 - suffix] == next[next.size() - 1 - suffix])
+        ++suffix;
+    const int first = static_cast<int>(prefix);
+    const size_t removed = shown.size() - prefix - suffix;
+    const size_t inserted = next.size() - prefix - suffix;
+    if (removed == inserted) {
+        shown = std::move(next);
+        emit dataChanged(index(first), index(first + static_cast<int>(removed) - 1));
+        return;
+    }
+    if (removed > 0) {
+        beginRemoveRows(QModelIndex(), first, first + static_cast<int>(removed) - 1);
+        shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(prefix),
+                    shown.begin() + static_cast<std::ptrdiff_t>(prefix + removed));
+        endRemoveRows();
+    }
+    if (inserted > 0) {
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(inserted) - 1);
+        shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(prefix),
+                     std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(prefix)),
+                     std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(prefix + inserted)));
+        endInsertRows();
+    }
+    if (shown.size() != oldSize) emit countChanged();
+}
+
+ChannelRows::ChannelRows(Source source, Title title, Generation generation, QObject* parent)
+    : LiveRowsBase(parent)
+    , source_(std::move(source))
+    , title_(std::move(title))
+    , generation_(std::move(generation)) {}
+
+int ChannelRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ChannelRows::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || static_cast<size_t>(index.row()) >= rows_.size()) return {};
+    if (generation_ && generation_() != rowsGeneration_) return {};
+    const Channel& c = *rows_[static_cast<size_t>(index.row())].channel;
+    switch (role) {
+    case IdRole:
+        return qt(c.id);
+    case TitleRole:
+    case Qt::DisplayRole:
+        return qt(title_ ? title_(c) : c.name);
+    case NameRole:
+        return qt(c.name);
+    case GroupRole:
+        return c.grp ? qt(*c.grp) : QString();
+    case LogoRole:
+        return c.logo ? qt(*c.logo) : QString();
+    case NumRole:
+        return QVariant::fromValue<qint64>(c.num);
+    case SeparatorRole:
+        return c.isSeparator;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ChannelRows::roleNames() const {
+    return {{IdRole, "channelId"}, {TitleRole, "title"}, {NameRole, "name"},          {GroupRole, "group"},
+            {LogoRole, "logo"},    {NumRole, "num"},     {SeparatorRole, "separator"}};
+}
+
+void ChannelRows::refresh() {
+    std::vector<Row> next;
+    if (source_) {
+        const std::vector<const Channel*>& shown = source_();
+        next.reserve(shown.size());
+        for (const Channel* c : shown)
+            next.push_back({c, c->id, c->num, c->contentHash});
+    }
+    std::vector<const Channel*> pointers;
+    pointers.reserve(next.size());
+    for (const Row& r : next)
+        pointers.push_back(r.channel);
+    apply(rows_, std::move(next));
+    // Rows equal to the shown ones may sit in a new list: they point there from now on.
+    for (size_t i = 0; i < rows_.size(); ++i)
+        rows_[i].channel = pointers[i];
+    rowsGeneration_ = generation_ ? generation_() : 0;
+}
+
+GroupRows::GroupRows(Source source, Label label, QObject* parent)
+    : LiveRowsBase(parent)
+    , source_(std::move(source))
+    , label_(std::move(label)) {}
+
+int GroupRows::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant GroupRows::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || static_cast<size_t>(index.row()) >= rows_.size()) return {};
+    const Entry& entry = rows_[static_cast<size_t>(index.row())];
+    const LiveRules::GroupRow& row = entry.row;
+    switch (role) {
+    case KeyRole:
+        return qt(row.id);
+    case LabelRole:
+    case Qt::DisplayRole:
+        return qt(entry.label);
+    case PlainRole:
+        return row.plain ? qt(*row.plain) : QString();
+    case FavRole:
+        return FavKey::listId(row.id).has_value();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> GroupRows::roleNames() const {
+    return {{KeyRole, "key"}, {LabelRole, "label"}, {PlainRole, "plain"}, {FavRole, "isFav"}};
+}
+
+void GroupRows::refresh() {
+    std::vector<Entry> next;
+    if (source_) {
+        for (const LiveRules::GroupRow& row : source_())
+            next.push_back({row, label_ ? label_(row) : row.plain.value_or(row.id)});
+    }
+    apply(rows_, std::move(next));
+}
+
+} // namespace ondrel

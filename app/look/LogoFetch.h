@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/base/WorkerPool.h"
+#include "core/net/Http.h"
+#include "app/look/LogoCache.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ondrel {
+
+// The one network access of the logos, posters and backdrops: images fetched with the core's
+// HTTP client and decoded on workers, kept by URL in a cache within a memory budget. The
+// answer's status is not looked at: any body that decodes as an image counts. A body above
+// the size limit, or an image larger than the side limit, is dropped before it is decoded.
+class LogoFetch final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Limits {
+        size_t bodyBytes = size_t{2} << 20;
+        int maxSide = 4096;
+        size_t cacheBytes = size_t{128} << 20;
+    };
+
+    explicit LogoFetch(QObject* parent = nullptr);
+    explicit LogoFetch(Limits limits, QObject* parent = nullptr);
+    // Stops the transfers still running and waits for the workers.
+    ~LogoFetch() override;
+
+    std::optional<QImage> cached(const QString& url) { return cache_.find(url); }
+    // Main thread. `done` runs later on the main thread with the image, and never when there
+    // is none. Asks for an address that is being fetched share its one request.
+    void fetch(const QString& url, std::function<void(const QImage&)> done);
+
+    // None for data that are no image, or an image with a side above `maxSide`.
+    static std::optional<QImage> decode(const QByteArray& body, int maxSide);
+
+signals:
+    // A request has ended, with an image or without one.
+    void settled(const QString& url, bool image);
+
+private:
+    void finish(const QString& url, const std::optional<QImage>& image);
+
+    const Limits limits_;
+    net::HttpClient http_;
+    LogoCache cache_;
+    std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
+    QHash<QString, std::vector<std::function<void(const QImage&)>>> waiting_; // main thread
+    // Declared last so they stop first, while the client and the cache still exist.
+    WorkerPool workers_{4};
+};
+
+} // namespace ondrel

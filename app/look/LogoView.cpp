@@ -1,0 +1,80 @@
+#include "app/look/LogoView.h"
+
+#include "app/look/LogoFetch.h"
+#include "app/look/LogoLoader.h"
+
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+namespace ondrel {
+
+LogoView::LogoView(QQuickItem* parent)
+    : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+}
+
+LogoView::~LogoView() = default;
+
+void LogoView::setUrl(const QString& url) {
+    if (url == url_) return;
+    url_ = url;
+    emit urlChanged();
+}
+
+bool LogoView::loaded() const {
+    return loader_ && !loader_->image().isNull();
+}
+
+void LogoView::componentComplete() {
+    QQuickItem::componentComplete();
+    if (window()) comeOnScreen();
+}
+
+void LogoView::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window && isComponentComplete()) comeOnScreen();
+}
+
+void LogoView::comeOnScreen() {
+    if (!loader_) {
+        const QQmlContext* context = qmlContext(this);
+        auto* fetch = context ? qobject_cast<LogoFetch*>(
+                                    context->contextProperty(QStringLiteral("logos")).value<QObject*>())
+                              : nullptr;
+        if (!fetch) return;
+        loader_ = std::make_unique<LogoLoader>(*fetch);
+        connect(loader_.get(), &LogoLoader::imageChanged, this, [this] {
+            imageChanged_ = true;
+            update();
+            emit loadedChanged();
+        });
+    }
+    loader_->load(url_);
+}
+
+QSGNode* LogoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const QImage image = loader_ ? loader_->image() : QImage();
+    if (image.isNull() || width() <= 0 || height() <= 0) {
+        delete old;
+        imageChanged_ = false;
+        return nullptr;
+    }
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        imageChanged_ = true;
+    }
+    if (imageChanged_) {
+        node->setTexture(window()->createTextureFromImage(image));
+        imageChanged_ = false;
+    }
+    QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
+    node->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                         fitted.height()));
+    node->setFiltering(QSGTexture::Linear);
+    return node;
+}
+
+} // namespace ondrel

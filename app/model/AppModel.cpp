@@ -1,0 +1,272 @@
+#include "app/model/AppModel.h"
+
+#include "app/engine/AutoEngine.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/model/FavKey.h"
+#include "core/program/Kanit.h"
+#include "core/program/L10n.h"
+#include "core/model/LiveRules.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace ondrel {
+namespace {
+
+QString qt(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+AppModel::AppModel(Setup setup, QObject* parent)
+    : QObject(parent)
+    , text_(setup.text ? setup.text : [](std::string_view key) { return L10n::t(key); })
+    , main_(this) {
+    try {
+        player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
+    } catch (const std::exception& error) {
+        // The program still shows its lists; nothing can play.
+        Kanit::log(std::string("OYNATICI hata=") + error.what());
+    }
+    const auto stopPlayer = [this] {
+        if (player_) player_->stop();
+    };
+    core_ = std::make_unique<AppCore>(AppCore::Environment{
+        .dataDir = std::move(setup.dataDir),
+        .prefs = setup.prefs,
+        .clock = setup.clock,
+        .main = main_,
+        .events = events_,
+        .kanit = setup.kanit,
+        .atQuit =
+            [this](std::function<void()> work) {
+                connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, std::move(work));
+            },
+        .text = text_,
+        .hooks = ModelParts::hooks([this] { return parts_.get(); }, stopPlayer),
+    });
+    setup.parts.playback.engine = [this, &clock = setup.clock]() -> AutoEngine* {
+        if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
+        return engine_.get();
+    };
+    setup.parts.changed = [this](ModelParts::Change change) {
+        if (change == ModelParts::Change::lists) {
+            visibleRows_->scheduleRefresh();
+            groupRows_->scheduleRefresh();
+        }
+    };
+    parts_ = std::make_unique<ModelParts>(
+        ModelContext{.core = *core_,
+                     .prefs = setup.prefs,
+                     .main = main_,
+                     .clock = setup.clock,
+                     .text = text_,
+                     .lang = [] { return L10n::code(); },
+                     .after = [this](int64_t ms, std::function<void()> work) {
+                         QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
+                     }},
+        std::move(setup.parts));
+    visibleRows_ = std::make_unique<ChannelRows>(
+        [this]() -> const std::vector<const Channel*>& { return parts_->live().visible(); },
+        [this](const Channel& c) { return parts_->live().chName(c); },
+        [this] { return parts_->live().generation(); });
+    groupRows_ = std::make_unique<GroupRows>(
+        [this]() -> const std::vector<LiveRules::GroupRow>& { return parts_->live().shownGroups(); },
+        [this](const LiveRules::GroupRow& row) {
+            if (row.plain) return *row.plain;
+            if (FavKey::listId(row.id)) return parts_->favorites().favLabel(row.id);
+            return TvGroupLabels::of(row.id, false).display().first;
+        });
+    core_->setObserver([this](ModelState::Field field) {
+        parts_->fieldChanged(field);
+        changed(field);
+    });
+}
+
+AppModel::~AppModel() {
+    // The parts hold work that reads the core; they stop before it.
+    groupRows_.reset();
+    visibleRows_.reset();
+    parts_.reset();
+    engine_.reset();
+}
+
+void AppModel::openGroup(const QString& key) {
+    parts_->live().openGroup(key.isEmpty() ? std::nullopt : std::optional<std::string>(key.toStdString()));
+}
+
+void AppModel::playRow(int row) {
+    const std::vector<const Channel*>& rows = parts_->live().visible();
+    if (row >= 0 && static_cast<size_t>(row) < rows.size()) parts_->playback().play(Channel(*rows[static_cast<size_t>(row)]));
+}
+
+void AppModel::start() {
+    const bool wasStarting = state().phase.kind == AppPhase::Kind::starting;
+    core_->start();
+    if (wasStarting) emit identityChanged();
+}
+
+void AppModel::activate(qint64 playlistId, bool force) {
+    for (const Playlist& playlist : state().playlists) {
+        if (playlist.id == playlistId) {
+            core_->activate(playlist, force);
+            return;
+        }
+    }
+}
+
+QString AppModel::text(const QString& key) const {
+    const std::string k = key.toStdString();
+    return qt(text_(k));
+}
+
+QString AppModel::phase() const {
+    return QString::fromLatin1(AppPhase::name(state().phase.kind));
+}
+
+QString AppModel::phaseText() const {
+    return qt(state().phase.text);
+}
+
+QString AppModel::gate() const {
+    return QString::fromLatin1(name(state().gate));
+}
+
+QString AppModel::deviceId() const {
+    return qt(core_->identity().mac);
+}
+
+QString AppModel::deviceKey() const {
+    return qt(core_->identity().key);
+}
+
+QVariantList AppModel::playlists() const {
+    QVariantList out;
+    for (const Playlist& p : state().playlists) {
+        // Only what a screen shows: never the account's user name or password.
+        out.push_back(QVariantMap{{"id", QVariant::fromValue<qint64>(p.id.value_or(-1))},
+                                  {"name", qt(p.name)},
+                                  {"type", qt(p.type)},
+                                  {"fromPanel", p.fromPanel}});
+    }
+    return out;
+}
+
+QStringList AppModel::groups() const {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(state().groups.size()));
+    for (const std::string& g : state().groups)
+        out.push_back(qt(g));
+    return out;
+}
+
+QString AppModel::group() const {
+    return state().group ? qt(*state().group) : QString();
+}
+
+QString AppModel::countrySel() const {
+    return qt(state().countrySel);
+}
+
+QString AppModel::busy() const {
+    return state().busy ? qt(*state().busy) : QString();
+}
+
+QString AppModel::themeKey() const {
+    return qt(state().themeKey);
+}
+
+QString AppModel::toast() const {
+    return state().toast ? qt(*state().toast) : QString();
+}
+
+QString AppModel::liveSort() const {
+    return QString::fromLatin1(raw(state().liveSort));
+}
+
+void AppModel::changed(ModelState::Field field) {
+    using F = ModelState::Field;
+    switch (field) {
+    case F::phase:
+        emit phaseChanged();
+        emit gateShownChanged();
+        break;
+    case F::gate:
+        emit gateChanged();
+        emit gateShownChanged();
+        break;
+    case F::channels:
+        emit channelsChanged();
+        break;
+    case F::groups:
+        emit groupsChanged();
+        break;
+    case F::group:
+        emit groupChanged();
+        break;
+    case F::showGroups:
+        emit showGroupsChanged();
+        break;
+    case F::playing:
+        emit playingChanged();
+        break;
+    case F::countryIndex:
+        emit countryIndexChanged();
+        break;
+    case F::countryOn:
+        emit countryOnChanged();
+        break;
+    case F::countrySel:
+        emit countrySelChanged();
+        break;
+    case F::playlists:
+        emit playlistsChanged();
+        break;
+    case F::activeId:
+        emit activeIdChanged();
+        break;
+    case F::nowTitles:
+        emit nowTitlesChanged();
+        break;
+    case F::programs:
+        emit programsChanged();
+        break;
+    case F::catalogVersion:
+        emit catalogVersionChanged();
+        break;
+    case F::busy:
+        emit busyChanged();
+        break;
+    case F::themeKey:
+        emit themeKeyChanged();
+        break;
+    case F::fullscreen:
+        emit fullscreenChanged();
+        break;
+    case F::hiddenGroups:
+        emit hiddenGroupsChanged();
+        break;
+    case F::hiddenChannels:
+        emit hiddenChannelsChanged();
+        break;
+    case F::favLists:
+        emit favListsChanged();
+        break;
+    case F::panelChecking:
+        emit panelCheckingChanged();
+        break;
+    case F::liveSort:
+        emit liveSortChanged();
+        break;
+    case F::langTick:
+        emit langTickChanged();
+        break;
+    case F::toast:
+        emit toastChanged();
+        break;
+    }
+}
+
+} // namespace ondrel

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/engine/PlayerController.h"
+#include "core/model/AppCore.h"
+#include "app/live/LiveRows.h"
+#include "core/model/ModelParts.h"
+#include "app/model/QtEventSource.h"
+#include "app/model/QtMainQueue.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ondrel {
+
+class Clock;
+class Kanit;
+class Preferences;
+
+// The application model every screen reads: the published state of AppCore as Qt properties,
+// each with its change signal, and the commands the screens and menus call. Main thread only.
+class AppModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(QString phaseText READ phaseText NOTIFY phaseChanged)
+    Q_PROPERTY(QString gate READ gate NOTIFY gateChanged)
+    Q_PROPERTY(bool gateShown READ gateShown NOTIFY gateShownChanged)
+    Q_PROPERTY(bool panelChecking READ panelChecking NOTIFY panelCheckingChanged)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY identityChanged)
+    Q_PROPERTY(QString deviceKey READ deviceKey NOTIFY identityChanged)
+    Q_PROPERTY(QVariantList playlists READ playlists NOTIFY playlistsChanged)
+    Q_PROPERTY(qint64 activeId READ activeId NOTIFY activeIdChanged)
+    Q_PROPERTY(int channelCount READ channelCount NOTIFY channelsChanged)
+    Q_PROPERTY(QStringList groups READ groups NOTIFY groupsChanged)
+    Q_PROPERTY(QString group READ group NOTIFY groupChanged)
+    Q_PROPERTY(bool showGroups READ showGroups NOTIFY showGroupsChanged)
+    Q_PROPERTY(bool countryOn READ countryOn NOTIFY countryOnChanged)
+    Q_PROPERTY(QString countrySel READ countrySel NOTIFY countrySelChanged)
+    Q_PROPERTY(int catalogVersion READ catalogVersion NOTIFY catalogVersionChanged)
+    Q_PROPERTY(QString busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString themeKey READ themeKey NOTIFY themeKeyChanged)
+    Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fullscreenChanged)
+    Q_PROPERTY(bool guideOpen READ guideOpen WRITE setGuideOpen NOTIFY guideOpenChanged)
+    Q_PROPERTY(QString liveSort READ liveSort NOTIFY liveSortChanged)
+    Q_PROPERTY(int langTick READ langTick NOTIFY langTickChanged)
+    Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+
+public:
+    struct Setup {
+        std::optional<std::filesystem::path> dataDir;
+        Preferences& prefs;
+        const Clock& clock;
+        Kanit& kanit;
+        std::function<std::string(std::string_view)> text{};
+        // The sessions, the PIN and name prompts and the built-in PIN of the model's parts.
+        ModelParts::Setup parts{};
+    };
+
+    explicit AppModel(Setup setup, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    AppCore& core() { return *core_; }
+    ModelParts& parts() { return *parts_; }
+    // The live column's channels and group rows, list models that live as long as the model.
+    Q_INVOKABLE ondrel::ChannelRows* visibleRows() const { return visibleRows_.get(); }
+    Q_INVOKABLE ondrel::GroupRows* groupRows() const { return groupRows_.get(); }
+    const ModelState& state() const { return core_->state(); }
+
+    QString phase() const;
+    QString phaseText() const;
+    QString gate() const;
+    bool gateShown() const { return core_->gateShown(); }
+    bool panelChecking() const { return state().panelChecking; }
+    QString deviceId() const;
+    QString deviceKey() const;
+    QVariantList playlists() const;
+    // -1 while no playlist is active.
+    qint64 activeId() const { return state().activeId.value_or(-1); }
+    int channelCount() const { return static_cast<int>(state().channels.size()); }
+    QStringList groups() const;
+    QString group() const;
+    bool showGroups() const { return state().showGroups; }
+    bool countryOn() const { return state().countryOn; }
+    QString countrySel() const;
+    int catalogVersion() const { return static_cast<int>(state().catalogVersion); }
+    // Empty while nothing loads.
+    QString busy() const;
+    QString themeKey() const;
+    bool fullscreen() const { return state().fullscreen; }
+    void setFullscreen(bool on) { core_->setFullscreen(on); }
+    // The guide column of the live screen; the live screen and the key handling set it.
+    bool guideOpen() const { return guideOpen_; }
+    void setGuideOpen(bool open) {
+        if (open == guideOpen_) return;
+        guideOpen_ = open;
+        emit guideOpenChanged();
+    }
+    QString liveSort() const;
+    int langTick() const { return static_cast<int>(state().langTick); }
+    // Empty while no notice is shown.
+    QString toast() const;
+    // The program's one player; absent only when libVLC cannot be started.
+    PlayerController* player() const { return player_.get(); }
+
+    // Starts once, when the main window is first shown.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void askPanel() { core_->askPanel(); }
+    Q_INVOKABLE void activate(qint64 playlistId, bool force);
+    Q_INVOKABLE QString text(const QString& key) const;
+    Q_INVOKABLE void wipeAll() { core_->wipeAll(); }
+    Q_INVOKABLE void setTheme(const QString& name) { core_->setTheme(name.toStdString()); }
+    // Playback commands of the menu; the player answers them.
+    Q_INVOKABLE void togglePause() { emit pauseToggleRequested(); }
+    Q_INVOKABLE void toggleMute() { emit muteToggleRequested(); }
+    Q_INVOKABLE void zap(int step) {
+        parts_->playback().zap(step);
+        emit zapRequested(step);
+    }
+    Q_INVOKABLE void openGroup(const QString& key);
+    Q_INVOKABLE void playRow(int row);
+    Q_INVOKABLE void closeFullscreen() { parts_->playback().closeFullscreen(); }
+
+signals:
+    void phaseChanged();
+    void gateChanged();
+    void gateShownChanged();
+    void panelCheckingChanged();
+    void identityChanged();
+    void playlistsChanged();
+    void activeIdChanged();
+    void channelsChanged();
+    void groupsChanged();
+    void groupChanged();
+    void showGroupsChanged();
+    void playingChanged();
+    void countryIndexChanged();
+    void countryOnChanged();
+    void countrySelChanged();
+    void nowTitlesChanged();
+    void programsChanged();
+    void catalogVersionChanged();
+    void busyChanged();
+    void themeKeyChanged();
+    void fullscreenChanged();
+    void guideOpenChanged();
+    void hiddenGroupsChanged();
+    void hiddenChannelsChanged();
+    void favListsChanged();
+    void liveSortChanged();
+    void langTickChanged();
+    void toastChanged();
+    void pauseToggleRequested();
+    void muteToggleRequested();
+    void zapRequested(int step);
+
+private:
+    void changed(ModelState::Field field);
+
+    std::function<std::string(std::string_view)> text_;
+    QtMainQueue main_;
+    QtEventSource events_;
+    std::unique_ptr<PlayerController> player_;
+    std::unique_ptr<AppCore> core_;
+    std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
+    // Declared after the core they read and change, so they go first.
+    std::unique_ptr<ModelParts> parts_;
+    std::unique_ptr<ChannelRows> visibleRows_;
+    std::unique_ptr<GroupRows> groupRows_;
+    bool guideOpen_ = false;
+};
+
+} // namespace ondrel

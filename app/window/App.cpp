@@ -1,0 +1,128 @@
+#include "app/window/App.h"
+
+#include "app/engine/EngineQml.h"
+#include "core/program/Kanit.h"
+#include "core/program/L10n.h"
+#include "app/window/ShellState.h"
+#include "core/program/SystemInfo.h"
+#include "core/program/Variant.h"
+#include "core/model/WindowFrame.h"
+#include "app/update/ReduceMotion.h"
+#include "app/update/StartFilm.h"
+#include "app/update/UpdateQml.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtQml/qqml.h>
+
+namespace ondrel {
+namespace {
+
+constexpr const char* kMainWindow = "qrc:/qt/qml/Ondrel/main/Main.qml";
+constexpr const char* kTextCatalog = ":/ondrel/resources/Localizable.xcstrings";
+
+std::optional<std::string> readTextCatalog() {
+    QFile file(QString::fromLatin1(kTextCatalog));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+std::vector<std::string> systemLanguages() {
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages())
+        languages.push_back(language.toStdString());
+    return languages;
+}
+
+std::vector<WindowFrame::Rect> screenRects() {
+    std::vector<WindowFrame::Rect> rects;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->availableGeometry();
+        rects.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return rects;
+}
+
+} // namespace
+
+App::App(Setup setup)
+    : prefs_(setup.prefs)
+    , kanit_(setup.kanit)
+    , clock_(setup.clock)
+    , model_(std::make_unique<AppModel>(AppModel::Setup{.dataDir = std::move(setup.dataDir),
+                                                        .prefs = setup.prefs,
+                                                        .clock = setup.clock,
+                                                        .kanit = setup.kanit})) {
+    views_ = std::make_unique<ViewServices>(*model_, prefs_);
+    L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
+    Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
+                                      SystemInfo::cpuArchitecture()));
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveFrame(); });
+}
+
+App::~App() {
+    // The window and its bindings go before the model they read.
+    engine_.reset();
+    startFilm_.reset();
+    views_.reset();
+    model_.reset();
+    // The texts outlive the preferences they read the language from.
+    L10n::install({.prefs = nullptr, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
+}
+
+bool App::show() {
+    // The style holds for the process; it can be chosen only before the first window loads.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        registerEngineQmlTypes();
+        registerUpdateQmlTypes();
+        qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
+        return true;
+    }();
+    (void)styled;
+    // The start film plays once over the first window, unless the desktop asks for less motion.
+    // Without the film beside the program (a test, a broken install) nothing covers the window.
+    if (!startFilm_) {
+        const std::optional<std::filesystem::path> film = StartFilm::bundledFilm();
+        const bool reduceMotion = film && ReduceMotion::fromDesktop();
+        if (film && StartFilm::shownAtLaunch(kanit_.on(), kanit_.switches().film, reduceMotion))
+            startFilm_ = std::make_unique<StartFilm>(StartFilm::Setup{
+                .film = film, .reduceMotion = reduceMotion, .makePlayer = StartFilm::vlcPlayers(clock_)});
+    }
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->rootContext()->setContextProperty(QStringLiteral("appModel"), model_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("startFilm"), startFilm_.get());
+    views_->attach(*engine_);
+    engine_->load(QUrl(QString::fromLatin1(kMainWindow)));
+    const QList<QObject*> roots = engine_->rootObjects();
+    window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    if (!window_) return false;
+    views_->attach(*window_);
+
+    window_->setMinimumSize(QSize(WindowFrame::kMinWidth, WindowFrame::kMinHeight));
+    if (const auto placement = WindowFrame::restore(prefs_, screenRects())) {
+        window_->resize(placement->width, placement->height);
+        if (placement->frame) window_->setPosition(placement->frame->x, placement->frame->y);
+    }
+    // Every showing asks the model to start; only the first one does anything.
+    connect(window_, &QWindow::visibleChanged, model_.get(), [this](bool visible) {
+        if (visible) model_->start();
+    });
+    window_->show();
+    return true;
+}
+
+void App::saveFrame() {
+    if (!window_) return;
+    const QRect frame = window_->geometry();
+    WindowFrame::save(prefs_, {frame.x(), frame.y(), frame.width(), frame.height()});
+}
+
+} // namespace ondrel

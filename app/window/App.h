@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/window/ViewServices.h"
+
+#include <QObject>
+#include <QQmlApplicationEngine>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+
+namespace ondrel {
+
+class Clock;
+class Kanit;
+class Preferences;
+
+// The application: its one model, the main window with the Playback menu, and the launch
+// steps. Needs a QApplication; the model starts when the window is first shown.
+class StartFilm;
+
+class App final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Setup {
+        std::optional<std::filesystem::path> dataDir;
+        Preferences& prefs;
+        Kanit& kanit;
+        const Clock& clock;
+    };
+
+    explicit App(Setup setup);
+    ~App() override;
+
+    AppModel& model() { return *model_; }
+    // The theme, icons, logos, on-screen display and input handling the views share.
+    ViewServices& views() { return *views_; }
+    QQuickWindow* window() const { return window_; }
+
+    // Loads the main window, restores its frame and shows it; false when it cannot be loaded.
+    bool show();
+    // Keeps the window's frame for the next run.
+    void saveFrame();
+
+private:
+    Preferences& prefs_;
+    // The model outlives the window's bindings to it.
+    Kanit& kanit_;
+    const Clock& clock_;
+    std::unique_ptr<AppModel> model_;
+    // Outlives the window, which reads it, and goes before the model it reads.
+    std::unique_ptr<ViewServices> views_;
+    std::unique_ptr<StartFilm> startFilm_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+};
+
+} // namespace ondrel

@@ -1,0 +1,54 @@
+#include "app/window/ViewServices.h"
+
+#include "app/engine/TimerSource.h"
+#include "app/live/OsdState.h"
+#include "app/model/AppModel.h"
+#include "app/look/Canvas.h"
+#include "app/window/InputFilter.h"
+#include "app/look/LogoFetch.h"
+#include "app/look/LogoView.h"
+#include "app/window/ModelInput.h"
+#include "app/look/SimgeProvider.h"
+#include "app/look/ThemePalette.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQml/qqml.h>
+
+namespace ondrel {
+
+ViewServices::ViewServices(AppModel& model, const Preferences& prefs)
+    : model_(model)
+    , theme_(std::make_unique<ThemePalette>(prefs))
+    , design_(std::make_unique<CanvasMeasure>())
+    , logos_(std::make_unique<LogoFetch>())
+    , osd_(std::make_unique<OsdState>(prefs, TimerSource::qt()))
+    , input_(std::make_unique<InputFilter>()) {
+    QObject::connect(&model, &AppModel::themeKeyChanged, theme_.get(), &ThemePalette::reload);
+}
+
+ViewServices::~ViewServices() = default;
+
+void ViewServices::attach(QQmlEngine& engine) {
+    static const bool registered = [] {
+        qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
+        return true;
+    }();
+    (void)registered;
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("theme"), theme_.get());
+    context->setContextProperty(QStringLiteral("design"), design_.get());
+    context->setContextProperty(QStringLiteral("logos"), logos_.get());
+    context->setContextProperty(QStringLiteral("osd"), osd_.get());
+    // The engine owns its providers.
+    engine.addImageProvider(QStringLiteral("simge"), new SimgeProvider);
+}
+
+void ViewServices::attach(QQuickWindow& window) {
+    target_ = std::make_unique<ModelInput>(model_, *osd_, &window);
+    input_->setTarget(target_.get());
+    window.installEventFilter(input_.get());
+}
+
+} // namespace ondrel

@@ -1,0 +1,113 @@
+#include "core/model/AdultLock.h"
+
+#include "core/base/MainQueue.h"
+#include "core/base/Uuid.h"
+#include "core/lists/groups/AdultGate.h"
+#include "core/prefs/Preferences.h"
+#include "core/model/AppCore.h"
+#include "core/program/Kanit.h"
+#include "core/model/ModelContext.h"
+#include "core/model/Notices.h"
+#include "core/model/PinHash.h"
+
+#include <memory>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace ondrel {
+
+AdultLock::AdultLock(ModelContext& context, Notices& notices, Setup setup)
+    : context_(context)
+    , notices_(notices)
+    , setup_(std::move(setup)) {}
+
+void AdultLock::askPin(std::function<void()> then) {
+    if (adultUnlocked_) {
+        then();
+        return;
+    }
+    context_.main.post([this, then = std::move(then), alive = std::weak_ptr<int>(alive_)]() mutable {
+        if (alive.expired() || !setup_.askAlert) return;
+        const std::optional<std::string> typed = setup_.askAlert(context_.text("I18n.erwPinEnterBtn"));
+        if (!typed) return;
+        submitPin(PinPrompt{.id = newUuid(), .title = {}, .then = std::move(then), .isNew = false}, *typed);
+    });
+}
+
+bool AdultLock::checkPin(const std::string& text) {
+    const std::optional<std::string> stored = context_.prefs.text(kPinKey);
+    if (!stored) return PinHash::matches(setup_.defaultAdultPin, text);
+    if (!PinHash::matches(*stored, text)) return false;
+    // A PIN kept in the clear by an earlier version is hashed at its first success.
+    if (!PinHash::isProtected(*stored)) {
+        if (const auto protectedPin = PinHash::protect(text)) {
+            context_.prefs.set(kPinKey, *protectedPin);
+        } else {
+            Kanit::log("PIN hata=rastgele");
+        }
+    }
+    return true;
+}
+
+void AdultLock::submitPin(const PinPrompt& prompt, const std::string& text) {
+    if (pinPrompt_) {
+        pinPrompt_.reset();
+        if (setup_.changed) setup_.changed();
+    }
+    if (!prompt.isNew) {
+        if (!checkPin(text)) {
+            notices_.say(context_.text("I18n.falschePin"));
+            return;
+        }
+        if (!adultUnlocked_) {
+            adultUnlocked_ = true;
+            if (setup_.changed) setup_.changed();
+        }
+        if (prompt.then) prompt.then();
+        return;
+    }
+    if (!acceptableNewPin(text)) {
+        notices_.say(context_.text("I18n.pinMinDigits"));
+        return;
+    }
+    const auto protectedPin = PinHash::protect(text);
+    if (!protectedPin) {
+        // Without a salt nothing is stored: the old PIN stays.
+        Kanit::log("PIN hata=rastgele");
+        return;
+    }
+    context_.prefs.set(kPinKey, *protectedPin);
+    notices_.say(context_.text("I18n.gespeichert"));
+}
+
+void AdultLock::adultModeChanged() {
+    AppCore& core = context_.core;
+    if (setup_.refreshCountryIndex) setup_.refreshCountryIndex();
+    const std::optional<std::string>& group = core.state().group;
+    if (group && AdultGate::isAdultGroup(*group) && context_.prefs.flag(kHideKey))
+        core.publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>());
+    core.publish(ModelState::Field::catalogVersion, &ModelState::catalogVersion,
+                 core.state().catalogVersion + 1);
+}
+
+bool AdultLock::acceptableNewPin(const std::string& text) {
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !characters) return false;
+    characters->setText(u);
+    int count = 0;
+    // A user-perceived character counts as numeric by its first code point.
+    for (int32_t start = characters->first(); start != icu::BreakIterator::DONE;) {
+        const int32_t end = characters->next();
+        if (end == icu::BreakIterator::DONE) break;
+        if (u_getIntPropertyValue(u.char32At(start), UCHAR_NUMERIC_TYPE) == U_NT_NONE) return false;
+        ++count;
+        start = end;
+    }
+    return count >= 4;
+}
+
+} // namespace ondrel

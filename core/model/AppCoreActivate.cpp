@@ -1,0 +1,163 @@
+#include "core/base/Clock.h"
+#include "core/base/WorkerPool.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/settings/UpdateStrategy.h"
+#include "core/model/ActiveListChoice.h"
+#include "core/model/AppCore.h"
+#include "core/model/AppLoadTask.h"
+
+#include <atomic>
+
+namespace ondrel {
+
+void AppCore::openActiveList() {
+    reloadPlaylists();
+    const auto chosen = ActiveListChoice::pick(
+        state_.playlists, ActiveListChoice::storedId(env_.prefs, ActiveListChoice::kActiveKey),
+        ActiveListChoice::storedId(env_.prefs, ActiveListChoice::kPanelDefaultKey));
+    if (chosen) {
+        activate(*chosen, false);
+        return;
+    }
+    if (state_.gate == ListGate::open) assign(Field::gate, state_.gate, ListGate::noList);
+}
+
+void AppCore::cancelLoad() {
+    if (!loadTask_) return;
+    if (!loadTask_->finished) {
+        loadTask_->cancel->cancel();
+        // The progress text belongs to the load that ends here; nothing else would clear it.
+        assign(Field::busy, state_.busy, std::optional<std::string>());
+    }
+    loadTask_.reset();
+}
+
+void AppCore::activate(const Playlist& playlist, bool force) {
+    if (state_.gate != ListGate::open) return;
+    if (!store_ || !sync_ || !playlist.id) return;
+    const int64_t id = *playlist.id;
+    cancelLoad();
+    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
+    assign(Field::fullscreen, state_.fullscreen, false);
+    try {
+        store_->setActivePlaylist(id);
+    } catch (const std::exception&) {
+        // The enabled flags only matter to other readers of the catalog; the list still opens.
+    }
+    reloadPlaylists();
+    assign(Field::activeId, state_.activeId, std::optional<int64_t>(id));
+    assign(Field::group, state_.group, std::optional<std::string>());
+    assign(Field::showGroups, state_.showGroups, false);
+    assign(Field::playing, state_.playing, std::optional<Channel>());
+    replace(Field::programs, state_.programs, std::vector<EpgEvent>());
+    replace(Field::nowTitles, state_.nowTitles, std::unordered_map<std::string, EpgEvent>());
+
+    // A large playlist takes longer than a frame to read: the channels and the group layout
+    // are read side by side on the workers, and the list is shown when both are in.
+    const uint64_t activation = ++activation_;
+    struct Read {
+        StoredList stored;
+        bool layoutDone = false;
+        std::atomic<int> pending{2};
+    };
+    auto read = std::make_shared<Read>();
+    auto done = [this, read, activation, playlist, force] {
+        if (--read->pending > 0) return;
+        // Without group counts the titles come from the channels themselves.
+        if (!read->layoutDone)
+            read->stored.layout =
+                ListLayout::make(ListLayout::channelTitles(read->stored.channels), *playlist.id, env_.prefs);
+        post([this, read, activation, playlist, force] {
+            showStored(activation, playlist, force, std::move(read->stored));
+        });
+    };
+    readers_->submit([this, read, id, done] {
+        read->stored.channels = readChannels(id);
+        done();
+    });
+    readers_->submit([this, read, id, done] {
+        std::vector<std::string> titles = readTitles(id);
+        if (!titles.empty()) {
+            read->stored.layout = ListLayout::make(std::move(titles), id, env_.prefs);
+            read->layoutDone = true;
+        }
+        done();
+    });
+}
+
+void AppCore::showStored(uint64_t activation, const Playlist& playlist, bool force, StoredList stored) {
+    if (activation != activation_ || state_.activeId != playlist.id) return;
+    const int64_t id = *playlist.id;
+    const bool firstLoad = stored.channels.empty();
+    if (!firstLoad) {
+        show(std::move(stored.channels), std::move(stored.layout));
+        const bool due =
+            UpdateStrategy::due(UpdateStrategy::current(env_.prefs), id, env_.prefs, env_.clock.wallMs());
+        if (!force && !due) {
+            assign(Field::catalogVersion, state_.catalogVersion, state_.catalogVersion + 1);
+            if (env_.hooks.syncEpg) env_.hooks.syncEpg();
+            return;
+        }
+    } else {
+        assign(Field::phase, state_.phase, AppPhase::loading(playlist.name));
+    }
+    startLoad(playlist, firstLoad);
+}
+
+void AppCore::startLoad(const Playlist& playlist, bool firstLoad) {
+    auto task = std::make_shared<LoadTask>();
+    task->playlistId = *playlist.id;
+    task->firstLoad = firstLoad;
+    loadTask_ = task;
+    assign(Field::busy, state_.busy, firstLoad ? std::optional<std::string>() : text("I18n.neuWird"));
+
+    SyncRun run = env_.syncRun;
+    if (!run) {
+        run = [](SourceSync& sync, int64_t id, bool manual, bool first, const SourceSync::Phase& onPhase,
+                 const SourceSync::Cancel& cancel) {
+            return sync.updateList(id, manual, first, {}, onPhase, cancel);
+        };
+    }
+    loaders_->submit([this, task, run = std::move(run)] {
+        const int64_t id = task->playlistId;
+        const auto onPhase = [this, task, id](int stage) {
+            if (stage != SourceSync::phaseVod || !task->firstLoad || task->cancel->cancelled()) return;
+            // The live section is in: show it while films and series go on loading behind it.
+            StoredList stored = readStored(id);
+            if (stored.channels.empty()) return;
+            post([this, task, id, stored = std::move(stored)]() mutable {
+                if (task->cancel->cancelled() || state_.activeId != id) return;
+                show(std::move(stored.channels), std::move(stored.layout));
+                assign(Field::busy, state_.busy, std::optional<std::string>(text("Mac.vodLoading")));
+            });
+        };
+        SyncReport report = run(*sync_, id, task->firstLoad, task->firstLoad, onPhase, task->cancel);
+        if (task->cancel->cancelled()) return;
+        StoredList stored = readStored(id);
+        post([this, task, report = std::move(report), stored = std::move(stored)]() mutable {
+            finishLoad(task, report, std::move(stored));
+        });
+    });
+}
+
+void AppCore::finishLoad(const std::shared_ptr<LoadTask>& task, const SyncReport& report, StoredList stored) {
+    // A load cancelled or overtaken on the way changes nothing.
+    if (task->cancel->cancelled() || state_.activeId != task->playlistId) return;
+    task->finished = true;
+    assign(Field::busy, state_.busy, std::optional<std::string>());
+    if (stored.channels.empty()) {
+        assign(Field::phase, state_.phase,
+               AppPhase::failed(text(report.failed ? "AddPlaylistError.UNREADABLE" : "Empty.SETS.s2")));
+        return;
+    }
+    if (!report.failed) UpdateStrategy::stamp(task->playlistId, env_.prefs, env_.clock.wallMs());
+    show(std::move(stored.channels), std::move(stored.layout));
+    assign(Field::catalogVersion, state_.catalogVersion, state_.catalogVersion + 1);
+    Kanit::log("KATALOG kanal=" + std::to_string(report.channels.total) +
+               " film=" + std::to_string(report.vod.total) + " dizi=" + std::to_string(report.series.total) +
+               " hata=" + (report.failed ? "true" : "false"));
+    if (env_.hooks.syncEpg) env_.hooks.syncEpg();
+}
+
+} // namespace ondrel

@@ -1,0 +1,288 @@
+#include "core/base/Clock.h"
+#include "core/base/Paths.h"
+#include "core/base/WorkerPool.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/model/AppCore.h"
+#include "core/model/AppLoadTask.h"
+#include "core/sources/panel/PanelClient.h"
+#include "core/sources/panel/PanelEmptyGuard.h"
+#include "core/sources/panel/PanelRefresh.h"
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <utility>
+
+// The web panel's answers, the merge of its playlists, closing everything and the reset.
+// Deleting a large playlist with its guide takes seconds, so the catalog work runs on the
+// panel worker and the main thread only decides and shows.
+namespace ondrel {
+namespace {
+
+bool contains(const std::vector<int64_t>& ids, const std::optional<int64_t>& id) {
+    return id && std::find(ids.begin(), ids.end(), *id) != ids.end();
+}
+
+} // namespace
+
+// The ask counts as under way until its answer is merged, so that two merges never overlap.
+void AppCore::takePanelAnswer(PanelAnswer answer, uint64_t resets) {
+    lastPanelCheck_ = env_.clock.monotonicMs();
+    // Asked before a reset: the reset asks again once its catalog work is done.
+    if (resets != resets_) {
+        assign(Field::panelChecking, state_.panelChecking, false);
+        return;
+    }
+    const bool wasOpen = state_.gate == ListGate::open;
+    if (!answer.lists) {
+        assign(Field::panelChecking, state_.panelChecking, false);
+        finishPanelAnswer(wasOpen, false, {});
+        return;
+    }
+    syncPanelLists(*answer.lists, [this, wasOpen](PanelMerge merge) {
+        assign(Field::panelChecking, state_.panelChecking, false);
+        finishPanelAnswer(wasOpen, true, merge);
+    });
+}
+
+void AppCore::syncPanelLists(const std::vector<PanelList>& lists, std::function<void(PanelMerge)> then) {
+    if (!store_) {
+        then({});
+        return;
+    }
+    if (lists.empty()) {
+        const int64_t now = env_.clock.wallMs();
+        const auto decision =
+            PanelEmptyGuard::decide(static_cast<int64_t>(env_.prefs.real(PanelRefresh::kEmptySinceKey)), now);
+        if (!decision.clear) {
+            if (decision.since == 0) {
+                env_.prefs.remove(PanelRefresh::kEmptySinceKey);
+            } else {
+                env_.prefs.set(PanelRefresh::kEmptySinceKey, static_cast<double>(decision.since));
+            }
+            then({});
+            return;
+        }
+        // Every answer has been empty for ten minutes: the panel's playlists go.
+        std::vector<int64_t> ids;
+        try {
+            for (const Playlist& playlist : store_->playlists())
+                if (playlist.fromPanel && playlist.id) ids.push_back(*playlist.id);
+        } catch (const std::exception&) {
+            ids.clear(); // nothing readable, nothing deleted; the key stays for the next answer
+        }
+        if (contains(ids, state_.activeId)) closeEverything();
+        panelWorker_->submit([this, ids, then = std::move(then), resets = resets_]() mutable {
+            deletePlaylists(ids);
+            post([this, then = std::move(then), resets] {
+                if (resets != resets_) {
+                    assign(Field::panelChecking, state_.panelChecking, false);
+                    return;
+                }
+                env_.prefs.remove(PanelRefresh::kEmptySinceKey);
+                then({});
+            });
+        });
+        return;
+    }
+    // A playlist that did not come from the panel goes with this merge.
+    if (const auto active = state_.active(); active && !active->fromPanel) closeEverything();
+    panelWorker_->submit([this, lists, then = std::move(then), resets = resets_]() mutable {
+        PanelMerge merge = mergePanelLists(lists);
+        post([this, merge = std::move(merge), then = std::move(then), resets] {
+            if (resets != resets_) {
+                assign(Field::panelChecking, state_.panelChecking, false);
+                return;
+            }
+            then(merge);
+        });
+    });
+}
+
+AppCore::PanelMerge AppCore::mergePanelLists(const std::vector<PanelList>& lists) {
+    // The merge never asks the panel itself; the client is only the refresh's partner.
+    const PanelClient idle(std::string(), identity_, false);
+    PanelRefresh refresh(idle, *store_, env_.prefs, env_.clock);
+    PanelRefresh::Outcome outcome;
+    try {
+        outcome = refresh.take(lists);
+    } catch (const std::exception&) {
+        // The catalog stays as it was; the next answer merges again.
+        return {};
+    }
+    if (!outcome.result) return {};
+    const PanelSyncResult& result = *outcome.result;
+    PanelMerge merge{.merged = true, .removedIds = result.removedIds, .updated = !result.updatedIds.empty()};
+
+    // The dropped playlists' channels are gone already; their guide fetch state goes too.
+    if (epg_) {
+        for (const int64_t id : result.removedIds) {
+            try {
+                epg_->clearPlaylist(id, std::vector<std::string>{});
+            } catch (const std::exception&) {
+                // A stale fetch state only costs one early guide download.
+            }
+        }
+    }
+    // The catalog holds only the panel's playlists afterwards.
+    std::vector<int64_t> foreign;
+    try {
+        for (const Playlist& playlist : store_->playlists())
+            if (!playlist.fromPanel && playlist.id) foreign.push_back(*playlist.id);
+    } catch (const std::exception&) {
+        foreign.clear(); // the next merge tries again
+    }
+    deletePlaylists(foreign);
+    return merge;
+}
+
+void AppCore::deletePlaylists(const std::vector<int64_t>& ids) {
+    if (ids.empty() || !store_) return;
+    std::vector<std::set<std::string>> guideIds(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        try {
+            guideIds[i] = store_->epgIds(ids[i]);
+        } catch (const std::exception&) {
+            guideIds[i].clear(); // the guide rows stay; the playlist still goes
+        }
+        try {
+            store_->deletePlaylist(ids[i]);
+        } catch (const std::exception&) {
+            // Left for the next merge, which deletes what the panel no longer delivers.
+        }
+    }
+    if (!epg_) return;
+    // Programmes are kept per guide channel: a channel another playlist still names keeps them.
+    std::set<std::string> stillNamed;
+    try {
+        for (const Playlist& playlist : store_->playlists()) {
+            if (!playlist.id || std::find(ids.begin(), ids.end(), *playlist.id) != ids.end()) continue;
+            std::set<std::string> named = store_->epgIds(*playlist.id);
+            stillNamed.merge(named);
+        }
+    } catch (const std::exception&) {
+        return; // without knowing what stays named, no programme is deleted
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::vector<std::string> unused;
+        for (const std::string& id : guideIds[i])
+            if (!stillNamed.contains(id)) unused.push_back(id);
+        try {
+            epg_->clearPlaylist(ids[i], unused);
+        } catch (const std::exception&) {
+            // Programmes of a deleted playlist only cost space; the next import replaces them.
+        }
+    }
+}
+
+void AppCore::finishPanelAnswer(bool wasOpen, bool answered, const PanelMerge& merge) {
+    if (merge.merged && (contains(merge.removedIds, state_.activeId) || merge.updated)) {
+        // Opened again below, so a renamed or re-keyed playlist shows anew.
+        assign(Field::activeId, state_.activeId, std::optional<int64_t>());
+    }
+    if (answered) {
+        assign(Field::gate, state_.gate, ListGate::open);
+        env_.prefs.set(kPanelAnsweredKey, true);
+    }
+    reloadPlaylists();
+    if (state_.gate != ListGate::open) {
+        closeEverything();
+        return;
+    }
+    if (state_.playlists.empty()) {
+        assign(Field::gate, state_.gate, ListGate::noList);
+        closeEverything();
+        return;
+    }
+    if (wasOpen && state_.active() && !state_.channels.empty()) return;
+    // A first load still under way is not started over by an answer that changed nothing of it.
+    if (wasOpen && state_.active() && loadRunning() && loadTask_->playlistId == state_.activeId) return;
+    openActiveList();
+}
+
+void AppCore::closeEverything() {
+    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
+    assign(Field::fullscreen, state_.fullscreen, false);
+    cancelLoad();
+    ++activation_;
+    assign(Field::playing, state_.playing, std::optional<Channel>());
+    retire(std::exchange(state_.channels, {}));
+    notify(Field::channels);
+    replace(Field::groups, state_.groups, std::vector<std::string>());
+    replace(Field::nowTitles, state_.nowTitles, std::unordered_map<std::string, EpgEvent>());
+    assign(Field::activeId, state_.activeId, std::optional<int64_t>());
+    assign(Field::phase, state_.phase, AppPhase::needSource());
+}
+
+void AppCore::wipeAll() {
+    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
+    assign(Field::fullscreen, state_.fullscreen, false);
+    std::vector<int64_t> ids;
+    if (store_) {
+        for (const Playlist& playlist : state_.playlists) {
+            if (!playlist.id) continue;
+            if (playlist.id == state_.activeId) closeEverything();
+            ids.push_back(*playlist.id);
+        }
+    }
+    // Answers and merges asked for before this point are dropped when they arrive.
+    ++resets_;
+    env_.prefs.removeAll();
+    panelWorker_->submit([this, ids] {
+        deletePlaylists(ids);
+        emptyTempFolder();
+        // A merge that ran on this worker before the reset may have written these after the
+        // preferences went.
+        env_.prefs.remove(PanelRefresh::kEmptySinceKey);
+        env_.prefs.remove(PanelRefresh::kDefaultIdKey);
+        post([this] { askPanel(); });
+    });
+    assign(Field::playlists, state_.playlists, std::vector<Playlist>());
+    closeEverything();
+    assign(Field::gate, state_.gate, ListGate::checking);
+    assign(Field::themeKey, state_.themeKey, std::string(ModelState::kDefaultTheme));
+}
+
+void AppCore::emptyTempFolder() const {
+    std::filesystem::path folder;
+    try {
+        folder = env_.tempDir ? *env_.tempDir : paths::tempFolder();
+    } catch (const std::exception&) {
+        return; // no private temporary folder, nothing of ours to remove
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        // A file another task still writes may refuse; the hourly sweep takes it later.
+        std::filesystem::remove_all(it->path(), ignored);
+    }
+}
+
+void AppCore::setTheme(const std::string& name) {
+    env_.prefs.set(kThemeKey, name);
+    assign(Field::themeKey, state_.themeKey, name);
+}
+
+void AppCore::leaveLive() {
+    // A film or episode goes on playing across the tabs.
+    if (env_.hooks.vodActive && env_.hooks.vodActive()) return;
+    if (env_.hooks.endLive) env_.hooks.endLive();
+    if (env_.hooks.stopPlayer) env_.hooks.stopPlayer();
+    assign(Field::playing, state_.playing, std::optional<Channel>());
+}
+
+void AppCore::retry() {
+    if (const auto active = state_.active()) activate(*active, true);
+    askPanel();
+}
+
+void AppCore::showReady() {
+    // Without an open gate the ready layout cannot be shown; the gate would stand in for it.
+    if (state_.gate != ListGate::open) return;
+    assign(Field::phase, state_.phase, AppPhase::ready());
+}
+
+} // namespace ondrel

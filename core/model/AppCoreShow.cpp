@@ -1,0 +1,101 @@
+#include "core/prefs/Preferences.h"
+#include "core/model/AppCore.h"
+#include "core/text/DecimalText.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ondrel {
+namespace {
+
+constexpr std::string_view kFavKeyPrefix = "\x01"
+                                           "fav:";
+constexpr std::string_view kStoredFavPrefix = "__fav__:";
+
+// "\x01fav:" followed by a decimal list id.
+bool isFavKey(const std::string& group) {
+    if (group.rfind(kFavKeyPrefix, 0) != 0) return false;
+    return DecimalText::readInteger(std::string_view(group).substr(kFavKeyPrefix.size())).has_value();
+}
+
+std::string joinFirst(const std::vector<std::string>& titles, size_t n, std::string_view separator) {
+    std::string out;
+    for (size_t i = 0; i < std::min(n, titles.size()); ++i) {
+        if (i) out += separator;
+        out += titles[i];
+    }
+    return out;
+}
+
+} // namespace
+
+void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
+    const bool wasReady = state_.phase.kind == AppPhase::Kind::ready;
+    if (layout.liveSort) setLiveSort(*layout.liveSort);
+    const auto playable =
+        std::count_if(channels.begin(), channels.end(), [](const Channel& c) { return !c.isSeparator; });
+    retire(std::exchange(state_.channels, std::move(channels)));
+    notify(Field::channels);
+    replace(Field::groups, state_.groups, std::move(layout.titles));
+    assign(Field::phase, state_.phase, AppPhase::ready());
+    state_.groupCodes = std::move(layout.groupCodes);
+
+    // The hidden sets were read with the layout, so the country index below agrees with them.
+    assign(Field::hiddenGroups, state_.hiddenGroups, std::move(layout.hiddenGroups));
+    assign(Field::hiddenChannels, state_.hiddenChannels, std::move(layout.hiddenChannels));
+    if (env_.hooks.loadFavs) env_.hooks.loadFavs();
+
+    replace(Field::countryIndex, state_.countryIndex, std::move(layout.countryIndex));
+    if (layout.countryOn) assign(Field::countryOn, state_.countryOn, *layout.countryOn);
+    if (layout.countrySel) assign(Field::countrySel, state_.countrySel, std::move(*layout.countrySel));
+
+    if (state_.group && !isFavKey(*state_.group) &&
+        std::find(state_.groups.begin(), state_.groups.end(), *state_.group) == state_.groups.end())
+        assign(Field::group, state_.group, std::optional<std::string>());
+
+    if (env_.hooks.refreshNow) env_.hooks.refreshNow();
+
+    if (!wasReady) {
+        startChannel();
+        Kanit::log("LISTE kanal=" + std::to_string(playable) + " grup=" +
+                   std::to_string(state_.groups.size()) + " ilk=" + joinFirst(state_.groups, 3, ";"));
+    }
+}
+
+void AppCore::startChannel() {
+    const Kanit& kanit = env_.kanit;
+    if (kanit.on() && kanit.switches().acilis != std::optional<std::string>("1")) return;
+    if (state_.playing) return;
+    const auto lastId = env_.prefs.text("last_channel_id");
+    if (!lastId) return;
+    const auto found = std::find_if(state_.channels.begin(), state_.channels.end(),
+                                    [&](const Channel& c) { return c.id == *lastId && !c.isSeparator; });
+    if (found == state_.channels.end()) return;
+    const Channel channel = *found;
+
+    const std::string lastGroup = env_.prefs.text("last_group").value_or("");
+    if (!lastGroup.empty()) {
+        const auto listId =
+            lastGroup.rfind(kStoredFavPrefix, 0) == 0
+                ? DecimalText::readInteger(std::string_view(lastGroup).substr(kStoredFavPrefix.size()))
+                : std::nullopt;
+        if (listId) {
+            // A favourites list that no longer exists selects nothing.
+            if (std::any_of(state_.favLists.begin(), state_.favLists.end(),
+                            [&](const FavList& list) { return list.id == listId; }))
+                assign(Field::group, state_.group,
+                       std::optional<std::string>(std::string(kFavKeyPrefix) + std::to_string(*listId)));
+        } else if (std::find(state_.groups.begin(), state_.groups.end(), lastGroup) != state_.groups.end() &&
+                   !state_.hiddenGroups.contains(lastGroup)) {
+            assign(Field::group, state_.group, std::optional<std::string>(lastGroup));
+        }
+    }
+
+    if (env_.hooks.play) env_.hooks.play(channel);
+    const bool previewFullWindow =
+        env_.prefs.contains("live_preview_mode") && env_.prefs.integer("live_preview_mode") == 2;
+    if (env_.prefs.integer("start_mode") == 1 || previewFullWindow)
+        assign(Field::fullscreen, state_.fullscreen, true);
+}
+
+} // namespace ondrel

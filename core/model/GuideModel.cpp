@@ -1,0 +1,109 @@
+#include "core/model/GuideModel.h"
+
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/base/WorkerPool.h"
+#include "core/guide/EpgStore.h"
+#include "core/model/AppCore.h"
+#include "core/model/ModelContext.h"
+
+#include <exception>
+
+namespace ondrel {
+
+GuideModel::GuideModel(ModelContext& context, std::function<void()> changed)
+    : context_(context)
+    , changed_(std::move(changed))
+    , readers_(std::make_unique<WorkerPool>(2)) {}
+
+GuideModel::~GuideModel() {
+    alive_.reset();
+    readers_.reset();
+}
+
+void GuideModel::waitForReads() {
+    readers_->waitIdle();
+}
+
+void GuideModel::setLoading(bool loading) {
+    if (loading == programsLoading_) return;
+    programsLoading_ = loading;
+    if (changed_) changed_();
+}
+
+void GuideModel::refreshNow() {
+    AppCore& core = context_.core;
+    EpgStore* epg = core.epg();
+    if (!epg) return;
+    std::vector<std::string> ids;
+    for (const Channel& c : core.state().channels)
+        if (c.epgChannelId) ids.push_back(*c.epgChannelId);
+    if (ids.empty()) return;
+    const int64_t now = context_.clock.wallMs() / 1000;
+    readers_->submit([this, epg, ids = std::move(ids), now, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;
+        std::unordered_map<std::string, EpgEvent> events;
+        try {
+            events = epg->nowEvents(ids, now);
+        } catch (const std::exception&) {
+            events.clear(); // a failed read empties the running programmes
+        }
+        context_.main.post([this, alive, events = std::move(events)]() mutable {
+            if (alive.expired()) return;
+            context_.core.publish(ModelState::Field::nowTitles, &ModelState::nowTitles, std::move(events));
+        });
+    });
+}
+
+void GuideModel::loadPrograms() {
+    AppCore& core = context_.core;
+    EpgStore* epg = core.epg();
+    const std::optional<Channel>& playing = core.state().playing;
+    if (!epg || !playing || !playing->epgChannelId) {
+        core.publish(ModelState::Field::programs, &ModelState::programs, std::vector<EpgEvent>());
+        setLoading(false);
+        return;
+    }
+    const std::string id = *playing->epgChannelId;
+    const int64_t now = context_.clock.wallMs() / 1000;
+    const std::vector<EpgEvent>& shown = core.state().programs;
+    if (shown.empty() || shown.front().epgChannelId != id) {
+        core.publish(ModelState::Field::programs, &ModelState::programs, std::vector<EpgEvent>());
+        setLoading(true);
+    }
+    readers_->submit([this, epg, id, now, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.expired()) return;
+        std::vector<EpgEvent> events;
+        try {
+            events = epg->programs(id, now, std::nullopt, kPastLimit, kFutureLimit);
+        } catch (const std::exception&) {
+            events.clear(); // a failed read shows an empty guide column
+        }
+        context_.main.post([this, alive, id, events = std::move(events)]() mutable {
+            if (alive.expired()) return;
+            const std::optional<Channel>& playing = context_.core.state().playing;
+            // An answer for a channel that is no longer playing changes nothing.
+            if (!playing || playing->epgChannelId != id) return;
+            context_.core.publish(ModelState::Field::programs, &ModelState::programs, std::move(events));
+            setLoading(false);
+        });
+    });
+}
+
+std::optional<EpgEvent> GuideModel::nowEvent(const Channel& channel) const {
+    if (!channel.epgChannelId) return std::nullopt;
+    const auto& now = context_.core.state().nowTitles;
+    const auto found = now.find(*channel.epgChannelId);
+    if (found == now.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<EpgEvent> GuideModel::nextEvent(const Channel& channel) const {
+    const std::optional<EpgEvent> running = nowEvent(channel);
+    if (!running) return std::nullopt;
+    for (const EpgEvent& e : context_.core.state().programs)
+        if (e.epgChannelId == *channel.epgChannelId && e.startSec >= running->endSec) return e;
+    return std::nullopt;
+}
+
+} // namespace ondrel

@@ -1,0 +1,109 @@
+#include "core/model/ListLayout.h"
+
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/order/ManageOrder.h"
+#include "core/prefs/Preferences.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+namespace ondrel {
+namespace {
+
+constexpr const char* kAdultHideKey = "adult_hide";
+
+std::set<std::string> textSet(const Preferences& prefs, const std::string& key) {
+    const auto texts = ListLayout::textArray(prefs, key);
+    return texts ? std::set<std::string>(texts->begin(), texts->end()) : std::set<std::string>{};
+}
+
+} // namespace
+
+std::string ListLayout::orderKey(int64_t playlistId) {
+    return "vw_cat_order_live_" + std::to_string(playlistId);
+}
+std::string ListLayout::sortKey(int64_t playlistId) {
+    return "sort_live_" + std::to_string(playlistId);
+}
+std::string ListLayout::hiddenGroupsKey(int64_t playlistId) {
+    return "vw_cat_hidden_live_" + std::to_string(playlistId);
+}
+std::string ListLayout::hiddenChannelsKey(int64_t playlistId) {
+    return "vw_ch_hidden_" + std::to_string(playlistId);
+}
+
+std::optional<std::vector<std::string>> ListLayout::textArray(const Preferences& prefs,
+                                                              const std::string& key) {
+    const auto stored = prefs.text(key);
+    if (!stored) return std::nullopt;
+    const auto parsed = nlohmann::json::parse(*stored, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
+    std::vector<std::string> texts;
+    texts.reserve(parsed.size());
+    for (const auto& item : parsed) {
+        if (!item.is_string()) return std::nullopt;
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
+std::vector<std::string> ListLayout::channelTitles(const std::vector<Channel>& channels) {
+    std::vector<std::string> titles;
+    std::unordered_set<std::string_view> seen;
+    for (const Channel& c : channels) {
+        if (c.isSeparator || !c.grp) continue;
+        if (seen.insert(*c.grp).second) titles.push_back(*c.grp);
+    }
+    return titles;
+}
+
+ListLayout ListLayout::make(std::vector<std::string> titles, std::optional<int64_t> playlistId,
+                            const Preferences& prefs) {
+    ListLayout layout;
+    if (playlistId) {
+        if (const auto order = textArray(prefs, orderKey(*playlistId)))
+            titles = ManageOrder::apply(
+                std::move(titles), [](const std::string& t) -> const std::string& { return t; }, *order);
+        const auto stored = prefs.text(sortKey(*playlistId));
+        const auto sort = stored ? vodSortFromRaw(*stored) : std::nullopt;
+        const bool offered = sort && std::find(std::begin(kLiveSortModes), std::end(kLiveSortModes), *sort) !=
+                                         std::end(kLiveSortModes);
+        layout.liveSort = offered ? *sort : VodSort::standard;
+    }
+
+    std::vector<std::string> cleaned;
+    cleaned.reserve(titles.size());
+    for (const std::string& title : titles) {
+        cleaned.push_back(ChannelNaming::clean(title));
+        if (auto code = TvGroupLabels::of(cleaned.back(), false).code)
+            layout.groupCodes.emplace(title, std::move(*code));
+    }
+
+    const int64_t keyId = playlistId.value_or(0);
+    layout.hiddenGroups = textSet(prefs, hiddenGroupsKey(keyId));
+    layout.hiddenChannels = textSet(prefs, hiddenChannelsKey(keyId));
+
+    const bool adultHide = prefs.flag(kAdultHideKey);
+    std::vector<GroupCountry::G> entries;
+    entries.reserve(titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (layout.hiddenGroups.contains(titles[i])) continue;
+        if (adultHide && AdultGate::isAdultGroup(titles[i])) continue;
+        entries.push_back({titles[i], cleaned[i]});
+    }
+    layout.countryIndex = GroupCountry::Index(
+        entries, [](const GroupCountry::G& g) { return AdultGate::isAdultGroup(g.id); }, {});
+
+    if (playlistId) {
+        layout.countryOn = GroupCountry::Prefs::enabled(*playlistId, prefs);
+        layout.countrySel =
+            GroupCountry::Prefs::lastCountry(*playlistId, "live", prefs).value_or(GroupCountry::all);
+    }
+    layout.titles = std::move(titles);
+    return layout;
+}
+
+} // namespace ondrel

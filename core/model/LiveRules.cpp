@@ -1,0 +1,177 @@
+#include "core/model/LiveRules.h"
+
+#include "core/lists/groups/AdultGate.h"
+#include "core/lists/groups/ChannelNaming.h"
+#include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/naming/ChannelTitle.h"
+#include "core/lists/order/ManageOrder.h"
+#include "core/model/FavKey.h"
+#include "core/model/LiveSort.h"
+
+#include <string_view>
+#include <unordered_set>
+
+namespace ondrel::LiveRules {
+namespace {
+
+bool hasAdultGrp(const Inputs& in, const Channel& c) {
+    return in.adultGrp ? in.adultGrp(c.grp) : AdultGate::isAdultGroup(c.grp);
+}
+
+// Whether a channel's group passes; the verdict of the last group is kept, since the channels
+// of a group usually follow one another.
+class GroupPass {
+public:
+    GroupPass(const Inputs& in, AdultMemo& memo, bool dropAdult)
+        : in_(in)
+        , memo_(memo)
+        , dropAdult_(dropAdult) {}
+
+    bool operator()(const std::string& title) {
+        if (last_ && *last_ == title) return pass_;
+        last_ = &title;
+        pass_ = !dropsGroup(title, in_, memo_) && !(dropAdult_ && memo_.isAdultGroup(title));
+        return pass_;
+    }
+
+private:
+    const Inputs& in_;
+    AdultMemo& memo_;
+    bool dropAdult_;
+    const std::string* last_ = nullptr;
+    bool pass_ = true;
+};
+
+std::vector<std::string> filteredGroups(const Inputs& in, AdultMemo& memo) {
+    std::vector<std::string> rows;
+    rows.reserve(in.groups->size());
+    for (const std::string& g : *in.groups)
+        if (!dropsGroup(g, in, memo)) rows.push_back(g);
+    return rows;
+}
+
+std::vector<std::string> ordered(std::vector<std::string> keys, const std::vector<std::string>& savedOrder) {
+    return ManageOrder::apply(
+        std::move(keys), [](const std::string& k) { return orderKey(k).value_or(k); }, savedOrder);
+}
+
+} // namespace
+
+bool AdultMemo::isAdultGroup(const std::string& title) {
+    if (const auto found = verdicts_.find(title); found != verdicts_.end()) return found->second;
+    if (verdicts_.size() >= kLimit) verdicts_.clear();
+    const bool adult = AdultGate::isAdultGroup(title);
+    verdicts_.emplace(title, adult);
+    return adult;
+}
+
+bool dropsGroup(const std::string& title, const Inputs& in, AdultMemo& memo) {
+    return in.hiddenGroups->contains(title) || (in.adultHide && memo.isAdultGroup(title));
+}
+
+std::vector<const Channel*> visible(const Inputs& in, AdultMemo& memo) {
+    if (const auto listId = FavKey::listId(in.group)) {
+        std::vector<const Channel*> out;
+        const auto found = in.favChannels->find(*listId);
+        if (found == in.favChannels->end()) return out;
+        for (const Channel& c : found->second)
+            if (!c.isSeparator && !c.adult && !hasAdultGrp(in, c)) out.push_back(&c);
+        return out;
+    }
+
+    // The hidden channels as a hash set: a large list looks every channel up.
+    std::unordered_set<std::string_view> hidden;
+    hidden.reserve(in.hiddenChannels->size());
+    for (const std::string& id : *in.hiddenChannels)
+        hidden.insert(id);
+    GroupPass pass(in, memo, !in.group);
+
+    std::vector<const Channel*> out;
+    out.reserve(in.group ? 256 : in.channels->size());
+    for (const Channel& c : *in.channels) {
+        if (in.group && c.grp != in.group) continue;
+        if (!hidden.empty() && hidden.contains(c.id)) continue;
+        if (c.grp && !pass(*c.grp)) continue;
+        out.push_back(&c);
+    }
+    LiveSort::sortRows(out, in.liveSort, in.lang);
+    return out;
+}
+
+bool liveSortable(const std::optional<std::string>& group) {
+    return !FavKey::listId(group);
+}
+
+std::vector<std::string> favRowKeys(const std::vector<FavList>& lists, bool multiFavLists) {
+    std::vector<std::string> keys;
+    for (const FavList& list : lists) {
+        keys.push_back(FavKey::of(list.id.value_or(0)));
+        if (!multiFavLists) break;
+    }
+    if (keys.empty()) keys.push_back(FavKey::of(0));
+    return keys;
+}
+
+std::optional<std::string> orderKey(const std::string& key) {
+    const auto listId = FavKey::listId(key);
+    if (!listId) return key;
+    if (*listId == 0) return std::nullopt;
+    return FavKey::stored(*listId);
+}
+
+bool countryToggleShown(size_t groupCount, const GroupCountry::Index& index) {
+    return groupCount >= static_cast<size_t>(GroupCountry::minGroups) && GroupCountry::qualifies(index);
+}
+
+std::string countryResolved(const GroupCountry::Index& index, const std::string& selected) {
+    return GroupCountry::resolve(selected, GroupCountry::railKeys(index, false));
+}
+
+std::vector<GroupRow> shownGroups(const Inputs& in, AdultMemo& memo) {
+    std::vector<GroupRow> rows;
+    const std::string resolved = countryResolved(*in.countryIndex, in.countrySel);
+    if (in.countryOn && countryToggleShown(in.groups->size(), *in.countryIndex) &&
+        GroupCountry::isCountry(resolved)) {
+        for (const GroupCountry::G& g : in.countryIndex->groupsOf(resolved)) {
+            std::string text = TvGroupLabels::of(g.label, false).text;
+            rows.push_back({g.id, text.empty() ? std::nullopt : std::optional<std::string>(std::move(text))});
+        }
+        return rows;
+    }
+    std::vector<std::string> keys = favRowKeys(*in.favLists, in.multiFavLists);
+    std::vector<std::string> groups = filteredGroups(in, memo);
+    keys.insert(keys.end(), std::make_move_iterator(groups.begin()), std::make_move_iterator(groups.end()));
+    keys = AdultGate::adultLast(ordered(std::move(keys), in.savedOrder), [&](const std::string& k) {
+        return !FavKey::listId(k) && memo.isAdultGroup(k);
+    });
+    rows.reserve(keys.size());
+    for (std::string& k : keys)
+        rows.push_back({std::move(k), std::nullopt});
+    return rows;
+}
+
+std::vector<std::string> workingList(const Inputs& in, AdultMemo& memo) {
+    std::vector<std::string> keys = favRowKeys(*in.favLists, in.multiFavLists);
+    std::vector<std::string> groups = filteredGroups(in, memo);
+    keys.insert(keys.end(), std::make_move_iterator(groups.begin()), std::make_move_iterator(groups.end()));
+    keys = ordered(std::move(keys), in.savedOrder);
+    std::erase_if(keys, [](const std::string& k) { return !orderKey(k); });
+    return keys;
+}
+
+GroupCountry::Index countryIndex(const Inputs& in, AdultMemo& memo) {
+    std::vector<GroupCountry::G> entries;
+    for (const std::string& g : filteredGroups(in, memo))
+        entries.push_back({g, ChannelNaming::clean(g)});
+    return GroupCountry::Index(entries,
+                               [](const GroupCountry::G& g) { return AdultGate::isAdultGroup(g.id); }, {});
+}
+
+std::string chName(const Channel& channel, const std::unordered_map<std::string, std::string>& groupCodes) {
+    std::optional<std::string> code;
+    if (channel.grp)
+        if (const auto found = groupCodes.find(*channel.grp); found != groupCodes.end()) code = found->second;
+    return GroupDecor::channelTitle(ChannelNaming::clean(channel.name), code, std::nullopt);
+}
+
+} // namespace ondrel::LiveRules

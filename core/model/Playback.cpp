@@ -1,0 +1,218 @@
+#include "core/model/Playback.h"
+
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/index/LI.h"
+#include "core/prefs/Preferences.h"
+#include "core/model/AppCore.h"
+#include "core/model/FavKey.h"
+#include "core/program/Kanit.h"
+#include "core/model/ModelContext.h"
+#include "core/engine/StreamAddress.h"
+#include "core/vod/VodTitle.h"
+
+#include <ctime>
+#include <exception>
+
+namespace ondrel {
+namespace {
+
+// "HH:mm" of Unix seconds in the process's time zone.
+std::string clockTime(int64_t unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+} // namespace
+
+Playback::Playback(ModelContext& context, Setup setup)
+    : context_(context)
+    , setup_(std::move(setup)) {}
+
+Playback::~Playback() {
+    alive_.reset();
+    liveSub_.reset();
+}
+
+void Playback::setPlaying(std::optional<Channel> channel) {
+    context_.core.publish(ModelState::Field::playing, &ModelState::playing, std::move(channel));
+}
+
+void Playback::setFullscreen(bool on) {
+    context_.core.publish(ModelState::Field::fullscreen, &ModelState::fullscreen, on);
+}
+
+void Playback::setLive(std::shared_ptr<PlayerSession> session) {
+    live_ = std::move(session);
+    bindLive();
+    if (setup_.changed) setup_.changed();
+}
+
+void Playback::newLive(const Channel& channel, const std::optional<EpgEvent>& archive) {
+    AppCore& core = context_.core;
+    if (live_) {
+        live_->end();
+        setLive(nullptr);
+    }
+    AutoEngine* engine = setup_.engine ? setup_.engine() : nullptr;
+    const std::optional<Playlist> active = core.state().active();
+    if (!setup_.liveSession || !engine || !active) return;
+    setLive(setup_.liveSession(*engine, *core.store(), *core.epg(), *active, channel, archive));
+    if (live_) live_->start();
+}
+
+void Playback::play(const Channel& channel) {
+    if (channel.isSeparator) return;
+    if (!StreamAddress::wellFormed(channel.streamUrl)) return;
+    endVod();
+    AppCore& core = context_.core;
+    const std::optional<Playlist> active = core.state().active();
+    if (!core.store() || !core.epg() || !active) return;
+    setPlaying(channel);
+    remember(channel);
+    if (live_ && live_->playlist.id == active->id) {
+        live_->playChannel(channel, false);
+    } else {
+        newLive(channel, std::nullopt);
+    }
+    if (setup_.loadPrograms) setup_.loadPrograms();
+}
+
+void Playback::zap(int step) {
+    if (context_.core.state().fullscreen && live_ && live_->mode() == PlayerSession::Mode::live) {
+        live_->zap(step);
+        return;
+    }
+    // Only the channel played is copied: the list may hold every channel of the playlist.
+    static const std::vector<const Channel*> none;
+    const std::vector<const Channel*>& shown = setup_.visible ? setup_.visible() : none;
+    std::vector<size_t> rows;
+    rows.reserve(shown.size());
+    for (size_t k = 0; k < shown.size(); ++k)
+        if (!shown[k]->isSeparator) rows.push_back(k);
+    if (rows.empty()) return;
+    const auto n = static_cast<int64_t>(rows.size());
+    int64_t i = -step;
+    if (const std::optional<Channel>& playing = context_.core.state().playing) {
+        for (int64_t k = 0; k < n; ++k) {
+            if (shown[rows[static_cast<size_t>(k)]]->id == playing->id) {
+                i = k;
+                break;
+            }
+        }
+    }
+    const int64_t target = ((i + step) % n + n) % n;
+    const Channel channel = *shown[rows[static_cast<size_t>(target)]];
+    play(channel);
+}
+
+void Playback::playCatchUp(const Channel& channel, const EpgEvent& event) {
+    AppCore& core = context_.core;
+    const std::optional<Playlist> active = core.state().active();
+    if (!core.store() || !core.epg() || !active) return;
+    endVod();
+    setPlaying(channel);
+    if (live_ && live_->playlist.id == active->id && live_->channel().id == channel.id) {
+        live_->playCatchUp(event, std::nullopt);
+    } else {
+        newLive(channel, event);
+    }
+    Kanit::log("ARSIV " + std::to_string(channel.num) + " " + event.title + " " + clockTime(event.startSec) +
+               "-" + clockTime(event.endSec));
+    setFullscreen(true);
+}
+
+void Playback::playVod(const CatalogItem& item, const std::optional<EpisodeRef>& episode,
+                       const std::optional<SeriesDetail>& detail, VodSession::PanelFilms films,
+                       std::optional<double> from) {
+    AppCore& core = context_.core;
+    CatalogStore* store = core.store();
+    if (!store) return;
+    const std::optional<std::string> url =
+        episode ? std::optional<std::string>(episode->streamUrl) : item.streamUrl;
+    if (!url || !StreamAddress::wellFormed(*url)) return;
+    endVod();
+    endLive();
+    setPlaying(std::nullopt);
+
+    double startSec = 0;
+    if (from) {
+        startSec = *from;
+    } else {
+        try {
+            if (const auto resume = store->resume(episode ? episode->id : item.id))
+                startSec = static_cast<double>(resume->positionMs) / 1000.0;
+        } catch (const std::exception&) {
+            startSec = 0; // an unreadable resume point starts the film at the beginning
+        }
+    }
+    if (!setup_.vodSession) return;
+    if (!films) films = [] { return std::vector<CatalogItem>{}; };
+    vod_ = setup_.vodSession(*store, item, episode, detail, startSec, std::move(films));
+    if (setup_.changed) setup_.changed();
+    if (!vod_) return;
+    vod_->start();
+
+    const std::optional<EpisodeRef>& playingEpisode = vod_->episode();
+    const std::string label = playingEpisode
+                                  ? playingEpisode->tag() + "  |  " + playingEpisode->displayTitle()
+                                  : VodTitle::clean(item.name);
+    Kanit::log("VOD " + label + " devam_s=" + std::to_string(static_cast<int64_t>(startSec)));
+    setFullscreen(true);
+}
+
+void Playback::endLive() {
+    if (!live_) return;
+    live_->end();
+    setLive(nullptr);
+}
+
+void Playback::endVod() {
+    if (!vod_) return;
+    vod_->end();
+    vod_.reset();
+    if (setup_.changed) setup_.changed();
+    AppCore& core = context_.core;
+    core.publish(ModelState::Field::catalogVersion, &ModelState::catalogVersion,
+                 core.state().catalogVersion + 1);
+}
+
+void Playback::closeFullscreen() {
+    endVod();
+    if (live_ && live_->mode() == PlayerSession::Mode::archive) live_->playChannel(live_->channel(), false);
+    setFullscreen(false);
+    if (setup_.loadFavs) setup_.loadFavs();
+}
+
+void Playback::remember(const Channel& channel) {
+    if (channel.adult || LI::adultGrp(channel.grp)) return;
+    Preferences& prefs = context_.prefs;
+    prefs.set("last_channel_id", channel.id);
+    if (const auto listId = FavKey::listId(context_.core.state().group)) {
+        prefs.set("last_group", FavKey::stored(*listId));
+    } else {
+        prefs.set("last_group", channel.grp.value_or(""));
+    }
+}
+
+void Playback::bindLive() {
+    liveSub_.reset();
+    if (!live_) return;
+    liveSub_ = live_->channel.subscribe([this, alive = std::weak_ptr<int>(alive_)](const Channel& c) {
+        if (alive.expired()) return;
+        const std::optional<Channel>& playing = context_.core.state().playing;
+        if (playing && playing->id == c.id) return;
+        setPlaying(c);
+        remember(c);
+        if (setup_.loadPrograms) setup_.loadPrograms();
+    });
+}
+
+int Playback::previewMode() const {
+    return context_.prefs.contains(kPreviewModeKey) && context_.prefs.integer(kPreviewModeKey) == 2 ? 2 : 1;
+}
+
+} // namespace ondrel

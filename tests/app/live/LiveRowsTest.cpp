@@ -1,0 +1,104 @@
+#include "app/live/LiveRows.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+Channel ch(const std::string& id) {
+    return Channel{.id = id, .name = "Name " + id};
+}
+
+class LiveRowsTest : public ::testing::Test {
+protected:
+    // The channels the rows point at, and the list the source answers.
+    void show(std::vector<Channel> channels) {
+        storage = std::make_unique<std::vector<Channel>>(std::move(channels));
+        pointers.clear();
+        for (const Channel& c : *storage)
+            pointers.push_back(&c);
+        ++generation;
+    }
+
+    std::unique_ptr<std::vector<Channel>> storage;
+    std::vector<const Channel*> pointers;
+    uint64_t generation = 0;
+    int reads = 0;
+    ChannelRows rows{[this]() -> const std::vector<const Channel*>& {
+                         ++reads;
+                         return pointers;
+                     },
+                     [](const Channel& c) { return "T " + c.name; }, [this] { return generation; }};
+};
+
+TEST_F(LiveRowsTest, TellsTheViewWhichRowsCameAndWentNeverAReset) {
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+    show({ch("a"), ch("b"), ch("c")});
+    rows.refresh();
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 2);
+
+    show({ch("a"), ch("c")});
+    rows.refresh();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(removed.at(0).at(2).toInt(), 1);
+
+    show({ch("a"), ch("x")});
+    rows.refresh();
+    EXPECT_EQ(changed.count(), 1);
+
+    // The same rows again: nothing is told.
+    rows.refresh();
+    EXPECT_EQ(inserted.count() + removed.count() + changed.count(), 3);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.data(rows.index(1), ChannelRows::TitleRole).toString(), QStringLiteral("T Name x"));
+    EXPECT_EQ(rows.data(rows.index(1), ChannelRows::IdRole).toString(), QStringLiteral("x"));
+}
+
+TEST_F(LiveRowsTest, ReadsTheSourceOnlyWhenRefreshed) {
+    show({ch("a")});
+    rows.refresh();
+    const int after = reads;
+    for (int i = 0; i < 10; ++i)
+        (void)rows.data(rows.index(0), ChannelRows::TitleRole);
+    EXPECT_EQ(reads, after);
+}
+
+TEST_F(LiveRowsTest, RowsOfAReplacedListReadAsEmptyUntilTheRefresh) {
+    show({ch("a")});
+    rows.refresh();
+    show({ch("a")}); // the same row in a new list: the old one is gone
+    EXPECT_FALSE(rows.data(rows.index(0), ChannelRows::IdRole).isValid());
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    rows.refresh();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(rows.data(rows.index(0), ChannelRows::IdRole).toString(), QStringLiteral("a"));
+}
+
+TEST(GroupRowsTest, ARenamedRowIsAChangedRow) {
+    std::vector<LiveRules::GroupRow> source{{"\x01"
+                                             "fav:1",
+                                             std::nullopt},
+                                            {"News", std::nullopt}};
+    std::string label = "Favoriten";
+    GroupRows rows([&]() -> const std::vector<LiveRules::GroupRow>& { return source; },
+                   [&](const LiveRules::GroupRow& r) { return r.id == "News" ? r.id : label; });
+    rows.refresh();
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    label = "Abends";
+    rows.refresh();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(rows.data(rows.index(0), GroupRows::LabelRole).toString(), QStringLiteral("Abends"));
+    EXPECT_TRUE(rows.data(rows.index(0), GroupRows::FavRole).toBool());
+}
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,234 @@
+#include "tests/support/qt/ScreenShot.h"
+#include "app/look/LogoCache.h"
+#include "app/look/LogoFetch.h"
+#include "app/look/LogoLoader.h"
+#include "app/look/LogoView.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/qt/OffscreenApp.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqml.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace ondrel::test {
+namespace {
+
+std::string png(int width, int height, QColor color = QColor(0x4A, 0x90, 0xD9)) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TestResponse image(std::string body, int status = 200) {
+    TestResponse response;
+    response.status = status;
+    response.headers = {{"Content-Type", "image/png"}};
+    response.body = std::move(body);
+    return response;
+}
+
+class LogoTest : public ::testing::Test {
+protected:
+    QString url(const std::string& path) const { return QString::fromStdString(server.url(path)); }
+    // Runs the event loop until the fetch has settled the address; answers whether it found an image.
+    std::optional<bool> settle(QSignalSpy& spy, const QString& address) {
+        for (int round = 0; round < 200; ++round) {
+            for (const QList<QVariant>& call : spy)
+                if (call.at(0).toString() == address) return call.at(1).toBool();
+            spy.wait(100);
+        }
+        return std::nullopt;
+    }
+
+    QApplication& app = offscreenApp();
+    HttpTestServer server;
+    LogoFetch fetch;
+    QSignalSpy settled{&fetch, &LogoFetch::settled};
+};
+
+TEST_F(LogoTest, AnErrorStatusWithAnImageBodyShows) {
+    server.serve("/logo.png", image(png(40, 30), 404));
+    LogoLoader loader(fetch);
+    QSignalSpy changed(&loader, &LogoLoader::imageChanged);
+    loader.load(url("/logo.png"));
+    EXPECT_TRUE(loader.image().isNull()) << "nothing before the answer";
+    ASSERT_EQ(settle(settled, url("/logo.png")), true);
+    EXPECT_EQ(loader.image().size(), QSize(40, 30));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(LogoTest, AWebPageLeavesTheViewEmpty) {
+    TestResponse page = TestResponse::text("<!DOCTYPE html><html><body>Not here</body></html>");
+    page.headers = {{"Content-Type", "text/html"}};
+    server.serve("/page", page);
+    LogoLoader loader(fetch);
+    loader.load(url("/page"));
+    ASSERT_EQ(settle(settled, url("/page")), false);
+    EXPECT_TRUE(loader.image().isNull());
+    EXPECT_FALSE(fetch.cached(url("/page")));
+}
+
+TEST_F(LogoTest, ASecondViewShowsTheImageAtOnceWithoutARequest) {
+    server.serve("/logo.png", image(png(20, 20)));
+    LogoLoader first(fetch);
+    first.load(url("/logo.png"));
+    ASSERT_EQ(settle(settled, url("/logo.png")), true);
+    ASSERT_EQ(server.requestCount("/logo.png"), 1u);
+
+    LogoLoader second(fetch);
+    second.load(url("/logo.png"));
+    EXPECT_EQ(second.image().size(), QSize(20, 20));
+    EXPECT_EQ(server.requestCount("/logo.png"), 1u);
+}
+
+TEST_F(LogoTest, TwoViewsAskingAtOnceMakeOneRequest) {
+    server.serve("/logo.png", image(png(16, 9)));
+    LogoLoader first(fetch);
+    LogoLoader second(fetch);
+    first.load(url("/logo.png"));
+    second.load(url("/logo.png"));
+    ASSERT_EQ(settle(settled, url("/logo.png")), true);
+    EXPECT_EQ(first.image().size(), QSize(16, 9));
+    EXPECT_EQ(second.image().size(), QSize(16, 9));
+    EXPECT_EQ(server.requestCount("/logo.png"), 1u);
+}
+
+TEST_F(LogoTest, OversizedAnswersAreDroppedBeforeDecoding) {
+    // A real picture followed by padding: decoded, it would show.
+    const std::string padded = png(10, 10) + std::string((size_t{2} << 20) + 1, '\0');
+    server.serve("/big.png", image(padded));
+    TestResponse chunked = image(padded);
+    chunked.chunked = true;
+    server.serve("/big-chunked.png", chunked);
+    server.serve("/wide.png", image(png(4097, 1)));
+    server.serve("/tall.png", image(png(1, 4097)));
+    server.serve("/edge.png", image(png(4096, 2)));
+
+    struct Row {
+        const char* path;
+        bool shows;
+    };
+    const Row rows[] = {{"/big.png", false},
+                        {"/big-chunked.png", false},
+                        {"/wide.png", false},
+                        {"/tall.png", false},
+                        {"/edge.png", true}};
+    for (const Row& row : rows) {
+        LogoLoader loader(fetch);
+        loader.load(url(row.path));
+        EXPECT_EQ(settle(settled, url(row.path)), row.shows) << row.path;
+        EXPECT_EQ(!loader.image().isNull(), row.shows) << row.path;
+    }
+}
+
+TEST_F(LogoTest, NoAddressClearsTheImage) {
+    server.serve("/logo.png", image(png(8, 8)));
+    LogoLoader loader(fetch);
+    loader.load(url("/logo.png"));
+    ASSERT_EQ(settle(settled, url("/logo.png")), true);
+    for (const QString& address :
+         {QString(), QStringLiteral("not a url"), QStringLiteral("ftp://127.0.0.1/x.png")}) {
+        loader.load(url("/logo.png"));
+        ASSERT_FALSE(loader.image().isNull());
+        loader.load(address);
+        EXPECT_TRUE(loader.image().isNull()) << address.toStdString();
+    }
+}
+
+TEST_F(LogoTest, AnAnswerForAViewThatIsGoneStillFillsTheCache) {
+    server.serve("/logo.png", image(png(12, 12)));
+    auto loader = std::make_unique<LogoLoader>(fetch);
+    loader->load(url("/logo.png"));
+    loader.reset();
+    ASSERT_EQ(settle(settled, url("/logo.png")), true);
+    ASSERT_TRUE(fetch.cached(url("/logo.png")));
+    EXPECT_EQ(fetch.cached(url("/logo.png"))->size(), QSize(12, 12));
+}
+
+TEST_F(LogoTest, AFailedRequestIsAskedAgainByTheNextView) {
+    LogoLoader loader(fetch);
+    loader.load(url("/later.png"));
+    ASSERT_EQ(settle(settled, url("/later.png")), false);
+    settled.clear();
+    server.serve("/later.png", image(png(5, 5)));
+    loader.load(url("/later.png"));
+    ASSERT_EQ(settle(settled, url("/later.png")), true);
+    EXPECT_EQ(server.requestCount("/later.png"), 2u);
+}
+
+TEST(LogoCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
+    const QImage tile(50, 50, QImage::Format_ARGB32); // 10,000 bytes
+    LogoCache cache(30'000);
+    cache.insert("a", tile);
+    cache.insert("b", tile);
+    cache.insert("c", tile);
+    EXPECT_TRUE(cache.find("a")); // now the most recent
+    cache.insert("d", tile);
+    EXPECT_TRUE(cache.find("a"));
+    EXPECT_FALSE(cache.find("b")) << "the least recently used went";
+    EXPECT_TRUE(cache.find("c"));
+    EXPECT_TRUE(cache.find("d"));
+    EXPECT_EQ(cache.bytes(), 30'000u);
+
+    cache.insert("huge", QImage(100, 100, QImage::Format_ARGB32));
+    EXPECT_FALSE(cache.find("huge")) << "an image above the whole budget is not kept";
+    EXPECT_EQ(cache.bytes(), 30'000u);
+}
+
+TEST_F(LogoTest, LogoViewsShowTheirImagesScaledToFit) {
+    server.serve("/wide.png", image(png(160, 40, QColor(0xE8, 0x5D, 0x12))));
+    server.serve("/tall.png", image(png(30, 90, QColor(0x5F, 0xB2, 0x3A))));
+    qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty("logos", &fetch);
+    engine.rootContext()->setContextProperty("wideUrl", url("/wide.png"));
+    engine.rootContext()->setContextProperty("tallUrl", url("/tall.png"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Ondrel.Views
+        Window {
+            width: 320; height: 120; visible: true; color: "#161C24"
+            Row {
+                x: 10; y: 10; spacing: 10
+                Rectangle { width: 140; height: 100; color: "#232B36"
+                    LogoView { objectName: "wide"; anchors.fill: parent; url: wideUrl } }
+                Rectangle { width: 140; height: 100; color: "#232B36"
+                    LogoView { objectName: "tall"; anchors.fill: parent; url: tallUrl } }
+            }
+        }
+    )",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    auto* wide = root->findChild<QObject*>("wide");
+    auto* tall = root->findChild<QObject*>("tall");
+    ASSERT_TRUE(window && wide && tall);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return wide->property("loaded").toBool() && tall->property("loaded").toBool(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QImage shot = window->grabWindow();
+    saveShot(shot);
+    // The wide logo fills the width of its box, centred in height; the tall one the height.
+    EXPECT_EQ(shot.pixelColor(80, 60), QColor(0xE8, 0x5D, 0x12));
+    EXPECT_EQ(shot.pixelColor(80, 15), QColor(0x23, 0x2B, 0x36));
+    EXPECT_EQ(shot.pixelColor(230, 60), QColor(0x5F, 0xB2, 0x3A));
+    EXPECT_EQ(shot.pixelColor(160, 60), QColor(0x23, 0x2B, 0x36));
+}
+
+} // namespace
+} // namespace ondrel::test

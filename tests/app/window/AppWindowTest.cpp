@@ -1,0 +1,171 @@
+#include "tests/core/model/ModelTestSupport.h"
+#include "tests/support/qt/WindowTestSupport.h"
+#include "tools/panel/PanelStandin.h"
+#include "app/window/App.h"
+#include "core/program/L10n.h"
+#include "core/program/SystemInfo.h"
+#include "core/model/WindowFrame.h"
+#include "app/window/WindowFullScreen.h"
+#include "tests/support/HttpTestServer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeySequence>
+#include <QMetaProperty>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+namespace ondrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An Xtream server with the fixture's live section and empty films and series.
+class XtreamFixture {
+public:
+    XtreamFixture() {
+        server.route("GET", "/player_api.php", [](const RecordedRequest& r) {
+            const std::string action = r.queryParam("action").value_or("");
+            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
+            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
+            if (action == "get_live_categories")
+                return TestResponse::text(readFile(fixtures / "live_categories.json"));
+            if (action == "get_live_streams")
+                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            return TestResponse::text("[]");
+        });
+    }
+    // The address the web panel hands out for the account.
+    std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
+
+    HttpTestServer server;
+};
+
+TEST(AppWindowTest, OpensTheGateAndLoadsTheCatalogFromThePanel) {
+    application();
+    TempDir home;
+    XtreamFixture xtream;
+    tools::PanelStandin panel;
+    panel.assign(
+        "*", "*",
+        nlohmann::json::array({{{"name", "Fixture"}, {"url", xtream.getPhp()}, {"isDefault", true}}}));
+
+    FilePreferences prefs(home / "config" / "preferences.json");
+    prefs.set("panel_base_url", panel.baseUrl());
+    Kanit kanit(Kanit::Env{});
+    TraceLines trace;
+
+    App app({.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = Clock::system()});
+    ASSERT_TRUE(app.show());
+    QQuickWindow& window = *app.window();
+    EXPECT_EQ(window.title(), "Ondrel Player");
+    EXPECT_EQ(window.minimumSize(), QSize(WindowFrame::kMinWidth, WindowFrame::kMinHeight));
+
+    AppModel& model = app.model();
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            return model.gate() == "open" && !model.core().loadRunning() && !trace.tagged("KATALOG").empty();
+        },
+        30'000);
+    saveScreen(window, testName());
+    ASSERT_TRUE(loaded) << "phase=" << model.phase().toStdString() << " " << model.phaseText().toStdString()
+                        << " gate=" << model.gate().toStdString();
+
+    EXPECT_EQ(model.phase(), "ready");
+    EXPECT_FALSE(model.gateShown());
+    EXPECT_EQ(model.channelCount(), 4);
+    EXPECT_EQ(model.groups().size(), 3);
+    EXPECT_EQ(trace.tagged("KATALOG"), std::vector<std::string>{"KATALOG kanal=4 film=0 dizi=0 hata=false"});
+    ASSERT_EQ(trace.tagged("LISTE").size(), 1u);
+    EXPECT_EQ(trace.tagged("LISTE").front().rfind("LISTE kanal=4 grup=3 ilk=", 0), 0u);
+
+    const auto launch = trace.tagged("ACILIS");
+    ASSERT_EQ(launch.size(), 1u);
+    EXPECT_EQ(launch.front(), SystemInfo::launchLine("2.0", "gelistirme", SystemInfo::systemName(),
+                                                     SystemInfo::cpuArchitecture()));
+    EXPECT_EQ(trace.tagged("KIMLIK"),
+              std::vector<std::string>{"KIMLIK mac=" + model.deviceId().toStdString() + " panel=uretim"});
+    // The account's secrets never reach the trace.
+    for (const std::string& line : trace.all())
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+
+    // The Playback menu carries its five commands, with Ctrl for the shortcuts.
+    std::vector<std::string> shortcuts;
+    std::vector<std::string> menus;
+    for (const QObject* object : window.findChildren<QObject*>()) {
+        if (object->inherits("QQuickMenu"))
+            menus.push_back(object->property("title").toString().toStdString());
+        if (!object->inherits("QQuickAction")) continue;
+        shortcuts.push_back(object->property("shortcut").value<QKeySequence>().toString().toStdString());
+    }
+    EXPECT_EQ(shortcuts, (std::vector<std::string>{"Ctrl+P", "Ctrl+Down", "Ctrl+Up", "Ctrl+F", "Ctrl+M"}));
+    EXPECT_EQ(menus, std::vector<std::string>{L10n::t("Mac.menuPlayback")});
+
+    // The system full screen toggles on the window, apart from the model's full-window player.
+    toggleWindowFullscreen();
+    EXPECT_TRUE(window.windowStates() & Qt::WindowFullScreen);
+    EXPECT_FALSE(model.fullscreen());
+    toggleWindowFullscreen();
+    EXPECT_FALSE(window.windowStates() & Qt::WindowFullScreen);
+
+    EXPECT_TRUE(prefs.flag("panel_answered"));
+    app.saveFrame();
+    EXPECT_GE(prefs.integer(WindowFrame::kWidthKey), WindowFrame::kMinWidth);
+    EXPECT_GE(prefs.integer(WindowFrame::kHeightKey), WindowFrame::kMinHeight);
+}
+
+TEST(AppWindowTest, FailedStartShowsItsText) {
+    application();
+    TempDir home;
+    writeFile(home / "blocker", "x");
+    MemoryPreferences prefs;
+    Kanit kanit(Kanit::Env{});
+    TraceLines trace;
+
+    App app({.dataDir = home / "blocker" / "data", .prefs = prefs, .kanit = kanit, .clock = Clock::system()});
+    ASSERT_TRUE(app.show());
+    AppModel& model = app.model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == "failed"; }, 10'000));
+    saveScreen(*app.window(), testName());
+    EXPECT_FALSE(model.phaseText().isEmpty());
+    EXPECT_FALSE(model.gateShown());
+    EXPECT_TRUE(model.deviceId().isEmpty());
+}
+
+TEST(AppModelTest, EveryPublishedFieldHasAChangeSignal) {
+    application();
+    TempDir home;
+    MemoryPreferences prefs;
+    HttpTestServer failingPanel;
+    failingPanel.setFallback([](const RecordedRequest&) { return TestResponse::text("down", 503); });
+    prefs.set("panel_base_url", failingPanel.url(""));
+    Kanit kanit(Kanit::Env{});
+    TraceLines trace;
+    AppModel model({.dataDir = home / "data", .prefs = prefs, .clock = Clock::system(), .kanit = kanit});
+
+    const QMetaObject* meta = model.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        EXPECT_TRUE(meta->property(i).hasNotifySignal()) << meta->property(i).name();
+
+    QSignalSpy phase(&model, &AppModel::phaseChanged);
+    QSignalSpy identity(&model, &AppModel::identityChanged);
+    QSignalSpy checking(&model, &AppModel::panelCheckingChanged);
+    EXPECT_EQ(model.property("phase").toString(), "starting");
+    model.start();
+    EXPECT_EQ(model.property("phase").toString(), "needSource");
+    EXPECT_EQ(phase.count(), 1);
+    EXPECT_EQ(identity.count(), 1);
+    EXPECT_TRUE(model.property("deviceId").toString().startsWith("12:"));
+    // The panel fails: the gate keeps waiting for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checking.count() == 2; }, 10'000));
+    EXPECT_EQ(model.property("gate").toString(), "checking");
+    EXPECT_TRUE(model.property("gateShown").toBool());
+    model.start();
+    EXPECT_EQ(phase.count(), 1);
+    EXPECT_EQ(identity.count(), 1);
+}
+
+} // namespace
+} // namespace ondrel::test

@@ -1,0 +1,366 @@
+#include "tests/core/model/ModelTestSupport.h"
+#include "tests/support/qt/WindowTestSupport.h"
+#include "tools/panel/PanelStandin.h"
+#include "app/window/App.h"
+#include "core/program/L10n.h"
+#include "app/window/ShellState.h"
+#include "tests/support/HttpTestServer.h"
+
+#include <QClipboard>
+#include <QColor>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+// The shell's screens in a real window on the offscreen platform, in German and in Arabic
+// (right to left). Each test leaves its picture in build/screens/ for a person to look at.
+namespace ondrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The colours of the default scheme the pixels are checked against.
+const QColor kBase(0x16, 0x1C, 0x24);
+const QColor kPanel(0x23, 0x2B, 0x36);
+
+// An Xtream server with the fixture's live section; it can hold the channel download back or
+// refuse everything.
+class XtreamServer {
+public:
+    enum class Mode { serve, hold, refuse };
+
+    explicit XtreamServer(Mode mode)
+        : mode_(mode) {
+        server.route("GET", "/player_api.php", [this](const RecordedRequest& r) {
+            if (mode_ == Mode::refuse) return TestResponse::text("down", 500);
+            const std::string action = r.queryParam("action").value_or("");
+            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
+            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
+            if (action == "get_live_categories")
+                return TestResponse::text(readFile(fixtures / "live_categories.json"));
+            if (action == "get_live_streams") {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [&] { return !held_; });
+                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            }
+            return TestResponse::text("[]");
+        });
+    }
+    ~XtreamServer() { release(); }
+
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
+
+    HttpTestServer server;
+
+private:
+    Mode mode_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = true;
+};
+
+// Real time, but the first load's waits between its attempts pass at once.
+class NoWaitClock final : public Clock {
+public:
+    int64_t wallMs() const override { return Clock::system().wallMs(); }
+    int64_t monotonicMs() const override { return Clock::system().monotonicMs(); }
+    int64_t uptimeMs() const override { return Clock::system().uptimeMs(); }
+    void sleepMs(int64_t) const override {}
+};
+
+// A program started in a fresh home, its panel and Xtream server on loopback.
+class ShellWindow {
+public:
+    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream) {
+        application();
+        if (xtream) {
+            server = std::make_unique<XtreamServer>(*xtream);
+            if (*xtream != XtreamServer::Mode::hold) server->release();
+            // A refused account is an M3U address that is not found: the first load fails at once.
+            const std::string url =
+                *xtream == XtreamServer::Mode::refuse ? server->server.url("/missing.m3u") : server->getPhp();
+            panel.assign("*", "*",
+                         nlohmann::json::array({{{"name", "Fixture"}, {"url", url}, {"isDefault", true}}}));
+            prefs.set("panel_base_url", panel.baseUrl());
+        } else {
+            failingPanel.setFallback([](const RecordedRequest&) { return TestResponse::text("down", 503); });
+            prefs.set("panel_base_url", failingPanel.url(""));
+        }
+        prefs.set("app_lang", language);
+        app = std::make_unique<App>(
+            App::Setup{.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = clock});
+        shown = app->show();
+        if (shown) window().resize(1280, 760);
+    }
+    ~ShellWindow() {
+        if (server) server->release();
+        app.reset();
+    }
+
+    QQuickWindow& window() { return *app->window(); }
+    AppModel& model() { return app->model(); }
+    ShellState& shell() {
+        auto* state = window().findChild<ShellState*>("shellState");
+        EXPECT_NE(state, nullptr);
+        return *state;
+    }
+    // Items made by loaders are found through the visual tree, not the object tree.
+    QQuickItem* item(const char* name) { return find(window().contentItem(), QString::fromLatin1(name)); }
+    static QQuickItem* find(QQuickItem* root, const QString& name) {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30'000); }
+    // A point of the shell (the window below its menu bar) in window pixels.
+    QPointF inShell(double x, double y) { return item("shell")->mapToScene(QPointF(x, y)); }
+    QSizeF shellSize() { return item("shell")->size(); }
+    // Lets the window lay out and draw what the state now says.
+    QImage picture(const std::string& name) {
+        QTest::qWait(100);
+        return saveScreen(window(), name);
+    }
+
+    TempDir home;
+    MemoryPreferences prefs;
+    NoWaitClock clock;
+    Kanit kanit{Kanit::Env{}};
+    TraceLines trace;
+    HttpTestServer failingPanel;
+    tools::PanelStandin panel;
+    std::unique_ptr<XtreamServer> server;
+    std::unique_ptr<App> app;
+    bool shown = false;
+};
+
+QColor pixel(const QImage& image, QPointF at) {
+    return image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
+}
+
+// Equal within a little rounding of the blend.
+void expectColour(const QColor& seen, const QColor& expected, const char* what) {
+    EXPECT_NEAR(seen.red(), expected.red(), 3) << what << " " << seen.name().toStdString();
+    EXPECT_NEAR(seen.green(), expected.green(), 3) << what << " " << seen.name().toStdString();
+    EXPECT_NEAR(seen.blue(), expected.blue(), 3) << what << " " << seen.name().toStdString();
+}
+
+QColor over(const QColor& top, double alpha, const QColor& below) {
+    return QColor::fromRgbF(static_cast<float>(top.redF() * alpha + below.redF() * (1 - alpha)),
+                            static_cast<float>(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                            static_cast<float>(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+QPointF centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+class ShellWindowTest : public ::testing::TestWithParam<const char*> {
+protected:
+    // "ShellWindowTest.<test>_<language>".
+    std::string shotName() const {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return "ShellWindowTest." + name.substr(0, name.find('/')) + "_" + GetParam();
+    }
+    bool rightToLeft() const { return std::string(GetParam()) == "ar"; }
+};
+
+TEST_P(ShellWindowTest, GateShowsTheDeviceIdentityWhileThePanelHasNotAnswered) {
+    ShellWindow w(GetParam(), std::nullopt);
+    ASSERT_TRUE(w.shown);
+    ASSERT_TRUE(w.waitFor([&] { return !w.model().deviceId().isEmpty() && !w.model().panelChecking(); }));
+    EXPECT_EQ(w.shell().screen(), "gate");
+    EXPECT_FALSE(w.shell().videoLayer());
+    EXPECT_EQ(w.item("videoLayer"), nullptr);
+    const QImage image = w.picture(shotName());
+
+    QQuickItem* card = w.item("gateCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 560);
+    // Inside the card's padding, beside its leading and trailing edges.
+    const QPointF topLeft = card->mapToScene(QPointF(10, card->height() / 2));
+    const QPointF topRight = card->mapToScene(QPointF(card->width() - 10, card->height() / 2));
+    expectColour(pixel(image, topLeft), kPanel, "card, left");
+    expectColour(pixel(image, topRight), kPanel, "card, right");
+    expectColour(pixel(image, w.inShell(5, 5)), kBase, "window");
+
+    // The copy buttons put the ID and the key on the clipboard in place of what it held.
+    QGuiApplication::clipboard()->setText("before");
+    w.shell().copy(w.model().deviceKey());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), w.model().deviceKey());
+}
+
+TEST_P(ShellWindowTest, LoadingShowsThePlaylistsName) {
+    ShellWindow w(GetParam(), XtreamServer::Mode::hold);
+    ASSERT_TRUE(w.shown);
+    ASSERT_TRUE(w.waitFor([&] { return w.model().phase() == "loading"; }));
+    EXPECT_EQ(w.shell().screen(), "loading");
+    EXPECT_TRUE(w.shell().loadingText());
+    EXPECT_EQ(w.model().phaseText(), "Fixture");
+    const QImage image = w.picture(shotName());
+    expectColour(pixel(image, w.inShell(5, 5)), kBase, "window");
+    w.server->release();
+    ASSERT_TRUE(w.waitFor([&] { return w.model().phase() == "ready" && !w.model().core().loadRunning(); }));
+}
+
+TEST_P(ShellWindowTest, FailureOffersRetryAndTheSettings) {
+    ShellWindow w(GetParam(), XtreamServer::Mode::refuse);
+    ASSERT_TRUE(w.shown);
+    ASSERT_TRUE(w.waitFor([&] { return w.model().phase() == "failed"; }))
+        << w.model().phase().toStdString() << " " << w.model().phaseText().toStdString() << " "
+        << w.model().gate().toStdString();
+    EXPECT_EQ(w.shell().screen(), "failure");
+    EXPECT_EQ(w.model().phaseText().toStdString(), L10n::t("AddPlaylistError.UNREADABLE"));
+    EXPECT_TRUE(w.shell().settingsReachable());
+    const QImage image = w.picture(shotName());
+    expectColour(pixel(image, w.inShell(5, 5)), kBase, "window");
+    EXPECT_NE(w.item("retryButton"), nullptr);
+
+    // The settings open in the ready layout although no list is loaded.
+    w.shell().openSettings();
+    EXPECT_EQ(w.model().phase(), "ready");
+    EXPECT_EQ(w.shell().screen(), "tabs");
+    EXPECT_EQ(w.shell().tab(), "einstellungen");
+    w.picture(shotName() + "_settings");
+}
+
+TEST_P(ShellWindowTest, ReadyShowsTheRailAndTheVideoLayerStaysHidden) {
+    ShellWindow w(GetParam(), XtreamServer::Mode::serve);
+    ASSERT_TRUE(w.shown);
+    ASSERT_TRUE(w.waitFor([&] { return w.model().phase() == "ready" && !w.model().core().loadRunning(); }));
+    ShellState& shell = w.shell();
+    EXPECT_EQ(shell.screen(), "tabs");
+    EXPECT_EQ(shell.tab(), "live");
+    EXPECT_EQ(shell.rightToLeft(), rightToLeft());
+    const QImage image = w.picture(shotName());
+
+    // The rail column at the leading edge: the left in German, the right in Arabic.
+    QQuickItem* column = w.item("railColumn");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->width(), 76);
+    const double columnX = column->mapToItem(w.item("shell"), QPointF(0, 0)).x();
+    EXPECT_EQ(columnX, rightToLeft() ? w.shellSize().width() - 76 : 0);
+    expectColour(pixel(image, w.inShell(columnX + 2, 5)), kPanel, "rail column");
+
+    // The selected tab's circle lies brighter over the rail than the others.
+    QQuickItem* live = w.item("railButton_live");
+    QQuickItem* films = w.item("railButton_filme");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(films, nullptr);
+    const QColor rail = over(kBase, 0.94, kPanel);
+    const QPointF beside(17, 0); // inside the circle, beside the 24-point icon
+    expectColour(pixel(image, centreOf(live) + beside), over(Qt::white, 0.2, rail), "selected tab");
+    expectColour(pixel(image, centreOf(films) + beside), rail, "other tab");
+
+    // Nothing plays: the video view is in the window, invisible and 2 × 2, preview or not.
+    QQuickItem* frame = w.item("videoFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSizeF(2, 2));
+    EXPECT_EQ(frame->opacity(), 0);
+    EXPECT_NE(w.item("videoSurface"), nullptr);
+    shell.setPreviewRect(QRectF(700, 120, 480, 270));
+    QTest::qWait(50);
+    EXPECT_EQ(frame->size(), QSizeF(2, 2));
+    EXPECT_EQ(frame->opacity(), 0);
+    EXPECT_EQ(shell.videoOverlay(), "none");
+
+    // The full window covers everything with square corners.
+    w.model().setFullscreen(true);
+    EXPECT_EQ(shell.screen(), "black");
+    QTest::qWait(50);
+    EXPECT_EQ(frame->size(), w.shellSize());
+    EXPECT_EQ(frame->opacity(), 1);
+    EXPECT_EQ(shell.videoRadius(), 0);
+    w.model().setFullscreen(false);
+
+    // Tabs change through the rail's binding and the self-test switch.
+    shell.setTab("filme");
+    EXPECT_EQ(shell.lastTab(), "filme");
+    QTest::qWait(50);
+    w.picture(shotName() + "_films");
+    ASSERT_TRUE(w.kanit.setTab());
+    w.kanit.setTab()("serien");
+    EXPECT_EQ(shell.tab(), "serien");
+    shell.setTab("Serien");
+    EXPECT_EQ(shell.tab(), "serien");
+}
+
+// A start that cannot open its data folder is shown as the failure, not as a wait for the
+// panel that is never asked; without a gate to open there is no ready layout to offer.
+TEST(ShellWindowStartTest, AFailedStartShowsTheFailureWithoutTheSettings) {
+    application();
+    TempDir home;
+    writeFile(home / "blocker", "x");
+    MemoryPreferences prefs;
+    prefs.set("app_lang", "de");
+    Kanit kanit(Kanit::Env{});
+    TraceLines trace;
+    App app({.dataDir = home / "blocker" / "data", .prefs = prefs, .kanit = kanit, .clock = Clock::system()});
+    ASSERT_TRUE(app.show());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.model().phase() == "failed"; }, 10'000));
+    auto* shell = app.window()->findChild<ShellState*>("shellState");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->screen(), "failure");
+    EXPECT_EQ(app.model().gate(), "checking");
+    EXPECT_FALSE(shell->settingsReachable());
+    shell->openSettings();
+    EXPECT_EQ(app.model().phase(), "failed");
+    EXPECT_EQ(shell->screen(), "failure");
+    QTest::qWait(100);
+    saveScreen(*app.window(), testName());
+}
+
+// The preview's rounded corners are covered in the colour around it; the rest shows through.
+TEST(RoundCornersTest, CoversOnlyTheCornersOutsideTheRadius) {
+    application();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import "qrc:/qt/qml/Ondrel/shell"
+        Rectangle {
+            width: 200; height: 100; color: "white"
+            RoundCorners { anchors.fill: parent; radius: 20; color: "black" }
+        })",
+                      QUrl("qrc:/test/RoundCornersTest.qml"));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(200, 100);
+    qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+    window.show();
+    QTest::qWait(100);
+    const QImage image = window.grabWindow();
+    saveScreen(window, testName());
+    struct Probe {
+        QPoint at;
+        bool covered;
+    };
+    const Probe probes[] = {
+        {{1, 1}, true},     {{198, 1}, true},  {{1, 98}, true},  {{198, 98}, true},  {{12, 12}, false},
+        {{187, 87}, false}, {{100, 1}, false}, {{1, 50}, false}, {{100, 50}, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(image.pixelColor(p.at).lightness() < 128, p.covered) << p.at.x() << "," << p.at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShellWindowTest, ::testing::Values("de", "ar"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+} // namespace
+} // namespace ondrel::test
