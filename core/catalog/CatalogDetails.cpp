@@ -1,4 +1,5 @@
 #include "core/catalog/CatalogStore.h"
+#include "core/trace/Trace.h"
 #include "core/vod/SeriesTreeCodec.h"
 
 namespace ondrel {
@@ -35,8 +36,9 @@ void CatalogStore::putVodInfo(const VodInfoRow& r) noexcept {
                   r.vodId, r.backdrop, r.plot, r.genre, r.year, r.rating, r.cast, r.director, r.duration,
                   r.fetchedAt);
         });
-    } catch (...) {
+    } catch (const std::exception& error) {
         // The old row stays; the detail page fetches again while it is stale.
+        trace::log(std::string("DETAY hata=") + error.what());
     }
 }
 
@@ -74,7 +76,9 @@ void CatalogStore::putSeriesDetail(const SeriesDetail& d, int64_t fetchedAt) noe
                   d.seriesId, d.backdrop, d.plot, d.genre, d.year, d.rating, d.cast, d.director, seasons,
                   fetchedAt);
         });
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // As for films: the old row stays and a stale page fetches again.
+        trace::log(std::string("DETAY hata=") + error.what());
     }
 }
 

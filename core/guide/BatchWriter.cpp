@@ -38,10 +38,11 @@ void BatchWriter::run() {
             queue_.pop_front();
         }
         changed_.notify_all();
-        // The write function keeps its own error state; nothing may escape the thread.
         try {
             write_(std::move(batch));
         } catch (...) {
+            // The write function keeps its own error state and reports it; nothing may escape
+            // the thread.
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/catalog/NormVersion.h"
 #include "core/guide/EpgNormVersion.h"
 #include "core/guide/EpgRunningNow.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 
@@ -142,7 +143,10 @@ EpgStore::BulkLoad::~BulkLoad() {
     if (finished_) return;
     try {
         store_->endBulkLoad();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // An unfinished load ends here while its error is on its way out; the guide still
+        // reads without the secondary indexes, only slower.
+        trace::log(std::string("EPG hata=") + error.what());
     }
 }
 

@@ -6,9 +6,10 @@
 #include "core/guide/EpgStore.h"
 #include "core/lists/groups/AdultGate.h"
 #include "core/lists/index/ListIndexHolder.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppLoadTask.h"
+#include "core/prefs/Preferences.h"
 #include "core/sources/xtream/XtreamClient.h"
+#include "core/trace/Trace.h"
 #include "core/vod/VodInfoService.h"
 
 namespace ondrel {
@@ -106,8 +107,9 @@ void AppCore::reloadPlaylists() {
     if (store_) {
         try {
             playlists = store_->playlists();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A read error shows no playlists; the next reload tries again.
+            trace::log(std::string("LISTE hata=") + error.what());
         }
     }
     assign(Field::playlists, state_.playlists, std::move(playlists));

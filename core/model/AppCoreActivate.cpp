@@ -1,11 +1,12 @@
 #include "core/base/Clock.h"
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
-#include "core/prefs/Preferences.h"
-#include "core/settings/UpdateStrategy.h"
 #include "core/model/ActiveListChoice.h"
 #include "core/model/AppCore.h"
 #include "core/model/AppLoadTask.h"
+#include "core/prefs/Preferences.h"
+#include "core/settings/UpdateStrategy.h"
+#include "core/trace/Trace.h"
 
 #include <atomic>
 
@@ -42,8 +43,9 @@ void AppCore::activate(const Playlist& playlist, bool force) {
     assign(Field::fullscreen, state_.fullscreen, false);
     try {
         store_->setActivePlaylist(id);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The enabled flags only matter to other readers of the catalog; the list still opens.
+        trace::log(std::string("LISTE hata=") + error.what());
     }
     reloadPlaylists();
     assign(Field::activeId, state_.activeId, std::optional<int64_t>(id));

@@ -3,12 +3,13 @@
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
 #include "core/model/AppLoadTask.h"
+#include "core/prefs/Preferences.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/sources/panel/PanelEmptyGuard.h"
 #include "core/sources/panel/PanelRefresh.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <set>
@@ -121,8 +122,9 @@ AppCore::PanelMerge AppCore::mergePanelLists(const std::vector<PanelList>& lists
         for (const int64_t id : result.removedIds) {
             try {
                 epg_->clearPlaylist(id, std::vector<std::string>{});
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 // A stale fetch state only costs one early guide download.
+                trace::log(std::string("EPG hata=") + error.what());
             }
         }
     }
@@ -149,8 +151,9 @@ void AppCore::deletePlaylists(const std::vector<int64_t>& ids) {
         }
         try {
             store_->deletePlaylist(ids[i]);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // Left for the next merge, which deletes what the panel no longer delivers.
+            trace::log(std::string("LISTE hata=") + error.what());
         }
     }
     if (!epg_) return;
@@ -171,8 +174,9 @@ void AppCore::deletePlaylists(const std::vector<int64_t>& ids) {
             if (!stillNamed.contains(id)) unused.push_back(id);
         try {
             epg_->clearPlaylist(ids[i], unused);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // Programmes of a deleted playlist only cost space; the next import replaces them.
+            trace::log(std::string("EPG hata=") + error.what());
         }
     }
 }

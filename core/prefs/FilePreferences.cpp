@@ -1,5 +1,6 @@
 #include "core/base/Paths.h"
 #include "core/prefs/Preferences.h"
+#include "core/trace/Trace.h"
 
 #include <cerrno>
 #include <cstring>
@@ -124,8 +125,9 @@ void FilePreferences::sync() {
 void FilePreferences::persist(const std::map<std::string, Value, std::less<>>& values) {
     try {
         write(values);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The change stays in memory; the next change or sync() writes the whole store again.
+        trace::log(std::string("AYAR hata=") + error.what());
     }
 }
 

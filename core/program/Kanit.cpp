@@ -63,8 +63,9 @@ void Kanit::restorePrefs() const {
     if (auto* file = dynamic_cast<FilePreferences*>(&prefs)) {
         try {
             file->sync();
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // The values stay in memory; the store writes them with its next change.
+            log(std::string("AYAR hata=") + error.what());
         }
     }
 }

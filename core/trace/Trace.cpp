@@ -87,6 +87,8 @@ void log(std::string_view message) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     } catch (...) {
+        // A line that cannot be made or written is lost: the logger has nowhere else to say so,
+        // and its callers rely on it never throwing.
     }
 }
 
