@@ -1,10 +1,11 @@
 #include "core/sources/panel/SupportApplier.h"
 
 #include "core/catalog/CatalogStore.h"
+#include "core/json/JsonFields.h"
 #include "core/lists/groups/AdultGate.h"
 #include "core/prefs/Preferences.h"
+#include "core/trace/Trace.h"
 
-#include "core/json/JsonFields.h"
 #include <map>
 #include <memory>
 #include <set>
@@ -24,12 +25,19 @@ constexpr const char* kListNotCreated = "Liste nicht angelegt";
 constexpr const char* kDefaultStays = "Die Standardliste bleibt";
 constexpr const char* kBadSetting = "Ungültige Einstellung";
 constexpr const char* kUnknown = "Unbekannt";
+// A write the catalog refused: the supporter must not be told it was applied.
+constexpr const char* kNotSaved = "Nicht gespeichert";
 constexpr size_t kNameLimit = 40;
 
 const SupportEffect kOk{true, std::nullopt};
 
 SupportEffect refusal(const char* text) {
     return {false, std::string(text)};
+}
+
+SupportEffect notSaved(const std::string& type, const std::exception& error) {
+    trace::log("DESTEK " + type + " hata=" + error.what());
+    return refusal(kNotSaved);
 }
 
 const json* member(const json& object, std::string_view key) {
@@ -162,7 +170,8 @@ SupportEffect SupportApplier::applyAccepted(const SupportOp& op) {
             if (named[i]) order[i] = *named[i];
         try {
             store_.saveFavOrder(*target->id, order);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            return notSaved(type, error);
         }
         return kOk;
     }
@@ -182,7 +191,8 @@ SupportEffect SupportApplier::applyAccepted(const SupportOp& op) {
         if (name.empty()) return refusal(kListNotFound);
         try {
             store_.renameFavList(*target->id, name);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            return notSaved(type, error);
         }
         return kOk;
     }
@@ -190,7 +200,8 @@ SupportEffect SupportApplier::applyAccepted(const SupportOp& op) {
         if (target->isDefault) return refusal(kDefaultStays);
         try {
             store_.deleteFavList(*target->id);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            return notSaved(type, error);
         }
         return kOk;
     }

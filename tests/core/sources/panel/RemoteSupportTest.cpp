@@ -184,6 +184,31 @@ TEST(SupportApplier, Operations) {
     }
 }
 
+// A write the catalog refuses is answered as not saved, never as done.
+TEST(SupportApplier, ARefusedWriteIsNotAnsweredOk) {
+    const struct {
+        const char* type;
+        json extra;
+        const char* refuse; // the statement the catalog refuses
+    } cases[] = {
+        {"fav.order", {{"ids", {"c2"}}}, "BEFORE UPDATE ON favorite"},
+        {"fav.rename", {{"name", "Kino"}}, "BEFORE UPDATE ON fav_list"},
+        {"fav.delete", json::object(), "BEFORE DELETE ON fav_list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        World w;
+        w.store.pool().write([&](db::Connection& conn) {
+            conn.exec(std::string("CREATE TEMP TRIGGER refuse ") + c.refuse +
+                      " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        });
+        json payload = c.extra;
+        payload["list"] = w.sport;
+        EXPECT_EQ(w.applier.apply(kSession, SupportOp{1, c.type, payload}), no("Nicht gespeichert"));
+        EXPECT_EQ(w.listNames().size(), 2u);
+    }
+}
+
 TEST(SupportApplier, TheDefaultPinSettingIs8514) {
     EXPECT_EQ(AdultLockSettings{}.defaultAdultPin, "8514");
 }
