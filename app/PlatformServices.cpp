@@ -1,10 +1,10 @@
 #include "PlatformServices.h"
 
 #include "core/base/TempSweep.h"
-#include "core/health/IdleRttStore.h"
-#include "core/health/NetPathWatch.h"
-#include "core/health/NetlinkPathMonitor.h"
-#include "core/health/SpeedRefStore.h"
+#include "core/health/connectivity/IdleRttStore.h"
+#include "core/health/netpath/NetPathWatch.h"
+#include "core/health/netpath/NetlinkPathMonitor.h"
+#include "core/health/speed/SpeedRefStore.h"
 
 #include <QNetworkInformation>
 #include <QObject>

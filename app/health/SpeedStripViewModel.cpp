@@ -1,6 +1,6 @@
 #include "app/health/SpeedStripViewModel.h"
 
-#include "core/health/SpeedNumber.h"
+#include "core/health/speed/SpeedNumber.h"
 #include "core/reports/SpeedTexts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/SpeedReference.h"
+#include "core/health/speed/SpeedReference.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 // The download speed test against the loopback stand-in paced at 1,000 Mbit/s, beside a bare
 // libcurl download of the same bytes: the test's figure should match the bare rate, its thread
 // should stay well under one core, and the peak memory should not grow with the body.
-#include "core/health/ProbeSession.h"
-#include "core/health/SpeedProbe.h"
-#include "core/health/VerdictEngine.h"
+#include "core/health/http/ProbeSession.h"
+#include "core/health/speed/SpeedProbe.h"
+#include "core/health/speed/VerdictEngine.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // failover, through the real preference file, beside a bare in-memory set of the same size:
 // once the marks are parsed, a lookup should stay near the bare set's cost however many there are.
 #include "core/base/KvStore.h"
-#include "core/health/SuspectCopies.h"
+#include "core/health/recovery/SuspectCopies.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/TempDir.h"

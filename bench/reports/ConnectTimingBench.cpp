@@ -1,6 +1,6 @@
 // The program's connect timing against a bare non-blocking connect and poll, both to a loopback
 // listener, so that any cost the timer adds to what it measures shows up as a difference.
-#include "core/health/TcpConnectTimer.h"
+#include "core/health/connectivity/TcpConnectTimer.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/GatewayProbeResult.h"
-#include "core/health/GatewayRtt.h"
+#include "core/health/connectivity/GatewayProbeResult.h"
+#include "core/health/connectivity/GatewayRtt.h"
 
 #include <cstdint>
 #include <optional>

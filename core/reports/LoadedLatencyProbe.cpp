@@ -1,6 +1,6 @@
 #include "core/reports/LoadedLatencyProbe.h"
 
-#include "core/health/GatewayRtt.h"
+#include "core/health/connectivity/GatewayRtt.h"
 
 #include <chrono>
 #include <thread>

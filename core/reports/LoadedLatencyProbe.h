@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/SpeedTestEndpoint.h"
-#include "core/health/TcpConnectTimer.h"
+#include "core/health/connectivity/TcpConnectTimer.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 #include "core/reports/LoadedLatency.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/LinkColors.h"
+#include "core/health/link/LinkColors.h"
 #include "core/reports/QualityLevel.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "core/reports/ReportBoxModel.h"
 
-#include "core/health/SpeedNumber.h"
+#include "core/health/speed/SpeedNumber.h"
 #include "core/net/UrlCoding.h"
 #include "core/reports/CredentialLinkTexts.h"
 #include "core/reports/PlaceholderText.h"

@@ -1,7 +1,7 @@
 #include "core/reports/ReportFlow.h"
 
 #include "core/base/NumberText.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 #include "core/reports/ReportHistoryStore.h"
 #include "core/trace/Trace.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/health/GatewayRtt.h"
-#include "core/health/ReportTransport.h"
-#include "core/health/ReportTrigger.h"
-#include "core/health/StallTrace.h"
-#include "core/health/WifiSnapshot.h"
+#include "core/health/connectivity/GatewayRtt.h"
+#include "core/health/netpath/ReportTransport.h"
+#include "core/health/netpath/WifiSnapshot.h"
+#include "core/health/stall/ReportTrigger.h"
+#include "core/health/trace/StallTrace.h"
 #include "core/reports/ConnectionReport.h"
 #include "core/reports/LoadedLatency.h"
 #include "core/reports/ReportBoxEntry.h"

@@ -1,8 +1,8 @@
 #include "core/reports/ReportHistoryStore.h"
 
-#include "core/health/NetKey.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/NetKey.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
 #include "core/prefs/Preferences.h"
 
 namespace ondrel {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/health/GatewayRtt.h"
-#include "core/health/ReportTransport.h"
-#include "core/health/ReportTrigger.h"
-#include "core/health/WifiSnapshot.h"
+#include "core/health/connectivity/GatewayRtt.h"
+#include "core/health/netpath/ReportTransport.h"
+#include "core/health/netpath/WifiSnapshot.h"
+#include "core/health/stall/ReportTrigger.h"
 #include "core/reports/LoadedLatency.h"
 #include "core/reports/ReportKind.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/VerdictClass.h"
+#include "core/health/stall/VerdictClass.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/ManualGate.h"
+#include "core/health/speed/ManualGate.h"
 #include "core/reports/LangTable.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/GatewayRtt.h"
-#include "core/health/ReportTransport.h"
-#include "core/health/WifiSnapshot.h"
+#include "core/health/connectivity/GatewayRtt.h"
+#include "core/health/netpath/ReportTransport.h"
+#include "core/health/netpath/WifiSnapshot.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/GatewayProbeResult.h"
+#include "core/health/connectivity/GatewayProbeResult.h"
 #include "core/reports/StallEvidence.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "core/reports/StatusLines.h"
 
-#include "core/health/SpeedNumber.h"
+#include "core/health/speed/SpeedNumber.h"
 #include "core/reports/ReportTexts.h"
 #include "core/reports/StatusLineTexts.h"
 

@@ -1,7 +1,7 @@
 #include "core/reports/StreamQuality.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/LinkColors.h"
+#include "core/health/link/LinkColors.h"
 
 #include <algorithm>
 #include <array>

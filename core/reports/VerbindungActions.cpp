@@ -1,7 +1,7 @@
 #include "core/reports/VerbindungActions.h"
 
 #include "core/base/Clock.h"
-#include "core/health/SpeedRefStore.h"
+#include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
 #include "core/reports/ReportHistoryStore.h"
 #include "core/reports/SentenceGate.h"

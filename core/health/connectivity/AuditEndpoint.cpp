@@ -1,4 +1,4 @@
-#include "core/health/AuditEndpoint.h"
+#include "core/health/connectivity/AuditEndpoint.h"
 
 #include "core/prefs/Preferences.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "core/health/ConnectivityAudit.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/NetKey.h"
-#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/netpath/NetKey.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/SpeedProbe.h"
+#include "core/health/speed/SpeedProbe.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "core/health/ConnectivityProbe.h"
+#include "core/health/connectivity/ConnectivityProbe.h"
 
-#include "core/health/ChunkReader.h"
+#include "core/health/http/ChunkReader.h"
 #include "core/net/Http.h"
 
 namespace ondrel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/ConnectivityAudit.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "core/health/GatewayRtt.h"
+#include "core/health/connectivity/GatewayRtt.h"
 
 #include <algorithm>
 #include <cmath>

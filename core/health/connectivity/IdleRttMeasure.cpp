@@ -1,4 +1,4 @@
-#include "core/health/IdleRttMeasure.h"
+#include "core/health/connectivity/IdleRttMeasure.h"
 
 #include <algorithm>
 

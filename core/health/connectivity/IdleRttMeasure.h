@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/IdleRttStore.h"
-#include "core/health/SpeedTestEndpoint.h"
-#include "core/health/TcpConnectTimer.h"
+#include "core/health/connectivity/IdleRttStore.h"
+#include "core/health/connectivity/TcpConnectTimer.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "core/health/IdleRttStore.h"
+#include "core/health/connectivity/IdleRttStore.h"
 
 #include "core/base/Clock.h"
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 
 #include <mutex>
 

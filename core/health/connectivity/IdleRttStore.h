@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
 
 #include <cstdint>
 #include <functional>

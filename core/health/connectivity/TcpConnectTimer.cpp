@@ -1,4 +1,4 @@
-#include "core/health/TcpConnectTimer.h"
+#include "core/health/connectivity/TcpConnectTimer.h"
 
 #include <cerrno>
 #include <ctime>

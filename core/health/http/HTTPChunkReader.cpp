@@ -1,6 +1,6 @@
-#include "core/health/HTTPChunkReader.h"
+#include "core/health/http/HTTPChunkReader.h"
 
-#include "core/health/ProbeSession.h"
+#include "core/health/http/ProbeSession.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/ChunkReader.h"
+#include "core/health/http/ChunkReader.h"
 #include "core/net/Http.h"
 
 #include <condition_variable>

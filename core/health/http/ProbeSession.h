@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/ThreadSpawner.h"
-#include "core/health/ChunkReader.h"
+#include "core/health/http/ChunkReader.h"
 #include "core/net/Http.h"
 
 #include <condition_variable>

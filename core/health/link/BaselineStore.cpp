@@ -1,6 +1,6 @@
-#include "core/health/BaselineStore.h"
+#include "core/health/link/BaselineStore.h"
 
-#include "core/health/LinkHealthConst.h"
+#include "core/health/link/LinkHealthConst.h"
 
 #include <algorithm>
 #include <utility>

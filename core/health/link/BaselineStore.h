@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/NetworkBaseline.h"
+#include "core/health/link/NetworkBaseline.h"
 
 #include <cstdint>
 #include <functional>

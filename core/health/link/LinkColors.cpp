@@ -1,4 +1,4 @@
-#include "core/health/LinkColors.h"
+#include "core/health/link/LinkColors.h"
 
 #include <algorithm>
 #include <cmath>

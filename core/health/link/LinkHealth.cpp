@@ -1,9 +1,9 @@
-#include "core/health/LinkHealth.h"
+#include "core/health/link/LinkHealth.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/LinkHealthConst.h"
-#include "core/health/LinkInputs.h"
-#include "core/health/LinkScale.h"
+#include "core/health/link/LinkHealthConst.h"
+#include "core/health/link/LinkInputs.h"
+#include "core/health/link/LinkScale.h"
 
 #include <algorithm>
 #include <utility>

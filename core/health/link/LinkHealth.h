@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/LinkResult.h"
+#include "core/health/link/LinkResult.h"
 
 #include <cstdint>
 #include <functional>

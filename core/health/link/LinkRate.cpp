@@ -1,4 +1,4 @@
-#include "core/health/LinkRate.h"
+#include "core/health/link/LinkRate.h"
 
 #include "core/base/Saturating.h"
 

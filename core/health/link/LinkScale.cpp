@@ -1,9 +1,9 @@
-#include "core/health/LinkScale.h"
+#include "core/health/link/LinkScale.h"
 
 #include "core/base/NumberText.h"
-#include "core/health/LinkColors.h"
-#include "core/health/LinkHealthConst.h"
-#include "core/health/SpeedNumber.h"
+#include "core/health/link/LinkColors.h"
+#include "core/health/link/LinkHealthConst.h"
+#include "core/health/speed/SpeedNumber.h"
 #include "core/text/Ascii.h"
 #include "core/text/Trim.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/LinkInputs.h"
-#include "core/health/LinkResult.h"
+#include "core/health/link/LinkInputs.h"
+#include "core/health/link/LinkResult.h"
 
 #include <optional>
 #include <string>

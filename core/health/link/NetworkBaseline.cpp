@@ -1,8 +1,8 @@
-#include "core/health/NetworkBaseline.h"
+#include "core/health/link/NetworkBaseline.h"
 
 #include "core/base/Quantile.h"
-#include "core/health/LinkHealthConst.h"
-#include "core/health/SpeedProbeSampler.h"
+#include "core/health/link/LinkHealthConst.h"
+#include "core/health/speed/SpeedProbeSampler.h"
 
 #include <algorithm>
 

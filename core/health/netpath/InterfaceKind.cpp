@@ -1,4 +1,4 @@
-#include "core/health/InterfaceKind.h"
+#include "core/health/netpath/InterfaceKind.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "core/health/NetCapsCache.h"
+#include "core/health/netpath/NetCapsCache.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/NetCaps.h"
+#include "core/health/netpath/NetCaps.h"
 
 #include <functional>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 
 #include "core/text/Utf.h"
 

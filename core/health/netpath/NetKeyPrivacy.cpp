@@ -1,10 +1,10 @@
-#include "core/health/NetKeyPrivacy.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
 
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
 #include "core/base/SecureRandom.h"
 #include "core/base/Sha256Hex.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 #include "core/text/Utf.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/SpeedKv.h"
 
 #include <cstddef>
 #include <cstdint>

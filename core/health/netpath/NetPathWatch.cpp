@@ -1,6 +1,6 @@
-#include "core/health/NetPathWatch.h"
+#include "core/health/netpath/NetPathWatch.h"
 
-#include "core/health/NetworkKey.h"
+#include "core/health/netpath/NetworkKey.h"
 
 namespace ondrel {
 

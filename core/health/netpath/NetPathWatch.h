@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/NetPath.h"
+#include "core/health/netpath/NetPath.h"
 
 #include <functional>
 #include <memory>

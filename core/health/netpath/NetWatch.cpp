@@ -1,7 +1,7 @@
-#include "core/health/NetWatch.h"
+#include "core/health/netpath/NetWatch.h"
 
-#include "core/health/NetKey.h"
-#include "core/health/NetworkKey.h"
+#include "core/health/netpath/NetKey.h"
+#include "core/health/netpath/NetworkKey.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/NetlinkMessages.h"
+#include "core/health/netpath/NetlinkMessages.h"
 
 #include <cstring>
 #include <linux/if_addr.h>

@@ -1,7 +1,7 @@
-#include "core/health/NetlinkPathMonitor.h"
+#include "core/health/netpath/NetlinkPathMonitor.h"
 
-#include "core/health/NetlinkMessages.h"
-#include "core/health/NetlinkPathState.h"
+#include "core/health/netpath/NetlinkMessages.h"
+#include "core/health/netpath/NetlinkPathState.h"
 
 #include <algorithm>
 #include <atomic>

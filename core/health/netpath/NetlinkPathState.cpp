@@ -1,4 +1,4 @@
-#include "core/health/NetlinkPathState.h"
+#include "core/health/netpath/NetlinkPathState.h"
 
 #include "core/base/AddressText.h"
 

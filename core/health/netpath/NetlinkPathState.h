@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/InterfaceKind.h"
-#include "core/health/NetPath.h"
-#include "core/health/NetlinkMessages.h"
+#include "core/health/netpath/InterfaceKind.h"
+#include "core/health/netpath/NetPath.h"
+#include "core/health/netpath/NetlinkMessages.h"
 
 #include <functional>
 #include <map>

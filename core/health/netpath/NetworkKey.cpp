@@ -1,7 +1,7 @@
-#include "core/health/NetworkKey.h"
+#include "core/health/netpath/NetworkKey.h"
 
 #include "core/base/Sha256Hex.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 #include "core/text/Utf.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/health/NetworkKeyCache.h"
+#include "core/health/netpath/NetworkKeyCache.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "core/health/ReportTransport.h"
+#include "core/health/netpath/ReportTransport.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/SpeedKv.h"
 
 #include "core/prefs/Preferences.h"
 

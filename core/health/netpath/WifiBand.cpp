@@ -1,4 +1,4 @@
-#include "core/health/WifiBand.h"
+#include "core/health/netpath/WifiBand.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/WifiSnapshot.h"
+#include "core/health/netpath/WifiSnapshot.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/WifiBand.h"
+#include "core/health/netpath/WifiBand.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/health/MainStaticWatch.h"
+#include "core/health/picture/MainStaticWatch.h"
 
 #include "core/base/Saturating.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/StaticPictureDetector.h"
+#include "core/health/picture/StaticPictureDetector.h"
 
 #include <cstdint>
 #include <optional>

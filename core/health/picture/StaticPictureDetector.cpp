@@ -1,4 +1,4 @@
-#include "core/health/StaticPictureDetector.h"
+#include "core/health/picture/StaticPictureDetector.h"
 
 #include "core/base/Saturating.h"
 

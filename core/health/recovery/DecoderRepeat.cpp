@@ -1,4 +1,4 @@
-#include "core/health/DecoderRepeat.h"
+#include "core/health/recovery/DecoderRepeat.h"
 
 #include "core/base/Saturating.h"
 

@@ -1,6 +1,6 @@
-#include "core/health/E8Action.h"
+#include "core/health/recovery/E8Action.h"
 
-#include "core/health/E8Gate.h"
+#include "core/health/recovery/E8Gate.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/E8Gate.h"
+#include "core/health/recovery/E8Gate.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/E8Binding.h"
+#include "core/health/recovery/E8Binding.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/health/OtherCodecCopy.h"
+#include "core/health/recovery/OtherCodecCopy.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/RecoveryKind.h"
+#include "core/health/recovery/RecoveryKind.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/health/RecoveryKind.h"
+#include "core/health/recovery/RecoveryKind.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/RecoveryPlan.h"
+#include "core/health/recovery/RecoveryPlan.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/ConnectivityAudit.h"
-#include "core/health/RecoveryAction.h"
-#include "core/health/StallTrace.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
+#include "core/health/recovery/RecoveryAction.h"
+#include "core/health/trace/StallTrace.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/health/SourceCauseCopy.h"
+#include "core/health/recovery/SourceCauseCopy.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/ChainDecision.h"
+#include "core/health/speed/ChainDecision.h"
 
 #include <cstdint>
 

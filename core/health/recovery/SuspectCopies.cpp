@@ -1,4 +1,4 @@
-#include "core/health/SuspectCopies.h"
+#include "core/health/recovery/SuspectCopies.h"
 
 #include "core/base/Clock.h"
 #include "core/base/NumberText.h"

@@ -1,4 +1,4 @@
-#include "core/health/BackgroundSchedule.h"
+#include "core/health/speed/BackgroundSchedule.h"
 
 #include "core/base/NumberText.h"
 

@@ -1,4 +1,4 @@
-#include "core/health/BackgroundStart.h"
+#include "core/health/speed/BackgroundStart.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/ByteBudget.h"
+#include "core/health/speed/ByteBudget.h"
 
 #include "core/base/Clock.h"
 #include "core/base/NumberText.h"

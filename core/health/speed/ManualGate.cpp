@@ -1,7 +1,7 @@
-#include "core/health/ManualGate.h"
+#include "core/health/speed/ManualGate.h"
 
 #include "core/base/Clock.h"
-#include "core/health/ByteBudget.h"
+#include "core/health/speed/ByteBudget.h"
 #include "core/prefs/Preferences.h"
 
 namespace ondrel::ManualGate {

@@ -1,11 +1,11 @@
-#include "core/health/ManualSpeedTest.h"
+#include "core/health/speed/ManualSpeedTest.h"
 
-#include "core/health/ManualTestResults.h"
-#include "core/health/NetPathWatch.h"
-#include "core/health/ProbeSession.h"
-#include "core/health/SpeedBackoff.h"
-#include "core/health/SpeedRefStore.h"
-#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/http/ProbeSession.h"
+#include "core/health/netpath/NetPathWatch.h"
+#include "core/health/speed/ManualTestResults.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedRefStore.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 #include "core/prefs/Preferences.h"
 
 namespace ondrel {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/ManualGate.h"
-#include "core/health/SpeedProbe.h"
+#include "core/health/speed/ManualGate.h"
+#include "core/health/speed/SpeedProbe.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "core/health/ManualTestResults.h"
+#include "core/health/speed/ManualTestResults.h"
 
 #include "core/base/Clock.h"
-#include "core/health/ByteBudget.h"
+#include "core/health/speed/ByteBudget.h"
 #include "core/prefs/Preferences.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/health/MeteredCounting.h"
+#include "core/health/speed/MeteredCounting.h"
 
 namespace ondrel {
 

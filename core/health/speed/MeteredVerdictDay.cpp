@@ -1,4 +1,4 @@
-#include "core/health/MeteredVerdictDay.h"
+#include "core/health/speed/MeteredVerdictDay.h"
 
 #include "core/prefs/Preferences.h"
 

@@ -1,4 +1,4 @@
-#include "core/health/PlayerByteCount.h"
+#include "core/health/speed/PlayerByteCount.h"
 
 #include "core/base/Saturating.h"
 

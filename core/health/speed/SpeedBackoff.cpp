@@ -1,4 +1,4 @@
-#include "core/health/SpeedBackoff.h"
+#include "core/health/speed/SpeedBackoff.h"
 
 #include "core/base/Clock.h"
 #include "core/base/NumberText.h"

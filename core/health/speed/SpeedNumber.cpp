@@ -1,4 +1,4 @@
-#include "core/health/SpeedNumber.h"
+#include "core/health/speed/SpeedNumber.h"
 
 #include "core/base/NumberText.h"
 

@@ -1,7 +1,7 @@
-#include "core/health/SpeedProbe.h"
+#include "core/health/speed/SpeedProbe.h"
 
-#include "core/health/SpeedBackoff.h"
-#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/health/ChainDecision.h"
-#include "core/health/ChunkReader.h"
-#include "core/health/SpeedProbeSampler.h"
-#include "core/health/VerdictOutcome.h"
+#include "core/health/http/ChunkReader.h"
+#include "core/health/speed/ChainDecision.h"
+#include "core/health/speed/SpeedProbeSampler.h"
+#include "core/health/speed/VerdictOutcome.h"
 
 #include <cstdint>
 #include <functional>

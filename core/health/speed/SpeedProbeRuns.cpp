@@ -1,7 +1,7 @@
-#include "core/health/PlayerByteCount.h"
-#include "core/health/SpeedBackoff.h"
-#include "core/health/SpeedProbe.h"
-#include "core/health/VerdictEngine.h"
+#include "core/health/speed/PlayerByteCount.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedProbe.h"
+#include "core/health/speed/VerdictEngine.h"
 #include "core/net/Http.h"
 
 #include <algorithm>

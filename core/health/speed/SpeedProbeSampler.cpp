@@ -1,4 +1,4 @@
-#include "core/health/SpeedProbeSampler.h"
+#include "core/health/speed/SpeedProbeSampler.h"
 
 #include "core/base/Variation.h"
 

@@ -1,9 +1,9 @@
-#include "core/health/SpeedRefStore.h"
+#include "core/health/speed/SpeedRefStore.h"
 
 #include "core/base/Clock.h"
 #include "core/base/NumberText.h"
-#include "core/health/NetKey.h"
-#include "core/health/NetPathWatch.h"
+#include "core/health/netpath/NetKey.h"
+#include "core/health/netpath/NetPathWatch.h"
 #include "core/net/UrlCoding.h"
 #include "core/text/Utf.h"
 

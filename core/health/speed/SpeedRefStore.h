@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
-#include "core/health/SpeedReference.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "core/health/speed/SpeedReference.h"
 
 #include <cstdint>
 #include <functional>

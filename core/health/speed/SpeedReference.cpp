@@ -1,4 +1,4 @@
-#include "core/health/SpeedReference.h"
+#include "core/health/speed/SpeedReference.h"
 
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"

@@ -1,4 +1,4 @@
-#include "core/health/SpeedVerdict.h"
+#include "core/health/speed/SpeedVerdict.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/health/VerdictEngine.h"
+#include "core/health/speed/VerdictEngine.h"
 
 #include "core/base/Quantile.h"
 #include "core/base/Variation.h"

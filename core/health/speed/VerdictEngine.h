@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/SpeedProbeSampler.h"
-#include "core/health/SpeedReference.h"
-#include "core/health/VerdictOutcome.h"
+#include "core/health/speed/SpeedProbeSampler.h"
+#include "core/health/speed/SpeedReference.h"
+#include "core/health/speed/VerdictOutcome.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/health/VerdictOutcome.h"
+#include "core/health/speed/VerdictOutcome.h"
 
 namespace ondrel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/ChainDecision.h"
-#include "core/health/StallTrace.h"
-#include "core/health/Witness.h"
+#include "core/health/speed/ChainDecision.h"
+#include "core/health/stall/Witness.h"
+#include "core/health/trace/StallTrace.h"
 
 #include <cstdint>
 #include <optional>

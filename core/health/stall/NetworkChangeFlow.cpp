@@ -1,8 +1,8 @@
-#include "core/health/NetworkChangeFlow.h"
+#include "core/health/stall/NetworkChangeFlow.h"
 
-#include "core/health/ConnectivityAudit.h"
-#include "core/health/StallChain.h"
-#include "core/health/StallProbeController.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
+#include "core/health/stall/StallChain.h"
+#include "core/health/stall/StallProbeController.h"
 #include "core/trace/Trace.h"
 
 namespace ondrel {

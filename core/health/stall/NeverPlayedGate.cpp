@@ -1,4 +1,4 @@
-#include "core/health/NeverPlayedGate.h"
+#include "core/health/stall/NeverPlayedGate.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/ReportTrigger.h"
+#include "core/health/stall/ReportTrigger.h"
 
 #include "core/base/Saturating.h"
 

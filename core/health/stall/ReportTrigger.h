@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/StallCluster.h"
+#include "core/health/stall/StallCluster.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
-#include "core/health/ServerDelivery.h"
+#include "core/health/stall/ServerDelivery.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 
 #include <cmath>
 

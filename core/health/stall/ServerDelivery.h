@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/StallTick.h"
-#include "core/health/VerdictClass.h"
-#include "core/health/Witness.h"
+#include "core/health/stall/VerdictClass.h"
+#include "core/health/stall/Witness.h"
+#include "core/health/trace/StallTick.h"
 
 #include <cstdint>
 #include <optional>

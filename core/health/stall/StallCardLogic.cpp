@@ -1,4 +1,4 @@
-#include "core/health/StallCardLogic.h"
+#include "core/health/stall/StallCardLogic.h"
 
 namespace ondrel {
 

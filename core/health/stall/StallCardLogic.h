@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/SpeedReference.h"
-#include "core/health/StallProbeController.h"
+#include "core/health/speed/SpeedReference.h"
+#include "core/health/stall/StallProbeController.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/health/StallChain.h"
+#include "core/health/stall/StallChain.h"
 
 #include "core/base/Saturating.h"
 

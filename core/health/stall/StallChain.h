@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/health/ByteBudget.h"
-#include "core/health/ChainCtx.h"
-#include "core/health/ChainDecision.h"
-#include "core/health/StallEpisode.h"
-#include "core/health/StallLog.h"
-#include "core/health/TraceTracker.h"
-#include "core/health/WitnessBook.h"
+#include "core/health/speed/ByteBudget.h"
+#include "core/health/speed/ChainDecision.h"
+#include "core/health/stall/ChainCtx.h"
+#include "core/health/stall/StallEpisode.h"
+#include "core/health/stall/StallLog.h"
+#include "core/health/stall/WitnessBook.h"
+#include "core/health/trace/TraceTracker.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/health/StallChannelId.h"
+#include "core/health/stall/StallChannelId.h"
 
 #include "core/base/Fnv1a.h"
 

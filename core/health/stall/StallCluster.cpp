@@ -1,4 +1,4 @@
-#include "core/health/StallCluster.h"
+#include "core/health/stall/StallCluster.h"
 
 namespace ondrel {
 

@@ -1,10 +1,10 @@
-#include "core/health/StallDecisionAssembly.h"
+#include "core/health/stall/StallDecisionAssembly.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/ConnectivityAudit.h"
-#include "core/health/NetKey.h"
-#include "core/health/NeverPlayedGate.h"
-#include "core/health/StallChain.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
+#include "core/health/netpath/NetKey.h"
+#include "core/health/stall/NeverPlayedGate.h"
+#include "core/health/stall/StallChain.h"
 #include "core/trace/Trace.h"
 
 #include <algorithm>

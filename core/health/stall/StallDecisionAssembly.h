@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/ChainCtx.h"
-#include "core/health/StallInputs.h"
+#include "core/health/stall/ChainCtx.h"
+#include "core/health/stall/StallInputs.h"
 
 #include <functional>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "core/health/StallEpisode.h"
+#include "core/health/stall/StallEpisode.h"
 
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
-#include "core/health/NetKeyPrivacy.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/net/UrlCoding.h"
 
 #include <algorithm>

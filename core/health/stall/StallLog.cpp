@@ -1,7 +1,7 @@
-#include "core/health/StallLog.h"
+#include "core/health/stall/StallLog.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/WitnessBook.h"
+#include "core/health/stall/WitnessBook.h"
 
 #include <algorithm>
 #include <set>

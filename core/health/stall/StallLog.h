@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/ReportTrigger.h"
-#include "core/health/StallCluster.h"
-#include "core/health/StallTrace.h"
+#include "core/health/stall/ReportTrigger.h"
+#include "core/health/stall/StallCluster.h"
+#include "core/health/trace/StallTrace.h"
 
 #include <cstdint>
 #include <functional>

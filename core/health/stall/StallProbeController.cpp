@@ -1,4 +1,4 @@
-#include "core/health/StallProbeController.h"
+#include "core/health/stall/StallProbeController.h"
 
 #include "core/base/Clock.h"
 #include "core/base/Saturating.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/ChainDecision.h"
-#include "core/health/SpeedProbe.h"
-#include "core/health/VerdictOutcome.h"
+#include "core/health/speed/ChainDecision.h"
+#include "core/health/speed/SpeedProbe.h"
+#include "core/health/speed/VerdictOutcome.h"
 
 #include <cstdint>
 #include <functional>

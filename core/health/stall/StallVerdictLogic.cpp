@@ -1,4 +1,4 @@
-#include "core/health/StallVerdictLogic.h"
+#include "core/health/stall/StallVerdictLogic.h"
 
 #include <algorithm>
 #include <cmath>

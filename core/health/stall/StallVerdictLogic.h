@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/VerdictClass.h"
-#include "core/health/VerdictOutcome.h"
+#include "core/health/speed/VerdictOutcome.h"
+#include "core/health/stall/VerdictClass.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "core/health/Witness.h"
+#include "core/health/stall/Witness.h"
 
 namespace ondrel {
 

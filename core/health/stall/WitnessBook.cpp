@@ -1,7 +1,7 @@
-#include "core/health/WitnessBook.h"
+#include "core/health/stall/WitnessBook.h"
 
 #include "core/base/Saturating.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
 
 namespace ondrel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/Witness.h"
+#include "core/health/stall/Witness.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "core/health/HlsTraceTracker.h"
+#include "core/health/trace/HlsTraceTracker.h"
 
 #include "core/base/Saturating.h"
 

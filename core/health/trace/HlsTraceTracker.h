@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/StallTrace.h"
-#include "core/health/StallTraceHls.h"
+#include "core/health/trace/StallTrace.h"
+#include "core/health/trace/StallTraceHls.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/health/StallTick.h"
+#include "core/health/trace/StallTick.h"
 
 namespace ondrel {
 

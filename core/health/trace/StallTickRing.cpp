@@ -1,4 +1,4 @@
-#include "core/health/StallTickRing.h"
+#include "core/health/trace/StallTickRing.h"
 
 #include "core/base/Saturating.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/StallTick.h"
+#include "core/health/trace/StallTick.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/health/StallTrace.h"
+#include "core/health/trace/StallTrace.h"
 
 namespace ondrel {
 

@@ -1,4 +1,4 @@
-#include "core/health/StallTraceClassifier.h"
+#include "core/health/trace/StallTraceClassifier.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/StallTrace.h"
-#include "core/health/TraceSignals.h"
+#include "core/health/trace/StallTrace.h"
+#include "core/health/trace/TraceSignals.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/health/StallTraceHls.h"
+#include "core/health/trace/StallTraceHls.h"
 
 #include "core/base/Saturating.h"
 

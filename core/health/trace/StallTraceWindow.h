@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/StallTick.h"
-#include "core/health/TraceWindow.h"
+#include "core/health/trace/StallTick.h"
+#include "core/health/trace/TraceWindow.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "core/health/StreamRate.h"
+#include "core/health/trace/StreamRate.h"
 
 #include "core/base/Saturating.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/health/StallTrace.h"
-#include "core/health/TraceWindow.h"
+#include "core/health/trace/StallTrace.h"
+#include "core/health/trace/TraceWindow.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/StallTrace.h"
+#include "core/health/trace/StallTrace.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ManualClock.h"
-#include "core/health/ChunkReader.h"
+#include "core/health/http/ChunkReader.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <algorithm>
 #include <cmath>

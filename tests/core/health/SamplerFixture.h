@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/health/SpeedProbeSampler.h"
+#include "core/health/speed/SpeedProbeSampler.h"
 
 #include <cmath>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "ManualClock.h"
-#include "core/health/ByteBudget.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedBackoff.h"
-#include "core/health/SpeedKv.h"
-#include "core/health/StallEpisode.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "core/health/speed/ByteBudget.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/stall/StallEpisode.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The connection settings page: its model, its texts in the 16 languages and its one action.
 #include "ReportFixtures.h"
-#include "core/health/SpeedKv.h"
-#include "core/health/SpeedRefStore.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
 #include "core/reports/LangTable.h"
 #include "core/reports/VerbindungActions.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/health/GatewayRtt.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
+#include "core/health/connectivity/GatewayRtt.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
 #include "core/reports/ReportHistoryStore.h"
 #include "core/reports/ReportInput.h"
 

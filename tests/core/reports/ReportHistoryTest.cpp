@@ -1,7 +1,7 @@
 #include "core/reports/ReportHistory.h"
 
 #include "ReportFixtures.h"
-#include "core/health/NetKeyPrivacy.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/prefs/Preferences.h"
 #include "core/reports/ReportHistoryStore.h"
 

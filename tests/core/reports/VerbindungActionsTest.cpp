@@ -1,9 +1,9 @@
 #include "core/reports/VerbindungActions.h"
 
 #include "ReportFixtures.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
-#include "core/health/SpeedRefStore.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
 #include "core/reports/LangTable.h"
 #include "core/reports/ReportHistoryStore.h"

@@ -1,10 +1,10 @@
-#include "core/health/ConnectivityAudit.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
 
-#include "ManualClock.h"
-#include "core/health/AuditEndpoint.h"
-#include "core/health/NetWatch.h"
-#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/connectivity/AuditEndpoint.h"
+#include "core/health/netpath/NetWatch.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <deque>
 #include <gtest/gtest.h>

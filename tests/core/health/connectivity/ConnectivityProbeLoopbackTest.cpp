@@ -1,7 +1,7 @@
-#include "ManualClock.h"
-#include "core/health/ConnectivityAudit.h"
-#include "core/health/ConnectivityProbe.h"
-#include "core/health/ProbeSession.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
+#include "core/health/connectivity/ConnectivityProbe.h"
+#include "core/health/http/ProbeSession.h"
+#include "tests/core/health/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "core/health/IdleRttMeasure.h"
+#include "core/health/connectivity/IdleRttMeasure.h"
 
-#include "LoopbackListener.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "tests/core/health/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 

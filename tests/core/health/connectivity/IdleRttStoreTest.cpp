@@ -1,8 +1,8 @@
-#include "core/health/IdleRttStore.h"
+#include "core/health/connectivity/IdleRttStore.h"
 
-#include "ManualClock.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 

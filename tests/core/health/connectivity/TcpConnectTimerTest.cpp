@@ -1,6 +1,6 @@
-#include "core/health/TcpConnectTimer.h"
+#include "core/health/connectivity/TcpConnectTimer.h"
 
-#include "LoopbackListener.h"
+#include "tests/core/health/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/health/ProbeSession.h"
+#include "core/health/http/ProbeSession.h"
 
-#include "core/health/HTTPChunkReader.h"
-#include "core/health/SpeedProbe.h"
+#include "core/health/http/HTTPChunkReader.h"
+#include "core/health/speed/SpeedProbe.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "core/health/LinkHealth.h"
+#include "core/health/link/LinkHealth.h"
 
-#include "ManualClock.h"
-#include "core/health/LinkColors.h"
+#include "core/health/link/LinkColors.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/health/LinkRate.h"
+#include "core/health/link/LinkRate.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

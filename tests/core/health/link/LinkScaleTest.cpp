@@ -1,7 +1,7 @@
-#include "core/health/LinkScale.h"
+#include "core/health/link/LinkScale.h"
 
-#include "core/health/LinkColors.h"
-#include "core/health/SpeedNumber.h"
+#include "core/health/link/LinkColors.h"
+#include "core/health/speed/SpeedNumber.h"
 
 #include <gtest/gtest.h>
 #include <limits>

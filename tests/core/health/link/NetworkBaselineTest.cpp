@@ -1,7 +1,7 @@
-#include "core/health/NetworkBaseline.h"
+#include "core/health/link/NetworkBaseline.h"
 
-#include "ManualClock.h"
-#include "core/health/BaselineStore.h"
+#include "core/health/link/BaselineStore.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,9 +1,9 @@
-#include "core/health/NetlinkMessages.h"
+#include "core/health/netpath/NetlinkMessages.h"
 
 #include "core/base/AddressText.h"
-#include "core/health/NetPathWatch.h"
-#include "core/health/NetlinkPathState.h"
-#include "core/health/NetworkKey.h"
+#include "core/health/netpath/NetPathWatch.h"
+#include "core/health/netpath/NetlinkPathState.h"
+#include "core/health/netpath/NetworkKey.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "core/health/NetlinkPathMonitor.h"
+#include "core/health/netpath/NetlinkPathMonitor.h"
 
-#include "core/health/InterfaceKind.h"
-#include "core/health/NetPathWatch.h"
-#include "core/health/NetworkKey.h"
+#include "core/health/netpath/InterfaceKind.h"
+#include "core/health/netpath/NetPathWatch.h"
+#include "core/health/netpath/NetworkKey.h"
 #include "tests/support/TempDir.h"
 
 #include <condition_variable>

@@ -1,5 +1,5 @@
-#include "core/health/NetCapsCache.h"
-#include "core/health/NetworkKeyCache.h"
+#include "core/health/netpath/NetCapsCache.h"
+#include "core/health/netpath/NetworkKeyCache.h"
 
 #include <gtest/gtest.h>
 #include <optional>

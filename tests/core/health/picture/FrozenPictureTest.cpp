@@ -1,5 +1,5 @@
-#include "core/health/MainStaticWatch.h"
-#include "core/health/StaticPictureDetector.h"
+#include "core/health/picture/MainStaticWatch.h"
+#include "core/health/picture/StaticPictureDetector.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,10 @@
-#include "core/health/RecoveryPlan.h"
+#include "core/health/recovery/RecoveryPlan.h"
 
-#include "core/health/DecoderRepeat.h"
-#include "core/health/E8Action.h"
-#include "core/health/E8Gate.h"
-#include "core/health/OtherCodecCopy.h"
-#include "core/health/SourceCauseCopy.h"
+#include "core/health/recovery/DecoderRepeat.h"
+#include "core/health/recovery/E8Action.h"
+#include "core/health/recovery/E8Gate.h"
+#include "core/health/recovery/OtherCodecCopy.h"
+#include "core/health/recovery/SourceCauseCopy.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,9 +1,9 @@
-#include "core/health/SuspectCopies.h"
+#include "core/health/recovery/SuspectCopies.h"
 
-#include "ManualClock.h"
 #include "core/base/KvStore.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "core/health/BackgroundSchedule.h"
+#include "core/health/speed/BackgroundSchedule.h"
 
-#include "core/health/BackgroundStart.h"
-#include "core/health/SpeedVerdict.h"
+#include "core/health/speed/BackgroundStart.h"
+#include "core/health/speed/SpeedVerdict.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/health/ByteBudget.h"
+#include "core/health/speed/ByteBudget.h"
 
-#include "ManualClock.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/health/ChainDecision.h"
+#include "core/health/speed/ChainDecision.h"
 
 #include <gtest/gtest.h>
 

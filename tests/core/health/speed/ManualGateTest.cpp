@@ -1,8 +1,8 @@
-#include "core/health/ManualGate.h"
+#include "core/health/speed/ManualGate.h"
 
-#include "ManualClock.h"
-#include "core/health/ByteBudget.h"
+#include "core/health/speed/ByteBudget.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/health/SpeedBackoff.h"
+#include "core/health/speed/SpeedBackoff.h"
 
-#include "ManualClock.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 

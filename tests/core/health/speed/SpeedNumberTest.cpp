@@ -1,4 +1,4 @@
-#include "core/health/SpeedNumber.h"
+#include "core/health/speed/SpeedNumber.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "ManualClock.h"
-#include "core/health/ProbeSession.h"
-#include "core/health/SpeedBackoff.h"
-#include "core/health/SpeedProbe.h"
-#include "core/health/SpeedTestEndpoint.h"
-#include "core/health/VerdictEngine.h"
+#include "core/health/http/ProbeSession.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedProbe.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
+#include "core/health/speed/VerdictEngine.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "FakeChunkLine.h"
-#include "ManualClock.h"
-#include "core/health/SpeedBackoff.h"
-#include "core/health/SpeedProbe.h"
-#include "core/health/VerdictEngine.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedProbe.h"
+#include "core/health/speed/VerdictEngine.h"
+#include "tests/core/health/FakeChunkLine.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

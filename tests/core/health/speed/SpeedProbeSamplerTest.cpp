@@ -1,6 +1,6 @@
-#include "core/health/SpeedProbeSampler.h"
+#include "core/health/speed/SpeedProbeSampler.h"
 
-#include "SamplerFixture.h"
+#include "tests/core/health/SamplerFixture.h"
 
 #include <gtest/gtest.h>
 

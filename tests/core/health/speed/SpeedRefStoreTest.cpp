@@ -1,8 +1,8 @@
-#include "core/health/SpeedRefStore.h"
+#include "core/health/speed/SpeedRefStore.h"
 
-#include "ManualClock.h"
-#include "core/health/NetKeyPrivacy.h"
-#include "core/health/SpeedKv.h"
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <cmath>
 #include <cstring>

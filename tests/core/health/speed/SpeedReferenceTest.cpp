@@ -1,4 +1,4 @@
-#include "core/health/SpeedReference.h"
+#include "core/health/speed/SpeedReference.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

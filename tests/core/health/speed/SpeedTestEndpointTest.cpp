@@ -1,4 +1,4 @@
-#include "core/health/SpeedTestEndpoint.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
 
 #include "core/prefs/Preferences.h"
 

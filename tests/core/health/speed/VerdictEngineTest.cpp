@@ -1,6 +1,6 @@
-#include "core/health/VerdictEngine.h"
+#include "core/health/speed/VerdictEngine.h"
 
-#include "SamplerFixture.h"
+#include "tests/core/health/SamplerFixture.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

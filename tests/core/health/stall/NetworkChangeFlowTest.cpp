@@ -1,10 +1,10 @@
-#include "core/health/NetworkChangeFlow.h"
+#include "core/health/stall/NetworkChangeFlow.h"
 
-#include "ManualClock.h"
-#include "core/health/ConnectivityAudit.h"
-#include "core/health/StallChain.h"
-#include "core/health/StallProbeController.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
+#include "core/health/stall/StallChain.h"
+#include "core/health/stall/StallProbeController.h"
 #include "core/trace/Trace.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -1,7 +1,4 @@
-#include "core/health/GatewayRtt.h"
-#include "core/health/ReportTransport.h"
-#include "core/health/ServerDelivery.h"
-#include "core/health/WifiSnapshot.h"
+#include "core/health/stall/ServerDelivery.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -111,69 +108,4 @@ TEST(ServerDelivery, VerdictLineNormal) {
     VerdictClass insufficient = usualLine();
     insufficient.insufficient = true;
     EXPECT_FALSE(normal(insufficient, 13.0, key, key, 0, 10'000.0));
-}
-
-TEST(GatewayRtt, Evaluate) {
-    using P = GatewayProbeResult;
-    const std::vector<P> mixed{P::reply(3), P::reply(900), P::timeout(), P::reply(12)};
-    EXPECT_EQ(GatewayRtt::evaluate(mixed), (GatewayRtt::Result{true, 12, 500, 0.25, 4}));
-    const std::vector<P> lost{P::timeout(), P::timeout()};
-    EXPECT_EQ(GatewayRtt::evaluate(lost), (GatewayRtt::Result{false, std::nullopt, std::nullopt, 1.0, 2}));
-    EXPECT_EQ(GatewayRtt::evaluate({}), GatewayRtt::Result::UNKNOWN);
-    EXPECT_EQ(GatewayRtt::Result::UNKNOWN, (GatewayRtt::Result{false, std::nullopt, std::nullopt, 0.0, 0}));
-    const std::vector<P> one{P::reply(7)};
-    EXPECT_EQ(GatewayRtt::evaluate(one), (GatewayRtt::Result{true, 7, 7, 0.0, 1}));
-    std::vector<P> twenty;
-    for (int i = 1; i <= 20; ++i)
-        twenty.push_back(P::reply(i));
-    const auto r = GatewayRtt::evaluate(twenty);
-    EXPECT_EQ(r.p50Ms, 10);
-    EXPECT_EQ(r.p95Ms, 19);
-    EXPECT_TRUE(P::timeout().isTimeout());
-    EXPECT_NE(P::reply(5), P::reply(6));
-}
-
-TEST(WifiSnapshot, KeepsPlausibleReadings) {
-    EXPECT_EQ(WifiSnapshot::of(5180, -60, 866), (WifiSnapshot{5180, -60, 866}));
-    EXPECT_EQ(WifiSnapshot::of(5180, 0, 866).rssiDbm, std::nullopt);
-    EXPECT_EQ(WifiSnapshot::of(5180, -101, 866).rssiDbm, std::nullopt);
-    EXPECT_EQ(WifiSnapshot::of(5180, -100, 866).rssiDbm, -100);
-    EXPECT_EQ(WifiSnapshot::of(5180, -1, 866).rssiDbm, -1);
-    EXPECT_EQ(WifiSnapshot::of(0, -60, 0), (WifiSnapshot{std::nullopt, -60, std::nullopt}));
-    EXPECT_TRUE(WifiSnapshot::EMPTY.isEmpty());
-    EXPECT_FALSE(WifiSnapshot::of(std::nullopt, std::nullopt, 1).isEmpty());
-    EXPECT_EQ(WifiSnapshot::EMPTY.description(), "WifiSnapshot(f=null, rssi=null, link=null)");
-    EXPECT_EQ(WifiSnapshot::of(5180, -60, std::nullopt).description(),
-              "WifiSnapshot(f=5180, rssi=-60, link=null)");
-}
-
-TEST(WifiSnapshot, Bands) {
-    const struct {
-        std::optional<int> f;
-        WifiBand band;
-    } cases[] = {{std::nullopt, WifiBand::UNKNOWN},
-                 {2399, WifiBand::UNKNOWN},
-                 {2400, WifiBand::B24},
-                 {2499, WifiBand::B24},
-                 {2500, WifiBand::UNKNOWN},
-                 {4899, WifiBand::UNKNOWN},
-                 {4900, WifiBand::B5},
-                 {5924, WifiBand::B5},
-                 {5925, WifiBand::B6},
-                 {7115, WifiBand::B6}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(WifiSnapshot::classify(c.f), c.band) << (c.f ? *c.f : -1);
-        EXPECT_EQ((WifiSnapshot{c.f, std::nullopt, std::nullopt}).band(), c.band);
-    }
-    EXPECT_EQ(name(WifiBand::B24), "B24");
-    EXPECT_EQ(name(WifiBand::UNKNOWN), "UNKNOWN");
-}
-
-TEST(ReportTransport, FromThePathTransport) {
-    EXPECT_EQ(reportTransportOf("wifi"), ReportTransport::WIFI);
-    EXPECT_EQ(reportTransportOf("eth"), ReportTransport::LAN);
-    EXPECT_EQ(reportTransportOf("cell"), ReportTransport::OTHER);
-    EXPECT_EQ(reportTransportOf(""), ReportTransport::OTHER);
-    EXPECT_EQ(reportTransportOf("WIFI"), ReportTransport::OTHER);
-    EXPECT_EQ(name(ReportTransport::LAN), "LAN");
 }

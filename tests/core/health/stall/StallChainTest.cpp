@@ -1,7 +1,7 @@
-#include "core/health/StallChain.h"
+#include "core/health/stall/StallChain.h"
 
-#include "ManualClock.h"
-#include "core/health/NeverPlayedGate.h"
+#include "core/health/stall/NeverPlayedGate.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <functional>
 #include <gtest/gtest.h>

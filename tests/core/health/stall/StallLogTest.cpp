@@ -1,7 +1,7 @@
-#include "core/health/StallLog.h"
+#include "core/health/stall/StallLog.h"
 
-#include "ManualClock.h"
-#include "core/health/WitnessBook.h"
+#include "core/health/stall/WitnessBook.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 

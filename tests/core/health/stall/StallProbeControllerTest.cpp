@@ -1,8 +1,8 @@
-#include "core/health/StallProbeController.h"
+#include "core/health/stall/StallProbeController.h"
 
-#include "ManualClock.h"
 #include "core/base/ThreadSpawner.h"
-#include "core/health/StallCardLogic.h"
+#include "core/health/stall/StallCardLogic.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,7 +1,7 @@
-#include "core/health/WitnessBook.h"
+#include "core/health/stall/WitnessBook.h"
 
-#include "ManualClock.h"
-#include "core/health/NetKey.h"
+#include "core/health/netpath/NetKey.h"
+#include "tests/core/health/ManualClock.h"
 
 #include <gtest/gtest.h>
 

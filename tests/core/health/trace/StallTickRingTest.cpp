@@ -1,4 +1,4 @@
-#include "core/health/StallTickRing.h"
+#include "core/health/trace/StallTickRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/health/StallTraceHls.h"
+#include "core/health/trace/StallTraceHls.h"
 
-#include "core/health/HlsTraceTracker.h"
+#include "core/health/trace/HlsTraceTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/health/StallTraceWindow.h"
+#include "core/health/trace/StallTraceWindow.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "core/health/TraceTracker.h"
+#include "core/health/trace/TraceTracker.h"
 
 #include <gtest/gtest.h>
 
