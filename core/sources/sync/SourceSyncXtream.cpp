@@ -1,13 +1,14 @@
 #include "core/base/Clock.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/db/Database.h"
+#include "core/json/JsonStream.h"
 #include "core/sources/sync/SectionRows.h"
 #include "core/sources/sync/SourceSync.h"
 #include "core/sources/xtream/XtreamCatalog.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/sources/xtream/XtreamParseMemo.h"
+#include "core/trace/Trace.h"
 
-#include "core/json/JsonStream.h"
 #include <set>
 #include <unordered_map>
 
@@ -61,7 +62,11 @@ void storeMemo(db::Database& pool, int64_t playlistId, const std::string& kind, 
                   "CAST(? AS BLOB))",
                   playlistId, kind, static_cast<int64_t>(context), body);
         });
+    } catch (const std::exception& error) {
+        trace::log("SENKRON liste=" + std::to_string(playlistId) + " bolum=" + kind +
+                   " hata=" + trace::maskUrl(error.what()));
     } catch (...) {
+        // Only standard exceptions carry a text; the next sync parses in full either way.
     }
 }
 
