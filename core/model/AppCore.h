@@ -102,7 +102,8 @@ public:
     void onTimer();
     void onBecameActive();
 
-    void activate(const Playlist& playlist, bool force);
+    // By value: the playlist is often an element of state().playlists, which this replaces.
+    void activate(Playlist playlist, bool force);
     // Brings the active playlist's guide up to date on a worker (a guide younger than six
     // hours stays unless forced), traces the outcome and refreshes the running programmes.
     void syncEpg(bool force);

@@ -34,7 +34,7 @@ void AppCore::cancelLoad() {
     loadTask_.reset();
 }
 
-void AppCore::activate(const Playlist& playlist, bool force) {
+void AppCore::activate(Playlist playlist, bool force) {
     if (state_.gate != ListGate::open) return;
     if (!store_ || !sync_ || !playlist.id) return;
     const int64_t id = *playlist.id;
