@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// Numbers in small stored texts: written in the shortest form that reads back to the same
-// value, read strictly so that a damaged entry is recognised and skipped.
+// Numbers in small texts (stored entries, switches, keys): written in the shortest form that
+// reads back to the same value, read strictly so that a damaged entry is recognised and skipped.
 namespace ondrel::numtext {
 
 // Shortest round-trip decimal ("12.5", "1", "1e+22").

@@ -1,6 +1,6 @@
-#include "core/prefs/Preferences.h"
+#include "core/base/NumberText.h"
 #include "core/model/AppCore.h"
-#include "core/text/DecimalText.h"
+#include "core/prefs/Preferences.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,7 +15,7 @@ constexpr std::string_view kStoredFavPrefix = "__fav__:";
 // "\x01fav:" followed by a decimal list id.
 bool isFavKey(const std::string& group) {
     if (group.rfind(kFavKeyPrefix, 0) != 0) return false;
-    return DecimalText::readInteger(std::string_view(group).substr(kFavKeyPrefix.size())).has_value();
+    return numtext::readInteger(std::string_view(group).substr(kFavKeyPrefix.size())).has_value();
 }
 
 std::string joinFirst(const std::vector<std::string>& titles, size_t n, std::string_view separator) {
@@ -77,7 +77,7 @@ void AppCore::startChannel() {
     if (!lastGroup.empty()) {
         const auto listId =
             lastGroup.rfind(kStoredFavPrefix, 0) == 0
-                ? DecimalText::readInteger(std::string_view(lastGroup).substr(kStoredFavPrefix.size()))
+                ? numtext::readInteger(std::string_view(lastGroup).substr(kStoredFavPrefix.size()))
                 : std::nullopt;
         if (listId) {
             // A favourites list that no longer exists selects nothing.

@@ -1,12 +1,12 @@
 #include "core/model/FavKey.h"
 
-#include "core/text/DecimalText.h"
+#include "core/base/NumberText.h"
 
 namespace ondrel::FavKey {
 
 std::optional<int64_t> listId(std::string_view key) {
     if (!key.starts_with(kPrefix)) return std::nullopt;
-    return DecimalText::readInteger(key.substr(kPrefix.size()));
+    return numtext::readInteger(key.substr(kPrefix.size()));
 }
 
 std::optional<int64_t> listId(const std::optional<std::string>& key) {
@@ -23,7 +23,7 @@ std::string stored(int64_t id) {
 
 std::optional<int64_t> storedListId(std::string_view text) {
     if (!text.starts_with(kStoredPrefix)) return std::nullopt;
-    return DecimalText::readInteger(text.substr(kStoredPrefix.size()));
+    return numtext::readInteger(text.substr(kStoredPrefix.size()));
 }
 
 } // namespace ondrel::FavKey

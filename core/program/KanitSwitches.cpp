@@ -1,5 +1,6 @@
 #include "core/program/KanitSwitches.h"
 
+#include "core/base/NumberText.h"
 #include "core/text/DecimalText.h"
 
 #include <limits>
@@ -26,7 +27,7 @@ bool flag(const KanitSwitches::Env& env, std::string_view name) {
 
 std::optional<int64_t> integer(const KanitSwitches::Env& env, std::string_view name) {
     const auto value = text(env, name);
-    return value ? DecimalText::readInteger(*value) : std::nullopt;
+    return value ? numtext::readInteger(*value) : std::nullopt;
 }
 
 std::optional<std::string> oneOf(const std::optional<std::string>& value,
@@ -87,7 +88,7 @@ KanitSwitches KanitSwitches::parse(const Env& env) {
     s.play = flag(env, "OYNAT");
     if (const auto answer = text(env, "GUNCELLE")) s.acceptUpdate = *answer == "evet";
     if (const std::string* code = lookup(env, "ONDREL_GUNCELLEME_KOD"))
-        s.updateVersionCode = DecimalText::readInteger(*code);
+        s.updateVersionCode = numtext::readInteger(*code);
     if (const std::string* target = lookup(env, "ONDREL_GUNCELLEME_HEDEF"); target && !target->empty())
         s.updateTarget = *target;
     return s;
