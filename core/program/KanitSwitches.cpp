@@ -15,18 +15,18 @@ const std::string* lookup(const KanitSwitches::Env& env, std::string_view name) 
     return it == env.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> text(const KanitSwitches::Env& env, std::string_view name) {
+std::optional<std::string> valueOf(const KanitSwitches::Env& env, std::string_view name) {
     const std::string* value = lookup(env, std::string(kPrefix) + std::string(name));
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 bool flag(const KanitSwitches::Env& env, std::string_view name) {
-    const auto value = text(env, name);
+    const auto value = valueOf(env, name);
     return value && *value == "1";
 }
 
 std::optional<int64_t> integer(const KanitSwitches::Env& env, std::string_view name) {
-    const auto value = text(env, name);
+    const auto value = valueOf(env, name);
     return value ? numtext::readInteger(*value) : std::nullopt;
 }
 
@@ -48,24 +48,24 @@ std::optional<std::string> nonEmpty(std::optional<std::string> value) {
 KanitSwitches KanitSwitches::parse(const Env& env) {
     KanitSwitches s;
     // The settings window reads its page whether or not the self-test mode is on.
-    s.settingsPage = text(env, "AYAR");
+    s.settingsPage = valueOf(env, "AYAR");
     const std::string* master = lookup(env, "ONDREL_KANIT");
     s.on = master && *master == "1";
     if (!s.on) return s;
 
     s.sessiz = !flag(env, "SES");
-    if (const auto sn = text(env, "SN"))
+    if (const auto sn = valueOf(env, "SN"))
         s.runSeconds = DecimalText::readNumber(*sn).value_or(kDefaultRunSeconds);
-    s.acilis = text(env, "ACILIS");
+    s.acilis = valueOf(env, "ACILIS");
     s.film = flag(env, "FILM");
-    const auto sekme = text(env, "SEKME");
+    const auto sekme = valueOf(env, "SEKME");
     s.tabSet = sekme.has_value();
     s.tab = oneOf(sekme, {"suchen", "live", "filme", "serien", "einstellungen"});
-    s.country = text(env, "LAND");
+    s.country = valueOf(env, "LAND");
     s.groups = flag(env, "GRUPLAR");
-    if (const auto sort = text(env, "CANLI_SIRALA")) s.liveSort = vodSortFromRaw(*sort);
+    if (const auto sort = valueOf(env, "CANLI_SIRALA")) s.liveSort = vodSortFromRaw(*sort);
     if (const auto position = integer(env, "TASI"); position && *position >= 0) s.moveGroup = position;
-    if (const auto fav = text(env, "FAV")) s.multiFav = *fav == "multi";
+    if (const auto fav = valueOf(env, "FAV")) s.multiFav = *fav == "multi";
     s.fullWindow = flag(env, "TAM");
     if (const auto steps = integer(env, "ZAP"); steps && *steps != 0) s.zap = steps;
     if (const auto row = integer(env, "KANAL"); row && *row >= 0) s.channelRow = *row;
@@ -73,20 +73,20 @@ KanitSwitches KanitSwitches::parse(const Env& env) {
     s.previous = flag(env, "SON");
     if (const auto n = integer(env, "ARSIV"); n && *n >= 1) s.archive = n;
     s.archiveExit = flag(env, "ARSIV_CIK");
-    if (const auto seek = text(env, "ARSIV_ILERI")) s.archiveSeek = DecimalText::readNumber(*seek);
-    s.panel = oneOf(text(env, "PANEL"), {"archive", "recent", "audio", "subs"});
+    if (const auto seek = valueOf(env, "ARSIV_ILERI")) s.archiveSeek = DecimalText::readNumber(*seek);
+    s.panel = oneOf(valueOf(env, "PANEL"), {"archive", "recent", "audio", "subs"});
     if (const auto lines = integer(env, "TEKER"); lines && *lines >= std::numeric_limits<int32_t>::min() &&
                                                   *lines <= std::numeric_limits<int32_t>::max())
         s.wheel = static_cast<int32_t>(*lines);
-    s.png = nonEmpty(text(env, "PNG"));
-    if (const auto sort = text(env, "SIRALA")) s.vodSort = vodSortFromRaw(*sort);
-    s.row = text(env, "SATIR");
-    s.search = text(env, "ARA");
+    s.png = nonEmpty(valueOf(env, "PNG"));
+    if (const auto sort = valueOf(env, "SIRALA")) s.vodSort = vodSortFromRaw(*sort);
+    s.row = valueOf(env, "SATIR");
+    s.search = valueOf(env, "ARA");
     s.detail = flag(env, "DETAY");
-    s.detailName = text(env, "DETAY_AD");
+    s.detailName = valueOf(env, "DETAY_AD");
     s.mark = flag(env, "MERKEN");
     s.play = flag(env, "OYNAT");
-    if (const auto answer = text(env, "GUNCELLE")) s.acceptUpdate = *answer == "evet";
+    if (const auto answer = valueOf(env, "GUNCELLE")) s.acceptUpdate = *answer == "evet";
     if (const std::string* code = lookup(env, "ONDREL_GUNCELLEME_KOD"))
         s.updateVersionCode = numtext::readInteger(*code);
     if (const std::string* target = lookup(env, "ONDREL_GUNCELLEME_HEDEF"); target && !target->empty())
