@@ -1,11 +1,12 @@
 #include "app/update/Updater.h"
 
-#include "core/base/Paths.h"
-#include "core/trace/Trace.h"
 #include "UpdateBuild.h"
 #include "app/update/UpdateDialogs.h"
+#include "core/base/Paths.h"
+#include "core/trace/Trace.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 namespace ondrel {
 
@@ -19,7 +20,7 @@ Updater::Updater(Setup setup, QObject* parent)
     , key_(UpdateCheck::accessKey(setup_.build.key))
     , worker_(std::make_unique<SerialQueue>()) {
     if (!setup_.log) setup_.log = [](std::string_view line) { trace::log(line); };
-    if (!setup_.dialogs) setup_.dialogs = &UpdateDialogs::widgets();
+    if (!setup_.dialogs) setup_.dialogs = &UpdateDialogs::qml();
     if (setup_.appId.empty()) setup_.appId = paths::kBundleId;
 }
 
@@ -78,22 +79,26 @@ void Updater::judge(const UpdateCheck::Answer& answer, bool manual) {
     const UpdateOffer::Decision decision = offer_.judge(answer.info, manual, current);
     if (decision.noticeKey) say(text(*decision.noticeKey));
     if (decision.verdict != UpdateOffer::Verdict::offer) return;
-    if (ask(*answer.info)) install(*answer.info);
+    ask(*answer.info);
 }
 
-bool Updater::ask(const UpdateInfo& info) {
+void Updater::ask(const UpdateInfo& info) {
     if (setup_.selfTest && setup_.selfTestAnswer) {
         setup_.log("GUNCELLEME soru cevap=" + *setup_.selfTestAnswer);
-        return *setup_.selfTestAnswer == "evet";
+        if (*setup_.selfTestAnswer == "evet") install(info);
+        return;
     }
     const std::string informative = text("I18n.updateNewVersion") + ": " + info.versionName + "  (" +
                                     text("I18n.updateInstalled") + ": " + setup_.version + ")\n\n" +
                                     text("UpdateAsk.title");
     offerOpen_ = true;
-    const bool accepted =
-        setup_.dialogs->offer(text("I18n.updateModalTitle"), informative, text("I18n.ja"), text("I18n.nein"));
-    offerOpen_ = false;
-    return accepted;
+    // The answer comes later; the updater may have gone by then.
+    setup_.dialogs->offer(text("I18n.updateModalTitle"), informative, text("I18n.ja"), text("I18n.nein"),
+                          [updater = QPointer<Updater>(this), info](bool accepted) {
+                              if (!updater) return;
+                              updater->offerOpen_ = false;
+                              if (accepted) updater->install(info);
+                          });
 }
 
 std::optional<RelaunchPlan> Updater::takeRelaunch() {

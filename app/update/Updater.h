@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/base/Clock.h"
+#include "core/base/Delays.h"
 #include "core/base/WorkerPool.h"
 #include "core/net/Http.h"
-#include "core/base/Delays.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/UpdateInfo.h"
 #include "core/update/UpdateOffer.h"
@@ -65,7 +65,7 @@ public:
         std::function<void()> quit{};
         Delays& delays = Delays::qt();
         const Clock& clock = Clock::system();
-        UpdateDialogs* dialogs = nullptr;                      // none: message boxes
+        UpdateDialogs* dialogs = nullptr;                      // none: QML dialogs over the window
         std::optional<std::filesystem::path> tempRoot{};       // none: the private temporary folder
         std::optional<std::filesystem::path> runningProgram{}; // none: this process's program
         std::function<void(std::string_view)> log{};           // none: the trace
@@ -95,7 +95,8 @@ private:
     void say(const std::string& text) const;
     void setProgress(const std::string& text) const;
     void judge(const UpdateCheck::Answer& answer, bool manual);
-    bool ask(const UpdateInfo& info);
+    // Offers the update and installs it once accepted.
+    void ask(const UpdateInfo& info);
     void relaunch(const std::filesystem::path& staged, const std::filesystem::path& target);
     void fail(const std::string& reason);
 
@@ -106,7 +107,7 @@ private:
     std::unique_ptr<Delays::Handle> daily_;
     bool started_ = false;
     bool busy_ = false;
-    // While the offer is open, Qt's modal loop still runs the timers: no second check then.
+    // While the offer is open, the timers still run: no second check then.
     bool offerOpen_ = false;
     std::optional<RelaunchPlan> relaunch_;
     std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();

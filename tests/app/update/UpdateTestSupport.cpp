@@ -1,7 +1,7 @@
 #include "UpdateTestSupport.h"
 
-#include "tests/support/qt/OffscreenApp.h"
 #include "core/trace/Trace.h"
+#include "tests/support/qt/OffscreenApp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -106,11 +106,12 @@ size_t ManualDelays::pending() const {
     return state_->timers.size();
 }
 
-bool FakeDialogs::offer(const std::string& message, const std::string& informative,
-                        const std::string& acceptText, const std::string& decline) {
+void FakeDialogs::offer(const std::string& message, const std::string& informative,
+                        const std::string& acceptText, const std::string& decline,
+                        std::function<void(bool accepted)> answered) {
     offers.push_back({message, informative, acceptText, decline});
     if (whileOpen) whileOpen();
-    return accept;
+    answered(accept);
 }
 
 void FakeDialogs::warn(const std::string& message, const std::string& button) {

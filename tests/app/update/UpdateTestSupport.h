@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/support/TraceCapture.h"
-#include "core/base/Delays.h"
 #include "app/update/UpdateDialogs.h"
+#include "core/base/Delays.h"
+#include "tests/support/TraceCapture.h"
 
 #include <QImage>
 #include <chrono>
@@ -54,7 +54,7 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// Answers the offers as told and records what was shown.
+// Answers the offers at once, as told, and records what was shown.
 class FakeDialogs final : public UpdateDialogs {
 public:
     struct Offer {
@@ -64,12 +64,12 @@ public:
         std::string decline;
     };
 
-    bool offer(const std::string& message, const std::string& informative, const std::string& accept,
-               const std::string& decline) override;
+    void offer(const std::string& message, const std::string& informative, const std::string& accept,
+               const std::string& decline, std::function<void(bool accepted)> answered) override;
     void warn(const std::string& message, const std::string& button) override;
 
     bool accept = false;
-    // Runs while the offer is "open", as Qt's modal loop would run timers.
+    // Runs while the offer is open, before its answer, as the event loop runs timers meanwhile.
     std::function<void()> whileOpen;
     std::vector<Offer> offers;
     std::vector<std::string> warnings;
