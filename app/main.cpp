@@ -1,18 +1,18 @@
 // ondrel-player: the IPTV player's main window over its catalog, guide and playback.
 #include "PlatformServices.h"
+#include "app/window/App.h"
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
-#include "app/window/App.h"
 #include "core/program/Kanit.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <exception>
 #include <memory>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ondrel Player"));
-    QApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Ondrel Player"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
 
     std::unique_ptr<ondrel::Preferences> prefs;
     try {
@@ -29,5 +29,5 @@ int main(int argc, char** argv) {
                      .kanit = ondrel::Kanit::process(),
                      .clock = ondrel::Clock::system()});
     if (!app.show()) return 1;
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

@@ -18,7 +18,7 @@ class Kanit;
 class Preferences;
 
 // The application: its one model, the main window with the Playback menu, and the launch
-// steps. Needs a QApplication; the model starts when the window is first shown.
+// steps. Needs a QGuiApplication; the model starts when the window is first shown.
 class StartFilm;
 
 class App final : public QObject {

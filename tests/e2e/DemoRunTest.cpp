@@ -9,7 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "core/trace/Trace.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
 #include <QTest>
@@ -92,9 +92,9 @@ TEST(DemoRunTest, PlayerLoadsTheDemoCatalogAndItsGuide) {
     int argc = 1;
     char name[] = "ondrel-player";
     char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ondrel Player"));
-    QApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Ondrel Player"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
 
     // No media folder: the run must not need the ffmpeg-made streams.
     demo::DemoServices demo({});

@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
 
-    QApplication& app = offscreenApp();
+    QGuiApplication& app = offscreenApp();
     QQmlEngine engine;
     CanvasMeasure design;
     std::unique_ptr<QObject> root;

@@ -53,7 +53,7 @@ protected:
         return std::nullopt;
     }
 
-    QApplication& app = offscreenApp();
+    QGuiApplication& app = offscreenApp();
     HttpTestServer server;
     LogoFetch fetch;
     QSignalSpy settled{&fetch, &LogoFetch::settled};

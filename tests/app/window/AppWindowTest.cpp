@@ -8,7 +8,7 @@
 #include "app/window/WindowFullScreen.h"
 #include "tests/support/HttpTestServer.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QMetaProperty>

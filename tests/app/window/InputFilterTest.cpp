@@ -115,7 +115,7 @@ protected:
     }
     bool send(QEvent&& event) { return consumed(window, witness, std::move(event)); }
 
-    QApplication& app = offscreenApp();
+    QGuiApplication& app = offscreenApp();
     QQuickWindow window;
     Witness witness;
     RecordingInputTarget target;
@@ -188,7 +188,7 @@ TEST(ModalCheckTest, AModalPopupInTheWindowCounts) {
 // The program's own target over a real model: the guide closes and the display is poked.
 class ModelInputTest : public ::testing::Test {
 protected:
-    QApplication& app = offscreenApp();
+    QGuiApplication& app = offscreenApp();
     TempDir home;
     MemoryPreferences prefs;
     Kanit kanit{Kanit::Env{}};

@@ -6,8 +6,8 @@
 namespace ondrel::test {
 namespace {
 
-std::unique_ptr<QApplication>& ownApp() {
-    static std::unique_ptr<QApplication> app;
+std::unique_ptr<QGuiApplication>& ownApp() {
+    static std::unique_ptr<QGuiApplication> app;
     return app;
 }
 
@@ -20,18 +20,18 @@ public:
 [[maybe_unused]] ::testing::Environment* const kOffscreenAppEnd =
     ::testing::AddGlobalTestEnvironment(new OffscreenAppEnd);
 
-// QApplication keeps references to these for its whole life.
+// QGuiApplication keeps references to these for its whole life.
 int argc = 1;
 char name[] = "ondrel_qt_test";
 char* argv[] = {name, nullptr};
 
 } // namespace
 
-QApplication& offscreenApp() {
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+QGuiApplication& offscreenApp() {
+    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    ownApp() = std::make_unique<QApplication>(argc, argv);
+    ownApp() = std::make_unique<QGuiApplication>(argc, argv);
     return *ownApp();
 }
 

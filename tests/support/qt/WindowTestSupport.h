@@ -2,7 +2,7 @@
 
 #include "tests/support/qt/OffscreenApp.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
 #include <filesystem>
