@@ -5,6 +5,7 @@
 #include "core/health/recovery/SuspectCopies.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -50,9 +51,9 @@ void BM_IsSuspect(benchmark::State& state) {
     }
     preferences.set(SuspectCopies::COPIES_KEY, std::move(stored));
 
-    SuspectCopies set(
-        std::make_shared<DefaultsKv>(preferences), [] { return NOW; }, SuspectCopies::COPIES_TTL_MS,
-        std::string(SuspectCopies::COPIES_KEY));
+    const test::ManualClock clock{NOW};
+    SuspectCopies set(std::make_shared<DefaultsKv>(preferences), clock, SuspectCopies::COPIES_TTL_MS,
+                      std::string(SuspectCopies::COPIES_KEY));
     const auto lookups = probes(marks);
     int found = 0;
     for (const auto& [scope, url] : lookups)

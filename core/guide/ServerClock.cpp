@@ -1,6 +1,5 @@
 #include "core/guide/ServerClock.h"
 
-#include <chrono>
 #include <cstdlib>
 
 namespace ondrel {
@@ -12,11 +11,6 @@ constexpr int64_t kConfirmBeyondMs = 300'000;    // 5 minutes
 constexpr int64_t kMinElapsedMs = 1'000;
 constexpr int64_t kElapsedToleranceMs = 3'000;
 constexpr int64_t kNotifyBeyondMs = 30'000;
-
-int64_t deviceNowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // Differences of arbitrary samples must not overflow.
 int64_t distance(int64_t a, int64_t b) {
@@ -31,8 +25,8 @@ int64_t magnitude(int64_t v) {
 
 } // namespace
 
-ServerClock::ServerClock(TimeSource localNow)
-    : localNow_(localNow ? std::move(localNow) : TimeSource(deviceNowMs)) {}
+ServerClock::ServerClock(const Clock& device)
+    : device_(device) {}
 
 ServerClock& ServerClock::shared() {
     static ServerClock clock;
@@ -45,7 +39,7 @@ int64_t ServerClock::skewMs() const {
 }
 
 int64_t ServerClock::nowMs() const {
-    const int64_t local = localNow_();
+    const int64_t local = device_.wallMs();
     int64_t now = 0;
     if (__builtin_add_overflow(local, skewMs(), &now)) return local;
     return now;
@@ -56,11 +50,11 @@ int64_t ServerClock::nowSec() const {
 }
 
 bool ServerClock::deviceClockBroken() const {
-    return localNow_() < kPlausibleFromMs;
+    return device_.wallMs() < kPlausibleFromMs;
 }
 
 void ServerClock::onServerTime(int64_t serverMs) {
-    const int64_t local = localNow_();
+    const int64_t local = device_.wallMs();
     onServerTime(serverMs, local);
 }
 

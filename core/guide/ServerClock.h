@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -11,10 +13,8 @@ namespace ondrel {
 // a second, consistent sample confirms it, so one wrong header cannot move the clock.
 class ServerClock {
 public:
-    using TimeSource = std::function<int64_t()>;
-
-    // Defaults to the device wall clock in milliseconds.
-    explicit ServerClock(TimeSource localNow = {});
+    // The device time is the wall time of `device`, which must outlive the clock.
+    explicit ServerClock(const Clock& device = Clock::system());
     ServerClock(const ServerClock&) = delete;
     ServerClock& operator=(const ServerClock&) = delete;
 
@@ -45,7 +45,7 @@ private:
     int64_t pendingServer_ = 0;
     int64_t pendingLocal_ = 0;
     std::function<void()> onChange_;
-    const TimeSource localNow_;
+    const Clock& device_;
 };
 
 } // namespace ondrel

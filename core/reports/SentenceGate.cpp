@@ -1,6 +1,5 @@
 #include "core/reports/SentenceGate.h"
 
-#include "core/base/Clock.h"
 #include "core/base/Saturating.h"
 
 #include <algorithm>
@@ -57,9 +56,13 @@ int64_t SentenceGate::refuteWindowMs(Sentence s) {
     }
 }
 
-SentenceGate::SentenceGate(Clock clock, Clock wall)
-    : clock_(std::move(clock))
-    , wall_(wall ? std::move(wall) : Clock([] { return ondrel::Clock::system().wallMs(); })) {}
+SentenceGate::SentenceGate(const Clock& clock, RuleClock ruleClock)
+    : clock_(clock)
+    , ruleClock_(ruleClock) {}
+
+int64_t SentenceGate::ruleNow() const {
+    return ruleClock_ == RuleClock::WALL ? clock_.wallMs() : clock_.uptimeMs();
+}
 
 std::optional<Sentence> SentenceGate::admit(Sentence s, int64_t channelId, bool hintsEnabled,
                                             const std::optional<ShownCtx>& ctx, int64_t key) {
@@ -80,7 +83,7 @@ std::optional<Sentence> SentenceGate::admit(Sentence s, int64_t channelId, bool 
     if (episodeShown_.contains(episodeKey)) return std::nullopt;
 
     if (const auto cap = dailyCap(s)) {
-        const int64_t now = wall_();
+        const int64_t now = clock_.wallMs();
         const auto today = std::count_if(shown_.begin(), shown_.end(), [&](const auto& entry) {
             return entry->sentence == s && saturatingSub(now, entry->wallAt) <= DAY_MS;
         });
@@ -95,23 +98,23 @@ std::optional<Sentence> SentenceGate::admit(Sentence s, int64_t channelId, bool 
 }
 
 void SentenceGate::prune() {
-    const int64_t now = wall_();
+    const int64_t now = clock_.wallMs();
     std::erase_if(shown_, [&](const auto& entry) { return saturatingSub(now, entry->wallAt) > WINDOW_MS; });
 }
 
 void SentenceGate::record(Sentence s, const std::optional<ShownCtx>& ctx) {
     prune();
-    auto entry = std::make_shared<Shown>(Shown{s, wall_(), false});
+    auto entry = std::make_shared<Shown>(Shown{s, clock_.wallMs(), false});
     shown_.push_back(entry);
     dirty_ = true;
-    if (ctx && refutable(s)) pending_.push_back({entry, clock_(), *ctx});
+    if (ctx && refutable(s)) pending_.push_back({entry, ruleNow(), *ctx});
 }
 
 bool SentenceGate::muted(Sentence s) {
     if (s == Sentence::C1) return false;
     const auto it = mutedUntilWall_.find(s);
     if (it == mutedUntilWall_.end()) return false;
-    if (wall_() < it->second) return true;
+    if (clock_.wallMs() < it->second) return true;
     mutedUntilWall_.erase(it);
     return false;
 }
@@ -133,7 +136,7 @@ void SentenceGate::evaluateMute(Sentence s) {
     }
     if (all < MIN_SHOWN) return;
     if (static_cast<double>(refuted) / static_cast<double>(all) > REFUTE_RATIO)
-        mutedUntilWall_[s] = saturatingAdd(wall_(), MUTE_MS);
+        mutedUntilWall_[s] = saturatingAdd(clock_.wallMs(), MUTE_MS);
 }
 
 void SentenceGate::refute(const Pending& entry) {
@@ -155,7 +158,7 @@ void SentenceGate::refuteWhere(const std::function<bool(const Pending&)>& test) 
 
 void SentenceGate::onFullTest(bool normal) {
     if (!normal) return;
-    const int64_t now = clock_();
+    const int64_t now = ruleNow();
     refuteWhere([&](const Pending& entry) {
         const Sentence s = entry.shown->sentence;
         return (s == Sentence::C5 || s == Sentence::C7) && now - entry.atMs <= 600'000;
@@ -171,7 +174,7 @@ void SentenceGate::onNetworkChanged() {
 void SentenceGate::onTick(int64_t channelId, const std::optional<std::string>& host,
                           const std::optional<std::string>& source, double rKbps, bool cleanPlay,
                           bool bytesFlowing) {
-    const int64_t t = clock_();
+    const int64_t t = ruleNow();
     if (cleanPlay) {
         if (runSince_ < 0 || channelId != runCh_ || source != runSource_) {
             runSince_ = t;
@@ -200,7 +203,7 @@ void SentenceGate::onTick(int64_t channelId, const std::optional<std::string>& h
 
 void SentenceGate::onAudit(bool ok) {
     if (!ok) return;
-    const int64_t now = clock_();
+    const int64_t now = ruleNow();
     refuteWhere([&](const Pending& entry) {
         return entry.shown->sentence == Sentence::C1 && now - entry.atMs <= 3'000;
     });

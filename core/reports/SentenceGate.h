@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/reports/Sentence.h"
 
 #include <cstdint>
@@ -18,7 +19,9 @@ namespace ondrel {
 // In memory only; one owner on one thread.
 class SentenceGate {
 public:
-    using Clock = std::function<int64_t()>;
+    // What times the refutation windows: the stall card's gate runs on the uptime, the
+    // refusal card's on the wall time.
+    enum class RuleClock { UPTIME, WALL };
 
     static constexpr int64_t DAY_MS = 86'400'000;
     static constexpr int64_t WINDOW_MS = 2'592'000'000;
@@ -52,8 +55,8 @@ public:
         ShownCtx ctx;
     };
 
-    // `clock` is monotonic ms; `wall` epoch ms, by default the system's wall clock.
-    explicit SentenceGate(Clock clock, Clock wall = {});
+    // Shown times, caps and mutes read the wall time of `clock`, which must outlive the gate.
+    explicit SentenceGate(const Clock& clock, RuleClock ruleClock = RuleClock::UPTIME);
 
     // `s` when it is to be shown now, else none.
     std::optional<Sentence> admit(Sentence s, int64_t channelId, bool hintsEnabled,
@@ -96,8 +99,10 @@ private:
     // Refutes the pending entries the test picks, keeping the others in order.
     void refuteWhere(const std::function<bool(const Pending&)>& test);
 
-    Clock clock_;
-    Clock wall_;
+    int64_t ruleNow() const;
+
+    const Clock& clock_;
+    const RuleClock ruleClock_;
     std::vector<std::shared_ptr<Shown>> shown_;
     std::map<Sentence, int64_t> mutedUntilWall_;
     std::set<std::string> episodeShown_;

@@ -9,12 +9,12 @@
 
 namespace ondrel {
 
-StreamQuality::StreamQuality(Clock clock)
-    : clock_(std::move(clock)) {}
+StreamQuality::StreamQuality(const Clock& clock)
+    : clock_(clock) {}
 
 QualityResult StreamQuality::onSecond(bool firstFrame, double bufferS, int64_t totalBytes, bool buffering,
                                       int stalls10min, bool videoFrozen) {
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     if (!firstFrame) {
         firstFrameAt_ = -1;
     } else if (firstFrameAt_ < 0) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/reports/QualityLevel.h"
 #include "core/reports/QualityResult.h"
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 
 namespace ondrel {
@@ -15,8 +15,6 @@ namespace ondrel {
 // a hold so that the level does not flicker. One owner on one thread.
 class StreamQuality {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr int64_t WARMUP_MS = 5'000;
     static constexpr int64_t TREND_MS = 6'000;
     static constexpr double FALL_S = 1.0;
@@ -28,8 +26,8 @@ public:
     // Below this much buffer a byte gap is already a risk.
     static constexpr double GAP_RISK_S = 5.0;
 
-    // `clock` gives epoch milliseconds.
-    explicit StreamQuality(Clock clock);
+    // Reads the wall time of `clock`, which must outlive the meter.
+    explicit StreamQuality(const Clock& clock);
 
     QualityResult onSecond(bool firstFrame, double bufferS, int64_t totalBytes, bool buffering,
                            int stalls10min, bool videoFrozen);
@@ -48,7 +46,7 @@ private:
                           bool videoFrozen) const;
     void hold(QualityLevel raw);
 
-    Clock clock_;
+    const Clock& clock_;
     std::deque<BufferSample> hist_;
     int64_t lastBytes_ = -1;
     int64_t lastBytesAt_ = 0;

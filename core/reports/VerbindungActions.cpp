@@ -1,6 +1,5 @@
 #include "core/reports/VerbindungActions.h"
 
-#include "core/base/Clock.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
 #include "core/reports/ReportHistoryStore.h"
@@ -20,11 +19,11 @@ std::optional<int64_t> storedNonce(const Preferences& ud) {
 
 } // namespace
 
-VerbindungActions::VerbindungActions(Preferences& ud, SpeedRefStore& store, WallClock wall)
+VerbindungActions::VerbindungActions(Preferences& ud, SpeedRefStore& store, const Clock& clock)
     : ud_(ud)
     , kv_(ud)
     , store_(store)
-    , wall_(wall ? std::move(wall) : WallClock([] { return Clock::system().wallMs(); })) {}
+    , clock_(clock) {}
 
 bool VerbindungActions::isOn(StallSettings::Id id) {
     return StallSettings::get(kv_, id);
@@ -53,7 +52,7 @@ void VerbindungActions::clearHistory() {
 void VerbindungActions::stampClearNonce() {
     // Strictly rising, so that two clears within one millisecond are still seen as two.
     const int64_t previous = storedNonce(ud_).value_or(std::numeric_limits<int64_t>::min());
-    const int64_t now = wall_();
+    const int64_t now = clock_.wallMs();
     ud_.set(CLEAR_NONCE_KEY,
             previous == std::numeric_limits<int64_t>::max() ? now : std::max(now, previous + 1));
 }

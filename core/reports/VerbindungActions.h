@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/reports/StallSettings.h"
 
 #include <cstdint>
@@ -18,14 +19,12 @@ class SpeedRefStore;
 // The actions of the connection settings page: the nine switches and clearing the history.
 class VerbindungActions {
 public:
-    using WallClock = std::function<int64_t()>;
-
     static constexpr std::string_view SENTENCES_KEY = "st_sentences";
     static constexpr std::string_view EPISODE_KEY = "st_episode";
     static constexpr std::string_view CLEAR_NONCE_KEY = StallSettingsEffects::CLEAR_NONCE_KEY;
 
-    // Both must outlive the actions; wall: epoch ms, the system's by default.
-    VerbindungActions(Preferences& ud, SpeedRefStore& store, WallClock wall = {});
+    // All three must outlive the actions; the clear stamp reads the wall time of `clock`.
+    VerbindungActions(Preferences& ud, SpeedRefStore& store, const Clock& clock = Clock::system());
 
     bool isOn(StallSettings::Id id);
     // Turning the history off deletes what was remembered and stamps "st_clear_nonce", so that
@@ -41,7 +40,7 @@ private:
     Preferences& ud_;
     StallSettings::Defaults kv_;
     SpeedRefStore& store_;
-    WallClock wall_;
+    const Clock& clock_;
 };
 
 // The live session's side of a history clear: it watches "st_clear_nonce" and, once per new

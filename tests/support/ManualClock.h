@@ -9,7 +9,13 @@ namespace ondrel::test {
 // A clock that moves only when told to; sleeping advances it at once.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(int64_t wallMs = 1'767'225'600'000 /* 2026-01-01 */) : wall_(wallMs) {}
+    static constexpr int64_t START_WALL_MS = 1'767'225'600'000; // 2026-01-01
+
+    explicit ManualClock(int64_t wallMs = START_WALL_MS)
+        : wall_(wallMs) {}
+    ManualClock(int64_t wallMs, int64_t monotonicMs)
+        : wall_(wallMs)
+        , mono_(monotonicMs) {}
 
     int64_t wallMs() const override { return wall_.load(); }
     int64_t monotonicMs() const override { return mono_.load(); }
@@ -24,6 +30,8 @@ public:
         mono_ += ms;
     }
     void setWallMs(int64_t ms) { wall_ = ms; }
+    // Moves the monotonic and uptime reading alone, as a new run of the program would.
+    void setMonotonicMs(int64_t ms) { mono_ = ms; }
     int64_t sleptMs() const { return slept_.load(); }
 
 private:

@@ -61,8 +61,9 @@ std::string_view name(AuditResult result) {
     return "SKIPPED";
 }
 
-ConnectivityAudit::ConnectivityAudit(Clock clock, std::string primary, std::string secondary, Probe probe)
-    : clock_(std::move(clock))
+ConnectivityAudit::ConnectivityAudit(const Clock& clock, std::string primary, std::string secondary,
+                                     Probe probe)
+    : clock_(clock)
     , primary_(std::move(primary))
     , secondary_(std::move(secondary))
     , probe_(std::move(probe))
@@ -76,7 +77,7 @@ AuditResult ConnectivityAudit::run(const std::string& netKey, bool accessProof,
     int64_t generation = 0;
     {
         std::lock_guard guard(lock_);
-        const int64_t now = clock_();
+        const int64_t now = clock_.uptimeMs();
         if (lastResult_ != AuditResult::SKIPPED && saturatingSub(now, lastAt_) < CACHE_MS) return lastResult_;
         std::erase_if(times_, [now](int64_t t) { return saturatingSub(now, t) > HOUR_MS; });
         if (static_cast<int64_t>(times_.size()) >= MAX_PER_HOUR) return lastResult_;
@@ -101,7 +102,7 @@ AuditResult ConnectivityAudit::run(const std::string& netKey, bool accessProof,
     }
     if (gen_ != generation) return AuditResult::SKIPPED;
     lastResult_ = result;
-    lastAt_ = clock_();
+    lastAt_ = clock_.uptimeMs();
     return result;
 }
 
@@ -117,7 +118,7 @@ AuditResult ConnectivityAudit::probeSequence(const std::string& netKey,
         if (!reply || reply->status != 204) continue;
         if (NetKey::known(netKey)) {
             std::lock_guard guard(lock_);
-            unreachable_.insert_or_assign(netKey, clock_());
+            unreachable_.insert_or_assign(netKey, clock_.uptimeMs());
         }
         return AuditResult::INTERNET_OK_ENDPOINT_UNREACHABLE;
     }
@@ -137,7 +138,7 @@ bool ConnectivityAudit::endpointUnreachable(const std::string& netKey) {
     if (!NetKey::known(netKey)) return false;
     std::lock_guard guard(lock_);
     const auto it = unreachable_.find(netKey);
-    return it != unreachable_.end() && saturatingSub(clock_(), it->second) < UNREACHABLE_MS;
+    return it != unreachable_.end() && saturatingSub(clock_.uptimeMs(), it->second) < UNREACHABLE_MS;
 }
 
 void ConnectivityAudit::invalidate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/speed/SpeedProbe.h"
 
 #include <cstdint>
@@ -26,7 +27,6 @@ std::string_view name(AuditResult result);
 // run() blocks on a worker thread; the other operations may come from the main thread meanwhile.
 class ConnectivityAudit {
 public:
-    using Clock = std::function<int64_t()>;
     // One answer of a probe request: its latency and the HTTP status.
     struct Reply {
         int64_t latencyMs = 0;
@@ -46,9 +46,11 @@ public:
     static constexpr int64_t HOUR_MS = 3'600'000;
     static constexpr std::string_view URL_SECOND = "/generate_204";
 
-    // primary: the speed-test service's check address; secondary: the HTTP-204 endpoint. An
-    // empty address is not configured: runs then answer NOT_CONFIGURED and send nothing.
-    ConnectivityAudit(Clock clock, std::string primary, std::string secondary, Probe probe);
+    // clock: its uptime times the cache, the hourly limit and the unreachable marks; it must
+    // outlive the audit. primary: the speed-test service's check address; secondary: the
+    // HTTP-204 endpoint. An empty address is not configured: runs then answer NOT_CONFIGURED
+    // and send nothing.
+    ConnectivityAudit(const Clock& clock, std::string primary, std::string secondary, Probe probe);
     ConnectivityAudit(const ConnectivityAudit&) = delete;
     ConnectivityAudit& operator=(const ConnectivityAudit&) = delete;
 
@@ -74,7 +76,7 @@ private:
     AuditResult probeSequence(const std::string& netKey, const std::shared_ptr<SpeedProbe::Handle>& handle);
     std::optional<Reply> ask(const std::string& url, const std::shared_ptr<SpeedProbe::Handle>& handle);
 
-    const Clock clock_;
+    const Clock& clock_;
     const std::string primary_;
     const std::string secondary_;
     const Probe probe_;

@@ -5,13 +5,12 @@
 
 namespace ondrel {
 
-ConnectivityAudit::Probe ConnectivityProbe::over(std::shared_ptr<ChunkClient> client,
-                                                 ConnectivityAudit::Clock clock) {
-    return [client = std::move(client), clock = std::move(clock)](
+ConnectivityAudit::Probe ConnectivityProbe::over(std::shared_ptr<ChunkClient> client, const Clock& clock) {
+    return [client = std::move(client), clock = &clock](
                const std::string& url, int64_t timeoutMs,
                const std::shared_ptr<SpeedProbe::Handle>& handle) -> std::optional<ConnectivityAudit::Reply> {
         if (!net::isHttpUrl(url)) return std::nullopt;
-        const int64_t start = clock();
+        const int64_t start = clock->uptimeMs();
         const auto reader = client->open(url, timeoutMs);
         if (handle && handle->replaceAction([weak = std::weak_ptr<ChunkReader>(reader)] {
                 if (const auto r = weak.lock()) r->cancel();
@@ -21,7 +20,7 @@ ConnectivityAudit::Probe ConnectivityProbe::over(std::shared_ptr<ChunkClient> cl
         const std::optional<int> status = reader->waitResponse();
         reader->cancel();
         if (!status) return std::nullopt;
-        return ConnectivityAudit::Reply{clock() - start, *status};
+        return ConnectivityAudit::Reply{clock->uptimeMs() - start, *status};
     };
 }
 

@@ -12,8 +12,8 @@ class ChunkClient;
 // cancels the transfer and answers the time that passed with the status. A cancel of the
 // run's handle ends the request at once.
 struct ConnectivityProbe {
-    // clock: the audit's monotonic milliseconds.
-    static ConnectivityAudit::Probe over(std::shared_ptr<ChunkClient> client, ConnectivityAudit::Clock clock);
+    // Times the answer on the uptime of `clock`, which must outlive the probe.
+    static ConnectivityAudit::Probe over(std::shared_ptr<ChunkClient> client, const Clock& clock);
 };
 
 } // namespace ondrel

@@ -1,6 +1,5 @@
 #include "core/health/connectivity/IdleRttStore.h"
 
-#include "core/base/Clock.h"
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
 #include "core/health/netpath/NetKey.h"
@@ -24,10 +23,11 @@ bool usableId(const std::optional<std::string>& id) {
 
 } // namespace
 
-IdleRttStore::IdleRttStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy, Clock clock)
+IdleRttStore::IdleRttStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy,
+                           const Clock& clock)
     : kv_(std::move(kv))
     , privacy_(std::move(privacy))
-    , clock_(clock ? std::move(clock) : Clock([] { return ondrel::Clock::system().wallMs(); })) {}
+    , clock_(clock) {}
 
 std::shared_ptr<IdleRttStore> IdleRttStore::overPreferences(Preferences& preferences) {
     return std::make_shared<IdleRttStore>(
@@ -58,7 +58,7 @@ void IdleRttStore::record(const std::optional<std::string>& netKey, int64_t ms) 
     if (!netKey) return;
     const auto id = privateId(netKey);
     if (!usableId(id) || ms <= 0) return;
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     privacy_->touch(id, now);
     kv_->setString(std::string(PREFIX) + *id, encode(ms, now));
 }
@@ -67,7 +67,7 @@ std::optional<int64_t> IdleRttStore::get(const std::optional<std::string>& netKe
     if (!netKey) return std::nullopt;
     const auto id = privateId(netKey);
     if (!usableId(id)) return std::nullopt;
-    return decode(kv_->getString(std::string(PREFIX) + *id), clock_(), MAX_AGE_MS);
+    return decode(kv_->getString(std::string(PREFIX) + *id), clock_.wallMs(), MAX_AGE_MS);
 }
 
 void IdleRttStore::clear() {

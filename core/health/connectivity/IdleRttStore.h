@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +18,12 @@ class Preferences;
 // identifier, so that the report's second test can tell whether latency rises under load.
 class IdleRttStore {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr std::string_view PREFIX = "idle_rtt.";
     static constexpr int64_t MAX_AGE_MS = 1'209'600'000;
 
-    // `clock` gives epoch milliseconds; the default reads the system's wall clock.
-    IdleRttStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy, Clock clock = {});
+    // Reads the wall time of `clock`, which must outlive the store.
+    IdleRttStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy,
+                 const Clock& clock = Clock::system());
 
     // Over the user's preferences, which must outlive it.
     static std::shared_ptr<IdleRttStore> overPreferences(Preferences& preferences);
@@ -49,7 +48,7 @@ private:
 
     std::shared_ptr<SpeedKv> kv_;
     std::shared_ptr<NetKeyPrivacy> privacy_;
-    Clock clock_;
+    const Clock& clock_;
 };
 
 } // namespace ondrel

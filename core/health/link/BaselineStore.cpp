@@ -7,8 +7,8 @@
 
 namespace ondrel {
 
-BaselineStore::BaselineStore(Clock clock)
-    : clock_(std::move(clock)) {}
+BaselineStore::BaselineStore(const Clock& clock)
+    : clock_(clock) {}
 
 std::shared_ptr<NetworkBaseline> BaselineStore::forNetwork(std::string_view key) {
     std::shared_ptr<NetworkBaseline> baseline;

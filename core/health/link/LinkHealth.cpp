@@ -12,16 +12,16 @@ namespace ondrel {
 
 using C = LinkHealthConst;
 
-LinkHealth::LinkHealth(Clock clock)
-    : clock_(std::move(clock))
-    , playStart_(clock_()) {}
+LinkHealth::LinkHealth(const Clock& clock)
+    : clock_(clock)
+    , playStart_(clock_.wallMs()) {}
 
 void LinkHealth::onStall() {
-    stallTimes_.push_back(clock_());
+    stallTimes_.push_back(clock_.wallMs());
 }
 
 int LinkHealth::stalls10min() {
-    const int64_t from = saturatingSub(clock_(), C::STALL_WINDOW_MS);
+    const int64_t from = saturatingSub(clock_.wallMs(), C::STALL_WINDOW_MS);
     std::erase_if(stallTimes_, [from](int64_t t) { return t < from; });
     return static_cast<int>(stallTimes_.size());
 }
@@ -39,7 +39,7 @@ std::optional<double> LinkHealth::effectiveR(std::optional<int64_t> formatBitrat
 }
 
 void LinkHealth::onPlayStart() {
-    playStart_ = clock_();
+    playStart_ = clock_.wallMs();
     samples_.clear();
     rHist_.clear();
     r_.reset();
@@ -48,7 +48,7 @@ void LinkHealth::onPlayStart() {
 }
 
 std::optional<double> LinkHealth::onSecond(int64_t totalBytes) {
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     if ((samples_.empty() && totalBytes > 0) || (!samples_.empty() && totalBytes > samples_.back().bytes))
         anyBytes_ = true;
     samples_.push_back({now, totalBytes});
@@ -77,7 +77,7 @@ std::optional<double> LinkHealth::onSecond(int64_t totalBytes) {
 }
 
 std::optional<double> LinkHealth::onLoadingChanged(bool loading) {
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     if (loading && !loading_) {
         loading_ = true;
         loadStart_ = now;
@@ -104,7 +104,7 @@ LinkResult LinkHealth::evaluate(std::optional<double> baseline, std::optional<do
                                 std::optional<double> jitterRatio) {
     LinkInputs in;
     in.hasData = anyBytes_;
-    in.sincePlayMs = saturatingSub(clock_(), playStart_);
+    in.sincePlayMs = saturatingSub(clock_.wallMs(), playStart_);
     in.cBar = cBar_;
     in.rNeed = effectiveR(formatBitrateBps);
     in.baseline = baseline;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/link/LinkResult.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,10 +14,8 @@ namespace ondrel {
 // capacity seen in loading phases. One owner on one thread.
 class LinkHealth {
 public:
-    using Clock = std::function<int64_t()>;
-
-    // `clock` gives epoch milliseconds.
-    explicit LinkHealth(Clock clock);
+    // Reads the wall time of `clock`, which must outlive the tracker.
+    explicit LinkHealth(const Clock& clock);
 
     void onStall();
     // Stall moments of the last ten minutes; one exactly ten minutes old still counts.
@@ -51,7 +49,7 @@ private:
         double r = 0;
     };
 
-    Clock clock_;
+    const Clock& clock_;
     std::vector<ByteSample> samples_;
     std::vector<RateSample> rHist_;
     std::vector<int64_t> stallTimes_;

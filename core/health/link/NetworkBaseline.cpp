@@ -21,12 +21,12 @@ int64_t dayNumber(int64_t ms) {
 
 } // namespace
 
-NetworkBaseline::NetworkBaseline(Clock clock)
-    : clock_(std::move(clock)) {}
+NetworkBaseline::NetworkBaseline(const Clock& clock)
+    : clock_(clock) {}
 
 void NetworkBaseline::addCapacity(double mbps) {
     if (!(mbps > 0)) return;
-    const int64_t day = dayNumber(clock_());
+    const int64_t day = dayNumber(clock_.wallMs());
     if (curDay_ >= 0 && day != curDay_) closeDay();
     curDay_ = day;
     curSamples_.push_back(mbps);

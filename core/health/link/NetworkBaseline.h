@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/base/Clock.h"
+
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,16 +14,14 @@ namespace ondrel {
 // No locks; a caller sharing one between threads locks around it.
 class NetworkBaseline {
 public:
-    using Clock = std::function<int64_t()>;
-
     struct DayP90 {
         int64_t day = 0;
         double p = 0;
         friend bool operator==(const DayP90&, const DayP90&) = default;
     };
 
-    // `clock` gives epoch milliseconds.
-    explicit NetworkBaseline(Clock clock);
+    // Days are counted on the wall time of `clock`, which must outlive the baseline.
+    explicit NetworkBaseline(const Clock& clock);
 
     void addCapacity(double mbps);
 
@@ -41,7 +40,7 @@ private:
     void closeDay();
     std::vector<double> allDayP90() const;
 
-    Clock clock_;
+    const Clock& clock_;
     std::optional<double> b_;
     std::vector<DayP90> dayP90_;
     int64_t curDay_ = -1;

@@ -1,6 +1,5 @@
 #include "core/health/recovery/SuspectCopies.h"
 
-#include "core/base/Clock.h"
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
 #include "core/net/UrlCoding.h"
@@ -25,9 +24,10 @@ uint32_t hashOfUnits(std::u16string_view units) {
 
 } // namespace
 
-SuspectCopies::SuspectCopies(std::shared_ptr<KvStore> store, Clock clock, int64_t ttlMs, std::string key)
+SuspectCopies::SuspectCopies(std::shared_ptr<KvStore> store, const Clock& clock, int64_t ttlMs,
+                             std::string key)
     : store_(std::move(store))
-    , clock_(clock ? std::move(clock) : Clock([] { return ondrel::Clock::system().wallMs(); }))
+    , clock_(clock)
     , ttlMs_(ttlMs)
     , key_(std::move(key)) {}
 
@@ -106,7 +106,7 @@ void SuspectCopies::write(Marks& marks, int64_t now) {
 void SuspectCopies::mark(std::string_view scope, std::string_view url, std::optional<int64_t> ttlMs) {
     std::lock_guard guard(lock_);
     Marks& marks = load();
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     marks.insert_or_assign(markKey(scope, url), saturatingAdd(now, ttlMs.value_or(ttlMs_)));
     write(marks, now);
 }
@@ -114,7 +114,7 @@ void SuspectCopies::mark(std::string_view scope, std::string_view url, std::opti
 bool SuspectCopies::isSuspect(std::string_view scope, std::string_view url) {
     std::lock_guard guard(lock_);
     const Marks& marks = load();
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     const auto it = marks.find(markKey(scope, url));
     return it != marks.end() && now < it->second;
 }
@@ -122,7 +122,7 @@ bool SuspectCopies::isSuspect(std::string_view scope, std::string_view url) {
 void SuspectCopies::clear(std::string_view scope, std::string_view url) {
     std::lock_guard guard(lock_);
     Marks& marks = load();
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     const auto it = marks.find(markKey(scope, url));
     if (it == marks.end() || now >= it->second) return;
     marks.erase(it);

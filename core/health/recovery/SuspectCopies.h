@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/base/KvStore.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,16 +24,14 @@ namespace ondrel {
 // ("3:live:1234") stay byte for byte what earlier stored lines hold.
 class SuspectCopies final {
 public:
-    using Clock = std::function<int64_t()>;
-
     // The two sets of the live session beside the main sources' (MainStaticWatch).
     static constexpr std::string_view COPIES_KEY = "k100_suspects";
     static constexpr int64_t COPIES_TTL_MS = 86'400'000;
     static constexpr std::string_view REFUSED_KEY = "refused_sources";
     static constexpr int64_t REFUSED_TTL_MS = 600'000;
 
-    // `clock` gives epoch milliseconds; empty means the system's wall clock.
-    SuspectCopies(std::shared_ptr<KvStore> store, Clock clock, int64_t ttlMs, std::string key);
+    // Reads the wall time of `clock`, which must outlive the set.
+    SuspectCopies(std::shared_ptr<KvStore> store, const Clock& clock, int64_t ttlMs, std::string key);
 
     // A new mark replaces an old one; without a lifetime the set's own applies.
     void mark(std::string_view scope, std::string_view url, std::optional<int64_t> ttlMs = std::nullopt);
@@ -57,7 +55,7 @@ private:
     void write(Marks& marks, int64_t now);
 
     std::shared_ptr<KvStore> store_;
-    Clock clock_;
+    const Clock& clock_;
     int64_t ttlMs_;
     std::string key_;
     std::mutex lock_;

@@ -1,6 +1,5 @@
 #include "core/health/speed/ByteBudget.h"
 
-#include "core/base/Clock.h"
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
 #include "core/text/Utf.h"
@@ -10,9 +9,8 @@
 
 namespace ondrel {
 
-ByteBudget::ByteBudget(Clock clock, Clock wall)
-    : clock_(std::move(clock))
-    , wall_(wall ? std::move(wall) : Clock([] { return ondrel::Clock::system().wallMs(); })) {}
+ByteBudget::ByteBudget(const Clock& clock)
+    : clock_(clock) {}
 
 void ByteBudget::prune(int64_t now) {
     std::erase_if(list_, [now](const E& e) { return saturatingSub(now, e.at) > WINDOW_MS; });
@@ -27,29 +25,29 @@ int64_t ByteBudget::sum() const {
 
 void ByteBudget::add(int64_t bytes) {
     if (bytes < 1) return;
-    const int64_t t = clock_();
-    list_.push_back({t, wall_(), bytes});
+    const int64_t t = clock_.uptimeMs();
+    list_.push_back({t, clock_.wallMs(), bytes});
     prune(t);
     // The test that fills the hour blocks every test for an hour from now.
     if (sum() >= SELF_WINDOW) selfUntil_ = saturatingAdd(t, WINDOW_MS);
 }
 
 bool ByteBudget::allowBackground() {
-    const int64_t now = clock_();
+    const int64_t now = clock_.uptimeMs();
     if (now < selfUntil_) return false;
     prune(now);
     return sum() < NO_BACKGROUND;
 }
 
 bool ByteBudget::allowVerdictOrManual() {
-    const int64_t now = clock_();
+    const int64_t now = clock_.uptimeMs();
     if (now < selfUntil_) return false;
     prune(now);
     return sum() < SELF_WINDOW;
 }
 
 int64_t ByteBudget::used() {
-    prune(clock_());
+    prune(clock_.uptimeMs());
     return sum();
 }
 
@@ -66,7 +64,7 @@ std::string ByteBudget::encode() const {
     }
     out += '|';
     const int64_t blockEnd =
-        selfUntil_ == NONE ? 0 : saturatingAdd(wall_(), saturatingSub(selfUntil_, clock_()));
+        selfUntil_ == NONE ? 0 : saturatingAdd(clock_.wallMs(), saturatingSub(selfUntil_, clock_.uptimeMs()));
     out += std::to_string(blockEnd);
     return out;
 }
@@ -74,8 +72,8 @@ std::string ByteBudget::encode() const {
 void ByteBudget::decode(std::optional<std::string_view> text) {
     reset();
     if (!text || text::trim(*text).empty()) return;
-    const int64_t now = clock_();
-    const int64_t wallNow = wall_();
+    const int64_t now = clock_.uptimeMs();
+    const int64_t wallNow = clock_.wallMs();
     const auto parts = numtext::split(*text, '|');
     for (const std::string_view piece : numtext::split(parts[0], ';')) {
         const auto fields = numtext::split(piece, ',');

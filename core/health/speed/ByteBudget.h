@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/base/Clock.h"
+
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -15,8 +16,6 @@ namespace ondrel {
 // an hour. Not locked: each owner uses its own instance.
 class ByteBudget {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr int64_t WINDOW_MS = 3'600'000;
     static constexpr int64_t NO_BACKGROUND = 300'000'000;
     static constexpr int64_t SELF_WINDOW = 600'000'000;
@@ -24,14 +23,15 @@ public:
     // Where the live session keeps encode()'s text.
     static constexpr std::string_view PREFERENCE_KEY = "st_budget";
 
-    // clock: monotonic ms; wall: epoch ms (the system's by default).
-    explicit ByteBudget(Clock clock, Clock wall = {});
+    // Windows run on the uptime, entries and the block end are stored as wall times. The
+    // clock must outlive the budget.
+    explicit ByteBudget(const Clock& clock);
 
     void add(int64_t bytes);
     bool allowBackground();
     bool allowVerdictOrManual();
     int64_t used();
-    bool selfWindowActive() const { return clock_() < selfUntil_; }
+    bool selfWindowActive() const { return clock_.uptimeMs() < selfUntil_; }
     void reset();
 
     // The "st_budget" text: "<wallAt>,<bytes>;...|<block end, epoch ms, or 0>".
@@ -49,8 +49,7 @@ private:
     void prune(int64_t now);
     int64_t sum() const;
 
-    Clock clock_;
-    Clock wall_;
+    const Clock& clock_;
     std::deque<E> list_;
     int64_t selfUntil_ = NONE;
 };

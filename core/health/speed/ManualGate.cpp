@@ -17,9 +17,9 @@ std::string_view name(Block block) {
 }
 
 std::optional<Block> check(std::optional<std::string_view> budgetText, bool metered, bool meteredAllowed,
-                           const std::function<int64_t()>& clock, const std::function<int64_t()>& wall) {
+                           const Clock& clock) {
     if (metered && !meteredAllowed) return Block::METERED_OFF;
-    ByteBudget budget(clock, wall);
+    ByteBudget budget(clock);
     budget.decode(budgetText);
     if (!budget.allowVerdictOrManual()) return Block::BUDGET;
     return std::nullopt;
@@ -28,10 +28,8 @@ std::optional<Block> check(std::optional<std::string_view> budgetText, bool mete
 std::optional<Block> check(const Preferences& ud, bool metered) {
     const bool meteredAllowed = ud.contains(METERED_TEST_KEY) && ud.flag(METERED_TEST_KEY);
     const auto text = ud.text(ByteBudget::PREFERENCE_KEY);
-    const Clock& system = Clock::system();
-    return check(
-        text ? std::optional<std::string_view>(*text) : std::nullopt, metered, meteredAllowed,
-        [&system] { return system.uptimeMs(); }, [&system] { return system.wallMs(); });
+    return check(text ? std::optional<std::string_view>(*text) : std::nullopt, metered, meteredAllowed,
+                 Clock::system());
 }
 
 } // namespace ondrel::ManualGate

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace ondrel {
 
+class Clock;
 class Preferences;
 
 // Whether the user's own speed test may run: not on a metered network unless allowed, and not
@@ -20,10 +20,10 @@ inline constexpr std::string_view METERED_TEST_KEY = "st_metered_test";
 
 std::string_view name(Block block);
 
-// clock: monotonic ms; wall: epoch ms. A metered refusal goes before the budget.
+// The budget on the uptime and wall time of `clock`. A metered refusal goes before the budget.
 std::optional<Block> check(std::optional<std::string_view> budgetText, bool metered, bool meteredAllowed,
-                           const std::function<int64_t()>& clock, const std::function<int64_t()>& wall);
-// Over the stored budget and the metered-test switch (off unless stored), on the real clocks.
+                           const Clock& clock);
+// Over the stored budget and the metered-test switch (off unless stored), on the system clock.
 std::optional<Block> check(const Preferences& ud, bool metered);
 
 } // namespace ManualGate

@@ -43,7 +43,7 @@ ManualSpeedTest::Outcome ManualSpeedTest::run(SpeedProbe::Handle& handle, SpeedR
         const std::string url =
             reach.url.value_or(SpeedProbe::url(SpeedTestEndpoint::read(ud), SpeedProbe::URL_CHUNK));
         r = SpeedProbe::runCancellable(*client, handle, url, TIME_LIMIT_MS, onLive, backoff,
-                                       reach.probeClock);
+                                       reach.probeClock ? *reach.probeClock : Clock::system());
     }
 
     const bool ok = isValidMeasurement(r);

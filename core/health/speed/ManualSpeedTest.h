@@ -34,11 +34,11 @@ struct ManualSpeedTest {
 
     // What the run reaches besides its arguments; each absent one is the process-wide default.
     struct Reach {
-        ChunkClient* client = nullptr;   // the shared probe session
-        std::optional<std::string> url;  // the configured service's download address
-        NetPathWatch* watch = nullptr;   // the shared path watcher
-        SpeedBackoff* backoff = nullptr; // the shared back-off over `ud`
-        SpeedProbe::Clock probeClock;    // the runs' steady clock
+        ChunkClient* client = nullptr;     // the shared probe session
+        std::optional<std::string> url;    // the configured service's download address
+        NetPathWatch* watch = nullptr;     // the shared path watcher
+        SpeedBackoff* backoff = nullptr;   // the shared back-off over `ud`
+        const Clock* probeClock = nullptr; // the runs' clock
     };
 
     // Blocks the calling thread for the whole test; never call it on the main thread.

@@ -52,17 +52,13 @@ void record(int64_t bytes, std::optional<bool> normal, Preferences& ud) {
         // The read-modify-write of the stored budget is serialised with every other manual test.
         std::lock_guard guard(lock());
         const auto text = ud.text(BUDGET_KEY);
-        const Clock& system = Clock::system();
         ud.set(BUDGET_KEY,
-               appendBytes(
-                   text ? std::optional<std::string_view>(*text) : std::nullopt, n,
-                   [&system] { return system.uptimeMs(); }, [&system] { return system.wallMs(); }));
+               appendBytes(text ? std::optional<std::string_view>(*text) : std::nullopt, n, Clock::system()));
     });
 }
 
-std::string appendBytes(std::optional<std::string_view> text, int64_t bytes,
-                        const std::function<int64_t()>& clock, const std::function<int64_t()>& wall) {
-    ByteBudget budget(clock, wall);
+std::string appendBytes(std::optional<std::string_view> text, int64_t bytes, const Clock& clock) {
+    ByteBudget budget(clock);
     budget.decode(text);
     budget.add(bytes);
     return budget.encode();

@@ -9,6 +9,7 @@
 
 namespace ondrel {
 
+class Clock;
 class Preferences;
 
 // Where the bytes and the judgement of a manual speed test go: to the running live session
@@ -34,9 +35,8 @@ void detach(const std::shared_ptr<Sink>& sink);
 void deliver(int64_t bytes, std::optional<bool> normal, const std::function<void(int64_t)>& persist);
 // deliver() with the bytes added to "st_budget" when no receiver is attached.
 void record(int64_t bytes, std::optional<bool> normal, Preferences& ud);
-// The budget text with the bytes added; clock: monotonic ms, wall: epoch ms.
-std::string appendBytes(std::optional<std::string_view> text, int64_t bytes,
-                        const std::function<int64_t()>& clock, const std::function<int64_t()>& wall);
+// The budget text with the bytes added, on the uptime and wall time of `clock`.
+std::string appendBytes(std::optional<std::string_view> text, int64_t bytes, const Clock& clock);
 
 } // namespace ManualTestResults
 

@@ -1,6 +1,5 @@
 #include "core/health/speed/SpeedBackoff.h"
 
-#include "core/base/Clock.h"
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
 #include "core/net/HttpDate.h"
@@ -35,14 +34,14 @@ void SpeedBackoff::MemoryStore::putLong(std::string_view key, int64_t value) {
     values_.insert_or_assign(std::string(key), value);
 }
 
-SpeedBackoff::SpeedBackoff(std::shared_ptr<Store> store, Clock clock)
+SpeedBackoff::SpeedBackoff(std::shared_ptr<Store> store, const Clock& clock)
     : store_(std::move(store))
-    , clock_(clock ? std::move(clock) : Clock([] { return ondrel::Clock::system().wallMs(); })) {}
+    , clock_(clock) {}
 
 bool SpeedBackoff::blocked() {
     const int64_t until = store_->getLong(BLOCKED_UNTIL_KEY);
     if (until == 0) return false;
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     const int64_t d = saturatingSub(until, now);
     if (d <= MAX_WINDOW_MS) return d > 0;
     // Further ahead than any block can be, e.g. after the clock was set back: cut it to 6 h.
@@ -53,7 +52,7 @@ bool SpeedBackoff::blocked() {
 int64_t SpeedBackoff::remainingMs() {
     const int64_t until = store_->getLong(BLOCKED_UNTIL_KEY);
     if (until == 0) return 0;
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     const int64_t d = saturatingSub(until, now);
     if (d <= MAX_WINDOW_MS) return std::max<int64_t>(d, 0);
     store_->putLong(BLOCKED_UNTIL_KEY, saturatingAdd(now, MAX_WINDOW_MS));
@@ -65,7 +64,7 @@ int64_t SpeedBackoff::blockedForMs() {
 }
 
 void SpeedBackoff::onRateLimited(std::optional<std::string_view> retryAfter) {
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     const auto asked = parseRetryAfterMs(retryAfter, now);
     const int64_t w = !asked ? DEFAULT_429_MS : std::clamp(*asked, MIN_WINDOW_MS, MAX_WINDOW_MS);
     remainingMs(); // repairs a stored end too far ahead before it is compared
@@ -74,13 +73,13 @@ void SpeedBackoff::onRateLimited(std::optional<std::string_view> retryAfter) {
 }
 
 void SpeedBackoff::onTestStarted() {
-    store_->putLong(LAST_TEST_KEY, clock_());
+    store_->putLong(LAST_TEST_KEY, clock_.wallMs());
 }
 
 bool SpeedBackoff::backgroundAllowed() {
     if (blocked()) return false;
     const int64_t last = store_->getLong(LAST_TEST_KEY);
-    return last == 0 || saturatingSub(clock_(), last) >= BG_MIN_GAP_MS;
+    return last == 0 || saturatingSub(clock_.wallMs(), last) >= BG_MIN_GAP_MS;
 }
 
 std::optional<int64_t> SpeedBackoff::parseRetryAfterMs(std::optional<std::string_view> header,

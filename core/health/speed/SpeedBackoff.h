@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/base/Clock.h"
+
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,8 +20,6 @@ class Preferences;
 // the store is.
 class SpeedBackoff {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr std::string_view BLOCKED_UNTIL_KEY = "speed_blocked_until";
     static constexpr std::string_view LAST_TEST_KEY = "speed_last_test";
     static constexpr int64_t BG_MIN_GAP_MS = 3'600'000;
@@ -58,8 +57,8 @@ public:
         std::map<std::string, int64_t, std::less<>> values_;
     };
 
-    // clock: epoch ms (the system's wall clock by default).
-    explicit SpeedBackoff(std::shared_ptr<Store> store, Clock clock = {});
+    // Reads the wall time of `clock`, which must outlive the back-off.
+    explicit SpeedBackoff(std::shared_ptr<Store> store, const Clock& clock = Clock::system());
 
     bool blocked();
     int64_t blockedForMs();
@@ -74,7 +73,7 @@ private:
     int64_t remainingMs();
 
     std::shared_ptr<Store> store_;
-    Clock clock_;
+    const Clock& clock_;
 };
 
 } // namespace ondrel

@@ -3,8 +3,6 @@
 #include "core/health/speed/SpeedBackoff.h"
 #include "core/health/speed/SpeedTestEndpoint.h"
 
-#include <chrono>
-
 namespace ondrel {
 
 SpeedProbe::Result::Result(float mbps, bool complete, int64_t bytes, bool unstable, bool slowRamp,
@@ -75,11 +73,6 @@ std::shared_ptr<SpeedBackoff> SpeedProbe::sharedBackoff(Preferences& preferences
 std::shared_ptr<SpeedBackoff> SpeedProbe::sharedBackoff() {
     std::lock_guard guard(backoffLock());
     return backoffSlot();
-}
-
-int64_t SpeedProbe::steadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace ondrel

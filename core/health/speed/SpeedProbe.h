@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/http/ChunkReader.h"
 #include "core/health/speed/ChainDecision.h"
 #include "core/health/speed/SpeedProbeSampler.h"
@@ -32,8 +33,6 @@ struct Connectivity {
 // the service's back-off forbids testing.
 struct SpeedProbe {
     using Sampler = SpeedProbeSampler;
-    // Monotonic milliseconds.
-    using Clock = std::function<int64_t()>;
     using LiveCallback = std::function<void(double mbps)>;
 
     // Paths and queries on the speed-test service; its address is a setting.
@@ -99,23 +98,25 @@ struct SpeedProbe {
         std::function<void()> call_;
     };
 
+    // The runs time their transfers on the monotonic time of `clock`.
     // The stall-time test: every sample goes to the verdict engine, which may end it early.
     // streamBytes: the player's cumulative received bytes of the playing stream.
     static Result runVerdict(ChunkClient& client, Handle& handle, VerdictEngine& engine,
                              const std::function<int64_t()>& streamBytes, const std::string& url,
                              int64_t maxBytes, int64_t maxMs, const LiveCallback& onLive,
-                             SpeedBackoff* backoff, const Clock& clock = {});
+                             SpeedBackoff* backoff, const Clock& clock = Clock::system());
     // runVerdict with the limits of the handle's decision (none: no byte cap and 10,000 ms).
     static Result runForDecision(ChunkClient& client, Handle& handle, VerdictEngine& engine,
                                  const std::function<int64_t()>& streamBytes, const std::string& url,
-                                 const LiveCallback& onLive, SpeedBackoff* backoff, const Clock& clock = {});
+                                 const LiveCallback& onLive, SpeedBackoff* backoff,
+                                 const Clock& clock = Clock::system());
     // The stand-alone test, judged by its own sampler.
     static Result runCancellable(ChunkClient& client, Handle& handle, const std::string& url, int64_t hardMs,
                                  const LiveCallback& onLive = {}, SpeedBackoff* backoff = nullptr,
-                                 const Clock& clock = {});
+                                 const Clock& clock = Clock::system());
     // A small check of its own: any head counts as online.
     static Connectivity connectivityCheck(ChunkClient& client, Handle& handle, const std::string& url,
-                                          int64_t timeoutMs, const Clock& clock = {});
+                                          int64_t timeoutMs, const Clock& clock = Clock::system());
 
     // "<service address><path>"; empty when the service is not configured (the runs then
     // answer "not configured" and send nothing).
@@ -125,9 +126,6 @@ struct SpeedProbe {
     // the given preference store (which must live as long as the process); none before.
     static std::shared_ptr<SpeedBackoff> sharedBackoff(Preferences& preferences);
     static std::shared_ptr<SpeedBackoff> sharedBackoff();
-
-    // The steady clock of the runs.
-    static int64_t steadyMs();
 };
 
 } // namespace ondrel

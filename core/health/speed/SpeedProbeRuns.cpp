@@ -48,17 +48,17 @@ private:
 class Requests {
 public:
     Requests(ChunkClient& client, SpeedProbe::Handle& handle, const std::string& url, SpeedBackoff* backoff,
-             const SpeedProbe::Clock& now)
+             const Clock& clock)
         : client_(client)
         , handle_(handle)
         , url_(url)
         , backoff_(backoff)
-        , now_(now) {}
+        , clock_(clock) {}
 
     // Opens the next request and waits for its head; none when the test has to end.
     std::shared_ptr<ChunkReader> open(int64_t deadline) {
         if (!net::isHttpUrl(url_)) return nullptr;
-        const int64_t remaining = std::max<int64_t>(deadline - now_(), 0);
+        const int64_t remaining = std::max<int64_t>(deadline - clock_.monotonicMs(), 0);
         auto reader = client_.open(url_, remaining < 2 ? 1 : remaining);
         if (handle_.replaceAction([weak = std::weak_ptr<ChunkReader>(reader)] {
                 if (const auto r = weak.lock()) r->cancel();
@@ -97,7 +97,7 @@ private:
     SpeedProbe::Handle& handle_;
     const std::string& url_;
     SpeedBackoff* backoff_;
-    const SpeedProbe::Clock& now_;
+    const Clock& clock_;
     int64_t count_ = 0;
     bool statusFailed_ = false;
 };
@@ -115,10 +115,6 @@ bool refused(SpeedProbe::Handle& handle, const std::string& url, SpeedBackoff* b
     return false;
 }
 
-SpeedProbe::Clock orSteady(const SpeedProbe::Clock& clock) {
-    return clock ? clock : SpeedProbe::Clock(&SpeedProbe::steadyMs);
-}
-
 } // namespace
 
 SpeedProbe::Result SpeedProbe::runVerdict(ChunkClient& client, Handle& handle, VerdictEngine& engine,
@@ -126,12 +122,12 @@ SpeedProbe::Result SpeedProbe::runVerdict(ChunkClient& client, Handle& handle, V
                                           int64_t maxBytes, int64_t maxMs, const LiveCallback& onLive,
                                           SpeedBackoff* backoff, const Clock& clock) {
     if (refused(handle, url, backoff)) return {};
-    const Clock now = orSteady(clock);
+    const auto now = [&clock] { return clock.monotonicMs(); };
     PlayerByteCount stream(streamBytes);
     const int64_t deadline = now() + std::min(maxMs, HARD_MS) + VERDICT_GRACE_MS;
     const int64_t limit = std::min(maxBytes, MAX_TEST_BYTES);
 
-    Requests requests(client, handle, url, backoff, now);
+    Requests requests(client, handle, url, backoff, clock);
     struct StreamPoint {
         int64_t t;
         int64_t bytes;
@@ -230,12 +226,12 @@ SpeedProbe::Result SpeedProbe::runCancellable(ChunkClient& client, Handle& handl
                                               int64_t hardMs, const LiveCallback& onLive,
                                               SpeedBackoff* backoff, const Clock& clock) {
     if (refused(handle, url, backoff)) return {};
-    const Clock now = orSteady(clock);
+    const auto now = [&clock] { return clock.monotonicMs(); };
     Sampler sampler;
     const int64_t deadline = now() + hardMs + STANDALONE_GRACE_MS;
     const int64_t limit = MAX_TEST_BYTES;
 
-    Requests requests(client, handle, url, backoff, now);
+    Requests requests(client, handle, url, backoff, clock);
     LiveFigure live;
     std::optional<int64_t> t0;
     int64_t total = 0;
@@ -313,7 +309,7 @@ Connectivity SpeedProbe::connectivityCheck(ChunkClient& client, Handle& handle, 
         handle.error = std::string(NOT_CONFIGURED);
         return {false, 0};
     }
-    const Clock now = orSteady(clock);
+    const auto now = [&clock] { return clock.monotonicMs(); };
     const int64_t start = now();
     if (!net::isHttpUrl(url)) return {false, 0};
     const auto reader = client.open(url, timeoutMs);

@@ -66,27 +66,27 @@ std::optional<std::string> percentDecodedStrict(std::string_view text) {
 } // namespace
 
 SpeedRefStore::SpeedRefStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy,
-                             WallClock wall, CurrentKey currentKey)
+                             const Clock& clock, CurrentKey currentKey)
     : kv_(std::move(kv))
     , privacy_(std::move(privacy))
-    , wall_(wall ? std::move(wall) : WallClock([] { return Clock::system().wallMs(); }))
+    , clock_(clock)
     , currentKey_(currentKey ? std::move(currentKey) : CurrentKey([] { return std::nullopt; }))
-    , ref_(wall_) {}
+    , ref_(clock) {}
 
 std::shared_ptr<SpeedRefStore> SpeedRefStore::overPreferences(Preferences& preferences) {
     return std::make_shared<SpeedRefStore>(
         std::make_shared<SpeedDefaultsKv>(preferences),
-        std::make_shared<NetKeyPrivacy>(std::make_shared<SpeedDefaultsKv>(preferences)),
-        [] { return Clock::system().wallMs(); }, [] { return NetPathWatch::shared().key(); });
+        std::make_shared<NetKeyPrivacy>(std::make_shared<SpeedDefaultsKv>(preferences)), Clock::system(),
+        [] { return NetPathWatch::shared().key(); });
 }
 
 std::shared_ptr<SpeedRefStore> SpeedRefStore::shared() {
     std::lock_guard guard(sharedLock);
     if (!sharedSlot()) {
         auto memory = std::make_shared<SpeedMemoryKv>();
-        sharedSlot() = std::make_shared<SpeedRefStore>(
-            memory, std::make_shared<NetKeyPrivacy>(memory), [] { return Clock::system().wallMs(); },
-            [] { return NetPathWatch::shared().key(); });
+        sharedSlot() =
+            std::make_shared<SpeedRefStore>(memory, std::make_shared<NetKeyPrivacy>(memory), Clock::system(),
+                                            [] { return NetPathWatch::shared().key(); });
     }
     return sharedSlot();
 }
@@ -106,7 +106,7 @@ void SpeedRefStore::load() {
     loaded_ = true;
     ref_.decode(kv_->getString(KEY));
     lastByNet_ = decodeLast(kv_->getString(LAST_KEY));
-    const std::set<std::string> stale = privacy_->takeStale(wall_());
+    const std::set<std::string> stale = privacy_->takeStale(clock_.wallMs());
     if (stale.empty()) return;
     ref_.decode(ref_.encode([&](const std::string& key) { return !stale.contains(key); }));
     std::erase_if(lastByNet_, [&](const auto& entry) { return stale.contains(entry.first); });
@@ -146,7 +146,7 @@ bool SpeedRefStore::record(const std::optional<std::string>& key, double mbps, b
     // After the hashing, never inside it: the watcher's lock comes last.
     const auto current = currentKey_();
     const bool sameNetwork = current && *current == *key;
-    privacy_->touch(h, wall_());
+    privacy_->touch(h, clock_.wallMs());
     if (lowerBound) return false;
     if (!positiveFigure(mbps) || !complete || !sameNetwork || duringStall) return false;
     if (!ref_.record(*h, mbps, true, false, false)) return false;
@@ -167,7 +167,7 @@ SpeedReference::Level SpeedRefStore::classify(const std::optional<std::string>& 
     load();
     const auto h = privateKey(key);
     if (!h) return SpeedReference::Level::UNKNOWN;
-    const auto r = ref_.reference(*h, wall_());
+    const auto r = ref_.reference(*h, clock_.wallMs());
     if (!r) return SpeedReference::Level::UNKNOWN;
     // A figure that is not a number fails the comparison and counts as low.
     return mbps >= 0.6 * *r ? SpeedReference::Level::NORMAL : SpeedReference::Level::LOW;

@@ -27,7 +27,6 @@ class Preferences;
 // (currentKey); nothing takes them the other way round.
 class SpeedRefStore {
 public:
-    using WallClock = std::function<int64_t()>;
     using CurrentKey = std::function<std::optional<std::string>()>;
     using Last = std::vector<std::pair<std::string, double>>; // hashed key, Mbit/s; oldest first
 
@@ -39,7 +38,8 @@ public:
     static constexpr std::string_view REPORT_HISTORY_KEY = "st_report_hist";
     static constexpr std::string_view IDLE_RTT_PREFIX = "idle_rtt.";
 
-    SpeedRefStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy, WallClock wall,
+    // Reads the wall time of `clock`, which must outlive the store.
+    SpeedRefStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy, const Clock& clock,
                   CurrentKey currentKey);
     SpeedRefStore(const SpeedRefStore&) = delete;
     SpeedRefStore& operator=(const SpeedRefStore&) = delete;
@@ -87,7 +87,7 @@ private:
 
     std::shared_ptr<SpeedKv> kv_;
     std::shared_ptr<NetKeyPrivacy> privacy_;
-    WallClock wall_;
+    const Clock& clock_;
     CurrentKey currentKey_;
     SpeedReference ref_;
     Last lastByNet_;

@@ -28,8 +28,8 @@ std::optional<SpeedReference::Level> SpeedReference::levelFromName(std::string_v
     return std::nullopt;
 }
 
-SpeedReference::SpeedReference(WallClock clock)
-    : clock_(std::move(clock)) {}
+SpeedReference::SpeedReference(const Clock& clock)
+    : clock_(clock) {}
 
 void SpeedReference::moveToEnd(const std::string& key) {
     std::erase(order_, key);
@@ -51,7 +51,7 @@ void SpeedReference::put(const std::string& key, std::vector<Sample> samples) {
 
 bool SpeedReference::record(const std::string& key, double mbps, bool complete, bool duringStall,
                             bool networkChanged, std::optional<int64_t> atMs) {
-    const int64_t at = atMs ? *atMs : clock_();
+    const int64_t at = atMs ? *atMs : clock_.wallMs();
     if (networkChanged || !complete || duringStall || !std::isfinite(mbps) || !(mbps > 0)) return false;
     std::vector<Sample> samples;
     if (const auto* stored = get(key)) samples = *stored;
@@ -109,7 +109,7 @@ std::optional<double> SpeedReference::quantile(std::vector<Sample> samples, int6
 }
 
 std::optional<double> SpeedReference::reference(const std::string& key, std::optional<int64_t> atMs) {
-    const int64_t at = atMs ? *atMs : clock_();
+    const int64_t at = atMs ? *atMs : clock_.wallMs();
     const auto w = window(key, at);
     if (!w) return std::nullopt;
     const double m = *quantile(*w, at, 0.5);
@@ -124,7 +124,7 @@ std::optional<double> SpeedReference::reference(const std::string& key, std::opt
 
 std::optional<SpeedReference::Stats> SpeedReference::stats(const std::string& key,
                                                            std::optional<int64_t> atMs) {
-    const int64_t at = atMs ? *atMs : clock_();
+    const int64_t at = atMs ? *atMs : clock_.wallMs();
     const auto w = window(key, at);
     if (!w) return std::nullopt;
     Stats s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,7 +17,6 @@ namespace ondrel {
 // counts. Not locked: its owner serialises access.
 class SpeedReference {
 public:
-    using WallClock = std::function<int64_t()>;
     using KeyFilter = std::function<bool(const std::string&)>;
 
     static constexpr int MIN_SAMPLES = 5;
@@ -43,7 +44,8 @@ public:
     static std::string_view name(Level level);
     static std::optional<Level> levelFromName(std::string_view name);
 
-    explicit SpeedReference(WallClock clock);
+    // Reads the wall time of `clock`, which must outlive the history.
+    explicit SpeedReference(const Clock& clock);
 
     bool record(const std::string& key, double mbps, bool complete, bool duringStall, bool networkChanged,
                 std::optional<int64_t> atMs = std::nullopt);
@@ -73,7 +75,7 @@ private:
     static std::optional<double> quantile(std::vector<Sample> samples, int64_t at, double q);
     void moveToEnd(const std::string& key);
 
-    WallClock clock_;
+    const Clock& clock_;
     std::vector<std::string> order_;
     std::map<std::string, std::vector<Sample>, std::less<>> nets_;
 };

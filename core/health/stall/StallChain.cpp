@@ -29,12 +29,12 @@ ChainDecision checkOrProof(const ChainCtx& ctx, const std::string& rule, int64_t
 
 } // namespace
 
-StallChain::StallChain(Clock clock)
-    : clock(std::move(clock))
-    , witnesses(this->clock)
-    , episode(this->clock)
-    , log(this->clock, &witnesses, [this] { return episode.active(); })
-    , budget(this->clock) {
+StallChain::StallChain(const Clock& clock)
+    : clock(clock)
+    , witnesses(clock)
+    , episode(clock)
+    , log(clock, &witnesses, [this] { return episode.active(); })
+    , budget(clock) {
     // The episode lives inside the chain, so the callback cannot outlive it.
     episode.onClosed = [this] {
         log.release();
@@ -141,7 +141,7 @@ bool StallChain::o3Exception(const ChainCtx& ctx) const {
 }
 
 bool StallChain::freshWitness(const Witness& witness, const std::optional<int64_t>& channelId) const {
-    const int64_t age = saturatingSub(clock(), witness.atEnd);
+    const int64_t age = saturatingSub(clock.uptimeMs(), witness.atEnd);
     return channelId && witness.channelId != *channelId && age >= 0 && age <= WITNESS_FRESH_MS;
 }
 
@@ -154,7 +154,7 @@ bool StallChain::lineNormal(const ChainCtx& ctx) const {
 
 bool StallChain::sourceSideWitness(const ChainCtx& ctx) const {
     if (!ctx.witness || !ctx.witness->host || !ctx.host || *ctx.witness->host != *ctx.host) return false;
-    const int64_t age = saturatingSub(clock(), ctx.witness->atEnd);
+    const int64_t age = saturatingSub(clock.uptimeMs(), ctx.witness->atEnd);
     return (!ctx.channelId || ctx.witness->channelId != *ctx.channelId) && age >= 0 &&
            age <= WITNESS_FRESH_MS;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/speed/ByteBudget.h"
 #include "core/health/speed/ChainDecision.h"
 #include "core/health/stall/ChainCtx.h"
@@ -19,8 +20,6 @@ namespace ondrel {
 // measure), and owns the memory the rules read. Main thread only, no locks.
 class StallChain {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr int64_t METERED_MAX_BYTES = 40'000'000;
     static constexpr int64_t METERED_MAX_MS = 5000;
     static constexpr int METERED_PER_DAY = 2;
@@ -33,8 +32,9 @@ public:
     static constexpr double LINE_HEADROOM = 1.3;
     static constexpr double SOURCE_SHARE = 0.9;
 
-    // clock: monotonic ms, shared with the witnesses, episode, log and budget.
-    explicit StallChain(Clock clock);
+    // The uptime of `clock` runs the rules, the witnesses, episode, log and budget; the
+    // budget also stamps its entries with the wall time. The clock must outlive the chain.
+    explicit StallChain(const Clock& clock);
     StallChain(const StallChain&) = delete;
     StallChain& operator=(const StallChain&) = delete;
 
@@ -50,7 +50,7 @@ public:
     bool exceptionArmed() const { return exceptionArmed_; }
 
     // Declared in this order: the log reads the witnesses and the episode.
-    Clock clock;
+    const Clock& clock;
     WitnessBook witnesses;
     StallEpisode episode;
     StallLog log;

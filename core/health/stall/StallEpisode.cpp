@@ -10,8 +10,8 @@
 
 namespace ondrel {
 
-StallEpisode::StallEpisode(Clock clock)
-    : clock_(std::move(clock)) {}
+StallEpisode::StallEpisode(const Clock& clock)
+    : clock_(clock) {}
 
 void StallEpisode::open(int64_t stall, bool force) {
     if (active_) return;
@@ -30,7 +30,7 @@ void StallEpisode::confirmStart(int64_t stall, bool force) {
     if (!provisionalStart_ || !active_) return;
     provisionalStart_ = false;
     const bool confirmed = force || (stall == provisionalStall_ &&
-                                     saturatingSub(clock_(), provisionalAt_) <= PROVISIONAL_MAX_MS);
+                                     saturatingSub(clock_.uptimeMs(), provisionalAt_) <= PROVISIONAL_MAX_MS);
     if (!confirmed) return;
     ++starts_;
     lastStartAt_ = provisionalAt_;
@@ -57,15 +57,15 @@ void StallEpisode::close() {
 }
 
 bool StallEpisode::verdictFresh() const {
-    return active_ && verdictAt_ >= 0 && saturatingSub(clock_(), verdictAt_) <= VERDICT_AGE_MS;
+    return active_ && verdictAt_ >= 0 && saturatingSub(clock_.uptimeMs(), verdictAt_) <= VERDICT_AGE_MS;
 }
 
 int64_t StallEpisode::verdictAgeMs() const {
-    return verdictAt_ < 0 ? -1 : saturatingSub(clock_(), verdictAt_);
+    return verdictAt_ < 0 ? -1 : saturatingSub(clock_.uptimeMs(), verdictAt_);
 }
 
 bool StallEpisode::canStartVerdict(bool allowFresh) {
-    const int64_t now = clock_();
+    const int64_t now = clock_.uptimeMs();
     if (!active_) {
         // Without an episode only the pace of test starts is limited.
         return lastProvisionalAt_ == NO_STALL || saturatingSub(now, lastProvisionalAt_) >= PROVISIONAL_GAP_MS;
@@ -81,7 +81,7 @@ bool StallEpisode::canStartVerdict(bool allowFresh) {
 }
 
 void StallEpisode::onVerdictStarted(int64_t stall) {
-    const int64_t t = clock_();
+    const int64_t t = clock_.uptimeMs();
     provisionalStart_ = true;
     provisionalAt_ = t;
     provisionalStall_ = stall;
@@ -96,7 +96,7 @@ void StallEpisode::confirmCarried() {
 }
 
 void StallEpisode::onVerdict(bool normal, double mbps) {
-    verdictAt_ = clock_();
+    verdictAt_ = clock_.uptimeMs();
     verdictNormal_ = normal;
     verdictMbps_ = mbps;
     starts_ = 0;
@@ -104,7 +104,7 @@ void StallEpisode::onVerdict(bool normal, double mbps) {
 }
 
 void StallEpisode::onUnmeasured() {
-    refundAt_ = saturatingAdd(clock_(), UNMEASURED_REFUND_MS);
+    refundAt_ = saturatingAdd(clock_.uptimeMs(), UNMEASURED_REFUND_MS);
 }
 
 bool StallEpisode::takeException() {
@@ -120,11 +120,11 @@ void StallEpisode::onHealthy(int64_t ms) {
 }
 
 void StallEpisode::onBackgrounded() {
-    if (active_ && backgroundAt_ < 0) backgroundAt_ = clock_();
+    if (active_ && backgroundAt_ < 0) backgroundAt_ = clock_.uptimeMs();
 }
 
 void StallEpisode::onForegrounded() {
-    if (backgroundAt_ >= 0 && saturatingSub(clock_(), backgroundAt_) >= BACKGROUND_END_MS) close();
+    if (backgroundAt_ >= 0 && saturatingSub(clock_.uptimeMs(), backgroundAt_) >= BACKGROUND_END_MS) close();
     backgroundAt_ = -1;
 }
 
@@ -132,7 +132,7 @@ std::string StallEpisode::encode(int64_t wallNow, NetKeyPrivacy& privacy) const 
     if (!active_ || !netKey) return "0";
     const auto storedKey = privacy.hashed(netKey);
     if (!storedKey) return "0";
-    const int64_t now = clock_();
+    const int64_t now = clock_.uptimeMs();
     const auto wallOf = [&](int64_t at) { return at < 0 ? int64_t{-1} : wallNow - (now - at); };
     const std::string fields[] = {std::string(TEXT_VERSION),
                                   std::to_string(wallOf(verdictAt_)),
@@ -169,7 +169,7 @@ void StallEpisode::decode(std::optional<std::string_view> text, int64_t wallNow,
     const int64_t reference = *backgroundWall >= 0 ? *backgroundWall : *savedWall;
     if (saturatingSub(wallNow, reference) >= BACKGROUND_END_MS) return; // too old to continue
 
-    const int64_t now = clock_();
+    const int64_t now = clock_.uptimeMs();
     active_ = true;
     netKey = *currentKey;
     healthyMs_ = std::clamp<int64_t>(numtext::readInteger(f[6]).value_or(0), 0, END_HEALTHY_MS - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,8 +19,6 @@ class NetKeyPrivacy;
 // playback or on a network change.
 class StallEpisode {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr int64_t END_HEALTHY_MS = 600'000;
     static constexpr int64_t BACKGROUND_END_MS = 600'000;
     static constexpr int64_t VERDICT_AGE_MS = 1'800'000;
@@ -32,7 +32,8 @@ public:
     // Where the live session keeps encode()'s text.
     static constexpr std::string_view PREFERENCE_KEY = "st_episode";
 
-    explicit StallEpisode(Clock clock);
+    // Reads the uptime; the clock must outlive the episode.
+    explicit StallEpisode(const Clock& clock);
 
     void open(int64_t stall, bool force);
     void confirmStart(int64_t stall, bool force);
@@ -72,7 +73,7 @@ public:
     bool provisionalStart() const { return provisionalStart_; }
 
 private:
-    Clock clock_;
+    const Clock& clock_;
     bool active_ = false;
     bool provisionalStart_ = false;
     int64_t provisionalAt_ = NO_STALL;

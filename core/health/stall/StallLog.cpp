@@ -8,8 +8,8 @@
 
 namespace ondrel {
 
-StallLog::StallLog(Clock clock, const WitnessBook* witnesses, std::function<bool()> episodeActive)
-    : clock_(std::move(clock))
+StallLog::StallLog(const Clock& clock, const WitnessBook* witnesses, std::function<bool()> episodeActive)
+    : clock_(clock)
     , witnesses_(witnesses)
     , episodeActive_(std::move(episodeActive)) {}
 
@@ -25,7 +25,7 @@ void StallLog::closeOpenStall(StallCluster& c, int64_t at) {
 void StallLog::onStall(int64_t channelId, std::optional<std::string> host, StallTrace trace, bool ownCaused,
                        bool warmup, std::optional<int64_t> atMs, bool sEvent,
                        std::optional<std::string> copyId, int64_t durationMs, int64_t stallStartMs) {
-    const int64_t now = atMs ? *atMs : clock_();
+    const int64_t now = atMs ? *atMs : clock_.uptimeMs();
     if (sEvent) return;
     const int64_t d = std::max<int64_t>(durationMs, 0);
 
@@ -65,13 +65,13 @@ void StallLog::onStall(int64_t channelId, std::optional<std::string> host, Stall
 }
 
 void StallLog::onStallEnded(std::optional<int64_t> atArg) {
-    const int64_t at = atArg ? *atArg : clock_();
+    const int64_t at = atArg ? *atArg : clock_.uptimeMs();
     for (StallCluster& c : clusters_)
         closeOpenStall(c, at);
 }
 
 bool StallLog::frequent(const std::string& netKey, std::optional<int64_t> nowArg) {
-    const int64_t now = nowArg ? *nowArg : clock_();
+    const int64_t now = nowArg ? *nowArg : clock_.uptimeMs();
     if (latched_) {
         if (episodeActive()) return true;
         latched_ = false;
@@ -98,12 +98,12 @@ bool StallLog::frequent(const std::string& netKey, std::optional<int64_t> nowArg
 
 ReportTrigger::Result StallLog::reportPattern(std::optional<int64_t> now,
                                               std::optional<bool> episodeOpen) const {
-    return ReportTrigger::evaluate(clusters_, now ? *now : clock_(),
+    return ReportTrigger::evaluate(clusters_, now ? *now : clock_.uptimeMs(),
                                    episodeOpen ? *episodeOpen : episodeActive());
 }
 
 std::vector<StallTrace> StallLog::reportTraces(std::optional<int64_t> nowArg) const {
-    const int64_t now = nowArg ? *nowArg : clock_();
+    const int64_t now = nowArg ? *nowArg : clock_.uptimeMs();
     std::vector<StallTrace> traces;
     for (const StallCluster& c : clusters_)
         if (ReportTrigger::inWindow(c, now)) traces.push_back(c.trace);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/stall/ReportTrigger.h"
 #include "core/health/stall/StallCluster.h"
 #include "core/health/trace/StallTrace.h"
@@ -18,16 +19,14 @@ class WitnessBook;
 // pattern calls for a connection report.
 class StallLog {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr int64_t MERGE_MS = 60'000;
     static constexpr int64_t MAX_STALL_MS = 300'000;
     static constexpr int64_t F_WINDOW_MS = 600'000;
     static constexpr size_t MAX = 200;
     static constexpr int64_t KEEP_MS = 86'400'000;
 
-    // witnesses may be null; it must outlive the log.
-    StallLog(Clock clock, const WitnessBook* witnesses, std::function<bool()> episodeActive);
+    // Reads the uptime. witnesses may be null; both must outlive the log.
+    StallLog(const Clock& clock, const WitnessBook* witnesses, std::function<bool()> episodeActive);
 
     // durationMs: how long the stall had run when confirmed; stallStartMs -1 = unknown.
     void onStall(int64_t channelId, std::optional<std::string> host, StallTrace trace, bool ownCaused,
@@ -49,7 +48,7 @@ private:
     static void closeOpenStall(StallCluster& cluster, int64_t at);
     bool episodeActive() const { return episodeActive_ && episodeActive_(); }
 
-    Clock clock_;
+    const Clock& clock_;
     const WitnessBook* witnesses_;
     std::function<bool()> episodeActive_;
     std::vector<StallCluster> clusters_;

@@ -1,13 +1,10 @@
 #include "core/health/stall/StallProbeController.h"
 
-#include "core/base/Clock.h"
 #include "core/base/Saturating.h"
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 
 namespace ondrel {
 
@@ -41,13 +38,8 @@ StallProbeController::StallProbeController(Token, Setup setup)
     : runner_(std::move(setup.runner))
     , spawn_(std::move(setup.spawn))
     , onChange_(std::move(setup.onChange))
-    , clock_(std::move(setup.clock))
+    , clock_(*setup.clock)
     , checkRunner_(std::move(setup.checkRunner))
-    , wallClock_(setup.wallClock ? std::move(setup.wallClock)
-                                 : Clock([] { return ondrel::Clock::system().wallMs(); }))
-    , sleep_(setup.sleep ? std::move(setup.sleep) : Sleep([](int64_t ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }))
     , testStartAt_(NEVER) {}
 
 void StallProbeController::changed() {
@@ -93,7 +85,7 @@ void StallProbeController::cardOnly(int64_t t) {
 
 bool StallProbeController::onDecision(const ChainDecision& decision, std::optional<int64_t> stallStartedAt) {
     Guard guard(lock_);
-    const int64_t t = stallStartedAt ? *stallStartedAt : clock_();
+    const int64_t t = stallStartedAt ? *stallStartedAt : clock_.uptimeMs();
     // A test carried over a channel change, or finishing quietly after a resume, belongs to
     // this stall now.
     for (bool* adopted : {&carried_, &quiet_}) {
@@ -118,8 +110,8 @@ bool StallProbeController::onDecision(const ChainDecision& decision, std::option
     case Measure::CHECK:
         if (!busy) {
             if (checkRunner_) {
-                startCheck(
-                    t, std::max<int64_t>(decision.checkDelayFromEventMs() - saturatingSub(clock_(), t), 0));
+                startCheck(t, std::max<int64_t>(
+                                  decision.checkDelayFromEventMs() - saturatingSub(clock_.uptimeMs(), t), 0));
             } else {
                 cardOnly(t);
             }
@@ -150,7 +142,7 @@ void StallProbeController::startFullTest(int64_t t, const ChainDecision& decisio
     ++started_;
     const int64_t id = ++testSeq_;
     quiet_ = false;
-    testStartAt_ = clock_();
+    testStartAt_ = clock_.uptimeMs();
     testCarried_ = false;
     if (onVerdictStarted_) onVerdictStarted_();
     changed();
@@ -161,7 +153,7 @@ void StallProbeController::fullTestJob(const std::shared_ptr<Handle>& handle, in
     const SpeedProbe::LiveCallback live = [this, handle, g](double mbps) {
         Guard guard(lock_);
         if (gen_ != g || handle->cancelled()) return;
-        if (firstLiveAt_ == -1) firstLiveAt_ = clock_();
+        if (firstLiveAt_ == -1) firstLiveAt_ = clock_.uptimeMs();
         liveMbps_ = static_cast<float>(mbps);
         phase_ = Phase::LIVE;
         changed();
@@ -203,8 +195,8 @@ void StallProbeController::fullTestJob(const std::shared_ptr<Handle>& handle, in
         phase_ = Phase::DONE;
         if (r.mbps > 0) {
             liveMbps_ = r.mbps;
-            lastFull_ =
-                LastFull{r.mbps, clock_(), wallClock_(), o.complete, o.unstable, o.slowRamp, o.decisionMbps};
+            lastFull_ = LastFull{r.mbps,     clock_.uptimeMs(), clock_.wallMs(), o.complete,
+                                 o.unstable, o.slowRamp,        o.decisionMbps};
         }
     }
     if (onFinished_) onFinished_(o);
@@ -228,7 +220,7 @@ void StallProbeController::startCheck(int64_t t, int64_t delayMs) {
     ++checksStarted_;
     checkWaiting_ = delayMs > 0;
     changed();
-    const int64_t at = saturatingAdd(clock_(), delayMs);
+    const int64_t at = saturatingAdd(clock_.uptimeMs(), delayMs);
     spawn_([self = shared_from_this(), delayMs, at, handle, g] { self->checkJob(delayMs, at, handle, g); });
 }
 
@@ -236,8 +228,8 @@ void StallProbeController::checkJob(int64_t delayMs, int64_t at, const std::shar
                                     int64_t g) {
     if (delayMs > 0) {
         // Waits without the lock, in short steps so that a cancel is seen soon.
-        for (int64_t now = clock_(); now < at && !handle->cancelled(); now = clock_())
-            sleep_(std::min<int64_t>(std::max<int64_t>(at - now, 1), CHECK_WAIT_STEP_MS));
+        for (int64_t now = clock_.uptimeMs(); now < at && !handle->cancelled(); now = clock_.uptimeMs())
+            clock_.sleepMs(std::min<int64_t>(std::max<int64_t>(at - now, 1), CHECK_WAIT_STEP_MS));
         Guard guard(lock_);
         if (gen_ == g && !handle->cancelled()) {
             checkWaiting_ = false;
@@ -275,19 +267,19 @@ void StallProbeController::checkJob(int64_t delayMs, int64_t at, const std::shar
 bool StallProbeController::numberReady() {
     Guard guard(lock_);
     return phase_ == Phase::DONE ||
-           (firstLiveAt_ >= 0 && saturatingSub(clock_(), firstLiveAt_) >= NUMBER_READY_MS);
+           (firstLiveAt_ >= 0 && saturatingSub(clock_.uptimeMs(), firstLiveAt_) >= NUMBER_READY_MS);
 }
 
 bool StallProbeController::cardDue() {
     Guard guard(lock_);
     return phase_ != Phase::IDLE && !carried_ && !quiet_ && !checkWaiting_ &&
-           saturatingSub(clock_(), stallStart_) >= CARD_DELAY_MS;
+           saturatingSub(clock_.uptimeMs(), stallStart_) >= CARD_DELAY_MS;
 }
 
 int64_t StallProbeController::cardDueInMs() {
     Guard guard(lock_);
     if (phase_ == Phase::IDLE || carried_ || quiet_ || checkWaiting_) return 0;
-    return std::max<int64_t>(saturatingSub(saturatingAdd(stallStart_, CARD_DELAY_MS), clock_()), 0);
+    return std::max<int64_t>(saturatingSub(saturatingAdd(stallStart_, CARD_DELAY_MS), clock_.uptimeMs()), 0);
 }
 
 bool StallProbeController::verdictRunning() {
@@ -303,7 +295,7 @@ void StallProbeController::onResumed() {
         cancel();
         reset();
     } else if (fullTestRunning()) {
-        if (saturatingSub(clock_(), testStartAt_) < RESUME_FINISH_MS) {
+        if (saturatingSub(clock_.uptimeMs(), testStartAt_) < RESUME_FINISH_MS) {
             cancel();
             reset();
         } else {

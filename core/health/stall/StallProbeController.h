@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/speed/ChainDecision.h"
 #include "core/health/speed/SpeedProbe.h"
 #include "core/health/speed/VerdictOutcome.h"
@@ -66,17 +67,15 @@ public:
                                                     const SpeedProbe::LiveCallback& live)>;
     using CheckRunner = std::function<Connectivity(const std::shared_ptr<Handle>&)>;
     using Spawn = std::function<void(std::function<void()> work)>;
-    using Clock = std::function<int64_t()>;
-    using Sleep = std::function<void(int64_t ms)>;
 
     struct Setup {
         Runner runner;                  // runs a full test on the calling thread
         Spawn spawn;                    // runs a work item on a new thread
         std::function<void()> onChange; // the card state changed
-        Clock clock;                    // monotonic ms
-        CheckRunner checkRunner;        // may be empty: a check then shows the bare card
-        Clock wallClock;                // epoch ms; the system's when empty
-        Sleep sleep;                    // blocks the calling thread; a real sleep when empty
+        // Uptime for the stall and test times, wall time for the last full test; a delayed
+        // check sleeps on it. Must outlive the controller and its jobs.
+        const Clock* clock = nullptr;
+        CheckRunner checkRunner; // may be empty: a check then shows the bare card
     };
 
     static constexpr int64_t CARD_DELAY_MS = 5000;
@@ -146,10 +145,8 @@ private:
     const Runner runner_;
     const Spawn spawn_;
     const std::function<void()> onChange_;
-    const Clock clock_;
+    const Clock& clock_;
     const CheckRunner checkRunner_;
-    const Clock wallClock_;
-    const Sleep sleep_;
 
     std::recursive_mutex lock_;
     int64_t firstLiveAt_ = -1;

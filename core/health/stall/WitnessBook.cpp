@@ -16,14 +16,14 @@ bool better(const std::optional<Witness>& best, const Witness& candidate) {
 
 } // namespace
 
-WitnessBook::WitnessBook(Clock clock)
-    : clock_(std::move(clock)) {}
+WitnessBook::WitnessBook(const Clock& clock)
+    : clock_(clock) {}
 
 void WitnessBook::cleanStart(const std::string& netKey, int64_t channelId, std::optional<std::string> host,
                              double rKbps) {
     // A stretch keeps the channel and network it was opened with until it is closed.
     if (ongoingFrom_ >= 0) return;
-    ongoingFrom_ = clock_();
+    ongoingFrom_ = clock_.uptimeMs();
     ongoingCh_ = channelId;
     ongoingHost_ = std::move(host);
     ongoingR_ = rKbps;
@@ -32,7 +32,7 @@ void WitnessBook::cleanStart(const std::string& netKey, int64_t channelId, std::
 
 void WitnessBook::cleanEnd() {
     if (ongoingFrom_ < 0) return;
-    const int64_t now = clock_();
+    const int64_t now = clock_.uptimeMs();
     const int64_t d = saturatingSub(now, ongoingFrom_);
     if (d >= SHORT_CLEAN_MS) {
         list_.push_back(W{ongoingNet_, now, ongoingCh_, ongoingHost_, ongoingR_, d});
@@ -68,7 +68,7 @@ std::optional<Witness> WitnessBook::ongoingWitness(int64_t now) const {
 
 std::optional<Witness> WitnessBook::current(const std::string& netKey, std::optional<int64_t> nowArg) {
     if (!NetKey::known(netKey)) return std::nullopt;
-    const int64_t now = nowArg ? *nowArg : clock_();
+    const int64_t now = nowArg ? *nowArg : clock_.uptimeMs();
     std::erase_if(list_, [now](const W& e) { return saturatingSub(now, e.endAt) > FULL_VALID_MS; });
     std::optional<Witness> best;
     for (const W& e : list_) {
@@ -89,7 +89,7 @@ std::optional<Witness> WitnessBook::otherChannelWitness(const std::string& netKe
                                                         std::optional<double> rKbps,
                                                         std::optional<int64_t> nowArg) const {
     if (!NetKey::known(netKey)) return std::nullopt;
-    const int64_t now = nowArg ? *nowArg : clock_();
+    const int64_t now = nowArg ? *nowArg : clock_.uptimeMs();
     std::optional<Witness> best;
     for (const W& e : list_) {
         if (e.netKey != netKey || e.ch == channelId || !valid(e, now)) continue;
@@ -109,7 +109,7 @@ bool WitnessBook::otherChannelWitnessSince(const std::string& netKey, int64_t ch
     if (!NetKey::known(netKey)) return false;
     for (const W& e : list_)
         if (e.netKey == netKey && e.ch != channelId && e.endAt >= since) return true;
-    return ongoingNet_ == netKey && ongoingCh_ != channelId && ongoingCounts(clock_());
+    return ongoingNet_ == netKey && ongoingCh_ != channelId && ongoingCounts(clock_.uptimeMs());
 }
 
 bool WitnessBook::sameHost(const std::optional<Witness>& witness, const std::optional<std::string>& host) {

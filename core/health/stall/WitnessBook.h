@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/base/Clock.h"
 #include "core/health/stall/Witness.h"
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,15 +14,14 @@ namespace ondrel {
 // be told apart as the source's fault when another channel just played cleanly.
 class WitnessBook {
 public:
-    using Clock = std::function<int64_t()>;
-
     static constexpr int64_t FULL_CLEAN_MS = 60'000;
     static constexpr int64_t FULL_VALID_MS = 90'000;
     static constexpr int64_t SHORT_CLEAN_MS = 15'000;
     static constexpr int64_t SHORT_VALID_MS = 45'000;
     static constexpr size_t MAX_ENTRIES = 20;
 
-    explicit WitnessBook(Clock clock);
+    // Reads the uptime; the clock must outlive the book.
+    explicit WitnessBook(const Clock& clock);
 
     void cleanStart(const std::string& netKey, int64_t channelId, std::optional<std::string> host,
                     double rKbps);
@@ -54,7 +53,7 @@ private:
     std::optional<Witness> ongoingWitness(int64_t now) const;
     bool ongoingCounts(int64_t now) const;
 
-    Clock clock_;
+    const Clock& clock_;
     std::deque<W> list_;
     int64_t ongoingFrom_ = -1;
     int64_t ongoingCh_ = 0;

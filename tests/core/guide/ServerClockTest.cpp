@@ -1,5 +1,7 @@
 #include "core/guide/ServerClock.h"
 
+#include "tests/support/ManualClock.h"
+
 #include <gtest/gtest.h>
 
 using namespace ondrel;
@@ -41,7 +43,8 @@ TEST(ServerClock, SampleDecisions) {
         {"extreme values do not overflow", {{INT64_MAX, INT64_MIN + 1}}, INT64_MAX},
     };
     for (const Case& c : cases) {
-        ServerClock clock([] { return kT; });
+        const test::ManualClock device{kT};
+        ServerClock clock(device);
         for (const Sample& s : c.samples)
             clock.onServerTime(s.server, s.local);
         EXPECT_EQ(clock.skewMs(), c.skew) << c.name;
@@ -49,8 +52,8 @@ TEST(ServerClock, SampleDecisions) {
 }
 
 TEST(ServerClock, ChangeCallbackOnlyForMovesBeyond30Seconds) {
-    int64_t now = kT;
-    ServerClock clock([&] { return now; });
+    const test::ManualClock device{kT};
+    ServerClock clock(device);
     int calls = 0;
     clock.setOnChange([&] { ++calls; });
     clock.onServerTime(kT + 40'000);
@@ -64,12 +67,12 @@ TEST(ServerClock, ChangeCallbackOnlyForMovesBeyond30Seconds) {
 }
 
 TEST(ServerClock, CorrectedNow) {
-    int64_t now = 1'800'000'000'999;
-    ServerClock clock([&] { return now; });
+    test::ManualClock device{1'800'000'000'999};
+    ServerClock clock(device);
     EXPECT_EQ(clock.nowSec(), 1'800'000'000);
     EXPECT_FALSE(clock.deviceClockBroken());
-    clock.onServerTime(now + 2'000);
-    EXPECT_EQ(clock.nowMs(), now + 2'000);
-    now = 978'307'200'000;
+    clock.onServerTime(device.wallMs() + 2'000);
+    EXPECT_EQ(clock.nowMs(), device.wallMs() + 2'000);
+    device.setWallMs(978'307'200'000);
     EXPECT_TRUE(clock.deviceClockBroken());
 }

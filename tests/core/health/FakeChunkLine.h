@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/health/http/ChunkReader.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,7 @@ struct FakeAnswer {
 // a ten-second test runs in a moment and every figure is exact.
 class FakeChunkLine final : public ChunkClient {
 public:
-    explicit FakeChunkLine(ManualClock& clock)
+    explicit FakeChunkLine(const test::ManualClock& clock)
         : clock_(clock) {}
 
     // The rate of the step that starts this many ms after the first byte (-stepMs: the first).
@@ -92,7 +92,7 @@ private:
 
         void start() override {}
         std::optional<int> waitResponse() override {
-            line_.clock_.now += answer_.headDelayMs;
+            line_.clock_.advance(answer_.headDelayMs);
             return cancelled_ ? std::nullopt : answer_.status;
         }
         std::optional<int64_t> read(int64_t max) override {
@@ -103,21 +103,21 @@ private:
                     ended_ = true;
                     return std::nullopt;
                 }
-                if (line_.firstByteAt_ < 0) line_.firstByteAt_ = line_.clock_.now + line_.stepMs;
+                if (line_.firstByteAt_ < 0) line_.firstByteAt_ = line_.clock_.monotonicMs() + line_.stepMs;
                 // A line silent for ten minutes has timed out.
-                if (line_.clock_.now - line_.firstByteAt_ > 600'000) {
+                if (line_.clock_.monotonicMs() - line_.firstByteAt_ > 600'000) {
                     ended_ = true;
                     return std::nullopt;
                 }
                 // The rate at the step's start: a step ending at t carries (t - step, t].
-                const double rate = line_.mbps(line_.clock_.now - line_.firstByteAt_);
-                line_.clock_.now += line_.stepMs;
+                const double rate = line_.mbps(line_.clock_.monotonicMs() - line_.firstByteAt_);
+                line_.clock_.advance(line_.stepMs);
                 pending_ = std::min(left_, static_cast<int64_t>(std::llround(rate * 125.0 * line_.stepMs)));
                 left_ -= pending_;
             }
             const int64_t taken = std::min(pending_, m);
             pending_ -= taken;
-            if (line_.afterRead) line_.afterRead(line_.clock_.now - line_.firstByteAt_);
+            if (line_.afterRead) line_.afterRead(line_.clock_.monotonicMs() - line_.firstByteAt_);
             return taken;
         }
         std::optional<std::string> header(std::string_view name) override {
@@ -139,7 +139,7 @@ private:
         bool ended_ = false;
     };
 
-    ManualClock& clock_;
+    const test::ManualClock& clock_;
     int64_t firstByteAt_ = -1;
     std::vector<Opened> opened_;
 };

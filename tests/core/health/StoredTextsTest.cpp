@@ -4,14 +4,13 @@
 #include "core/health/speed/SpeedBackoff.h"
 #include "core/health/stall/StallEpisode.h"
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 // The health state as it lives in the preference file: written by one run, read by the next.
 
@@ -33,19 +32,18 @@ struct PreferenceFile {
 
 TEST(StoredTexts, BudgetReadBackEntryByEntry) {
     PreferenceFile f;
-    ManualClock clock{5'000'000};
-    ManualClock wall{WALL};
+    test::ManualClock clock{WALL, 5'000'000};
     {
-        ByteBudget budget(clock.fn(), wall.fn());
+        ByteBudget budget(clock);
         budget.add(200'000'000);
-        clock.now += 60'000;
-        wall.now += 60'000;
+        clock.advance(60'000);
         budget.add(150'000'000);
         f.open()->set(ByteBudget::PREFERENCE_KEY, budget.encode());
     }
-    ManualClock nextClock{1000}; // the monotonic clock starts afresh with every run
+    // The monotonic clock starts afresh with every run.
+    const test::ManualClock nextClock{clock.wallMs(), 1000};
     {
-        ByteBudget next(nextClock.fn(), wall.fn());
+        ByteBudget next(nextClock);
         next.decode(f.open()->text(ByteBudget::PREFERENCE_KEY));
         EXPECT_EQ(next.used(), 350'000'000);
         EXPECT_FALSE(next.allowBackground());
@@ -54,7 +52,7 @@ TEST(StoredTexts, BudgetReadBackEntryByEntry) {
     // Damaged entries among good ones: each is skipped alone.
     const std::string stored = *f.open()->text(ByteBudget::PREFERENCE_KEY);
     f.open()->set(ByteBudget::PREFERENCE_KEY, "x;" + stored.substr(0, stored.find('|')) + ";1,2,3;,|0");
-    ByteBudget damaged(nextClock.fn(), wall.fn());
+    ByteBudget damaged(nextClock);
     damaged.decode(f.open()->text(ByteBudget::PREFERENCE_KEY));
     EXPECT_EQ(damaged.used(), 350'000'000);
 }
@@ -64,24 +62,23 @@ TEST(StoredTexts, HugeNumbersInTheBudgetSaturate) {
     const std::string huge = std::to_string(HUGE_VALUE);
     f.open()->set(ByteBudget::PREFERENCE_KEY,
                   std::to_string(WALL) + "," + huge + ";" + std::to_string(WALL) + "," + huge + "|" + huge);
-    ManualClock clock{1000};
-    ManualClock wall{WALL};
-    ByteBudget budget(clock.fn(), wall.fn());
+    test::ManualClock clock{WALL, 1000};
+    ByteBudget budget(clock);
     budget.decode(f.open()->text(ByteBudget::PREFERENCE_KEY));
     EXPECT_EQ(budget.used(), HUGE_VALUE);
     EXPECT_FALSE(budget.allowVerdictOrManual());
     // A block end far ahead is at most an hour.
-    clock.now += ByteBudget::WINDOW_MS;
+    clock.advance(ByteBudget::WINDOW_MS);
     EXPECT_FALSE(budget.selfWindowActive());
 }
 
 TEST(StoredTexts, EpisodeKeepsOnlyThePrivateKey) {
     PreferenceFile f;
-    ManualClock clock{10'000'000};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 10'000'000};
     {
         auto prefs = f.open();
         NetKeyPrivacy privacy(std::make_shared<SpeedDefaultsKv>(*prefs));
-        StallEpisode episode(clock.fn());
+        StallEpisode episode(clock);
         episode.open(1, false);
         episode.netKey = KEY;
         episode.onVerdict(true, 12.5);
@@ -93,7 +90,7 @@ TEST(StoredTexts, EpisodeKeepsOnlyThePrivateKey) {
 
     auto prefs = f.open();
     NetKeyPrivacy privacy(std::make_shared<SpeedDefaultsKv>(*prefs));
-    StallEpisode next(clock.fn());
+    StallEpisode next(clock);
     next.decode(prefs->text(StallEpisode::PREFERENCE_KEY), WALL + 1000, KEY, privacy);
     EXPECT_TRUE(next.active());
     EXPECT_EQ(next.netKey, KEY);
@@ -102,7 +99,7 @@ TEST(StoredTexts, EpisodeKeepsOnlyThePrivateKey) {
     EXPECT_EQ(next.verdictAgeMs(), 1000);
 
     // Another network finds nothing of this one's.
-    StallEpisode other(clock.fn());
+    StallEpisode other(clock);
     other.decode(prefs->text(StallEpisode::PREFERENCE_KEY), WALL + 1000, "eth|-|e3b0c442", privacy);
     EXPECT_FALSE(other.active());
 }
@@ -146,15 +143,15 @@ TEST(StoredTexts, SaltSurvivesARestart) {
 
 TEST(StoredTexts, BackoffBlockReadBackAndRepaired) {
     PreferenceFile f;
-    ManualClock wall{WALL};
+    test::ManualClock wall{WALL};
     {
         auto prefs = f.open();
-        SpeedBackoff backoff(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall.fn());
+        SpeedBackoff backoff(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall);
         backoff.onRateLimited(std::string_view("99999999999999999999999"));
     }
     {
         auto prefs = f.open();
-        SpeedBackoff backoff(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall.fn());
+        SpeedBackoff backoff(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall);
         EXPECT_EQ(backoff.blockedForMs(), SpeedBackoff::MAX_WINDOW_MS);
         // An end damaged to the largest number reads as the longest block and is mended.
         prefs->set(SpeedBackoff::BLOCKED_UNTIL_KEY, HUGE_VALUE);

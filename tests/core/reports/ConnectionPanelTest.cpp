@@ -9,6 +9,7 @@
 #include "core/reports/VerbindungPage.h"
 #include "core/reports/VerbindungPolicyTexts.h"
 #include "core/reports/VerbindungTexts.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -345,12 +346,12 @@ TEST(ConnectionPanel, ClearHistoryEmptiesTheStoresItNames) {
     const auto file = dir / "preferences.json";
     const std::string net = "eth|-|e3b0c442";
     constexpr int64_t wall = 1'767'225'600'000;
+    const test::ManualClock clock{wall};
     {
         FilePreferences prefs(file);
         auto kv = std::make_shared<SpeedDefaultsKv>(prefs);
-        SpeedRefStore store(
-            kv, ondrel::testing::fixedPrivacy(kv), [] { return wall; },
-            [net] { return std::optional<std::string>(net); });
+        SpeedRefStore store(kv, ondrel::testing::fixedPrivacy(kv), clock,
+                            [net] { return std::optional<std::string>(net); });
         for (int i = 0; i < 3; ++i)
             store.record(net, 48.5 + i, true, false, false);
         ASSERT_EQ(store.sampleCount(net), 3u);
@@ -371,7 +372,7 @@ TEST(ConnectionPanel, ClearHistoryEmptiesTheStoresItNames) {
 
         const auto action = VerbindungModel::row("A-8");
         ASSERT_EQ(action.kind, Kind::ACTION);
-        VerbindungActions(prefs, store, [] { return wall; }).clearHistory();
+        VerbindungActions(prefs, store, clock).clearHistory();
     }
 
     FilePreferences reread(file);
@@ -390,8 +391,7 @@ TEST(ConnectionPanel, ClearHistoryEmptiesTheStoresItNames) {
     EXPECT_EQ(reread.keys().size(), 7u);
 
     auto kv = std::make_shared<SpeedDefaultsKv>(reread);
-    SpeedRefStore store(
-        kv, ondrel::testing::fixedPrivacy(kv), [] { return wall; },
-        [net] { return std::optional<std::string>(net); });
+    SpeedRefStore store(kv, ondrel::testing::fixedPrivacy(kv), clock,
+                        [net] { return std::optional<std::string>(net); });
     EXPECT_EQ(store.sampleCount(net), 0u);
 }

@@ -1,5 +1,7 @@
 #include "core/reports/SentenceGate.h"
 
+#include "tests/support/ManualClock.h"
+
 #include <gtest/gtest.h>
 
 using namespace ondrel;
@@ -10,14 +12,10 @@ namespace {
 constexpr int64_t WALL0 = 1'767'225'600'000;
 
 struct GateFixture : ::testing::Test {
-    int64_t mono = 1'000'000;
-    int64_t wall = WALL0;
-    SentenceGate gate{[this] { return mono; }, [this] { return wall; }};
+    test::ManualClock clock{WALL0, 1'000'000};
+    SentenceGate gate{clock};
 
-    void advance(int64_t ms) {
-        mono += ms;
-        wall += ms;
-    }
+    void advance(int64_t ms) { clock.advance(ms); }
 
     std::optional<Sentence> admit(Sentence s, int64_t channel = 5, const std::optional<ShownCtx>& ctx = {},
                                   int64_t key = -1, bool hints = true) {
@@ -137,9 +135,9 @@ TEST_F(GateFixture, MuteEndsWhenItsTimeIsReached) {
     ASSERT_TRUE(gate.muted(Sentence::C5));
     const std::string encoded = gate.encode();
     const auto until = std::stoll(encoded.substr(encoded.find("|C5,") + 4));
-    wall = until - 1;
+    clock.setWallMs(until - 1);
     EXPECT_TRUE(gate.muted(Sentence::C5));
-    wall = until;
+    clock.setWallMs(until);
     EXPECT_FALSE(gate.muted(Sentence::C5));
     EXPECT_EQ(gate.encode().substr(gate.encode().find('|')), "|"); // the mute is gone
     EXPECT_EQ(admit(Sentence::C5), Sentence::C5);
@@ -182,6 +180,20 @@ TEST_F(GateFixture, FullTestLeavesAnOlderC7) {
     gate.onFullTest(true);
     EXPECT_EQ(gate.pending().size(), 1u);
     EXPECT_FALSE(gate.shown()[0]->refuted);
+}
+
+TEST(SentenceGate, RefusalGateTimesItsWindowsOnTheWallClock) {
+    test::ManualClock clock{WALL0, 1'000'000};
+    SentenceGate stallGate(clock);
+    SentenceGate refusalGate(clock, SentenceGate::RuleClock::WALL);
+    const ShownCtx ctx{5, "h", "http://h/a.ts", 4000};
+    for (SentenceGate* gate : {&stallGate, &refusalGate})
+        ASSERT_EQ(gate->admit(Sentence::C7, 5, true, ctx, -1), Sentence::C7);
+    clock.setWallMs(WALL0 + 600'001); // the wall clock alone moves
+    stallGate.onFullTest(true);
+    refusalGate.onFullTest(true);
+    EXPECT_TRUE(stallGate.shown()[0]->refuted);
+    EXPECT_FALSE(refusalGate.shown()[0]->refuted);
 }
 
 TEST_F(GateFixture, WithoutContextNothingWaitsForRefutation) {
@@ -297,9 +309,8 @@ TEST(Refutation, Rules) {
 }
 
 TEST(SentenceGateCodec, RoundTripAndMalformedItems) {
-    int64_t mono = 0;
-    int64_t wall = WALL0;
-    SentenceGate gate([&] { return mono; }, [&] { return wall; });
+    const test::ManualClock clock{WALL0, 0};
+    SentenceGate gate(clock);
     gate.decode("C5," + std::to_string(WALL0 - 10) + ",1;C4," + std::to_string(WALL0 - 5) +
                 ",0;C0,1,1;C5,x,1;C6,1;;C7,1,1,1|C5," + std::to_string(WALL0 + 99) + ";C9,;C2,7,1");
     ASSERT_EQ(gate.shown().size(), 2u);
@@ -321,7 +332,8 @@ TEST(SentenceGateCodec, RoundTripAndMalformedItems) {
 }
 
 TEST(SentenceGateCodec, EpisodeKeys) {
-    SentenceGate gate([] { return int64_t{0}; }, [] { return WALL0; });
+    const test::ManualClock clock{WALL0, 0};
+    SentenceGate gate(clock);
     gate.decodeEpisode("C5;C3:-12;C3:7;C10;C3:;C3:x;c4;C4;C9:5: ;C2:3");
     EXPECT_EQ(gate.encodeEpisode(), "C2:3;C3:-12;C3:7;C4;C5");
     gate.decodeEpisode(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "core/reports/LangTable.h"
 #include "core/reports/StreamQualityTexts.h"
+#include "tests/support/ManualClock.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -33,14 +34,14 @@ const char* name(QualityLevel level) {
 }
 
 struct StreamQualityTest : ::testing::Test {
-    int64_t now = T0;
+    test::ManualClock clock{T0};
     int64_t bytes = 0;
-    StreamQuality meter{[this] { return now; }};
+    StreamQuality meter{clock};
 
     // One sample at `atMs` after T0 with fresh bytes unless `bytesFlow` is false.
     QualityLevel at(int64_t atMs, double bufferS, bool bytesFlow = true, int stalls = 0,
                     bool buffering = false, bool frozen = false, bool firstFrame = true) {
-        now = T0 + atMs;
+        clock.setWallMs(T0 + atMs);
         if (bytesFlow) bytes += 100'000;
         const QualityResult r = meter.onSecond(firstFrame, bufferS, bytes, buffering, stalls, frozen);
         EXPECT_EQ(r.hex, StreamQuality::hex(r.level));
@@ -52,7 +53,7 @@ struct StreamQualityTest : ::testing::Test {
 
 TEST_F(StreamQualityTest, WithoutAFirstFrameAlwaysNeutral) {
     for (int second = 0; second < 20; ++second) {
-        now = T0 + second * 1000;
+        clock.setWallMs(T0 + second * 1000);
         const QualityResult r = meter.onSecond(false, second % 2 ? 0.0 : 15.0, second, second % 3 == 0,
                                                second % 4, second % 5 == 0);
         EXPECT_EQ(r, (QualityResult{QualityLevel::neutral, "#8A8F98"})) << second;
@@ -120,11 +121,11 @@ TEST_F(StreamQualityTest, RawLevels) {
         {"gap of 3999 ms at 4.9 s", 4.9, 4.9, 0, false, false, 3999, QualityLevel::good},
     };
     for (const auto& c : cases) {
-        now = T0;
+        clock.setWallMs(T0);
         bytes = 0;
-        StreamQuality fresh{[this] { return now; }};
+        StreamQuality fresh{clock};
         auto sample = [&](int64_t t, double buffer, bool flow, int stalls, bool buffering, bool frozen) {
-            now = T0 + t;
+            clock.setWallMs(T0 + t);
             if (flow) bytes += 1000;
             return fresh.onSecond(true, buffer, bytes, buffering, stalls, frozen).level;
         };

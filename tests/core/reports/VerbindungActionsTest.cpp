@@ -9,6 +9,7 @@
 #include "core/reports/ReportHistoryStore.h"
 #include "core/reports/SentenceGate.h"
 #include "core/reports/VerbindungPolicyTexts.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,11 @@ const std::string NET = "eth|-|e3b0c442";
 
 struct Page {
     MemoryPreferences prefs;
-    int64_t wall = WALL;
+    test::ManualClock clock{WALL};
     std::shared_ptr<SpeedRefStore> store = std::make_shared<SpeedRefStore>(
         std::make_shared<SpeedDefaultsKv>(prefs), fixedPrivacy(std::make_shared<SpeedDefaultsKv>(prefs)),
-        [this] { return wall; }, [] { return std::optional<std::string>(NET); });
-    VerbindungActions actions{prefs, *store, [this] { return wall; }};
+        clock, [] { return std::optional<std::string>(NET); });
+    VerbindungActions actions{prefs, *store, clock};
 
     // What a settings page and a running session leave behind.
     void fill() {
@@ -70,7 +71,7 @@ TEST(VerbindungActions, HistoryOffClearsAndStampsOnlyWhenTurnedOff) {
     EXPECT_EQ(page.prefs.integer("st_clear_nonce"), WALL);
 
     page.fill();
-    page.wall += 1000;
+    page.clock.advance(1000);
     EXPECT_TRUE(page.actions.toggle(Id::HISTORY));
     EXPECT_TRUE(page.prefs.contains("net_speed_ref"));
     EXPECT_TRUE(page.prefs.contains("st_sentences"));
@@ -93,8 +94,8 @@ TEST(VerbindungActions, SessionDropsWhatItHeldAfterAClear) {
     reportStore->markLineBad(NET, 7, WALL, 0);
     ASSERT_TRUE(page.prefs.contains("st_report_hist"));
 
-    int64_t wall = WALL;
-    SentenceGate gate([] { return int64_t{1000}; }, [&wall] { return wall; });
+    const test::ManualClock clock{WALL, 1000};
+    SentenceGate gate(clock);
     gate.decode(std::string("C5,") + std::to_string(WALL - 1000) + ",1|C5," +
                 std::to_string(WALL + 86'400'000));
     ASSERT_TRUE(gate.muted(Sentence::C5));

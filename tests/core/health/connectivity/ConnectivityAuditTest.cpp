@@ -4,13 +4,12 @@
 #include "core/health/netpath/NetWatch.h"
 #include "core/health/speed/SpeedTestEndpoint.h"
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <deque>
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
@@ -26,11 +25,11 @@ const std::optional<Reply> FAILED = std::nullopt;
 
 // An audit whose probe answers from a script, one reply per request.
 struct Audit {
-    ManualClock clock{50'000'000};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 50'000'000};
     std::deque<std::optional<Reply>> replies;
     std::vector<std::string> asked;
     std::function<void()> duringProbe;
-    ConnectivityAudit audit{clock.fn(), PRIMARY, SECONDARY,
+    ConnectivityAudit audit{clock, PRIMARY, SECONDARY,
                             [this](const std::string& url, int64_t timeoutMs,
                                    const std::shared_ptr<SpeedProbe::Handle>&) -> std::optional<Reply> {
                                 EXPECT_EQ(timeoutMs, ConnectivityAudit::TIMEOUT_MS);
@@ -100,8 +99,8 @@ TEST(ConnectivityAudit, WithoutBothAddressesNothingIsSent) {
     for (const auto& [primary, secondary] :
          {std::pair{std::string(), SECONDARY}, std::pair{PRIMARY, std::string()}}) {
         int probes = 0;
-        ManualClock clock;
-        ConnectivityAudit audit(clock.fn(), primary, secondary, [&](auto&&...) -> std::optional<Reply> {
+        test::ManualClock clock;
+        ConnectivityAudit audit(clock, primary, secondary, [&](auto&&...) -> std::optional<Reply> {
             ++probes;
             return std::nullopt;
         });
@@ -115,9 +114,9 @@ TEST(ConnectivityAudit, UnreachableMemoryLastsADayAndNeedsAKnownKey) {
     Audit a;
     a.replies = {FAILED, FAILED, answer(204)};
     a.run();
-    a.clock.now += ConnectivityAudit::UNREACHABLE_MS - 1;
+    a.clock.advance(ConnectivityAudit::UNREACHABLE_MS - 1);
     EXPECT_TRUE(a.audit.endpointUnreachable(KEY));
-    a.clock.now += 1;
+    a.clock.advance(1);
     EXPECT_FALSE(a.audit.endpointUnreachable(KEY));
 
     Audit unknown;
@@ -130,10 +129,10 @@ TEST(ConnectivityAudit, ResultIsCachedFor15Seconds) {
     Audit a;
     a.replies = {answer(200), answer(200, 2000)};
     EXPECT_EQ(a.run(), AuditResult::FAST);
-    a.clock.now += 14'999;
+    a.clock.advance(14'999);
     EXPECT_EQ(a.run(), AuditResult::FAST);
     EXPECT_EQ(a.audit.requests(), 1);
-    a.clock.now += 1;
+    a.clock.advance(1);
     EXPECT_EQ(a.run(), AuditResult::SLOW);
     EXPECT_EQ(a.audit.requests(), 2);
 }
@@ -143,7 +142,7 @@ TEST(ConnectivityAudit, SixtyRunsAnHour) {
     for (int i = 0; i < 60; ++i) {
         a.replies.push_back(answer(200, i == 59 ? 1600 : 10));
         a.run();
-        a.clock.now += ConnectivityAudit::CACHE_MS;
+        a.clock.advance(ConnectivityAudit::CACHE_MS);
     }
     EXPECT_EQ(a.audit.requests(), 60);
     a.replies.push_back(answer(200));
@@ -188,9 +187,9 @@ TEST(ConnectivityAudit, CheckRunnerMapsToConnectivity) {
         {{FAILED, FAILED, answer(204)}, {true, 300}},
     };
     for (const auto& c : cases) {
-        auto clock = std::make_shared<ManualClock>();
+        auto clock = std::make_shared<test::ManualClock>();
         std::deque<std::optional<Reply>> replies(c.replies.begin(), c.replies.end());
-        auto audit = std::make_shared<ConnectivityAudit>(clock->fn(), PRIMARY, SECONDARY,
+        auto audit = std::make_shared<ConnectivityAudit>(*clock, PRIMARY, SECONDARY,
                                                          [&](auto&&...) -> std::optional<Reply> {
                                                              if (replies.empty()) return std::nullopt;
                                                              auto r = replies.front();

@@ -1,7 +1,7 @@
 #include "core/health/connectivity/ConnectivityAudit.h"
 #include "core/health/connectivity/ConnectivityProbe.h"
 #include "core/health/http/ProbeSession.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <chrono>
@@ -10,7 +10,6 @@
 #include <thread>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 using Behaviour = ondrel::test::SpeedTestStandin::Behaviour;
 
 namespace {
@@ -22,13 +21,13 @@ const std::string KEY = "wifi|-|1a2b3c4d";
 struct LoopbackAudit {
     test::SpeedTestStandin standin;
     std::shared_ptr<ProbeSession> session = std::make_shared<ProbeSession>();
-    ManualClock clock{10'000'000};
-    ConnectivityAudit audit{clock.fn(), standin.url(SpeedProbe::URL_CHECK),
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 10'000'000};
+    ConnectivityAudit audit{clock, standin.url(SpeedProbe::URL_CHECK),
                             standin.url(ConnectivityAudit::URL_SECOND),
-                            ConnectivityProbe::over(session, clock.fn())};
+                            ConnectivityProbe::over(session, clock)};
 
     LoopbackAudit() {
-        standin.setHeadDelay([this](int64_t ms) { clock.now += ms; });
+        standin.setHeadDelay([this](int64_t ms) { clock.advance(ms); });
     }
 };
 
@@ -93,7 +92,8 @@ TEST(ConnectivityProbeLoopback, NoAnswerIsAMissingReply) {
     Behaviour silent;
     silent.noAnswer = true;
     standin.setDown(silent);
-    const auto probe = ConnectivityProbe::over(std::make_shared<ProbeSession>(), [] { return int64_t{0}; });
+    const test::ManualClock clock;
+    const auto probe = ConnectivityProbe::over(std::make_shared<ProbeSession>(), clock);
     EXPECT_FALSE(probe(standin.url(SpeedProbe::URL_CHECK), 150, nullptr));
     EXPECT_FALSE(probe("not an address", 150, nullptr));
 }
@@ -105,7 +105,8 @@ TEST(ConnectivityProbeLoopback, CancelEndsAWaitingProbe) {
     standin.setDown(silent);
     std::promise<void> holding;
     standin.setOnHold([&holding] { holding.set_value(); });
-    const auto probe = ConnectivityProbe::over(std::make_shared<ProbeSession>(), [] { return int64_t{0}; });
+    const test::ManualClock clock;
+    const auto probe = ConnectivityProbe::over(std::make_shared<ProbeSession>(), clock);
     auto handle = std::make_shared<SpeedProbe::Handle>();
     std::optional<ConnectivityAudit::Reply> reply{ConnectivityAudit::Reply{}};
     std::thread waiting([&] { reply = probe(standin.url(SpeedProbe::URL_CHECK), 30'000, handle); });

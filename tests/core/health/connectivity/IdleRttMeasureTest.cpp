@@ -3,6 +3,7 @@
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
 #include "tests/core/health/LoopbackListener.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,8 @@ TEST(IdleRttMeasure, FiveConnectsToTheServicePort) {
 
 TEST(IdleRttMeasure, ThreeFailuresStoreNothing) {
     auto kv = std::make_shared<SpeedMemoryKv>();
-    IdleRttStore store(kv, std::make_shared<NetKeyPrivacy>(kv), [] { return int64_t{1000}; });
+    const test::ManualClock clock{1000};
+    IdleRttStore store(kv, std::make_shared<NetKeyPrivacy>(kv), clock);
     ScriptedNetwork script;
     script.answers = {31, std::nullopt, std::nullopt, 12, std::nullopt};
     const auto answer =

@@ -2,12 +2,11 @@
 
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using ondrel::testing::ManualClock;
 
 namespace {
 
@@ -17,8 +16,8 @@ const std::string KEY = "wifi|-|1a2b3c4d";
 struct IdleRttFixture : ::testing::Test {
     std::shared_ptr<SpeedMemoryKv> kv = std::make_shared<SpeedMemoryKv>();
     std::shared_ptr<NetKeyPrivacy> privacy = std::make_shared<NetKeyPrivacy>(kv);
-    ManualClock clock{T};
-    IdleRttStore store{kv, privacy, clock.fn()};
+    test::ManualClock clock{T};
+    IdleRttStore store{kv, privacy, clock};
 
     std::string storedKey() { return std::string(IdleRttStore::PREFIX) + *privacy->hashed(KEY); }
 };
@@ -44,18 +43,18 @@ TEST_F(IdleRttFixture, RecordsUnderThePrivateIdentifier) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].second, T);
 
-    clock.now = T + 5;
+    clock.setWallMs(T + 5);
     store.record(KEY, 42);
     EXPECT_EQ(kv->getString(storedKey()), "42;" + std::to_string(T + 5));
 }
 
 TEST_F(IdleRttFixture, KeptForFourteenDays) {
     store.record(KEY, 30);
-    clock.now = T + IdleRttStore::MAX_AGE_MS;
+    clock.setWallMs(T + IdleRttStore::MAX_AGE_MS);
     EXPECT_EQ(store.get(KEY), 30);
-    clock.now = T + IdleRttStore::MAX_AGE_MS + 1;
+    clock.setWallMs(T + IdleRttStore::MAX_AGE_MS + 1);
     EXPECT_EQ(store.get(KEY), std::nullopt);
-    clock.now = T - 1; // stored in the future
+    clock.setWallMs(T - 1); // stored in the future
     EXPECT_EQ(store.get(KEY), std::nullopt);
     EXPECT_EQ(store.get(std::nullopt), std::nullopt);
     EXPECT_EQ(store.get("?"), std::nullopt);

@@ -1,22 +1,21 @@
 #include "core/health/link/LinkHealth.h"
 
 #include "core/health/link/LinkColors.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 
 using namespace ondrel;
-using ondrel::testing::ManualClock;
 
 namespace {
 
 constexpr int64_t START = 1'767'225'600'000; // epoch ms, 2026-01-01
 
 struct LinkHealthTest : ::testing::Test {
-    ManualClock clock{START};
-    LinkHealth link{clock.fn()};
+    test::ManualClock clock{START};
+    LinkHealth link{clock};
 
     int64_t bytes = 0;
 
@@ -24,7 +23,7 @@ struct LinkHealthTest : ::testing::Test {
     // `seconds` once-a-second samples, each after one more second at `mbps`.
     void play(int seconds, double mbps) {
         for (int i = 0; i < seconds; ++i) {
-            clock.now += 1000;
+            clock.advance(1000);
             bytes += static_cast<int64_t>(mbps * 125'000);
             link.onSecond(bytes);
         }
@@ -46,28 +45,28 @@ TEST_F(LinkHealthTest, StallWindowEdges) {
         {"recent ones", {600'001, 300'000, 1, 0}, 3},
     };
     for (const auto& c : cases) {
-        ManualClock local{START};
-        LinkHealth health{local.fn()};
+        test::ManualClock local{START};
+        LinkHealth health{local};
         const int64_t now = START + 1'000'000;
         for (int64_t age : c.agesMs) {
-            local.now = now - age;
+            local.setWallMs(now - age);
             health.onStall();
         }
-        local.now = now;
+        local.setWallMs(now);
         EXPECT_EQ(health.stalls10min(), c.expected) << c.name;
     }
 }
 
 TEST_F(LinkHealthTest, StallsAgeOutAsTheClockMoves) {
     link.onStall();
-    clock.now += 1000;
+    clock.advance(1000);
     link.onStall();
     EXPECT_EQ(link.stalls10min(), 2);
-    clock.now += 599'000;
+    clock.advance(599'000);
     EXPECT_EQ(link.stalls10min(), 2);
-    clock.now += 1;
+    clock.advance(1);
     EXPECT_EQ(link.stalls10min(), 1);
-    clock.now += 1000;
+    clock.advance(1000);
     EXPECT_EQ(link.stalls10min(), 0);
 }
 
@@ -104,10 +103,10 @@ TEST_F(LinkHealthTest, RateHistorySpansThirtySeconds) {
 
 TEST_F(LinkHealthTest, OnSecondNeedsAWindowOfAlmostTwoSeconds) {
     EXPECT_EQ(link.onSecond(0), std::nullopt);
-    clock.now += 1799;
+    clock.advance(1799);
     EXPECT_EQ(link.onSecond(100'000), std::nullopt);
     EXPECT_EQ(link.r(), std::nullopt);
-    clock.now += 1;
+    clock.advance(1);
     const std::optional<double> r = link.onSecond(225'000);
     ASSERT_TRUE(r);
     EXPECT_NEAR(*r, 225'000 * 8 / 1.8 / 1e6, 1e-9);
@@ -129,7 +128,7 @@ TEST_F(LinkHealthTest, LoadingPhasesFeedTheCapacity) {
     // Too short to count.
     link.onLoadingChanged(true);
     play(1, 40.0);
-    clock.now += 999;
+    clock.advance(999);
     EXPECT_EQ(link.onLoadingChanged(false), std::nullopt);
     EXPECT_EQ(link.cBar(), peak);
 
@@ -139,7 +138,7 @@ TEST_F(LinkHealthTest, LoadingPhasesFeedTheCapacity) {
 
 TEST_F(LinkHealthTest, LoadingPhaseWithoutARateDoesNotCount) {
     link.onLoadingChanged(true);
-    clock.now += 5000;
+    clock.advance(5000);
     EXPECT_EQ(link.onLoadingChanged(false), std::nullopt);
     EXPECT_EQ(link.cBar(), std::nullopt);
 }
@@ -154,7 +153,7 @@ TEST_F(LinkHealthTest, CapacitySmoothing) {
 }
 
 TEST_F(LinkHealthTest, GrayUntilBytesAndFiveSecondsOfPlayback) {
-    clock.now += 10'000;
+    clock.advance(10'000);
     LinkResult result =
         link.evaluate(std::nullopt, std::nullopt, false, true, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_TRUE(result.gray) << "no byte yet";
@@ -162,12 +161,12 @@ TEST_F(LinkHealthTest, GrayUntilBytesAndFiveSecondsOfPlayback) {
 
     link.onPlayStart();
     link.onSecond(1000);
-    clock.now += 4999;
+    clock.advance(4999);
     result = link.evaluate(std::nullopt, std::nullopt, false, true, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_TRUE(result.gray);
     EXPECT_EQ(result.reason, "gray");
 
-    clock.now += 1;
+    clock.advance(1);
     result = link.evaluate(std::nullopt, std::nullopt, false, true, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_FALSE(result.gray);
     EXPECT_EQ(result.reason, "ok");
@@ -209,7 +208,7 @@ TEST_F(LinkHealthTest, PlayStartKeepsStallsAndCapacity) {
     EXPECT_EQ(link.effectiveR(std::nullopt), std::nullopt);
     EXPECT_EQ(link.cBar(), 9.0);
     EXPECT_EQ(link.stalls10min(), 2);
-    clock.now += 6000;
+    clock.advance(6000);
     EXPECT_TRUE(
         link.evaluate(std::nullopt, std::nullopt, false, true, std::nullopt, std::nullopt, std::nullopt).gray)
         << "no byte since the new start";

@@ -1,14 +1,13 @@
 #include "core/health/link/NetworkBaseline.h"
 
 #include "core/health/link/BaselineStore.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 using namespace ondrel;
-using ondrel::testing::ManualClock;
 
 namespace {
 
@@ -16,11 +15,11 @@ constexpr int64_t DAY = 86'400'000;
 constexpr int64_t DAY_ONE = 20'454 * DAY; // 2026-01-01, midnight UTC
 
 struct NetworkBaselineTest : ::testing::Test {
-    ManualClock clock{DAY_ONE};
-    NetworkBaseline baseline{clock.fn()};
+    test::ManualClock clock{DAY_ONE};
+    NetworkBaseline baseline{clock};
 
     void add(int day, double mbps, int64_t msIntoDay = 3'600'000) {
-        clock.now = DAY_ONE + (day - 1) * DAY + msIntoDay;
+        clock.setWallMs(DAY_ONE + (day - 1) * DAY + msIntoDay);
         baseline.addCapacity(mbps);
     }
 };
@@ -121,8 +120,8 @@ TEST(NetworkBaselineRanks, Median) {
 }
 
 TEST(BaselineStore, KeepsTheFiveMostRecentlyAsked) {
-    ManualClock clock{DAY_ONE};
-    BaselineStore store{clock.fn()};
+    test::ManualClock clock{DAY_ONE};
+    BaselineStore store{clock};
     const auto first = store.forNetwork("wifi|-|00000001");
     for (int i = 2; i <= 5; ++i)
         store.forNetwork("wifi|-|0000000" + std::to_string(i));
@@ -138,11 +137,11 @@ TEST(BaselineStore, KeepsTheFiveMostRecentlyAsked) {
 }
 
 TEST(BaselineStore, BaselinesUseTheStoresClock) {
-    ManualClock clock{DAY_ONE};
-    BaselineStore store{clock.fn()};
+    test::ManualClock clock{DAY_ONE};
+    BaselineStore store{clock};
     const auto baseline = store.forNetwork("eth|-|abcdef01");
     baseline->addCapacity(10);
-    clock.now += DAY;
+    clock.advance(DAY);
     baseline->addCapacity(10);
     EXPECT_EQ(baseline->readyDays(), 2);
 }

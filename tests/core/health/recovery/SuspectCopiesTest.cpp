@@ -3,7 +3,7 @@
 #include "core/base/KvStore.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <vector>
 
 using namespace ondrel;
-using ondrel::testing::ManualClock;
 
 namespace {
 
@@ -60,8 +59,8 @@ private:
 
 struct SuspectFixture : ::testing::Test {
     std::shared_ptr<MemoryKv> kv = std::make_shared<MemoryKv>();
-    ManualClock clock{T};
-    SuspectCopies set{kv, clock.fn(), DAY, KEY};
+    test::ManualClock clock{T};
+    SuspectCopies set{kv, clock, DAY, KEY};
 };
 
 } // namespace
@@ -89,8 +88,8 @@ TEST(SuspectCopiesHash, JavaHashOfTheUtf16CodeUnits) {
 }
 
 TEST_F(SuspectFixture, StoredInTheLineForm) {
-    SuspectCopies short_(
-        kv, [] { return int64_t{0}; }, 500, KEY);
+    const test::ManualClock zero{0};
+    SuspectCopies short_(kv, zero, 500, KEY);
     short_.mark("42", "abc");
     EXPECT_EQ(kv->getString(KEY), std::string("42\x01"
                                               "17862:3\x01"
@@ -103,17 +102,17 @@ TEST_F(SuspectFixture, SuspectUntilTheMarkExpires) {
     EXPECT_TRUE(set.isSuspect("42", "http://a/1"));
     EXPECT_FALSE(set.isSuspect("43", "http://a/1"));
     EXPECT_FALSE(set.isSuspect("42", "http://a/2"));
-    clock.now = T + DAY - 1;
+    clock.setWallMs(T + DAY - 1);
     EXPECT_TRUE(set.isSuspect("42", "http://a/1"));
-    clock.now = T + DAY;
+    clock.setWallMs(T + DAY);
     EXPECT_FALSE(set.isSuspect("42", "http://a/1"));
 }
 
 TEST_F(SuspectFixture, AGivenLifetimeOverridesTheDefault) {
     set.mark("42", "u", 1'000);
-    clock.now = T + 999;
+    clock.setWallMs(T + 999);
     EXPECT_TRUE(set.isSuspect("42", "u"));
-    clock.now = T + 1'000;
+    clock.setWallMs(T + 1'000);
     EXPECT_FALSE(set.isSuspect("42", "u"));
 }
 
@@ -133,7 +132,7 @@ TEST_F(SuspectFixture, UrlsWithTheSameHashAndLengthShareOneMark) {
 TEST_F(SuspectFixture, ExpiredMarksLeaveWithTheNextWrite) {
     set.mark("1", "u", 100);
     set.mark("2", "u", 10'000);
-    clock.now = T + 100;
+    clock.setWallMs(T + 100);
     set.mark("3", "u", 10'000);
     EXPECT_EQ(sortedLines(kv->getString(KEY)),
               (std::vector<std::string>{line("2", "u", T + 10'000), line("3", "u", T + 10'100)}));
@@ -173,7 +172,7 @@ TEST_F(SuspectFixture, MalformedLinesAreSkippedOneByOne) {
 TEST_F(SuspectFixture, NonTextOrAbsentStoreIsAnEmptySet) {
     MemoryPreferences preferences;
     preferences.set(KEY, 5);
-    SuspectCopies overNumber(std::make_shared<DefaultsKv>(preferences), clock.fn(), DAY, KEY);
+    SuspectCopies overNumber(std::make_shared<DefaultsKv>(preferences), clock, DAY, KEY);
     EXPECT_FALSE(overNumber.isSuspect("5", ""));
     overNumber.mark("42", "u");
     EXPECT_TRUE(overNumber.isSuspect("42", "u"));
@@ -184,11 +183,11 @@ TEST_F(SuspectFixture, ClearRemovesOnlyALiveMark) {
     kv->putString(KEY, stored);
     set.clear("2", "u"); // unknown
     EXPECT_EQ(kv->getString(KEY), stored);
-    clock.now = T + 50;
+    clock.setWallMs(T + 50);
     set.clear("1", "u"); // expired
     EXPECT_EQ(kv->getString(KEY), stored);
 
-    clock.now = T;
+    clock.setWallMs(T);
     set.mark("3", "u");
     set.clear("1", "u");
     EXPECT_FALSE(set.isSuspect("1", "u"));
@@ -240,20 +239,20 @@ TEST_F(SuspectFixture, CraftedIdentifiersTouchNoOtherChannel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        clock.now = T;
+        clock.setWallMs(T);
         kv->putString(KEY, line("42", "abc", T + 500));
-        SuspectCopies other(kv, clock.fn(), DAY, KEY);
+        SuspectCopies other(kv, clock, DAY, KEY);
         other.mark("x;other", "o", 500);
 
         set.mark(c.scope, c.url);
         EXPECT_EQ(sortedLines(kv->getString(KEY)).size(), 3u); // one line more, nothing else
         // As the next reader of the store sees it.
-        SuspectCopies reader(kv, clock.fn(), DAY, KEY);
+        SuspectCopies reader(kv, clock, DAY, KEY);
         EXPECT_TRUE(reader.isSuspect(c.scope, c.url));
         EXPECT_FALSE(reader.isSuspect("43", "abc"));
         EXPECT_FALSE(reader.isSuspect("z", "abc"));
 
-        clock.now = T + 500; // the marks of the others expire as they were set
+        clock.setWallMs(T + 500); // the marks of the others expire as they were set
         EXPECT_FALSE(reader.isSuspect("42", "abc"));
         EXPECT_FALSE(reader.isSuspect("42", "u"));
         EXPECT_FALSE(reader.isSuspect("x;other", "o"));
@@ -297,7 +296,7 @@ TEST_F(SuspectFixture, EscapedIdentifiersDoNotMeetTheirLookAlikes) {
 }
 
 TEST_F(SuspectFixture, SetsSharingAKeySeeEachOthersWrites) {
-    SuspectCopies second(kv, clock.fn(), DAY, KEY);
+    SuspectCopies second(kv, clock, DAY, KEY);
     EXPECT_FALSE(second.isSuspect("42", "u"));
     set.mark("42", "u");
     EXPECT_TRUE(second.isSuspect("42", "u"));
@@ -308,9 +307,9 @@ TEST_F(SuspectFixture, SetsSharingAKeySeeEachOthersWrites) {
 }
 
 TEST(SuspectCopiesCache, ReadsTheTextAgainOnlyWhenTheStoreMoved) {
-    ManualClock clock{T};
+    test::ManualClock clock{T};
     auto kv = std::make_shared<CountingKv>(true);
-    SuspectCopies set(kv, clock.fn(), DAY, KEY);
+    SuspectCopies set(kv, clock, DAY, KEY);
     set.mark("42", "u");
     set.isSuspect("42", "u");
     const int reads = kv->reads;
@@ -323,9 +322,9 @@ TEST(SuspectCopiesCache, ReadsTheTextAgainOnlyWhenTheStoreMoved) {
 }
 
 TEST(SuspectCopiesCache, AStoreWithoutRevisionIsReadEveryTime) {
-    ManualClock clock{T};
+    test::ManualClock clock{T};
     auto kv = std::make_shared<CountingKv>(false);
-    SuspectCopies set(kv, clock.fn(), DAY, KEY);
+    SuspectCopies set(kv, clock, DAY, KEY);
     set.mark("42", "u");
     EXPECT_TRUE(set.isSuspect("42", "u"));
     kv->inner.putString(KEY, line("7", "v", T + 1));
@@ -336,14 +335,13 @@ TEST(SuspectCopiesCache, AStoreWithoutRevisionIsReadEveryTime) {
 TEST(SuspectCopiesPreferences, MarksSurviveANewStoreOverTheSameFile) {
     test::TempDir dir;
     const auto file = dir / "preferences.json";
-    ManualClock clock{T};
+    test::ManualClock clock{T};
     {
         FilePreferences preferences(file);
         auto kv = std::make_shared<DefaultsKv>(preferences);
-        SuspectCopies copies(kv, clock.fn(), SuspectCopies::COPIES_TTL_MS,
-                             std::string(SuspectCopies::COPIES_KEY));
-        SuspectCopies main(kv, clock.fn(), 21'600'000, "k100_main_suspects");
-        SuspectCopies refused(kv, clock.fn(), SuspectCopies::REFUSED_TTL_MS,
+        SuspectCopies copies(kv, clock, SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY));
+        SuspectCopies main(kv, clock, 21'600'000, "k100_main_suspects");
+        SuspectCopies refused(kv, clock, SuspectCopies::REFUSED_TTL_MS,
                               std::string(SuspectCopies::REFUSED_KEY));
         copies.mark("42", "http://copy");
         main.mark("42", "http://main");
@@ -351,21 +349,19 @@ TEST(SuspectCopiesPreferences, MarksSurviveANewStoreOverTheSameFile) {
     }
     FilePreferences preferences(file);
     auto kv = std::make_shared<DefaultsKv>(preferences);
-    SuspectCopies copies(kv, clock.fn(), SuspectCopies::COPIES_TTL_MS,
-                         std::string(SuspectCopies::COPIES_KEY));
-    SuspectCopies main(kv, clock.fn(), 21'600'000, "k100_main_suspects");
-    SuspectCopies refused(kv, clock.fn(), SuspectCopies::REFUSED_TTL_MS,
-                          std::string(SuspectCopies::REFUSED_KEY));
+    SuspectCopies copies(kv, clock, SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY));
+    SuspectCopies main(kv, clock, 21'600'000, "k100_main_suspects");
+    SuspectCopies refused(kv, clock, SuspectCopies::REFUSED_TTL_MS, std::string(SuspectCopies::REFUSED_KEY));
     EXPECT_TRUE(copies.isSuspect("42", "http://copy"));
     EXPECT_FALSE(copies.isSuspect("42", "http://main")); // each set keeps its own key
     EXPECT_TRUE(main.isSuspect("42", "http://main"));
     EXPECT_TRUE(refused.isSuspect("a\n42", "http://refused"));
     EXPECT_FALSE(refused.isSuspect("42", "http://refused"));
 
-    clock.now = T + SuspectCopies::REFUSED_TTL_MS;
+    clock.setWallMs(T + SuspectCopies::REFUSED_TTL_MS);
     EXPECT_FALSE(refused.isSuspect("a\n42", "http://refused"));
     EXPECT_TRUE(main.isSuspect("42", "http://main"));
-    clock.now = T + 21'600'000;
+    clock.setWallMs(T + 21'600'000);
     EXPECT_FALSE(main.isSuspect("42", "http://main"));
     EXPECT_TRUE(copies.isSuspect("42", "http://copy"));
 

@@ -1,25 +1,20 @@
 #include "core/health/speed/ByteBudget.h"
 
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
 constexpr int64_t HOUR = 3'600'000;
 
 struct Budget {
-    ManualClock mono{50'000'000};
-    ManualClock wall{1'700'000'000'000};
-    ByteBudget budget{mono.fn(), wall.fn()};
+    test::ManualClock clock{1'700'000'000'000, 50'000'000};
+    ByteBudget budget{clock};
 
-    void advance(int64_t ms) {
-        mono.now += ms;
-        wall.now += ms;
-    }
+    void advance(int64_t ms) { clock.advance(ms); }
 };
 
 } // namespace
@@ -105,8 +100,8 @@ TEST(ByteBudget, RoundTrip) {
     const std::string text = b.budget.encode();
 
     Budget restored; // another run: another monotonic origin, same wall time
-    restored.mono.now = 7;
-    restored.wall.now = b.wall.now;
+    restored.clock.setMonotonicMs(7);
+    restored.clock.setWallMs(b.clock.wallMs());
     restored.budget.decode(text);
     EXPECT_EQ(restored.budget.encode(), text);
     EXPECT_EQ(restored.budget.used(), 600'000'000);
@@ -168,16 +163,15 @@ TEST(ByteBudget, RestoredEntriesAgeFromTheirWallTime) {
 
 TEST(ByteBudget, RestoredBlockIsAtMostAnHour) {
     Budget b;
-    b.budget.decode("|" + std::to_string(b.wall.now + 2 * HOUR));
+    b.budget.decode("|" + std::to_string(b.clock.wallMs() + 2 * HOUR));
     b.advance(HOUR - 1);
     EXPECT_FALSE(b.budget.allowBackground());
     b.advance(1);
     EXPECT_TRUE(b.budget.allowBackground());
 }
 
-TEST(ByteBudget, DefaultWallClock) {
-    ManualClock mono{0};
-    ByteBudget budget(mono.fn());
+TEST(ByteBudget, SystemClockStampsTheWallTime) {
+    ByteBudget budget(Clock::system());
     budget.add(5);
     const std::string text = budget.encode();
     EXPECT_GT(std::stoll(text.substr(0, text.find(','))), 1'600'000'000'000);

@@ -2,18 +2,17 @@
 
 #include "core/health/speed/ByteBudget.h"
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 using Block = ManualGate::Block;
 
 namespace {
 
-std::string spentBudget(ManualClock& mono, ManualClock& wall) {
-    ByteBudget budget(mono.fn(), wall.fn());
+std::string spentBudget(const Clock& clock) {
+    ByteBudget budget(clock);
     budget.add(600'000'000);
     return budget.encode();
 }
@@ -21,14 +20,13 @@ std::string spentBudget(ManualClock& mono, ManualClock& wall) {
 } // namespace
 
 TEST(ManualGate, MeteredBeforeBudget) {
-    ManualClock mono{1'000'000};
-    ManualClock wall{1'767'225'600'000};
-    const std::string spent = spentBudget(mono, wall);
-    EXPECT_EQ(ManualGate::check(spent, true, false, mono.fn(), wall.fn()), Block::METERED_OFF);
-    EXPECT_EQ(ManualGate::check(spent, true, true, mono.fn(), wall.fn()), Block::BUDGET);
-    EXPECT_EQ(ManualGate::check(spent, false, false, mono.fn(), wall.fn()), Block::BUDGET);
-    EXPECT_EQ(ManualGate::check(std::nullopt, false, false, mono.fn(), wall.fn()), std::nullopt);
-    EXPECT_EQ(ManualGate::check("garbage", false, false, mono.fn(), wall.fn()), std::nullopt);
+    const test::ManualClock clock{1'767'225'600'000, 1'000'000};
+    const std::string spent = spentBudget(clock);
+    EXPECT_EQ(ManualGate::check(spent, true, false, clock), Block::METERED_OFF);
+    EXPECT_EQ(ManualGate::check(spent, true, true, clock), Block::BUDGET);
+    EXPECT_EQ(ManualGate::check(spent, false, false, clock), Block::BUDGET);
+    EXPECT_EQ(ManualGate::check(std::nullopt, false, false, clock), std::nullopt);
+    EXPECT_EQ(ManualGate::check("garbage", false, false, clock), std::nullopt);
     EXPECT_EQ(ManualGate::name(Block::BUDGET), "BUDGET");
     EXPECT_EQ(ManualGate::name(Block::METERED_OFF), "METERED_OFF");
 }
@@ -43,7 +41,7 @@ TEST(ManualGate, OverPreferences) {
     EXPECT_EQ(ManualGate::check(prefs, true), Block::METERED_OFF);
 
     // 600 MB of tests within the hour on the real clocks.
-    ByteBudget budget([] { return int64_t{0}; });
+    ByteBudget budget(Clock::system());
     budget.add(600'000'000);
     prefs.set("st_budget", budget.encode());
     EXPECT_EQ(ManualGate::check(prefs, false), Block::BUDGET);

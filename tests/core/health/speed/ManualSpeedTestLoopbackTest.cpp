@@ -8,9 +8,10 @@
 #include "core/health/speed/SpeedBackoff.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
+#include "tests/core/health/FastForwardClock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
 
-#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -20,16 +21,6 @@ using Behaviour = ondrel::test::SpeedTestStandin::Behaviour;
 using Block = ManualGate::Block;
 
 namespace {
-
-// Test time running `speedUp` times faster than real time: a line paced at r Mbit/s measures
-// r / speedUp, and a whole test takes a fraction of a second.
-SpeedProbe::Clock fastForward(double speedUp) {
-    const auto start = std::chrono::steady_clock::now();
-    return [start, speedUp] {
-        const std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - start;
-        return static_cast<int64_t>(real.count() * speedUp);
-    };
-}
 
 struct Receiver final : ManualTestResults::Sink {
     struct Call {
@@ -54,8 +45,7 @@ struct Settings {
                                                             std::memset(buffer, 0x33, size);
                                                             return true;
                                                         }),
-                        {},
-                        [this] { return watch.key(); }};
+                        Clock::system(), [this] { return watch.key(); }};
     SpeedBackoff backoff{std::make_shared<SpeedBackoff::MemoryStore>()};
 
     explicit Settings(bool metered = false) {
@@ -77,12 +67,13 @@ struct Settings {
         reach.url = standin.url(SpeedProbe::URL_CHUNK);
         reach.watch = &watch;
         reach.backoff = &backoff;
-        reach.probeClock = fastForward(speedUp);
+        const ondrel::testing::FastForwardClock clock(speedUp);
+        reach.probeClock = &clock;
         return ManualSpeedTest::run(handle, store, prefs, online, {}, reach);
     }
 
     int64_t budgetBytes() {
-        ByteBudget budget([] { return int64_t{0}; });
+        ByteBudget budget(Clock::system());
         const auto text = prefs.text("st_budget");
         budget.decode(text ? std::optional<std::string_view>(*text) : std::nullopt);
         return budget.used();
@@ -100,7 +91,7 @@ Behaviour paced(double realMbps) {
 TEST(ManualSpeedTest, MeteredWithoutPermissionSendsNothing) {
     Settings s(true);
     // Even with the budget spent, the metered block answers first.
-    ByteBudget spent([] { return int64_t{0}; });
+    ByteBudget spent(Clock::system());
     spent.add(600'000'000);
     s.prefs.set("st_budget", spent.encode());
     const auto out = s.run(paced(80), 8);
@@ -110,7 +101,7 @@ TEST(ManualSpeedTest, MeteredWithoutPermissionSendsNothing) {
 
 TEST(ManualSpeedTest, SpentBudgetBlocks) {
     Settings s;
-    ByteBudget spent([] { return int64_t{0}; });
+    ByteBudget spent(Clock::system());
     spent.add(600'000'000);
     s.prefs.set("st_budget", spent.encode());
     EXPECT_EQ(s.run(paced(80), 8).blocked, Block::BUDGET);
@@ -228,9 +219,9 @@ TEST(ManualTestResults, AttachDetachAndPersist) {
     ManualTestResults::deliver(3, std::nullopt, [&](int64_t n) { persisted += n; });
     EXPECT_EQ(persisted, 10);
 
-    const auto text = ManualTestResults::appendBytes(
-        std::nullopt, 1234, [] { return int64_t{0}; }, [] { return int64_t{1'767'225'600'000}; });
-    ByteBudget budget([] { return int64_t{0}; }, [] { return int64_t{1'767'225'600'000}; });
+    const test::ManualClock clock{1'767'225'600'000, 0};
+    const auto text = ManualTestResults::appendBytes(std::nullopt, 1234, clock);
+    ByteBudget budget(clock);
     budget.decode(text);
     EXPECT_EQ(budget.used(), 1234);
 }

@@ -1,21 +1,20 @@
 #include "core/health/speed/SpeedBackoff.h"
 
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
 constexpr int64_t NOW = 1'700'000'000'000; // Tue, 14 Nov 2023 22:13:20 GMT
 
 struct Backoff {
-    ManualClock wall{NOW};
+    test::ManualClock wall{NOW};
     std::shared_ptr<SpeedBackoff::MemoryStore> store = std::make_shared<SpeedBackoff::MemoryStore>();
-    SpeedBackoff backoff{store, wall.fn()};
+    SpeedBackoff backoff{store, wall};
 
     int64_t blockedUntil() { return store->getLong(SpeedBackoff::BLOCKED_UNTIL_KEY); }
 };
@@ -73,7 +72,7 @@ TEST(SpeedBackoff, ParseRetryAfter) {
 TEST(SpeedBackoff, ALaterAnswerNeverShortensTheBlock) {
     Backoff b;
     b.backoff.onRateLimited(std::string_view("3600"));
-    b.wall.now += 1000;
+    b.wall.advance(1000);
     b.backoff.onRateLimited(std::string_view("120"));
     EXPECT_EQ(b.blockedUntil(), NOW + 3'600'000);
     b.backoff.onRateLimited(std::string_view("7200"));
@@ -85,13 +84,13 @@ TEST(SpeedBackoff, BlockRunsOut) {
     EXPECT_FALSE(b.backoff.blocked());
     EXPECT_EQ(b.backoff.blockedForMs(), 0);
     b.backoff.onRateLimited(std::string_view("120"));
-    b.wall.now += 119'999;
+    b.wall.advance(119'999);
     EXPECT_TRUE(b.backoff.blocked());
     EXPECT_EQ(b.backoff.blockedForMs(), 1);
-    b.wall.now += 1;
+    b.wall.advance(1);
     EXPECT_FALSE(b.backoff.blocked());
     EXPECT_EQ(b.backoff.blockedForMs(), 0);
-    b.wall.now += 1'000'000;
+    b.wall.advance(1'000'000);
     EXPECT_EQ(b.backoff.blockedForMs(), 0);
 }
 
@@ -120,9 +119,9 @@ TEST(SpeedBackoff, BackgroundTestsAnHourApart) {
     EXPECT_TRUE(b.backoff.backgroundAllowed());
     b.backoff.onTestStarted();
     EXPECT_EQ(b.store->getLong(SpeedBackoff::LAST_TEST_KEY), NOW);
-    b.wall.now += 3'599'999;
+    b.wall.advance(3'599'999);
     EXPECT_FALSE(b.backoff.backgroundAllowed());
-    b.wall.now += 1;
+    b.wall.advance(1);
     EXPECT_TRUE(b.backoff.backgroundAllowed());
     b.backoff.onRateLimited(std::nullopt);
     EXPECT_FALSE(b.backoff.backgroundAllowed());
@@ -130,14 +129,14 @@ TEST(SpeedBackoff, BackgroundTestsAnHourApart) {
 
 TEST(SpeedBackoff, PreferencesStore) {
     auto prefs = std::make_shared<MemoryPreferences>();
-    ManualClock wall{NOW};
-    SpeedBackoff backoff(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall.fn());
+    test::ManualClock wall{NOW};
+    SpeedBackoff backoff(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall);
     backoff.onRateLimited(std::string_view("120"));
     backoff.onTestStarted();
     EXPECT_EQ(prefs->value("speed_blocked_until"), Preferences::Value(int64_t{NOW + 120'000}));
     EXPECT_EQ(prefs->value("speed_last_test"), Preferences::Value(int64_t{NOW}));
     // Another instance over the same preferences sees the block.
-    SpeedBackoff again(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall.fn());
+    SpeedBackoff again(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall);
     EXPECT_TRUE(again.blocked());
     EXPECT_FALSE(again.backgroundAllowed());
 }

@@ -4,7 +4,8 @@
 #include "core/health/speed/SpeedTestEndpoint.h"
 #include "core/health/speed/VerdictEngine.h"
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/core/health/FastForwardClock.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
 
 #include <chrono>
@@ -20,16 +21,6 @@ namespace {
 
 constexpr int64_t WALL = 1'767'225'600'000; // Thu, 01 Jan 2026 00:00:00 GMT
 
-// Test time running `speedUp` times faster than real time: a short real transfer stands for a
-// whole test, and a line paced at r Mbit/s measures r / speedUp.
-SpeedProbe::Clock fastForward(double speedUp) {
-    const auto start = std::chrono::steady_clock::now();
-    return [start, speedUp] {
-        const std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - start;
-        return static_cast<int64_t>(real.count() * speedUp);
-    };
-}
-
 Behaviour paced(double realMbps) {
     Behaviour b;
     b.rateMbps = realMbps;
@@ -39,12 +30,12 @@ Behaviour paced(double realMbps) {
 struct Loopback {
     test::SpeedTestStandin standin;
     std::shared_ptr<ProbeSession> session = std::make_shared<ProbeSession>();
-    ManualClock wall{WALL};
+    test::ManualClock wall{WALL};
     std::shared_ptr<SpeedBackoff::MemoryStore> store = std::make_shared<SpeedBackoff::MemoryStore>();
-    SpeedBackoff backoff{store, wall.fn()};
+    SpeedBackoff backoff{store, wall};
     const std::string url = standin.url(SpeedProbe::URL_CHUNK);
 
-    SpeedProbe::Result standalone(SpeedProbe::Handle& handle, const SpeedProbe::Clock& clock = {}) {
+    SpeedProbe::Result standalone(SpeedProbe::Handle& handle, const Clock& clock = Clock::system()) {
         return SpeedProbe::runCancellable(*session, handle, url, 10'000, {}, &backoff, clock);
     }
 };
@@ -62,7 +53,7 @@ TEST(SpeedProbeLoopback, PacedLineMeasuresItsRate) {
         Loopback lo;
         lo.standin.setDown(paced(c.mbps * c.speedUp));
         SpeedProbe::Handle handle;
-        const SpeedProbe::Result r = lo.standalone(handle, fastForward(c.speedUp));
+        const SpeedProbe::Result r = lo.standalone(handle, FastForwardClock(c.speedUp));
         EXPECT_FALSE(handle.error) << *handle.error;
         // Short windows in real time make the figure noisy on a busy machine.
         EXPECT_NEAR(r.mbps, c.mbps, c.mbps * 0.4); // real pacing on a shared machine
@@ -76,7 +67,7 @@ TEST(SpeedProbeLoopback, JitterStillGivesTheRate) {
     b.jitter = 0.3;
     lo.standin.setDown(b);
     SpeedProbe::Handle handle;
-    const SpeedProbe::Result r = lo.standalone(handle, fastForward(8));
+    const SpeedProbe::Result r = lo.standalone(handle, FastForwardClock(8));
     EXPECT_NEAR(r.mbps, 50, 50 * 0.4);
 }
 
@@ -87,7 +78,7 @@ TEST(SpeedProbeLoopback, BurstsMakeTheTestUnsteady) {
     b.burstOffMs = 10;
     lo.standin.setDown(b);
     SpeedProbe::Handle handle;
-    const SpeedProbe::Result r = lo.standalone(handle, fastForward(20));
+    const SpeedProbe::Result r = lo.standalone(handle, FastForwardClock(20));
     EXPECT_TRUE(r.unstable);
     EXPECT_FALSE(r.complete);
     EXPECT_LT(r.decisionMbps, r.mbps) << "decisions take the median of a choppy line";
@@ -100,7 +91,7 @@ TEST(SpeedProbeLoopback, SlowFirstTwoSecondsIsASlowRamp) {
     b.rampMbps = 2;           // at 0.2 Mbit/s
     lo.standin.setDown(b);
     SpeedProbe::Handle handle;
-    const SpeedProbe::Result r = lo.standalone(handle, fastForward(10));
+    const SpeedProbe::Result r = lo.standalone(handle, FastForwardClock(10));
     EXPECT_TRUE(r.slowRamp);
     EXPECT_GT(r.mbps, 5);
 }

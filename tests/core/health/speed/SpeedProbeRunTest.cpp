@@ -2,7 +2,7 @@
 #include "core/health/speed/SpeedProbe.h"
 #include "core/health/speed/VerdictEngine.h"
 #include "tests/core/health/FakeChunkLine.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -21,29 +21,31 @@ double alternating(int64_t t, double low, double high) {
 }
 
 struct ProbeRun {
-    ManualClock clock{1'000'000};
-    ManualClock wall{WALL};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 1'000'000};
+    test::ManualClock wall{WALL};
     FakeChunkLine line{clock};
     SpeedProbe::Handle handle;
     std::shared_ptr<SpeedBackoff::MemoryStore> store = std::make_shared<SpeedBackoff::MemoryStore>();
-    SpeedBackoff backoff{store, wall.fn()};
+    SpeedBackoff backoff{store, wall};
     std::vector<double> live;
 
     SpeedProbe::Result standalone(int64_t hardMs = 10'000, const std::string& url = URL) {
         return SpeedProbe::runCancellable(
-            line, handle, url, hardMs, [this](double x) { live.push_back(x); }, &backoff, clock.fn());
+            line, handle, url, hardMs, [this](double x) { live.push_back(x); }, &backoff, clock);
     }
     SpeedProbe::Result stallTime(VerdictEngine& engine, int64_t maxBytes, int64_t maxMs,
                                  std::function<int64_t()> streamBytes = {}, const std::string& url = URL) {
         if (!streamBytes) streamBytes = [] { return int64_t{0}; };
         return SpeedProbe::runVerdict(
             line, handle, engine, streamBytes, url, maxBytes, maxMs, [this](double x) { live.push_back(x); },
-            &backoff, clock.fn());
+            &backoff, clock);
     }
     // The player's stream at a steady rate from now on.
     std::function<int64_t()> stream(double mbps, int64_t base = 0) {
-        const int64_t start = clock.now;
-        return [this, start, mbps, base] { return base + std::llround((clock.now - start) * mbps * 125.0); };
+        const int64_t start = clock.monotonicMs();
+        return [this, start, mbps, base] {
+            return base + std::llround((clock.monotonicMs() - start) * mbps * 125.0);
+        };
     }
     int64_t lastTest() { return store->getLong(SpeedBackoff::LAST_TEST_KEY); }
 };
@@ -92,7 +94,7 @@ TEST(SpeedProbeRun, UnsteadyLineRunsToTenSecondsAndCountsOnlyWhenItSettled) {
         EXPECT_FALSE(r.capped);
         EXPECT_FLOAT_EQ(r.mbps, 60);
         EXPECT_FLOAT_EQ(r.decisionMbps, c.decisionMbps) << "the post-ramp median";
-        EXPECT_EQ(run.clock.now - 1'000'000, 10'002) << "ends at the read at 10,000 ms";
+        EXPECT_EQ(run.clock.monotonicMs() - 1'000'000, 10'002) << "ends at the read at 10,000 ms";
     }
 }
 
@@ -117,7 +119,7 @@ TEST(SpeedProbeRun, ByteCapEndsTheTestAsComplete) {
         EXPECT_EQ(r.bytes, SpeedProbe::MAX_TEST_BYTES);
         EXPECT_FLOAT_EQ(r.mbps, c.expected);
         EXPECT_EQ(run.line.opened().size(), 2u) << "the 90 MB file and part of the next";
-        EXPECT_EQ(run.clock.now - 1'000'000, c.elapsed + 2);
+        EXPECT_EQ(run.clock.monotonicMs() - 1'000'000, c.elapsed + 2);
     }
 }
 
@@ -138,7 +140,7 @@ TEST(SpeedProbeRun, FailedStatusEndsTheTestAndA429BlocksTheNext) {
         EXPECT_EQ(run.lastTest(), WALL) << "a failed test still counts as a test";
 
         SpeedProbe::Handle next;
-        SpeedProbe::runCancellable(run.line, next, URL, 10'000, {}, &run.backoff, run.clock.fn());
+        SpeedProbe::runCancellable(run.line, next, URL, 10'000, {}, &run.backoff, run.clock);
         EXPECT_EQ(next.error, c.blockedMs > 0 ? "backoff" : c.error);
         EXPECT_EQ(run.line.opened().size(), c.blockedMs > 0 ? 1u : 2u);
     }
@@ -151,13 +153,13 @@ TEST(SpeedProbeRun, NothingIsSentWithoutAnAddressOrUnderTheBackoff) {
     auto engine = plainEngine();
     SpeedProbe::Handle stall;
     SpeedProbe::runVerdict(run.line, stall, engine, {}, "", ChainDecision::NO_BYTE_CAP, 10'000, {},
-                           &run.backoff, run.clock.fn());
+                           &run.backoff, run.clock);
     EXPECT_EQ(stall.error, "not configured");
 
     run.backoff.onRateLimited("600");
     SpeedProbe::Handle blocked;
     SpeedProbe::runVerdict(run.line, blocked, engine, {}, URL, ChainDecision::NO_BYTE_CAP, 10'000, {},
-                           &run.backoff, run.clock.fn());
+                           &run.backoff, run.clock);
     EXPECT_EQ(blocked.error, "backoff");
     EXPECT_TRUE(run.line.opened().empty());
     EXPECT_EQ(run.lastTest(), 0);
@@ -280,8 +282,8 @@ TEST(SpeedProbeRun, VerdictEndsTheStallTimeTestEarly) {
             bytes = [plain] {
                 return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(plain())));
             };
-        const SpeedProbe::Result r = SpeedProbe::runForDecision(run.line, run.handle, engine, bytes, URL, {},
-                                                                &run.backoff, run.clock.fn());
+        const SpeedProbe::Result r =
+            SpeedProbe::runForDecision(run.line, run.handle, engine, bytes, URL, {}, &run.backoff, run.clock);
         ASSERT_TRUE(r.verdict);
         EXPECT_EQ(r.verdict->kind, VerdictOutcome::Kind::NORMAL_EARLY);
         EXPECT_EQ(r.verdict->stoppedAtMs, 3000);
@@ -298,7 +300,7 @@ TEST(SpeedProbeRun, MeteredDecisionCapsTheStallTimeTest) {
     VerdictEngine engine(std::nullopt, 20'000.0, false); // no early verdict: 80 < 8 × 20
     run.handle.decision = ChainDecision(Measure::VERDICT, "O-5", 1500, 0, 0, 40'000'000, 5000);
     const SpeedProbe::Result r =
-        SpeedProbe::runForDecision(run.line, run.handle, engine, {}, URL, {}, &run.backoff, run.clock.fn());
+        SpeedProbe::runForDecision(run.line, run.handle, engine, {}, URL, {}, &run.backoff, run.clock);
     EXPECT_TRUE(r.capped);
     EXPECT_EQ(r.bytes, 40'000'000);
     ASSERT_TRUE(r.verdict);
@@ -312,7 +314,7 @@ TEST(SpeedProbeRun, CancelDropsTheStallTimeVerdict) {
     VerdictEngine engine(usual, 4000.0, false);
     // Cancelled while the read that brings the verdict is handled.
     auto bytes = [&run] {
-        if (run.clock.now - 1'000'000 >= 3002) run.handle.cancel();
+        if (run.clock.monotonicMs() - 1'000'000 >= 3002) run.handle.cancel();
         return int64_t{0};
     };
     const SpeedProbe::Result r = run.stallTime(engine, ChainDecision::NO_BYTE_CAP, 10'000, bytes);

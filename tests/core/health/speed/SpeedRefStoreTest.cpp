@@ -2,7 +2,7 @@
 
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,7 +10,6 @@
 #include <thread>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 using Level = SpeedReference::Level;
 
 namespace {
@@ -28,13 +27,13 @@ struct Fixture {
             std::memset(buffer, 0x11 + draws++, size);
             return true;
         });
-    ManualClock wall{WALL};
+    test::ManualClock wall{WALL};
     std::optional<std::string> current = NET;
     std::function<void()> onCurrentKey;
     std::unique_ptr<SpeedRefStore> store = make();
 
     std::unique_ptr<SpeedRefStore> make() {
-        return std::make_unique<SpeedRefStore>(kv, privacy, wall.fn(), [this] {
+        return std::make_unique<SpeedRefStore>(kv, privacy, wall, [this] {
             if (onCurrentKey) onCurrentKey();
             return current;
         });
@@ -45,7 +44,7 @@ struct Fixture {
         current = key;
         for (int i = 0; i < 5; ++i) {
             ASSERT_TRUE(store->record(key, mbps, true, false, false));
-            wall.now += DAY / 2;
+            wall.advance(DAY / 2);
         }
     }
 };
@@ -161,9 +160,9 @@ TEST(SpeedRefStore, StaleNetworksArePurgedAtTheFirstUse) {
     f.store->record("eth|-|e3b0c442", 80, true, false, true);
     const std::string old = f.h(NET);
     // The other network stays fresh; the first is not seen for over 14 days.
-    f.wall.now += NetKeyPrivacy::MAX_AGE_MS;
+    f.wall.advance(NetKeyPrivacy::MAX_AGE_MS);
     f.store->record("eth|-|e3b0c442", 80, true, false, true);
-    f.wall.now += 1;
+    f.wall.advance(1);
     const auto restarted = f.make();
     EXPECT_EQ(restarted->stats(NET), std::nullopt);
     EXPECT_EQ(restarted->lastMbpsFor(NET), std::nullopt);

@@ -1,5 +1,7 @@
 #include "core/health/speed/SpeedReference.h"
 
+#include "tests/support/ManualClock.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -23,8 +25,8 @@ constexpr int64_t DAY = SpeedReference::DAY_MS;
 const std::string SEP(1, SpeedReference::SEPARATOR);
 
 struct History {
-    int64_t now = 100 * DAY + 12 * HOUR;
-    SpeedReference ref{[this] { return now; }};
+    test::ManualClock clock{100 * DAY + 12 * HOUR};
+    SpeedReference ref{clock};
 
     void add(const std::string& key, double mbps, int64_t at) {
         ASSERT_TRUE(ref.record(key, mbps, true, false, false, at));
@@ -52,7 +54,7 @@ TEST(SpeedReference, RecordOnlyCompleteQuietTests) {
     }
     History h;
     h.ref.record("k", 20, true, false, false);
-    EXPECT_EQ(h.ref.encode(), "k" + SEP + std::to_string(h.now) + ",20.0,1.0"); // the clock's time
+    EXPECT_EQ(h.ref.encode(), "k" + SEP + std::to_string(h.clock.wallMs()) + ",20.0,1.0"); // the clock's time
 }
 
 TEST(SpeedReference, NeedsFiveSamplesOnTwoDays) {
@@ -77,21 +79,21 @@ TEST(SpeedReference, NeedsFiveSamplesOnTwoDays) {
 
 TEST(SpeedReference, SixtyDayLimit) {
     History h;
-    h.add("k", 20, h.now - SpeedReference::MAX_AGE_MS);
+    h.add("k", 20, h.clock.wallMs() - SpeedReference::MAX_AGE_MS);
     for (int i = 1; i <= 4; ++i)
-        h.add("k", 20, h.now - i * HOUR);
+        h.add("k", 20, h.clock.wallMs() - i * HOUR);
     EXPECT_TRUE(h.ref.stats("k"));
-    EXPECT_EQ(h.ref.stats("k", h.now + 1), std::nullopt); // the oldest is one ms too old
-    EXPECT_EQ(h.ref.sampleCount("k"), 5u);                // still stored
-    h.now += 1;
-    h.add("k", 20, h.now);
+    EXPECT_EQ(h.ref.stats("k", h.clock.wallMs() + 1), std::nullopt); // the oldest is one ms too old
+    EXPECT_EQ(h.ref.sampleCount("k"), 5u);                           // still stored
+    h.clock.advance(1);
+    h.add("k", 20, h.clock.wallMs());
     EXPECT_EQ(h.ref.sampleCount("k"), 5u); // the record dropped it
 }
 
 TEST(SpeedReference, WeightedQuartilesWithPlainExtremes) {
     History h;
     const int64_t today = 100 * DAY;
-    h.now = today + HOUR;
+    h.clock.setWallMs(today + HOUR);
     h.add("k", 10, today - HOUR);
     h.add("k", 100, today - HOUR);
     for (int i = 0; i < 3; ++i)
@@ -102,11 +104,11 @@ TEST(SpeedReference, WeightedQuartilesWithPlainExtremes) {
 TEST(SpeedReference, RecentTestsWeighMore) {
     History h;
     const int64_t d = 14 * DAY; // one half-life
-    h.add("k", 10, h.now - 2 * d);
-    h.add("k", 10, h.now - 2 * d);
-    h.add("k", 10, h.now - 2 * d);
-    h.add("k", 30, h.now);
-    h.add("k", 30, h.now);
+    h.add("k", 10, h.clock.wallMs() - 2 * d);
+    h.add("k", 10, h.clock.wallMs() - 2 * d);
+    h.add("k", 10, h.clock.wallMs() - 2 * d);
+    h.add("k", 30, h.clock.wallMs());
+    h.add("k", 30, h.clock.wallMs());
     // Three old samples weigh 0.75 together, the two new ones 2: the median is new.
     EXPECT_EQ(h.ref.stats("k")->p50, 30);
     EXPECT_EQ(h.ref.stats("k")->p25, 10);
@@ -115,11 +117,11 @@ TEST(SpeedReference, RecentTestsWeighMore) {
 
 TEST(SpeedReference, FutureSamplesWeighFully) {
     History h;
-    h.add("k", 10, h.now + 28 * DAY);
-    h.add("k", 10, h.now + 28 * DAY);
-    h.add("k", 100, h.now);
-    h.add("k", 100, h.now - DAY);
-    h.add("k", 100, h.now - DAY);
+    h.add("k", 10, h.clock.wallMs() + 28 * DAY);
+    h.add("k", 10, h.clock.wallMs() + 28 * DAY);
+    h.add("k", 100, h.clock.wallMs());
+    h.add("k", 100, h.clock.wallMs() - DAY);
+    h.add("k", 100, h.clock.wallMs() - DAY);
     // Counted with a negative age the two future samples would weigh 4 each and take the median.
     EXPECT_EQ(h.ref.stats("k")->p50, 100);
 }
@@ -127,20 +129,20 @@ TEST(SpeedReference, FutureSamplesWeighFully) {
 TEST(SpeedReference, KeepsFortySamples) {
     History h;
     for (int i = 0; i < 41; ++i)
-        h.add("k", 10 + i, h.now - (41 - i) * HOUR);
+        h.add("k", 10 + i, h.clock.wallMs() - (41 - i) * HOUR);
     EXPECT_EQ(h.ref.sampleCount("k"), 40u);
     const std::string text = h.ref.encode();
-    EXPECT_EQ(text.find(std::to_string(h.now - 41 * HOUR) + ","), std::string::npos);
-    EXPECT_NE(text.find(std::to_string(h.now - 40 * HOUR) + ",11.0,"), std::string::npos);
+    EXPECT_EQ(text.find(std::to_string(h.clock.wallMs() - 41 * HOUR) + ","), std::string::npos);
+    EXPECT_NE(text.find(std::to_string(h.clock.wallMs() - 40 * HOUR) + ",11.0,"), std::string::npos);
 }
 
 TEST(SpeedReference, SixthNetworkEvictsTheLeastRecentlyUsed) {
     History h;
     for (int n = 1; n <= 5; ++n)
-        h.add("n" + std::to_string(n), 20, h.now);
+        h.add("n" + std::to_string(n), 20, h.clock.wallMs());
     EXPECT_EQ(h.ref.order(), (std::vector<std::string>{"n1", "n2", "n3", "n4", "n5"}));
     h.ref.stats("n1"); // a read counts as use
-    h.add("n6", 20, h.now);
+    h.add("n6", 20, h.clock.wallMs());
     EXPECT_EQ(h.ref.order(), (std::vector<std::string>{"n3", "n4", "n5", "n1", "n6"}));
     EXPECT_EQ(h.ref.sampleCount("n2"), 0u);
     EXPECT_EQ(h.ref.sampleCount("n1"), 1u);
@@ -150,7 +152,7 @@ TEST(SpeedReference, ReferenceNeedsANarrowSpread) {
     const auto build = [](std::vector<double> values) {
         auto h = std::make_unique<History>();
         for (size_t i = 0; i < values.size(); ++i)
-            h->add("k", values[i], h->now - static_cast<int64_t>(i) * 6 * HOUR);
+            h->add("k", values[i], h->clock.wallMs() - static_cast<int64_t>(i) * 6 * HOUR);
         return h;
     };
     // Median 4, median deviation 3: a spread of exactly 0.75 still gives a reference.
@@ -165,7 +167,7 @@ TEST(SpeedReference, ReferenceNeedsANarrowSpread) {
 TEST(SpeedReference, Classify) {
     History h;
     for (int i = 0; i < 5; ++i)
-        h.add("k", 10, h.now - i * 6 * HOUR);
+        h.add("k", 10, h.clock.wallMs() - i * 6 * HOUR);
     ASSERT_EQ(h.ref.reference("k"), 10.0);
     EXPECT_EQ(h.ref.classify("k", 6), Level::NORMAL);
     EXPECT_EQ(h.ref.classify("k", 5.99), Level::LOW);
@@ -199,8 +201,8 @@ TEST(SpeedReference, EncodeForm) {
 TEST(SpeedReference, RoundTrip) {
     History h;
     for (int i = 0; i < 7; ++i) {
-        h.add("a", 10.0 / 3 + i, h.now - i * 7 * HOUR);
-        h.add("b", 1e-3 * (i + 1), h.now - i * 9 * HOUR);
+        h.add("a", 10.0 / 3 + i, h.clock.wallMs() - i * 7 * HOUR);
+        h.add("b", 1e-3 * (i + 1), h.clock.wallMs() - i * 9 * HOUR);
     }
     const std::string text = h.ref.encode();
     History restored;
@@ -227,14 +229,14 @@ TEST(SpeedReference, DecodeSkipsDamagedEntriesOneByOne) {
 
 TEST(SpeedReference, DecodeReplacesEverything) {
     History h;
-    h.add("old", 20, h.now);
+    h.add("old", 20, h.clock.wallMs());
     h.ref.decode("a" + SEP + "1,1.0,1.0\nb" + SEP + "2,2.0,1.0\na" + SEP + "3,3.0,1.0");
     EXPECT_EQ(h.ref.order(), (std::vector<std::string>{"b", "a"})); // the later line wins and moves last
     EXPECT_EQ(h.ref.encode(), "b" + SEP + "2,2.0,1.0\na" + SEP + "3,3.0,1.0");
     for (const std::optional<std::string_view> empty :
          {std::optional<std::string_view>(), std::optional<std::string_view>(""),
           std::optional<std::string_view>(" \n\t\r\n ")}) {
-        h.add("x", 20, h.now);
+        h.add("x", 20, h.clock.wallMs());
         h.ref.decode(empty);
         EXPECT_EQ(h.ref.encode(), "");
         EXPECT_TRUE(h.ref.order().empty());
@@ -245,9 +247,9 @@ TEST(SpeedReference, DecodeAppliesNoLimitsUntilTheNextRecord) {
     std::string text = "k" + SEP;
     History h;
     for (int i = 0; i < 45; ++i)
-        text += (i ? ";" : "") + std::to_string(h.now - (45 - i) * HOUR) + ",10.0,1.0";
+        text += (i ? ";" : "") + std::to_string(h.clock.wallMs() - (45 - i) * HOUR) + ",10.0,1.0";
     h.ref.decode(text);
     EXPECT_EQ(h.ref.sampleCount("k"), 45u);
-    h.add("k", 10, h.now);
+    h.add("k", 10, h.clock.wallMs());
     EXPECT_EQ(h.ref.sampleCount("k"), 40u);
 }

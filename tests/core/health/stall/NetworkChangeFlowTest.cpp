@@ -4,13 +4,12 @@
 #include "core/health/stall/StallChain.h"
 #include "core/health/stall/StallProbeController.h"
 #include "core/trace/Trace.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <deque>
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
@@ -34,10 +33,10 @@ struct FakeGate {
 
 // The stall machinery with something learnt on the old network.
 struct Machinery {
-    ManualClock clock{500'000'000};
-    StallChain chain{clock.fn()};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 500'000'000};
+    StallChain chain{clock};
     std::function<void()> duringProbe;
-    ConnectivityAudit audit{clock.fn(), "https://speed.example/__down?bytes=1000",
+    ConnectivityAudit audit{clock, "https://speed.example/__down?bytes=1000",
                             "https://check.example/generate_204",
                             [this](auto&&...) -> std::optional<ConnectivityAudit::Reply> {
                                 if (duringProbe) {
@@ -64,13 +63,13 @@ struct Machinery {
 
     void learn() {
         chain.witnesses.cleanStart(KEY, 3, std::nullopt, 5000);
-        clock.now += 20'000;
-        chain.episode.open(clock.now, false);
-        chain.log.onStall(1, std::nullopt, StallTrace::A, false, false, clock.now, false, std::nullopt, 1000,
-                          -1);
-        chain.log.onStall(2, std::nullopt, StallTrace::A, false, false, clock.now, false, std::nullopt, 1000,
-                          -1);
-        chain.tracker.note(StallTrace::A, clock.now);
+        clock.advance(20'000);
+        chain.episode.open(clock.monotonicMs(), false);
+        chain.log.onStall(1, std::nullopt, StallTrace::A, false, false, clock.monotonicMs(), false,
+                          std::nullopt, 1000, -1);
+        chain.log.onStall(2, std::nullopt, StallTrace::A, false, false, clock.monotonicMs(), false,
+                          std::nullopt, 1000, -1);
+        chain.tracker.note(StallTrace::A, clock.monotonicMs());
         ASSERT_TRUE(chain.witnesses.current(KEY));
         ASSERT_TRUE(chain.log.frequent(KEY));
     }
@@ -122,9 +121,9 @@ TEST(NetworkChangeFlow, ControllerForgetsTheLastFigure) {
     };
     setup.spawn = [&jobs](std::function<void()> work) { jobs.push_back(std::move(work)); };
     setup.onChange = [] {};
-    setup.clock = m.clock.fn();
+    setup.clock = &m.clock;
     auto controller = StallProbeController::make(std::move(setup));
-    controller->onDecision(ChainDecision(Measure::VERDICT, "O-5"), m.clock.now);
+    controller->onDecision(ChainDecision(Measure::VERDICT, "O-5"), m.clock.monotonicMs());
     jobs.front()();
     ASSERT_TRUE(controller->lastFull());
     NetworkChangeFlow::apply(m.chain, *controller, m.audit, m.gate);

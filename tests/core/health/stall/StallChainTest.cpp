@@ -1,19 +1,18 @@
 #include "core/health/stall/StallChain.h"
 
 #include "core/health/stall/NeverPlayedGate.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
 struct Chain {
-    ManualClock clock{100'000'000};
-    StallChain chain{clock.fn()};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 100'000'000};
+    StallChain chain{clock};
 
     // A stall of a channel that played, on an unmetered network, unclear trace.
     ChainCtx base() const {
@@ -21,7 +20,7 @@ struct Chain {
         c.chanPlayedThisSession = true;
         c.anyChannelPlayedSinceStart = true;
         c.stallMs = 2000;
-        c.stallAt = clock.now - 2000;
+        c.stallAt = clock.monotonicMs() - 2000;
         c.rKbps = 10'000;
         c.channelId = 7;
         c.host = "cdn.example";
@@ -31,7 +30,7 @@ struct Chain {
     void verdict(int64_t ageMs, bool normal, double mbps) {
         chain.episode.open(1, false);
         chain.episode.onVerdict(normal, mbps);
-        clock.now += ageMs;
+        clock.advance(ageMs);
     }
 };
 
@@ -69,7 +68,7 @@ Expected none(std::string rule) {
 Expected check(std::string rule) {
     return {Measure::CHECK, std::move(rule)};
 }
-Expected test(std::string rule, int64_t startDelayMs = 1500) {
+Expected fullTest(std::string rule, int64_t startDelayMs = 1500) {
     Expected e{Measure::VERDICT, std::move(rule)};
     e.startDelayMs = startDelayMs;
     return e;
@@ -121,7 +120,7 @@ TEST(StallChain, RuleTable) {
              c.chanPlayedThisSession = c.anyChannelPlayedSinceStart = false;
              c.measureTrace = StallTrace::A;
          },
-         test("O-5")},
+         fullTest("O-5")},
         {"O-1 hard error with access proof",
          {},
          [](ChainCtx& c, const Chain&) {
@@ -144,7 +143,7 @@ TEST(StallChain, RuleTable) {
              c.verdictLineNormal = true;
              c.deliveryKbps = 9000;
          },
-         test("O-5")},
+         fullTest("O-5")},
         {"O-5s never with a default R",
          {},
          [](ChainCtx& c, const Chain&) {
@@ -153,12 +152,12 @@ TEST(StallChain, RuleTable) {
              c.deliveryKbps = 8000;
              c.rIsDefault = true;
          },
-         test("O-5")},
+         fullTest("O-5")},
         {"O-5s from another channel's clean playback",
          {},
          [](ChainCtx& c, const Chain& x) {
              starving(c);
-             c.otherWitness = otherChannel(x.clock.now - 90'000);
+             c.otherWitness = otherChannel(x.clock.monotonicMs() - 90'000);
              c.deliveryKbps = 8000;
          },
          with(none("O-5s/kaynak"), [](Expected& e) { e.sourceCause = true; })},
@@ -166,16 +165,16 @@ TEST(StallChain, RuleTable) {
          {},
          [](ChainCtx& c, const Chain& x) {
              starving(c);
-             c.otherWitness = otherChannel(x.clock.now - 90'001);
+             c.otherWitness = otherChannel(x.clock.monotonicMs() - 90'001);
              c.deliveryKbps = 8000;
          },
-         test("O-5")},
+         fullTest("O-5")},
         {"O-8x another channel of the same server played",
          {},
          [](ChainCtx& c, const Chain& x) {
              c.kind = EventKind::OPEN_FAIL;
              c.callAccessEvidence = true;
-             c.witness = otherChannel(x.clock.now - 1000);
+             c.witness = otherChannel(x.clock.monotonicMs() - 1000);
          },
          none("O-8x/tanik")},
         {"O-2 back-off, even for starvation",
@@ -198,13 +197,13 @@ TEST(StallChain, RuleTable) {
          check("O-2")},
         {"O-3 fresh verdict", [](Chain& x) { x.verdict(600'000, true, 12); }, {}, check("O-3")},
         {"O-3x one more test inside a fresh verdict", [](Chain& x) { x.verdict(600'000, true, 12); },
-         [](ChainCtx& c, const Chain&) { starving(c); }, test("O-3x/O-5")},
+         [](ChainCtx& c, const Chain&) { starving(c); }, fullTest("O-3x/O-5")},
         {"O-3x needs the line under 1.3 × R", [](Chain& x) { x.verdict(600'000, true, 13.1); },
          [](ChainCtx& c, const Chain&) { starving(c); }, check("O-3")},
         {"a verdict 31 minutes old does not block",
          [](Chain& x) { x.verdict(31 * 60'000, true, 12); },
          {},
-         test("O-9")},
+         fullTest("O-9")},
         {"O-4 cliff",
          {},
          [](ChainCtx& c, const Chain&) { c.measureTrace = StallTrace::K_CLIFF; },
@@ -213,7 +212,7 @@ TEST(StallChain, RuleTable) {
                   e.checkAfterSilenceMs = 3000;
                   e.escalate = true;
               })},
-        {"O-5 starvation", {}, [](ChainCtx& c, const Chain&) { starving(c); }, test("O-5")},
+        {"O-5 starvation", {}, [](ChainCtx& c, const Chain&) { starving(c); }, fullTest("O-5")},
         {"O-5 metered, allowed, one today",
          {},
          [](ChainCtx& c, const Chain&) {
@@ -222,7 +221,7 @@ TEST(StallChain, RuleTable) {
              c.meteredTestAllowed = true;
              c.meteredVerdictsToday = 1;
          },
-         with(test("O-5"),
+         with(fullTest("O-5"),
               [](Expected& e) {
                   e.maxBytes = 40'000'000;
                   e.maxMs = 5000;
@@ -289,7 +288,7 @@ TEST(StallChain, RuleTable) {
         {"O-6s frequent stalls",
          {},
          [](ChainCtx& c, const Chain&) { c.fEstablished = true; },
-         test("O-6s", 1000)},
+         fullTest("O-6s", 1000)},
         {"O-5 before O-6s",
          {},
          [](ChainCtx& c, const Chain&) {
@@ -297,12 +296,12 @@ TEST(StallChain, RuleTable) {
              c.measureTrace = StallTrace::A_CUT;
              c.fEstablished = true;
          },
-         test("O-5")},
+         fullTest("O-5")},
         {"O-7 a clean witness here",
          {},
-         [](ChainCtx& c, const Chain& x) { c.witness = otherChannel(x.clock.now); },
+         [](ChainCtx& c, const Chain& x) { c.witness = otherChannel(x.clock.monotonicMs()); },
          check("O-7")},
-        {"O-9 unclear without witness", {}, {}, test("O-9")},
+        {"O-9 unclear without witness", {}, {}, fullTest("O-9")},
         {"O-10 hard error without proof",
          {},
          [](ChainCtx& c, const Chain&) { c.trace = StallTrace::K_HARD; },
@@ -313,7 +312,7 @@ TEST(StallChain, RuleTable) {
              c.trace = StallTrace::K_HARD;
              c.measureTrace = StallTrace::A;
          },
-         test("O-5")},
+         fullTest("O-5")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -347,7 +346,7 @@ TEST(StallChain, ExceptionIsUsedOncePerEpisode) {
     x.chain.onVerdictStarted(EventKind::STALL, ctx.stallMs, ctx.stallAt);
     EXPECT_FALSE(x.chain.exceptionArmed());
     EXPECT_FALSE(x.chain.episode.exceptionAvailable());
-    x.clock.now += 30'000;
+    x.clock.advance(30'000);
     EXPECT_EQ(x.chain.decide(ctx).rule(), "O-3");
 }
 
@@ -411,7 +410,7 @@ TEST(StallChain, StartsAreConfirmedWhenTheStallLasts) {
     ChainCtx ctx = x.base();
     EXPECT_FALSE(x.chain.onVerdictStarted(EventKind::STALL, 1000, ctx.stallAt)) << "not yet an episode";
     EXPECT_TRUE(x.chain.episode.provisionalStart());
-    x.clock.now += 500;
+    x.clock.advance(500);
     EXPECT_TRUE(x.chain.onStallReached(ctx));
     EXPECT_EQ(x.chain.episode.starts(), 1);
 
@@ -430,7 +429,7 @@ TEST(StallChain, CarriedTestConfirmsItsStart) {
     Chain x;
     EXPECT_FALSE(x.chain.onTestCarried());
     x.chain.onVerdictStarted(EventKind::STALL, 1000, 42);
-    x.clock.now += 60'000;
+    x.clock.advance(60'000);
     EXPECT_TRUE(x.chain.onTestCarried());
     EXPECT_TRUE(x.chain.episode.active());
 }
@@ -439,7 +438,7 @@ TEST(StallChain, SlowCheckAfterACliffIsTreatedAsStarvation) {
     Chain x;
     ChainCtx ctx = x.base();
     ctx.measureTrace = StallTrace::K_CLIFF;
-    ctx.witness = otherChannel(x.clock.now);
+    ctx.witness = otherChannel(x.clock.monotonicMs());
     EXPECT_EQ(x.chain.decide(ctx).rule(), "O-4");
     EXPECT_EQ(x.chain.decideAfterSlowAudit(ctx).rule(), "O-5");
 }
@@ -449,10 +448,10 @@ TEST(StallChain, ClosingTheEpisodeReleasesTheLatch) {
     int closed = 0;
     x.chain.onEpisodeClosed = [&closed] { ++closed; };
     x.chain.episode.open(1, false);
-    x.chain.log.onStall(1, std::nullopt, StallTrace::U, false, false, x.clock.now, false, std::nullopt, 1000,
-                        -1);
-    x.chain.log.onStall(2, std::nullopt, StallTrace::U, false, false, x.clock.now, false, std::nullopt, 1000,
-                        -1);
+    x.chain.log.onStall(1, std::nullopt, StallTrace::U, false, false, x.clock.monotonicMs(), false,
+                        std::nullopt, 1000, -1);
+    x.chain.log.onStall(2, std::nullopt, StallTrace::U, false, false, x.clock.monotonicMs(), false,
+                        std::nullopt, 1000, -1);
     ASSERT_TRUE(x.chain.log.frequent("wifi|-|1a2b3c4d"));
     x.chain.episode.close();
     EXPECT_FALSE(x.chain.log.latched());

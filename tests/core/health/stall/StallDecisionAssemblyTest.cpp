@@ -4,12 +4,11 @@
 #include "core/health/stall/StallChain.h"
 #include "core/health/stall/StallChannelId.h"
 #include "core/trace/Trace.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
@@ -17,14 +16,14 @@ const std::string KEY = "wifi|-|1a2b3c4d";
 const std::string OTHER_KEY = "eth|-|99999999";
 
 struct Assembly {
-    ManualClock clock{100'000'000};
-    StallChain chain{clock.fn()};
-    ConnectivityAudit audit{clock.fn(), "", "", {}};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 100'000'000};
+    StallChain chain{clock};
+    ConnectivityAudit audit{clock, "", "", {}};
 
     StallInputs inputs() const {
         StallInputs in;
-        in.now = clock.now;
-        in.stallStartedAt = clock.now - 2000;
+        in.now = clock.monotonicMs();
+        in.stallStartedAt = clock.monotonicMs() - 2000;
         in.netKey = KEY;
         in.rKbps = 10'000;
         in.channelId = 7;
@@ -89,9 +88,9 @@ TEST(StallDecisionAssembly, MeasuredTraceKeepsStarvationHotForAMinute) {
     for (const auto& [since, expected] :
          {std::pair<int64_t, StallTrace>{59'000, StallTrace::A}, {61'000, StallTrace::U}}) {
         Assembly a;
-        a.chain.tracker.note(StallTrace::A, a.clock.now);
-        a.clock.now += since;
-        a.chain.tracker.note(StallTrace::U, a.clock.now);
+        a.chain.tracker.note(StallTrace::A, a.clock.monotonicMs());
+        a.clock.advance(since);
+        a.chain.tracker.note(StallTrace::U, a.clock.monotonicMs());
         const ChainCtx c = StallDecisionAssembly::ctx(a.chain, a.audit, a.inputs());
         EXPECT_EQ(c.measureTrace, expected) << since;
         EXPECT_EQ(c.trace, StallTrace::U);
@@ -101,7 +100,7 @@ TEST(StallDecisionAssembly, MeasuredTraceKeepsStarvationHotForAMinute) {
 TEST(StallDecisionAssembly, WitnessesNeedTheNetworkKeyAndTheOtherOneAChannel) {
     Assembly a;
     a.chain.witnesses.cleanStart(KEY, 3, std::string("cdn.example"), 8000);
-    a.clock.now += 20'000;
+    a.clock.advance(20'000);
     StallInputs in = a.inputs();
     ChainCtx c = StallDecisionAssembly::ctx(a.chain, a.audit, in);
     ASSERT_TRUE(c.witness);
@@ -119,10 +118,10 @@ TEST(StallDecisionAssembly, WitnessesNeedTheNetworkKeyAndTheOtherOneAChannel) {
 TEST(StallDecisionAssembly, PartsOfTheChainFillTheContext) {
     Assembly a;
     a.chain.budget.add(ByteBudget::SELF_WINDOW);
-    a.chain.log.onStall(1, std::nullopt, StallTrace::U, false, false, a.clock.now, false, std::nullopt, 1000,
-                        -1);
-    a.chain.log.onStall(2, std::nullopt, StallTrace::U, false, false, a.clock.now, false, std::nullopt, 1000,
-                        -1);
+    a.chain.log.onStall(1, std::nullopt, StallTrace::U, false, false, a.clock.monotonicMs(), false,
+                        std::nullopt, 1000, -1);
+    a.chain.log.onStall(2, std::nullopt, StallTrace::U, false, false, a.clock.monotonicMs(), false,
+                        std::nullopt, 1000, -1);
     StallInputs in = a.inputs();
     in.trace = StallTrace::A_CUT;
     in.accessProof = true;

@@ -2,12 +2,11 @@
 
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
@@ -23,8 +22,8 @@ std::shared_ptr<SpeedKv> saltedStore(const std::string& salt) {
 }
 
 struct Episode {
-    ManualClock clock{10'000'000};
-    StallEpisode e{clock.fn()};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 10'000'000};
+    StallEpisode e{clock};
     NetKeyPrivacy privacy{saltedStore("00112233445566778899aabbccddeeff")};
     int closed = 0;
 
@@ -53,9 +52,9 @@ TEST(StallEpisode, PaceOfStartsWithoutAnEpisode) {
     Episode x;
     EXPECT_TRUE(x.e.canStartVerdict(false));
     x.e.onVerdictStarted(1);
-    x.clock.now += 6999;
+    x.clock.advance(6999);
     EXPECT_FALSE(x.e.canStartVerdict(false));
-    x.clock.now += 1;
+    x.clock.advance(1);
     EXPECT_TRUE(x.e.canStartVerdict(false));
 }
 
@@ -73,7 +72,7 @@ TEST(StallEpisode, ProvisionalStartIsConfirmedWithinFiveSeconds) {
     for (const auto& c : cases) {
         Episode x;
         x.e.onVerdictStarted(1);
-        x.clock.now += c.after;
+        x.clock.advance(c.after);
         x.e.open(c.stall, c.force);
         EXPECT_TRUE(x.e.active()) << c.label;
         EXPECT_EQ(x.e.starts(), c.starts) << c.label;
@@ -94,15 +93,15 @@ TEST(StallEpisode, AtMostThreeStartsTwentySecondsApart) {
     Episode x;
     x.e.open(1, false);
     x.confirmedStart(1);
-    x.clock.now += 19'999;
+    x.clock.advance(19'999);
     EXPECT_FALSE(x.e.canStartVerdict(false));
-    x.clock.now += 1;
+    x.clock.advance(1);
     EXPECT_TRUE(x.e.canStartVerdict(false));
     x.confirmedStart(2);
-    x.clock.now += 20'000;
+    x.clock.advance(20'000);
     x.confirmedStart(3);
     EXPECT_EQ(x.e.starts(), 3);
-    x.clock.now += 600'000;
+    x.clock.advance(600'000);
     EXPECT_FALSE(x.e.canStartVerdict(false));
     EXPECT_FALSE(x.e.canStartVerdict(true));
     x.e.onVerdict(true, 50);
@@ -116,13 +115,13 @@ TEST(StallEpisode, UnmeasuredTestBlocksThenRefunds) {
     x.e.open(1, false);
     for (int i = 0; i < 3; ++i) {
         x.confirmedStart(i);
-        x.clock.now += 20'000;
+        x.clock.advance(20'000);
     }
-    const int64_t t = x.clock.now;
+    const int64_t t = x.clock.monotonicMs();
     x.e.onUnmeasured();
-    x.clock.now = t + 299'999;
+    x.clock.setMonotonicMs(t + 299'999);
     EXPECT_FALSE(x.e.canStartVerdict(false));
-    x.clock.now = t + 300'000;
+    x.clock.setMonotonicMs(t + 300'000);
     EXPECT_TRUE(x.e.canStartVerdict(false));
     EXPECT_EQ(x.e.starts(), 0);
     // A verdict lifts a block at once.
@@ -140,11 +139,11 @@ TEST(StallEpisode, VerdictFreshness) {
     EXPECT_EQ(x.e.verdictAgeMs(), -1);
     x.e.onVerdict(true, 40);
     EXPECT_TRUE(x.e.hasVerdict());
-    x.clock.now += 1'800'000;
+    x.clock.advance(1'800'000);
     EXPECT_TRUE(x.e.verdictFresh());
     EXPECT_EQ(x.e.verdictAgeMs(), 1'800'000);
     EXPECT_FALSE(x.e.canStartVerdict(false));
-    x.clock.now += 1;
+    x.clock.advance(1);
     EXPECT_FALSE(x.e.verdictFresh());
     EXPECT_TRUE(x.e.canStartVerdict(false));
     EXPECT_TRUE(x.e.verdictNormal());
@@ -187,9 +186,9 @@ TEST(StallEpisode, Background) {
         Episode x;
         x.e.open(1, false);
         x.e.onBackgrounded();
-        x.clock.now += 100;
+        x.clock.advance(100);
         x.e.onBackgrounded(); // the first time counts
-        x.clock.now += away - 100;
+        x.clock.advance(away - 100);
         x.e.onForegrounded();
         EXPECT_EQ(x.e.active(), away < 600'000) << away;
     }
@@ -200,7 +199,7 @@ TEST(StallEpisode, ConfirmCarried) {
     x.e.confirmCarried(); // nothing pending
     EXPECT_FALSE(x.e.active());
     x.e.onVerdictStarted(4);
-    x.clock.now += 60'000;
+    x.clock.advance(60'000);
     x.e.confirmCarried();
     EXPECT_TRUE(x.e.active());
     EXPECT_EQ(x.e.starts(), 1);
@@ -228,12 +227,12 @@ TEST(StallEpisode, EncodeText) {
     x.e.netKey = KEY;
     EXPECT_EQ(x.encode(WALL), "3;-1;0;0.0;" + std::to_string(WALL) + ";-1;0;0;-1;" + STORED_KEY);
     x.e.onVerdict(true, 12.5);
-    x.clock.now += 60'000;
+    x.clock.advance(60'000);
     x.e.onUnmeasured();
     x.e.onHealthy(3000);
     x.confirmedStart(2);
     x.e.onBackgrounded();
-    x.clock.now += 1000;
+    x.clock.advance(1000);
     EXPECT_EQ(x.encode(WALL),
               "3;1699999939000;1;12.5;1700000000000;1699999999000;3000;1;1700000299000;" + STORED_KEY);
 }
@@ -259,7 +258,7 @@ TEST(StallEpisode, DecodeRestoresARecentEpisode) {
     Episode saved;
     saved.openWithKey();
     saved.e.onVerdict(false, 7.25);
-    saved.clock.now += 60'000;
+    saved.clock.advance(60'000);
     saved.e.onUnmeasured();
     saved.e.onHealthy(4000);
     const std::string text = saved.encode(WALL);
@@ -273,9 +272,9 @@ TEST(StallEpisode, DecodeRestoresARecentEpisode) {
     EXPECT_FALSE(x.e.verdictNormal());
     EXPECT_EQ(x.e.verdictMbps(), 7.25);
     // The block has 299 s left.
-    x.clock.now += 298'999;
+    x.clock.advance(298'999);
     EXPECT_FALSE(x.e.canStartVerdict(true));
-    x.clock.now += 1;
+    x.clock.advance(1);
     EXPECT_TRUE(x.e.canStartVerdict(true));
     EXPECT_EQ(x.encode(WALL), "3;" + std::to_string(WALL - 61'000 - 299'000) + ";0;7.25;" +
                                   std::to_string(WALL) + ";-1;4000;0;-1;" + STORED_KEY);
@@ -340,9 +339,9 @@ TEST(StallEpisode, DecodeClampsFields) {
     EXPECT_FALSE(low->e.hasVerdict());
 
     auto blocked = decode("-1", "0", "0", std::to_string(WALL + 900'000));
-    blocked->clock.now += 299'999;
+    blocked->clock.advance(299'999);
     EXPECT_FALSE(blocked->e.canStartVerdict(true)); // at most 300 s
-    blocked->clock.now += 1;
+    blocked->clock.advance(1);
     EXPECT_TRUE(blocked->e.canStartVerdict(true));
 
     auto old = decode(std::to_string(WALL - 1'800'001), "0", "0", "-1");

@@ -1,33 +1,32 @@
 #include "core/health/stall/StallLog.h"
 
 #include "core/health/stall/WitnessBook.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
 const std::string NET = "wifi|-|1a2b3c4d";
 
 struct Log {
-    ManualClock clock{100'000'000};
-    WitnessBook book{clock.fn()};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 100'000'000};
+    WitnessBook book{clock};
     bool episodeOpen = true;
-    StallLog log{clock.fn(), &book, [this] { return episodeOpen; }};
+    StallLog log{clock, &book, [this] { return episodeOpen; }};
 
     // A stall confirmed now after running `ranMs`; its start identifies it.
     void stall(int64_t ch, StallTrace trace = StallTrace::A, std::optional<std::string> copy = "c1",
                int64_t ranMs = 1000, bool own = false) {
         log.onStall(ch, "host", trace, own, false, std::nullopt, false, std::move(copy), ranMs,
-                    clock.now - ranMs);
+                    clock.monotonicMs() - ranMs);
     }
     void stallAndEnd(int64_t ch, int64_t lengthMs, StallTrace trace = StallTrace::A,
                      std::optional<std::string> copy = "c1") {
         stall(ch, trace, std::move(copy), 1000);
-        clock.now += lengthMs - 1000;
+        clock.advance(lengthMs - 1000);
         log.onStallEnded();
     }
 };
@@ -37,10 +36,10 @@ struct Log {
 TEST(StallLog, StallsWithinAMinuteMerge) {
     Log x;
     x.stall(1);
-    x.clock.now += 60'000;
+    x.clock.advance(60'000);
     x.stall(1);
     EXPECT_EQ(x.log.clusterCount(), 1u);
-    x.clock.now += 60'001;
+    x.clock.advance(60'001);
     x.stall(1);
     EXPECT_EQ(x.log.clusterCount(), 2u);
     x.stall(2);
@@ -51,7 +50,7 @@ TEST(StallLog, AStallCountsItsRealLength) {
     Log x;
     x.stall(1, StallTrace::A, "c1", 1000);
     EXPECT_EQ(x.log.clusters()[0].stallMs, 1000);
-    x.clock.now += 7000;
+    x.clock.advance(7000);
     x.log.onStallEnded(); // ended 8 s after it began
     EXPECT_EQ(x.log.clusters()[0].stallMs, 8000);
     x.log.onStallEnded(); // nothing open any more
@@ -65,7 +64,7 @@ TEST(StallLog, AStallCountsItsRealLength) {
     Log unknownStart;
     unknownStart.log.onStall(1, std::nullopt, StallTrace::A, false, false, std::nullopt, false, std::nullopt,
                              -50, -1);
-    unknownStart.clock.now += 5000;
+    unknownStart.clock.advance(5000);
     unknownStart.log.onStallEnded();
     EXPECT_EQ(unknownStart.log.clusters()[0].stallMs, 0); // a negative duration counts 0, no open stall
 }
@@ -73,14 +72,14 @@ TEST(StallLog, AStallCountsItsRealLength) {
 TEST(StallLog, MergedStallWhileOneIsOpenAddsNothingYet) {
     Log x;
     x.stall(1, StallTrace::A, "c1", 1000);
-    x.clock.now += 2000;
+    x.clock.advance(2000);
     x.stall(1, StallTrace::A, "c1", 3000);
     EXPECT_EQ(x.log.clusters()[0].stallMs, 1000);
-    x.clock.now += 1000;
-    x.log.onStallEnded(x.clock.now);
+    x.clock.advance(1000);
+    x.log.onStallEnded(x.clock.monotonicMs());
     EXPECT_EQ(x.log.clusters()[0].stallMs, 4000);
     // The next merged stall, with none open, counts at once.
-    x.clock.now += 10'000;
+    x.clock.advance(10'000);
     x.stall(1, StallTrace::A, "c1", 2000);
     EXPECT_EQ(x.log.clusters()[0].stallMs, 6000);
 }
@@ -88,7 +87,7 @@ TEST(StallLog, MergedStallWhileOneIsOpenAddsNothingYet) {
 TEST(StallLog, ANewClusterClosesTheOldOnesRunningStall) {
     Log x;
     x.stall(1, StallTrace::A, "c1", 1000);
-    x.clock.now += 60'001;
+    x.clock.advance(60'001);
     x.stall(1);
     ASSERT_EQ(x.log.clusterCount(), 2u);
     EXPECT_EQ(x.log.clusters()[0].stallMs, 61'001);
@@ -105,7 +104,7 @@ TEST(StallLog, TraceOfACluster) {
     for (const auto& c : cases) {
         Log x;
         x.stall(1, c.first);
-        x.clock.now += 5000;
+        x.clock.advance(5000);
         x.stall(1, c.second);
         EXPECT_EQ(x.log.clusters()[0].trace, c.expected) << name(c.first) << " then " << name(c.second);
     }
@@ -129,10 +128,10 @@ TEST(StallLog, KeepsTwoHundredClustersOfADay) {
 
     Log day;
     day.stall(1);
-    day.clock.now += 86'400'000;
+    day.clock.advance(86'400'000);
     day.stall(2);
     EXPECT_EQ(day.log.clusterCount(), 2u);
-    day.clock.now += 1;
+    day.clock.advance(1);
     day.stall(3);
     EXPECT_EQ(day.log.clusterCount(), 2u);
     EXPECT_EQ(day.log.clusters().front().channelId, 2);
@@ -140,7 +139,8 @@ TEST(StallLog, KeepsTwoHundredClustersOfADay) {
 
 TEST(StallLog, EventsAreNotRecorded) {
     Log x;
-    x.log.onStall(1, "host", StallTrace::A, false, false, std::nullopt, true, "c1", 1000, x.clock.now);
+    x.log.onStall(1, "host", StallTrace::A, false, false, std::nullopt, true, "c1", 1000,
+                  x.clock.monotonicMs());
     EXPECT_EQ(x.log.clusterCount(), 0u);
 }
 
@@ -154,16 +154,16 @@ TEST(StallLog, GivenTimeIsUsed) {
 TEST(StallLog, FrequentStalls) {
     Log two;
     two.stall(1);
-    two.clock.now += 5000;
+    two.clock.advance(5000);
     two.stall(2);
     EXPECT_TRUE(two.log.frequent(NET));
 
     Log one;
     one.stall(1);
-    one.clock.now += 61'000;
+    one.clock.advance(61'000);
     one.stall(1);
     EXPECT_FALSE(one.log.frequent(NET)); // two clusters of one channel
-    one.clock.now += 61'000;
+    one.clock.advance(61'000);
     one.stall(1);
     EXPECT_TRUE(one.log.frequent(NET)); // three
 }
@@ -171,18 +171,18 @@ TEST(StallLog, FrequentStalls) {
 TEST(StallLog, AnotherChannelPlayingCleanlyExcusesTheLine) {
     Log x;
     x.book.cleanStart(NET, 9, "h", 5000);
-    x.clock.now += 20'000;
+    x.clock.advance(20'000);
     x.book.cleanEnd();
     for (int i = 0; i < 3; ++i) {
-        x.clock.now += 61'000;
+        x.clock.advance(61'000);
         x.stall(1);
     }
     EXPECT_FALSE(x.log.frequent(NET));
     EXPECT_TRUE(x.log.frequent("eth|-|00000000")); // not on that network
     Log noBook;
-    StallLog log(noBook.clock.fn(), nullptr, [] { return true; });
+    StallLog log(noBook.clock, nullptr, [] { return true; });
     for (int i = 0; i < 3; ++i) {
-        noBook.clock.now += 61'000;
+        noBook.clock.advance(61'000);
         log.onStall(1, std::nullopt, StallTrace::A, false, false, std::nullopt, false, std::nullopt, 1000,
                     -1);
     }
@@ -205,7 +205,7 @@ TEST(StallLog, SomeClustersNeverCountAsFrequent) {
     }
     Log old;
     old.stall(1);
-    old.clock.now += 600'001;
+    old.clock.advance(600'001);
     old.stall(2);
     EXPECT_FALSE(old.log.frequent(NET)); // ten minutes apart
 }
@@ -215,7 +215,7 @@ TEST(StallLog, TheLatchHoldsWhileTheEpisodeIsOpen) {
     x.stall(1);
     x.stall(2);
     ASSERT_TRUE(x.log.frequent(NET));
-    x.clock.now += 3'600'000;
+    x.clock.advance(3'600'000);
     EXPECT_TRUE(x.log.frequent(NET)); // the clusters aged out
     x.log.release();
     EXPECT_FALSE(x.log.frequent(NET));
@@ -223,7 +223,7 @@ TEST(StallLog, TheLatchHoldsWhileTheEpisodeIsOpen) {
     x.stall(4);
     ASSERT_TRUE(x.log.frequent(NET));
     x.episodeOpen = false;
-    x.clock.now += 3'600'000;
+    x.clock.advance(3'600'000);
     EXPECT_FALSE(x.log.frequent(NET));
     EXPECT_FALSE(x.log.latched());
     x.stall(5);
@@ -249,7 +249,7 @@ TEST(ReportTrigger, Patterns) {
         Log x;
         for (const auto& [ch, copy] : c.stalls) {
             x.stall(ch, StallTrace::A, copy);
-            x.clock.now += 61'000;
+            x.clock.advance(61'000);
         }
         const auto r = x.log.reportPattern();
         EXPECT_EQ(r.r1, c.r1) << c.label;
@@ -262,10 +262,10 @@ TEST(ReportTrigger, Patterns) {
 TEST(ReportTrigger, HalfHourWindow) {
     Log x;
     x.stall(1, StallTrace::K_CLIFF);
-    const int64_t first = x.clock.now;
-    x.clock.now += 61'000;
+    const int64_t first = x.clock.monotonicMs();
+    x.clock.advance(61'000);
     x.stall(2, StallTrace::U);
-    x.clock.now += 61'000;
+    x.clock.advance(61'000);
     x.stall(3, StallTrace::A_CUT);
     EXPECT_EQ(x.log.reportPattern(first + 1'800'000).clusterCount, 3);
     EXPECT_EQ(x.log.reportPattern(first + 1'800'001).clusterCount, 2);
@@ -303,9 +303,9 @@ TEST(ReportTrigger, Ongoing) {
         Log x;
         // Three channels; the last stall carries the rest of the total.
         x.stallAndEnd(1, 5000);
-        x.clock.now += 61'000;
+        x.clock.advance(61'000);
         x.stallAndEnd(2, 5000);
-        x.clock.now += 61'000;
+        x.clock.advance(61'000);
         x.stallAndEnd(3, c.stallTotal - 10'000);
         const int64_t last = x.log.clusters().back().lastMs;
         const auto r = x.log.reportPattern(last + c.sinceLast, c.episode);
@@ -322,7 +322,7 @@ TEST(ReportTrigger, EpisodeStateFromTheCallback) {
     Log x;
     for (int ch = 1; ch <= 3; ++ch) {
         x.stallAndEnd(ch, 6000);
-        x.clock.now += 61'000;
+        x.clock.advance(61'000);
     }
     EXPECT_TRUE(x.log.reportPattern().fired());
     x.episodeOpen = false;

@@ -2,7 +2,7 @@
 
 #include "core/base/ThreadSpawner.h"
 #include "core/health/stall/StallCardLogic.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <condition_variable>
 #include <deque>
@@ -10,7 +10,6 @@
 #include <mutex>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
@@ -30,15 +29,31 @@ ChainDecision nothing() {
     return ChainDecision(Measure::NONE, "O-10");
 }
 
+// The controller's view of a manual clock: each sleep of a waiting check is one short step.
+class SteppedClock final : public Clock {
+public:
+    explicit SteppedClock(const test::ManualClock& manual)
+        : manual_(manual) {}
+    int64_t wallMs() const override { return manual_.wallMs(); }
+    int64_t monotonicMs() const override { return manual_.monotonicMs(); }
+    int64_t uptimeMs() const override { return manual_.uptimeMs(); }
+    void sleepMs(int64_t ms) const override {
+        EXPECT_LE(ms, StallProbeController::CHECK_WAIT_STEP_MS);
+        manual_.sleepMs(ms);
+    }
+
+private:
+    const test::ManualClock& manual_;
+};
+
 // A controller whose jobs wait in a queue until the test runs them, one by one.
 struct Controller {
-    ManualClock clock{1'000'000};
-    ManualClock wall{WALL};
+    test::ManualClock clock{WALL, 1'000'000};
+    SteppedClock stepped{clock};
     std::deque<std::function<void()>> jobs;
     int changes = 0;
     int verdictStarts = 0;
     std::vector<Outcome> results;
-    int64_t slept = 0;
     // What a full test does on its worker; by default it measures 40 Mbit/s.
     std::function<SpeedProbe::Result(const HandlePtr&, const SpeedProbe::LiveCallback&)> test =
         [](const HandlePtr&, const SpeedProbe::LiveCallback&) {
@@ -57,14 +72,8 @@ struct Controller {
             ++changes;
             probe->phase(); // a callback may call back in
         };
-        setup.clock = clock.fn();
+        setup.clock = &stepped;
         if (withCheck) setup.checkRunner = [this](const HandlePtr&) { return answer; };
-        setup.wallClock = wall.fn();
-        setup.sleep = [this](int64_t ms) {
-            EXPECT_LE(ms, StallProbeController::CHECK_WAIT_STEP_MS);
-            slept += ms;
-            clock.now += ms;
-        };
         probe = StallProbeController::make(std::move(setup));
         probe->setOnVerdictStarted([this] { ++verdictStarts; });
         probe->setOnVerdictResult([this](const Outcome& o) { results.push_back(o); });
@@ -82,7 +91,7 @@ struct Controller {
 
 TEST(StallProbeController, FullTestRunsOnItsWorkerAndEndsDone) {
     Controller c;
-    EXPECT_TRUE(c.probe->onDecision(verdict(), c.clock.now));
+    EXPECT_TRUE(c.probe->onDecision(verdict(), c.clock.monotonicMs()));
     EXPECT_EQ(c.probe->phase(), Phase::MEASURING);
     EXPECT_EQ(c.verdictStarts, 1);
     EXPECT_EQ(c.probe->started(), 1);
@@ -97,7 +106,7 @@ TEST(StallProbeController, FullTestRunsOnItsWorkerAndEndsDone) {
     EXPECT_EQ(c.probe->liveMbps(), 40.0f);
     ASSERT_TRUE(c.probe->lastFull());
     EXPECT_EQ(c.probe->lastFull()->atWallMs, WALL);
-    EXPECT_EQ(c.probe->lastFull()->atClock, c.clock.now);
+    EXPECT_EQ(c.probe->lastFull()->atClock, c.clock.monotonicMs());
     ASSERT_EQ(c.results.size(), 1u);
     EXPECT_EQ(c.results[0], *c.probe->outcome());
 }
@@ -108,16 +117,16 @@ TEST(StallProbeController, LiveFiguresShowANumberAfterThreeSeconds) {
         live(12.5);
         EXPECT_EQ(c.probe->phase(), Phase::LIVE);
         EXPECT_EQ(c.probe->liveMbps(), 12.5f);
-        EXPECT_EQ(c.probe->firstLiveAt(), c.clock.now);
-        c.clock.now += 2999;
+        EXPECT_EQ(c.probe->firstLiveAt(), c.clock.monotonicMs());
+        c.clock.advance(2999);
         live(13);
         EXPECT_FALSE(c.probe->numberReady());
-        c.clock.now += 1;
+        c.clock.advance(1);
         EXPECT_TRUE(c.probe->numberReady());
-        EXPECT_EQ(c.probe->firstLiveAt(), c.clock.now - 3000) << "the first figure's time stays";
+        EXPECT_EQ(c.probe->firstLiveAt(), c.clock.monotonicMs() - 3000) << "the first figure's time stays";
         return SpeedProbe::Result(0, false, 100, false, false);
     };
-    c.probe->onDecision(verdict(), c.clock.now);
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
     EXPECT_FALSE(c.probe->numberReady());
     c.runJob();
     EXPECT_EQ(c.probe->phase(), Phase::DONE);
@@ -127,31 +136,33 @@ TEST(StallProbeController, LiveFiguresShowANumberAfterThreeSeconds) {
 
 TEST(StallProbeController, BusyControllerKeepsItsJob) {
     Controller checking;
-    checking.probe->onDecision(check(), checking.clock.now);
-    EXPECT_FALSE(checking.probe->onDecision(verdict(), checking.clock.now)) << "a running check is kept";
+    checking.probe->onDecision(check(), checking.clock.monotonicMs());
+    EXPECT_FALSE(checking.probe->onDecision(verdict(), checking.clock.monotonicMs()))
+        << "a running check is kept";
     EXPECT_TRUE(checking.probe->checkOnly());
     EXPECT_EQ(checking.probe->started(), 0);
 
     for (const ChainDecision& d : {check(), nothing()}) {
         Controller testing;
-        testing.probe->onDecision(verdict(), testing.clock.now);
-        EXPECT_FALSE(testing.probe->onDecision(d, testing.clock.now));
+        testing.probe->onDecision(verdict(), testing.clock.monotonicMs());
+        EXPECT_FALSE(testing.probe->onDecision(d, testing.clock.monotonicMs()));
         EXPECT_EQ(testing.probe->phase(), Phase::MEASURING);
         EXPECT_FALSE(testing.probe->checkOnly());
         EXPECT_EQ(testing.probe->checksStarted(), 0);
     }
 
     Controller done;
-    done.probe->onDecision(nothing(), done.clock.now);
-    EXPECT_TRUE(done.probe->onDecision(verdict(), done.clock.now)) << "a finished card does not block a test";
+    done.probe->onDecision(nothing(), done.clock.monotonicMs());
+    EXPECT_TRUE(done.probe->onDecision(verdict(), done.clock.monotonicMs()))
+        << "a finished card does not block a test";
 }
 
 TEST(StallProbeController, HardErrorReplacesTheRunningTest) {
     Controller c;
-    c.probe->onDecision(verdict(), c.clock.now);
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
     ChainDecision again = verdict();
     again.cancelRunningTest = true;
-    EXPECT_TRUE(c.probe->onDecision(again, c.clock.now));
+    EXPECT_TRUE(c.probe->onDecision(again, c.clock.monotonicMs()));
     EXPECT_EQ(c.probe->testSeq(), 2);
     ASSERT_EQ(c.jobs.size(), 2u);
     c.runJob(); // the first test ends late
@@ -166,17 +177,17 @@ TEST(StallProbeController, HardErrorReplacesTheRunningTest) {
     EXPECT_EQ(c.probe->outcome()->testId, 2);
 
     Controller checking;
-    checking.probe->onDecision(check(), checking.clock.now);
+    checking.probe->onDecision(check(), checking.clock.monotonicMs());
     ChainDecision hard = nothing();
     hard.cancelRunningTest = true;
-    checking.probe->onDecision(hard, checking.clock.now);
+    checking.probe->onDecision(hard, checking.clock.monotonicMs());
     EXPECT_EQ(checking.probe->phase(), Phase::MEASURING) << "a check is never cancelled this way";
 }
 
 TEST(StallProbeController, ResumeCancelsAYoungTestAndLetsAnOlderOneFinishQuietly) {
     Controller young;
-    young.probe->onDecision(verdict(), young.clock.now);
-    young.clock.now += 4999;
+    young.probe->onDecision(verdict(), young.clock.monotonicMs());
+    young.clock.advance(4999);
     young.probe->onResumed();
     EXPECT_EQ(young.probe->phase(), Phase::IDLE);
     young.runJob();
@@ -184,8 +195,8 @@ TEST(StallProbeController, ResumeCancelsAYoungTestAndLetsAnOlderOneFinishQuietly
     EXPECT_TRUE(young.results[0].cancelled);
 
     Controller old;
-    old.probe->onDecision(verdict(), old.clock.now);
-    old.clock.now += 5000;
+    old.probe->onDecision(verdict(), old.clock.monotonicMs());
+    old.clock.advance(5000);
     old.probe->onResumed();
     EXPECT_TRUE(old.probe->quiet());
     EXPECT_FALSE(old.probe->cardDue());
@@ -200,10 +211,10 @@ TEST(StallProbeController, ResumeCancelsAYoungTestAndLetsAnOlderOneFinishQuietly
 
 TEST(StallProbeController, QuietTestIsAdoptedByTheNextStall) {
     Controller c;
-    c.probe->onDecision(verdict(), c.clock.now);
-    c.clock.now += 6000;
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
+    c.clock.advance(6000);
     c.probe->onResumed();
-    const int64_t nextStall = c.clock.now + 1000;
+    const int64_t nextStall = c.clock.monotonicMs() + 1000;
     EXPECT_FALSE(c.probe->onDecision(verdict(), nextStall));
     EXPECT_FALSE(c.probe->quiet());
     EXPECT_EQ(c.probe->stallStart(), nextStall);
@@ -212,24 +223,24 @@ TEST(StallProbeController, QuietTestIsAdoptedByTheNextStall) {
 
 TEST(StallProbeController, CardIsDueFiveSecondsAfterTheStall) {
     Controller c;
-    c.probe->onDecision(verdict(), c.clock.now);
-    c.clock.now += 4999;
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
+    c.clock.advance(4999);
     EXPECT_FALSE(c.probe->cardDue());
     EXPECT_EQ(c.probe->cardDueInMs(), 1);
-    c.clock.now += 1;
+    c.clock.advance(1);
     EXPECT_TRUE(c.probe->cardDue());
     EXPECT_EQ(c.probe->cardDueInMs(), 0);
 
     Controller waiting;
-    waiting.probe->onDecision(check(8000), waiting.clock.now);
-    waiting.clock.now += 6000;
+    waiting.probe->onDecision(check(8000), waiting.clock.monotonicMs());
+    waiting.clock.advance(6000);
     EXPECT_TRUE(waiting.probe->checkWaiting());
     EXPECT_FALSE(waiting.probe->cardDue()) << "not while the check waits for its time";
 }
 
 TEST(StallProbeController, BareCardIsDoneWithoutAMeasurement) {
     Controller c;
-    EXPECT_FALSE(c.probe->onDecision(nothing(), c.clock.now));
+    EXPECT_FALSE(c.probe->onDecision(nothing(), c.clock.monotonicMs()));
     EXPECT_EQ(c.probe->phase(), Phase::DONE);
     EXPECT_TRUE(c.probe->checkOnly());
     EXPECT_TRUE(c.probe->numberReady()) << "done even without a figure";
@@ -238,11 +249,11 @@ TEST(StallProbeController, BareCardIsDoneWithoutAMeasurement) {
     Controller quiet;
     ChainDecision noCard = nothing();
     noCard.noCard = true;
-    quiet.probe->onDecision(noCard, quiet.clock.now);
+    quiet.probe->onDecision(noCard, quiet.clock.monotonicMs());
     EXPECT_EQ(quiet.probe->phase(), Phase::IDLE);
 
     Controller withoutCheck(false);
-    withoutCheck.probe->onDecision(check(), withoutCheck.clock.now);
+    withoutCheck.probe->onDecision(check(), withoutCheck.clock.monotonicMs());
     EXPECT_EQ(withoutCheck.probe->phase(), Phase::DONE);
     EXPECT_TRUE(withoutCheck.jobs.empty());
 }
@@ -254,12 +265,12 @@ TEST(StallProbeController, DelayedCheckWaitsFromTheEvent) {
     } cases[] = {{3000, 5000}, {9000, 0}};
     for (const auto& k : cases) {
         Controller c;
-        const int64_t stall = c.clock.now - k.decidedAfterStall;
+        const int64_t stall = c.clock.monotonicMs() - k.decidedAfterStall;
         c.probe->onDecision(check(8000), stall);
         EXPECT_EQ(c.probe->checkWaiting(), k.waits > 0);
         EXPECT_EQ(c.probe->checksStarted(), 1);
         c.runJob();
-        EXPECT_EQ(c.slept, k.waits);
+        EXPECT_EQ(c.clock.sleptMs(), k.waits);
         EXPECT_FALSE(c.probe->checkWaiting());
         EXPECT_EQ(c.probe->phase(), Phase::DONE);
         EXPECT_EQ(c.probe->connectivity(), (Connectivity{true, 300}));
@@ -269,10 +280,10 @@ TEST(StallProbeController, DelayedCheckWaitsFromTheEvent) {
 
 TEST(StallProbeController, CheckShowsTheLastFullFigureUntilTheNetworkChanges) {
     Controller c;
-    c.probe->onDecision(verdict(), c.clock.now);
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
     c.runJob();
     c.probe->onResumed();
-    c.probe->onDecision(check(), c.clock.now);
+    c.probe->onDecision(check(), c.clock.monotonicMs());
     c.runJob();
     ASSERT_TRUE(c.probe->outcome());
     EXPECT_FLOAT_EQ(c.probe->outcome()->mbps, 40);
@@ -282,7 +293,7 @@ TEST(StallProbeController, CheckShowsTheLastFullFigureUntilTheNetworkChanges) {
     c.probe->onResumed();
     c.probe->onNetworkChanged();
     EXPECT_FALSE(c.probe->lastFull());
-    c.probe->onDecision(check(), c.clock.now);
+    c.probe->onDecision(check(), c.clock.monotonicMs());
     c.runJob();
     EXPECT_FALSE(c.probe->outcome());
     EXPECT_FALSE(c.probe->liveMbps());
@@ -290,7 +301,7 @@ TEST(StallProbeController, CheckShowsTheLastFullFigureUntilTheNetworkChanges) {
 
 TEST(StallProbeController, NetworkChangeCancelsARunningCheck) {
     Controller c;
-    c.probe->onDecision(check(), c.clock.now);
+    c.probe->onDecision(check(), c.clock.monotonicMs());
     c.probe->onNetworkChanged();
     EXPECT_EQ(c.probe->phase(), Phase::IDLE);
     c.runJob();
@@ -306,10 +317,10 @@ TEST(StallProbeController, CarriedTestLivesOnlyWithAPicture) {
     } cases[] = {{5999, false, false}, {6000, false, true}, {60'000, true, false}};
     for (const auto& k : cases) {
         Controller c;
-        c.probe->onDecision(verdict(), c.clock.now);
+        c.probe->onDecision(verdict(), c.clock.monotonicMs());
         EXPECT_TRUE(c.probe->carryOver(false));
         EXPECT_TRUE(c.probe->carried());
-        c.clock.now += 10'000;
+        c.clock.advance(10'000);
         EXPECT_FALSE(c.probe->cardDue()) << "no card while carried";
         EXPECT_EQ(c.probe->cancelCarriedIfNoSignal(k.ms, k.signal), k.ends);
         EXPECT_EQ(c.probe->phase(), k.ends ? Phase::IDLE : Phase::MEASURING);
@@ -318,7 +329,7 @@ TEST(StallProbeController, CarriedTestLivesOnlyWithAPicture) {
 
 TEST(StallProbeController, CarriedTestThatFinishesReportsAndResets) {
     Controller c;
-    c.probe->onDecision(verdict(), c.clock.now);
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
     c.probe->carryOver(false);
     c.probe->onResumed();
     EXPECT_TRUE(c.probe->carried()) << "a resume leaves a carried test running";
@@ -330,21 +341,21 @@ TEST(StallProbeController, CarriedTestThatFinishesReportsAndResets) {
     EXPECT_FALSE(c.probe->carried());
 
     Controller shown;
-    shown.probe->onDecision(verdict(), shown.clock.now);
+    shown.probe->onDecision(verdict(), shown.clock.monotonicMs());
     shown.probe->carryOver(true);
     shown.probe->carryOver(false);
     shown.runJob();
     EXPECT_FALSE(shown.results[0].carriedUnshown) << "once on screen stays shown";
 
     Controller adopted;
-    adopted.probe->onDecision(verdict(), adopted.clock.now);
+    adopted.probe->onDecision(verdict(), adopted.clock.monotonicMs());
     adopted.probe->carryOver(true);
-    adopted.probe->onDecision(nothing(), adopted.clock.now + 500);
+    adopted.probe->onDecision(nothing(), adopted.clock.monotonicMs() + 500);
     EXPECT_FALSE(adopted.probe->carried());
-    EXPECT_EQ(adopted.probe->stallStart(), adopted.clock.now + 500);
+    EXPECT_EQ(adopted.probe->stallStart(), adopted.clock.monotonicMs() + 500);
 
     Controller ended;
-    ended.probe->onDecision(verdict(), ended.clock.now);
+    ended.probe->onDecision(verdict(), ended.clock.monotonicMs());
     ended.probe->carryOver(false);
     ended.probe->endCarried();
     EXPECT_EQ(ended.probe->phase(), Phase::IDLE);
@@ -353,21 +364,22 @@ TEST(StallProbeController, CarriedTestThatFinishesReportsAndResets) {
 
 TEST(StallProbeController, MeteredTestCanBeCancelledAlone) {
     Controller c;
-    c.probe->onDecision(ChainDecision(Measure::VERDICT, "O-5", 1500, 0, 0, 40'000'000, 5000), c.clock.now);
+    c.probe->onDecision(ChainDecision(Measure::VERDICT, "O-5", 1500, 0, 0, 40'000'000, 5000),
+                        c.clock.monotonicMs());
     EXPECT_TRUE(c.probe->testMetered());
     EXPECT_TRUE(c.probe->cancelMeteredTest());
     EXPECT_FALSE(c.probe->testMetered());
     EXPECT_EQ(c.probe->phase(), Phase::IDLE);
 
     Controller plain;
-    plain.probe->onDecision(verdict(), plain.clock.now);
+    plain.probe->onDecision(verdict(), plain.clock.monotonicMs());
     EXPECT_FALSE(plain.probe->cancelMeteredTest());
 }
 
 TEST(StallProbeController, EndedContextDropsTheLateResult) {
     for (const bool background : {false, true}) {
         Controller c;
-        c.probe->onDecision(verdict(), c.clock.now);
+        c.probe->onDecision(verdict(), c.clock.monotonicMs());
         if (background) {
             c.probe->onBackgrounded();
         } else {
@@ -389,10 +401,10 @@ TEST(StallProbeController, LiveFigureOfASupersededTestIsIgnored) {
         kept = live;
         return SpeedProbe::Result();
     };
-    c.probe->onDecision(verdict(), c.clock.now);
+    c.probe->onDecision(verdict(), c.clock.monotonicMs());
     c.runJob();
     c.probe->onContextEnded();
-    c.probe->onDecision(check(), c.clock.now);
+    c.probe->onDecision(check(), c.clock.monotonicMs());
     kept(99);
     EXPECT_EQ(c.probe->phase(), Phase::MEASURING);
     EXPECT_FALSE(c.probe->liveMbps());
@@ -405,6 +417,7 @@ TEST(StallProbeController, JobOutlivesItsOwnerSafely) {
         std::vector<Outcome> seen;
     };
     auto session = std::make_shared<Session>();
+    const test::ManualClock clock{WALL, 1000}; // outlives the controller's last job
     std::deque<std::function<void()>> jobs;
     int reportsAfterEnd = 0;
     {
@@ -414,7 +427,7 @@ TEST(StallProbeController, JobOutlivesItsOwnerSafely) {
         };
         setup.spawn = [&jobs](std::function<void()> work) { jobs.push_back(std::move(work)); };
         setup.onChange = [] {};
-        setup.clock = [] { return int64_t{1000}; };
+        setup.clock = &clock;
         auto probe = StallProbeController::make(std::move(setup));
         probe->setOnVerdictResult(
             [weak = std::weak_ptr<Session>(session), &reportsAfterEnd](const Outcome& o) {
@@ -439,6 +452,7 @@ TEST(StallProbeController, CancelFromTheMainThreadEndsARealWorker) {
     std::condition_variable wake;
     bool started = false;
     std::vector<Outcome> results;
+    const test::ManualClock clock{WALL, 0};
     {
         ThreadSpawner threads;
         StallProbeController::Setup setup;
@@ -459,7 +473,7 @@ TEST(StallProbeController, CancelFromTheMainThreadEndsARealWorker) {
         };
         setup.spawn = [&threads](std::function<void()> work) { threads.spawn(std::move(work)); };
         setup.onChange = [] {};
-        setup.clock = [] { return int64_t{0}; };
+        setup.clock = &clock;
         auto probe = StallProbeController::make(std::move(setup));
         probe->setOnVerdictResult([&](const Outcome& o) { results.push_back(o); });
         probe->onDecision(verdict(), 0);

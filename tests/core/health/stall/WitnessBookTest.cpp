@@ -1,12 +1,11 @@
 #include "core/health/stall/WitnessBook.h"
 
 #include "core/health/netpath/NetKey.h"
-#include "tests/core/health/ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
 using namespace ondrel;
-using namespace ondrel::testing;
 
 namespace {
 
@@ -15,14 +14,14 @@ constexpr int64_t CH = 7;
 constexpr int64_t OTHER = 8;
 
 struct Book {
-    ManualClock clock{1'000'000};
-    WitnessBook book{clock.fn()};
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 1'000'000};
+    WitnessBook book{clock};
 
     // A clean stretch of `ms` on a channel that ends now.
     void stretch(int64_t ms, int64_t ch = CH, double r = 5000, const std::string& net = NET,
                  std::optional<std::string> host = "h") {
         book.cleanStart(net, ch, std::move(host), r);
-        clock.now += ms;
+        clock.advance(ms);
         book.cleanEnd();
     }
 };
@@ -47,7 +46,7 @@ TEST(WitnessBook, ShortStretchesLeaveNothing) {
     EXPECT_EQ(b.book.current(NET), std::nullopt);
     b.stretch(15'000);
     ASSERT_EQ(b.book.entryCount(), 1u);
-    EXPECT_EQ(b.book.current(NET), (Witness{b.clock.now, CH, "h", 5000, false, false}));
+    EXPECT_EQ(b.book.current(NET), (Witness{b.clock.monotonicMs(), CH, "h", 5000, false, false}));
 }
 
 TEST(WitnessBook, HowLongAnEntryIsAWitness) {
@@ -60,7 +59,7 @@ TEST(WitnessBook, HowLongAnEntryIsAWitness) {
     for (const auto& c : cases) {
         Book b;
         b.stretch(c.clean);
-        const auto w = b.book.current(NET, b.clock.now + c.age);
+        const auto w = b.book.current(NET, b.clock.monotonicMs() + c.age);
         EXPECT_EQ(w.has_value(), c.witness) << c.clean << " ms clean, " << c.age << " ms ago";
         if (w) {
             EXPECT_EQ(w->full, c.full);
@@ -85,7 +84,7 @@ TEST(WitnessBook, UnknownKeysHaveNoWitness) {
         Book b;
         b.stretch(70'000, CH, 5000, key);
         b.book.cleanStart(key, OTHER, "h", 5000);
-        b.clock.now += 20'000;
+        b.clock.advance(20'000);
         EXPECT_EQ(b.book.current(key), std::nullopt) << '"' << key << '"';
         EXPECT_EQ(b.book.otherChannelWitness(key, 99, std::nullopt), std::nullopt);
         EXPECT_FALSE(b.book.otherChannelWitnessSince(key, 99, 0));
@@ -104,11 +103,11 @@ TEST(WitnessBook, RunningStretchAgainstEntries) {
     for (const auto& c : cases) {
         Book b;
         b.stretch(c.entryClean);
-        const int64_t entryEnd = b.clock.now;
-        b.clock.now += 5000 - c.running; // the entry ended 5 s before the question
+        const int64_t entryEnd = b.clock.monotonicMs();
+        b.clock.advance(5000 - c.running); // the entry ended 5 s before the question
         b.book.cleanStart(NET, OTHER, "other", 4000);
-        b.clock.now += c.running;
-        ASSERT_EQ(b.clock.now - entryEnd, 5000);
+        b.clock.advance(c.running);
+        ASSERT_EQ(b.clock.monotonicMs() - entryEnd, 5000);
         const auto w = b.book.current(NET);
         ASSERT_TRUE(w) << c.label;
         EXPECT_EQ(w->ongoing, c.runningWins) << c.label;
@@ -132,7 +131,7 @@ TEST(WitnessBook, FullBeatsShortAndLaterBeatsEarlier) {
 TEST(WitnessBook, CurrentPrunesOldEntries) {
     Book b;
     b.stretch(60'000);
-    EXPECT_EQ(b.book.current(NET, b.clock.now + 90'001), std::nullopt);
+    EXPECT_EQ(b.book.current(NET, b.clock.monotonicMs() + 90'001), std::nullopt);
     EXPECT_EQ(b.book.entryCount(), 0u);
 }
 
@@ -155,7 +154,7 @@ TEST(WitnessBook, OtherChannelWitnessTakesTheRunningStretchLast) {
     Book b;
     b.stretch(20'000, OTHER);
     b.book.cleanStart(NET, 9, "h", 5000);
-    b.clock.now += 15'000;
+    b.clock.advance(15'000);
     const auto w = b.book.otherChannelWitness(NET, CH, std::nullopt);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->ongoing);
@@ -166,25 +165,26 @@ TEST(WitnessBook, OtherChannelWitnessTakesTheRunningStretchLast) {
 TEST(WitnessBook, OtherChannelWitnessSince) {
     Book b;
     b.stretch(15'000, OTHER);
-    const int64_t end = b.clock.now;
+    const int64_t end = b.clock.monotonicMs();
     EXPECT_TRUE(b.book.otherChannelWitnessSince(NET, CH, end));
     EXPECT_FALSE(b.book.otherChannelWitnessSince(NET, CH, end + 1));
     EXPECT_FALSE(b.book.otherChannelWitnessSince(NET, OTHER, 0));
     b.book.cleanStart(NET, 9, std::nullopt, 5000);
-    b.clock.now += 14'999;
+    b.clock.advance(14'999);
     EXPECT_FALSE(b.book.otherChannelWitnessSince(NET, CH, end + 1));
-    b.clock.now += 1;
-    EXPECT_TRUE(b.book.otherChannelWitnessSince(NET, CH, b.clock.now + 100)); // since is not applied to it
+    b.clock.advance(1);
+    EXPECT_TRUE(
+        b.book.otherChannelWitnessSince(NET, CH, b.clock.monotonicMs() + 100)); // since is not applied to it
 }
 
 TEST(WitnessBook, AStretchKeepsItsChannelAndNetwork) {
     Book b;
     b.book.cleanStart(NET, CH, "h", 5000);
-    b.clock.now += 10'000;
+    b.clock.advance(10'000);
     b.book.cleanStart("eth|-|00000000", OTHER, "x", 1); // ignored while one is open
-    b.clock.now += 10'000;
+    b.clock.advance(10'000);
     b.book.cleanEnd();
-    EXPECT_EQ(b.book.current(NET), (Witness{b.clock.now, CH, "h", 5000, false, false}));
+    EXPECT_EQ(b.book.current(NET), (Witness{b.clock.monotonicMs(), CH, "h", 5000, false, false}));
     b.book.cleanEnd(); // nothing open
     EXPECT_EQ(b.book.entryCount(), 1u);
 }
@@ -193,7 +193,7 @@ TEST(WitnessBook, NetworkChangeForgetsEverything) {
     Book b;
     b.stretch(60'000);
     b.book.cleanStart(NET, OTHER, "h", 5000);
-    b.clock.now += 30'000;
+    b.clock.advance(30'000);
     b.book.onNetworkChanged();
     EXPECT_EQ(b.book.current(NET), std::nullopt);
     b.book.cleanEnd();
