@@ -18,7 +18,7 @@ const std::vector<std::pair<std::string, SpeedStripL>>& strip() {
         {"pl", {"Jak zwykle", "%d%% Twojej zwykłej prędkości", "min", "zwykle", "maks", "Strumień"}},
         {"sk", {"Ako zvyčajne", "%d %% vašej bežnej rýchlosti", "min", "bežne", "max", "Stream"}},
         {"ro", {"Ca de obicei", "%d%% din viteza dvs. obișnuită", "min", "obișnuit", "max", "Stream"}},
-        {"hu", {"A szokásos", "A szokásos sebesség %d%%-a", "min", "szokásos", "max", "Stream"}},
+        {"hu", {"A szokásos szinten", "A szokásos sebesség %d%%-a", "min", "szokásos", "max", "Stream"}},
         {"sq",
          {"Si zakonisht", "%d%% e shpejtësisë suaj të zakonshme", "min", "zakonisht", "maks", "Transmetimi"}},
         {"ar", {"كالمعتاد", "%d%% من سرعتك المعتادة", "أدنى", "المعتاد", "أقصى", "البث"}},

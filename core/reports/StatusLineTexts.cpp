@@ -53,7 +53,7 @@ const LangTable<StatusLineSpokenL>& StatusLineSpoken::BY_LANG() {
                   {"ro", {"conectată", "neconectată", "răspunde", "nu răspunde"}},
                   {"hu", {"csatlakoztatva", "nincs csatlakoztatva", "elérhető", "nem érhető el"}},
                   {"sq", {"i lidhur", "i palidhur", "përgjigjet", "nuk përgjigjet"}},
-                  {"ar", {"متصلة", "غير متصلة", "– الوصول متاح", "– الوصول غير متاح"}},
+                  {"ar", {"متصلة", "غير متصلة", "في المتناول", "خارج المتناول"}},
                   {"fa", {"متصل", "متصل نیست", "در دسترس", "در دسترس نیست"}},
               });
     return table;

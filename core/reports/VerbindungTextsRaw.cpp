@@ -510,10 +510,11 @@ constexpr Entry WRITTEN[] = {
          "Mobilneten vagy hotspoton minden teszt adatforgalmat használ. Ezért az alkalmazás ott csak az Ön "
          "engedélyével és csak akadozáskor mér: legfeljebb 40 MB és 5 másodperc, naponta kétszer. Ehhez be "
          "kell kapcsolni ezt: „Ok keresése akadozáskor”.",
-         "Az Info megmutatja, hogy a sebesség a szokásos-e.",
+         "Az Info megmutatja, hogy a sebesség a szokásos szinten van-e.",
          "Az Info csak az aktuális számot mutatja.",
-         "Az alkalmazás megjegyzi a szokásos sebességét, hogy meg tudja mondani: a szokásos vagy gyengébb. "
-         "Ez csak ezen az eszközön marad. Kikapcsolva semmit nem jegyez meg, és a meglévő adatokat törli.",
+         "Az alkalmazás megjegyzi a szokásos sebességét, hogy meg tudja mondani, a szokásos szinten van-e, "
+         "vagy gyengébb. Ez csak ezen az eszközön marad. Kikapcsolva semmit nem jegyez meg, és a meglévő "
+         "adatokat törli.",
          // single texts
          "Internet",
          "Szolgáltató",

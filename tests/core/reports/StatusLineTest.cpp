@@ -38,11 +38,10 @@ const Golden GOLDENS[] = {
      "Internet reachable, Channel list not reachable"},
     {"en", Sentence::C6, true, 3.46, "-Internet too weak for this channel · Ø 3.5 Mbit/s",
      "Internet too weak for this channel, 3.5 Mbit/s"},
-    {"ar", Sentence::C1, true, std::nullopt, "+الشبكة · -الإنترنت",
-     "الشبكة متصلة, الإنترنت – الوصول غير متاح"},
+    {"ar", Sentence::C1, true, std::nullopt, "+الشبكة · -الإنترنت", "الشبكة متصلة, الإنترنت خارج المتناول"},
     {"ar", Sentence::C1, false, std::nullopt, "-الشبكة", "الشبكة غير متصلة"},
     {"ar", Sentence::C4, true, std::nullopt, "+الإنترنت · -قائمة القنوات",
-     "الإنترنت – الوصول متاح, قائمة القنوات – الوصول غير متاح"},
+     "الإنترنت في المتناول, قائمة القنوات خارج المتناول"},
     {"ar", Sentence::C6, true, 12.25, "-الإنترنت ضعيف جدًا لهذه القناة · Ø 12,3 Mbit/s",
      "الإنترنت ضعيف جدًا لهذه القناة, 12,3 Mbit/s"},
 };

@@ -7,10 +7,14 @@
 #include "core/reports/SpeedTexts.h"
 #include "core/reports/StallSentenceTexts.h"
 #include "core/reports/StatusLineTexts.h"
+#include "core/reports/StreamQualityTexts.h"
 #include "core/reports/VerbindungTexts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +75,34 @@ Fields fields(const SpeedStripL& r) {
 }
 Fields fields(const SpeedVerdictL& r) {
     return {{"choppy", r.choppy}, {"choppyEth", r.choppyEth}, {"lowPct", r.lowPct}};
+}
+Fields fields(const StreamQualityL& r) {
+    return {{"good", r.good},           {"fair", r.fair},     {"poor", r.poor}, {"none", r.none},
+            {"measuring", r.measuring}, {"normal", r.normal}, {"low", r.low},   {"srcHint", r.srcHint},
+            {"lineHint", r.lineHint},   {"noNet", r.noNet}};
+}
+Fields fields(const VerbindungL& r) {
+    Fields all;
+    for (size_t i = 0; i < r.s.size(); ++i)
+        all.emplace_back("s" + std::to_string(i), r.s[i]);
+    return all;
+}
+
+// The words of text split at ASCII spaces and punctuation; letters beyond ASCII stay in.
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
+    std::string word;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte)) {
+            word += c;
+        } else if (!word.empty()) {
+            found.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) found.push_back(word);
+    return found;
 }
 
 Tokens expectedPlaceholders(const std::string& lang, const std::string& field) {
@@ -173,6 +205,50 @@ TEST(TextTables, ShapeOfSomeTexts) {
         store.c4 = reseller.c4;
         EXPECT_EQ(store, reseller) << lang;
     }
+}
+
+// A screen reader says the word right after its label, so it starts with a letter.
+TEST(TextTables, SpokenStateWordsStartWithALetter) {
+    for (const std::string_view lang : HEALTH_LANGS) {
+        for (const auto& [field, text] : fields(StatusLineSpoken::of(lang))) {
+            ASSERT_FALSE(text.empty()) << lang << " " << field;
+            for (const std::string_view lead : {" ", "-", "\u2013", "\u2014"})
+                EXPECT_FALSE(text.starts_with(lead)) << lang << " " << field << ": " << text;
+        }
+    }
+}
+
+// Like the other languages, Romanian speaks to the viewer formally ("dvs.", "vă").
+TEST(TextTables, RomanianAddressesTheViewerFormally) {
+    const std::set<std::string> familiar{"ta", "tău", "tale", "tăi",  "te",
+                                         "ți", "îți", "tine", "ești", "poți"};
+    Fields texts;
+    const auto add = [&texts](const char* table, const Fields& record) {
+        for (const auto& [field, text] : record)
+            texts.emplace_back(std::string(table) + " " + field, text);
+    };
+    add("StallSentenceTexts store", fields(StallSentenceTexts::of("ro", false)));
+    add("StallSentenceTexts reseller", fields(StallSentenceTexts::of("ro", true)));
+    add("StatusLineTexts", fields(StatusLineTexts::of("ro")));
+    add("ReportTexts", fields(ReportTexts::of("ro")));
+    add("ReportOffTexts", fields(ReportOffTexts::of("ro")));
+    add("ReportMoreTexts", fields(ReportMoreTexts::of("ro")));
+    add("SpeedStripTexts", fields(SpeedStripTexts::of("ro")));
+    add("SpeedVerdictTexts", fields(SpeedVerdictTexts::of("ro")));
+    add("StreamQualityTexts", fields(StreamQualityTexts::of("ro")));
+    add("VerbindungTexts store", fields(VerbindungTexts::of("ro", false)));
+    add("VerbindungTexts reseller", fields(VerbindungTexts::of("ro", true)));
+    for (const auto& [where, text] : texts)
+        for (const std::string& word : words(text))
+            EXPECT_FALSE(familiar.contains(word)) << where << ": " << text;
+}
+
+// "A szokásos" alone is "the usual" and waits for its noun; the level reads as a phrase.
+TEST(TextTables, HungarianSaysAsUsualAsAPhraseOfItsOwn) {
+    EXPECT_EQ(SpeedStripTexts::of("hu").same, "A szokásos szinten");
+    EXPECT_EQ(StreamQualityTexts::of("hu").normal, "a szokásos szinten");
+    EXPECT_NE(VerbindungTexts::of("hu", false).capOn("A-7").find("a szokásos szinten van-e"),
+              std::string::npos);
 }
 
 TEST(TextTables, ReportOffNamesTheSettingsPage) {
