@@ -62,10 +62,14 @@ bool ReportBoxViewModel::shareOffered(const ReportBoxModel::Box& box) {
 }
 
 void ReportBoxViewModel::setBox(const ReportBoxModel::Box& box) {
-    if (box_ == box || closed_) return;
+    if (closed_) return;
+    // A second test that changed nothing within the same minute answers with the box on
+    // screen; that answer still ends the test.
+    const bool changed = box_ != box;
+    if (!changed && !moreRunning_) return;
     box_ = box;
     moreRunning_ = false;
-    emit boxChanged();
+    if (changed) emit boxChanged();
     bumpTimer();
 }
 

@@ -78,6 +78,7 @@ public:
     static QColor bright();
 
     // New content, such as the second test's result: re-arms the auto-close with the short time.
+    // While the second test runs, a box equal to the one shown is its answer too.
     void setBox(const ReportBoxModel::Box& box);
     const ReportBoxModel::Box& box() const { return box_; }
 

@@ -29,6 +29,15 @@ protected:
         return model;
     }
 
+    // The sheet asks to close once `after` has passed, and not a millisecond earlier.
+    void expectClosesAfter(std::chrono::milliseconds after, const char* from) {
+        const int before = closes;
+        timers.advance(after - 1ms);
+        EXPECT_EQ(closes, before) << from;
+        timers.advance(1ms);
+        EXPECT_EQ(closes, before + 1) << from;
+    }
+
     test::ManualTimers timers;
     int closes = 0;
     int turnOffs = 0;
@@ -82,14 +91,44 @@ TEST_F(ReportBoxViewModelTest, TheSecondTestsBoxReArmsTwentySecondsFromItsArriva
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(ReportBoxViewModelTest, AnEqualBoxChangesNothing) {
+TEST_F(ReportBoxViewModelTest, AnEqualBoxWhileNoTestRunsChangesNothing) {
+    auto box = make(test::slowLineBox("de"));
+    box->shown();
+    const int generation = box->timerGen();
+    box->setBox(test::slowLineBox("de"));
+    EXPECT_EQ(box->timerGen(), generation);
+    expectClosesAfter(20s, "still 20 seconds from the start");
+}
+
+// A second test that gets no replies within the same minute changes nothing in the box: the
+// session's answer is the box on screen, and it still ends the test.
+TEST_F(ReportBoxViewModelTest, TheSecondTestsAnswerWithTheSameBoxEndsTheTest) {
+    auto box = make(test::slowLineBox("de"));
+    box->shown();
+    int boxChanges = 0;
+    QObject::connect(box.get(), &ReportBoxViewModel::boxChanged, [&boxChanges] { ++boxChanges; });
+    timers.advance(15s);
+    box->pressMore();
+    ASSERT_TRUE(box->moreRunning());
+    timers.advance(20s);
+
+    const ReportBoxModel::Box answer = test::secondTestBox("de", test::unansweredSecondTest(), 35'000);
+    ASSERT_EQ(answer, test::slowLineBox("de")) << "the same minute and nothing new";
+    box->setBox(answer);
+    EXPECT_FALSE(box->moreRunning());
+    EXPECT_EQ(box->moreLabel(), QString::fromUtf8("Genauer prüfen"));
+    EXPECT_EQ(boxChanges, 0);
+    expectClosesAfter(20s, "20 seconds from the answer");
+}
+
+TEST_F(ReportBoxViewModelTest, AfterTheSameBoxAnsweredMoreStartsTheTestAgain) {
     auto box = make(test::slowLineBox("de"));
     box->shown();
     box->pressMore();
-    const int generation = box->timerGen();
-    box->setBox(test::slowLineBox("de"));
+    box->setBox(test::secondTestBox("de", LoadedLatency::Result{}, 10'000));
+    box->pressMore();
+    EXPECT_EQ(mores, 2);
     EXPECT_TRUE(box->moreRunning());
-    EXPECT_EQ(box->timerGen(), generation);
 }
 
 TEST_F(ReportBoxViewModelTest, MorePressedTwiceStartsTheTestOnce) {
