@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import "../common"
 
 // The connection-report sheet: title, check rings, the finding, the support line and the
@@ -145,11 +144,11 @@ Item {
 
             Item { width: 1; height: 26 }
 
-            RowLayout {
+            SheetButtonRow {
+                objectName: "reportButtons"
                 width: stack.width
                 spacing: 20
 
-                Item { Layout.fillWidth: true }
                 SheetButton {
                     objectName: "reportShare"
                     visible: view.box.shareShown
@@ -177,7 +176,7 @@ Item {
                     primary: true
                     pal: view.pal
                     text: "OK"
-                    Layout.minimumWidth: 160
+                    minimumWidth: 160
                     onClicked: view.box.pressOk()
                 }
             }

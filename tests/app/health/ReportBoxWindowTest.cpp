@@ -2,6 +2,7 @@
 #include "ReportBoxFixture.h"
 #include "app/health/ReportBoxViewModel.h"
 #include "core/program/L10n.h"
+#include "core/reports/LangTable.h"
 #include "tests/support/qt/ManualTimers.h"
 
 #include <QTest>
@@ -9,7 +10,7 @@
 #include <memory>
 
 // The report sheet in a real window, in German and in Arabic: its look, its buttons, the drag
-// and the auto-close.
+// and the auto-close; and at the window's minimum size in every language.
 namespace ondrel::test {
 namespace {
 
@@ -30,13 +31,14 @@ protected:
     const std::string& lang() const { return GetParam(); }
 
     // The sheet over a window the size of the player's, with the sheet's requests counted.
-    std::unique_ptr<HealthWindow> show(ReportBoxModel::Box box, bool moreOffered = true) {
+    std::unique_ptr<HealthWindow> show(ReportBoxModel::Box box, bool moreOffered = true,
+                                       QSize size = {1280, 760}) {
         model = std::make_unique<ReportBoxViewModel>(std::move(box), moreOffered, timers, &L10n::t);
         QObject::connect(model.get(), &ReportBoxViewModel::closeRequested, [this] { ++closes; });
         QObject::connect(model.get(), &ReportBoxViewModel::turnOffRequested, [this] { ++turnOffs; });
         QObject::connect(model.get(), &ReportBoxViewModel::moreRequested, [this] { ++mores; });
         return std::make_unique<HealthWindow>(
-            lang(), 1280, 760, kScene,
+            lang(), size.width(), size.height(), kScene,
             QVariantMap{{"reportBox", QVariant::fromValue<QObject*>(model.get())}});
     }
 
@@ -121,6 +123,22 @@ TEST_P(ReportBoxWindowTest, MoreStartsTheSecondTestOnceAndShowsItBusy) {
     EXPECT_EQ(closes, 1);
 }
 
+TEST_P(ReportBoxWindowTest, TheSecondTestsAnswerWithTheSameBoxEnablesMoreAgain) {
+    auto window = show(slowLineBox(lang()));
+    QQuickItem* more = window->item("report.more");
+    click(*window, more);
+    ASSERT_FALSE(more->isEnabled());
+    timers.advance(10s);
+
+    // No replies within the same minute: the session answers with the box on screen.
+    model->setBox(secondTestBox(lang(), unansweredSecondTest(), 10'000));
+    EXPECT_TRUE(more->isEnabled());
+    EXPECT_DOUBLE_EQ(more->opacity(), 1);
+    EXPECT_EQ(more->property("text").toString(), QString::fromStdString(slowLineBox(lang()).moreButton));
+    click(*window, more);
+    EXPECT_EQ(mores, 2);
+}
+
 TEST_P(ReportBoxWindowTest, WithoutTheScreensSecondTestThereIsNoMoreButton) {
     auto window = show(slowLineBox(lang()), false);
     EXPECT_FALSE(window->item("report.more")->isVisible());
@@ -183,6 +201,101 @@ TEST_P(ReportBoxWindowTest, TurningOffAsksAndConfirmingTurnsOffOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReportBoxWindowTest, ::testing::Values("de", "ar"));
+
+// The window at its minimum size, 960 × 560, with the sheet across its width.
+class ReportSheetAtMinimumSizeTest : public ReportBoxWindowTest {
+protected:
+    static constexpr QSize kMinimum{960, 560};
+
+    // Every shown button, the rings, the sentence and the support line lie inside the sheet,
+    // every button label is whole, and the sheet lies inside the window.
+    void expectInside(HealthWindow& window, const std::string& state) {
+        QQuickItem* sheetItem = window.item("reportSheet");
+        ASSERT_TRUE(sheetItem);
+        const QRectF sheet = HealthWindow::sceneRect(*sheetItem);
+        EXPECT_EQ(sheet.width(), kMinimum.width()) << state;
+        EXPECT_GE(sheet.top(), 0) << state << ": the sheet is taller than the window";
+        EXPECT_LE(sheet.bottom(), kMinimum.height()) << state;
+        const QRectF content = sheet.adjusted(40, 20, -40, -32);
+        for (const char* name : {"reportShare", "report.more", "report.off", "report.ok"}) {
+            QQuickItem* button = window.item(name);
+            ASSERT_TRUE(button) << name;
+            if (!button->isVisible()) continue;
+            const QRectF rect = HealthWindow::sceneRect(*button);
+            EXPECT_TRUE(content.contains(rect))
+                << state << " " << name << " at " << rect.left() << ".." << rect.right() << " × "
+                << rect.top() << ".." << rect.bottom();
+            const auto* label = button->property("contentItem").value<QQuickItem*>();
+            ASSERT_TRUE(label) << name;
+            EXPECT_FALSE(label->property("truncated").toBool())
+                << state << " " << name << ": " << label->property("text").toString().toStdString();
+        }
+        for (const char* name : {"report.rings", "report.sentence", "reportSupport", "reportTitle"}) {
+            QQuickItem* part = window.item(name);
+            ASSERT_TRUE(part) << name;
+            if (part->isVisible()) {
+                EXPECT_TRUE(content.contains(HealthWindow::sceneRect(*part))) << state << " " << name;
+            }
+        }
+        // OK keeps its place at the trailing edge of the bottom line.
+        const QRectF ok = HealthWindow::sceneRect(*window.item("report.ok"));
+        EXPECT_NEAR(HealthWindow::rightToLeft(lang()) ? ok.left() : ok.right(),
+                    HealthWindow::rightToLeft(lang()) ? content.left() : content.right(), 0.5)
+            << state;
+        EXPECT_GE(ok.width(), 160) << state;
+    }
+
+    // Buttons on one line do not overlap and keep their order towards the trailing edge.
+    void expectInOrder(HealthWindow& window, const std::string& state) {
+        std::vector<QRectF> shown;
+        for (const char* name : {"reportShare", "report.more", "report.off", "report.ok"}) {
+            QQuickItem* button = window.item(name);
+            if (button && button->isVisible()) shown.push_back(HealthWindow::sceneRect(*button));
+        }
+        for (size_t i = 0; i + 1 < shown.size(); ++i) {
+            const QRectF& before = shown[i];
+            const QRectF& after = shown[i + 1];
+            if (before.top() != after.top()) {
+                EXPECT_LT(before.bottom(), after.top()) << state << ": a later button on an earlier line";
+                continue;
+            }
+            if (HealthWindow::rightToLeft(lang())) {
+                EXPECT_GE(before.left() - after.right(), 20 - 0.5) << state << " " << i;
+            } else {
+                EXPECT_GE(after.left() - before.right(), 20 - 0.5) << state << " " << i;
+            }
+        }
+    }
+
+    bool screenshotWanted() const { return lang() == "ru" || lang() == "hu" || lang() == "ar"; }
+};
+
+TEST_P(ReportSheetAtMinimumSizeTest, TheSessionsSheetFitsWhileIdleAndBusy) {
+    auto window = show(slowLineBox(lang()), true, kMinimum);
+    expectInside(*window, "idle");
+    expectInOrder(*window, "idle");
+    if (screenshotWanted()) window->save("report-box-960-" + lang());
+
+    click(*window, window->item("report.more"));
+    ASSERT_TRUE(model->moreRunning());
+    QTest::qWait(20);
+    expectInside(*window, "busy");
+    expectInOrder(*window, "busy");
+    if (screenshotWanted()) window->save("report-box-960-busy-" + lang());
+}
+
+TEST_P(ReportSheetAtMinimumSizeTest, AllFourButtonsFit) {
+    auto window = show(sharedBox(lang()), true, kMinimum);
+    ASSERT_TRUE(window->item("reportShare")->isVisible());
+    expectInside(*window, "shared");
+    expectInOrder(*window, "shared");
+    if (screenshotWanted()) window->save("report-box-960-shared-" + lang());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReportSheetAtMinimumSizeTest,
+                         ::testing::ValuesIn(std::vector<std::string>(HEALTH_LANGS.begin(),
+                                                                      HEALTH_LANGS.end())),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
 } // namespace ondrel::test
