@@ -46,6 +46,7 @@ Item {
                     color: button.selected ? Qt.rgba(1, 1, 1, 0.2) : "transparent"
                 }
                 AppIcon {
+                    objectName: "railIcon_" + button.modelData.tab
                     anchors.centerIn: parent
                     key: button.modelData.icon
                     size: 24

@@ -1,10 +1,12 @@
+#include "app/look/Palette.h"
+#include "app/window/App.h"
+#include "app/window/ShellState.h"
+#include "core/model/RailTab.h"
+#include "core/program/L10n.h"
 #include "tests/core/model/ModelTestSupport.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/WindowTestSupport.h"
 #include "tools/panel/PanelStandin.h"
-#include "app/window/App.h"
-#include "core/program/L10n.h"
-#include "app/window/ShellState.h"
-#include "tests/support/HttpTestServer.h"
 
 #include <QClipboard>
 #include <QColor>
@@ -15,8 +17,10 @@
 #include <QTest>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 // The shell's screens in a real window on the offscreen platform, in German and in Arabic
 // (right to left). Each test leaves its picture in build/screens/ for a person to look at.
@@ -296,6 +300,66 @@ TEST_P(ShellWindowTest, ReadyShowsTheRailAndTheVideoLayerStaysHidden) {
     EXPECT_EQ(shell.tab(), "serien");
     shell.setTab("Serien");
     EXPECT_EQ(shell.tab(), "serien");
+}
+
+// The icon's own pixels: those within a little rounding of `colour` inside its square.
+int pixelsOf(const QImage& image, QQuickItem* icon, const QColor& colour) {
+    const QRect square = icon->mapRectToScene(QRectF(0, 0, icon->width(), icon->height())).toRect();
+    int count = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y) {
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (std::abs(seen.red() - colour.red()) <= 4 && std::abs(seen.green() - colour.green()) <= 4 &&
+                std::abs(seen.blue() - colour.blue()) <= 4)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A click on each rail button, top to bottom and then the selected one again, selects its tab;
+// only that button's icon is drawn in the scheme's soft accent on the light circle, the others
+// in the rail's grey.
+TEST_P(ShellWindowTest, EachRailButtonSelectsItsTabAndHighlightsItsIcon) {
+    ShellWindow w(GetParam(), XtreamServer::Mode::serve);
+    ASSERT_TRUE(w.shown);
+    ASSERT_TRUE(w.waitFor([&] { return w.model().phase() == "ready" && !w.model().core().loadRunning(); }));
+    ShellState& shell = w.shell();
+    const QColor accentSoft = Palette::current(w.prefs).accentSoft;
+    const QColor rail = over(kBase, 0.94, kPanel);
+    const QPointF beside(17, 0); // inside the circle, beside the 24-point icon
+
+    std::vector<Rail::Tab> clicks(Rail::allTabs.begin(), Rail::allTabs.end());
+    clicks.push_back(Rail::Tab::einstellungen);
+    for (const Rail::Tab tab : clicks) {
+        const std::string raw(Rail::rawValue(tab));
+        QQuickItem* button = w.item(("railButton_" + raw).c_str());
+        ASSERT_NE(button, nullptr) << raw;
+        QTest::mouseClick(&w.window(), Qt::LeftButton, {}, centreOf(button).toPoint());
+        EXPECT_EQ(shell.tab().toStdString(), raw);
+        const QImage image = w.picture(shotName() + "_" + raw);
+        QQuickItem* content = w.item("tabContent");
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->property("title").toString(), w.model().text(shell.tabTitleKey())) << raw;
+
+        for (const Rail::Tab other : Rail::allTabs) {
+            const std::string name(Rail::rawValue(other));
+            QQuickItem* icon = w.item(("railIcon_" + name).c_str());
+            ASSERT_NE(icon, nullptr) << name;
+            const QPointF circle = centreOf(w.item(("railButton_" + name).c_str())) + beside;
+            const int accent = pixelsOf(image, icon, accentSoft);
+            const int grey = pixelsOf(image, icon, Palette::navGrey());
+            if (other == tab) {
+                EXPECT_GE(accent, 12) << "selected " << name;
+                EXPECT_EQ(grey, 0) << "selected " << name;
+                expectColour(pixel(image, circle), over(Qt::white, 0.2, rail), name.c_str());
+            } else {
+                EXPECT_EQ(accent, 0) << raw << " selected, " << name;
+                EXPECT_GE(grey, 12) << raw << " selected, " << name;
+                expectColour(pixel(image, circle), rail, name.c_str());
+            }
+        }
+    }
 }
 
 // A start that cannot open its data folder is shown as the failure, not as a wait for the
