@@ -225,7 +225,10 @@ void AppCore::wipeAll() {
     assign(Field::fullscreen, state_.fullscreen, false);
     std::vector<int64_t> ids;
     if (store_) {
-        for (const Playlist& playlist : state_.playlists) {
+        // A copy: closing tells the observer of every field it clears, and whatever the observer
+        // does may republish the playlists under the loop.
+        const std::vector<Playlist> playlists = state_.playlists;
+        for (const Playlist& playlist : playlists) {
             if (!playlist.id) continue;
             if (playlist.id == state_.activeId) closeEverything();
             ids.push_back(*playlist.id);
@@ -233,7 +236,11 @@ void AppCore::wipeAll() {
     }
     // Answers and merges asked for before this point are dropped when they arrive.
     ++resets_;
+    // The panel's address is configuration the user wrote, not data: it outlives the reset.
+    const std::optional<Preferences::Value> panelBase = env_.prefs.value(PanelClient::kBaseUrlKey);
     env_.prefs.removeAll();
+    if (panelBase)
+        std::visit([&](const auto& v) { env_.prefs.set(PanelClient::kBaseUrlKey, v); }, *panelBase);
     panelWorker_->submit([this, ids] {
         deletePlaylists(ids);
         emptyTempFolder();

@@ -2,6 +2,7 @@
 #include "core/guide/EpgStore.h"
 #include "core/settings/UpdateStrategy.h"
 #include "core/sources/panel/DeviceSeed.h"
+#include "core/sources/panel/PanelClient.h"
 
 #include <filesystem>
 
@@ -98,6 +99,15 @@ TEST_F(WipeAllTest, ResetsToTheFirstStartAndAsksThePanel) {
     EXPECT_EQ(c.state().gate, ListGate::open);
     ASSERT_EQ(c.state().playlists.size(), 1u);
     EXPECT_EQ(c.state().playlists.front().name, "Panel");
+}
+
+TEST_F(WipeAllTest, ThePanelAddressTheUserWroteStays) {
+    prefs.set(PanelClient::kBaseUrlKey, "https://panel.example.com");
+    AppCore& c = startShown();
+    c.wipeAll();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(prefs.text(PanelClient::kBaseUrlKey), "https://panel.example.com");
+    EXPECT_EQ(prefs.keys().size(), 1u);
 }
 
 TEST_F(WipeAllTest, AnAnswerAskedBeforeTheResetIsDropped) {
