@@ -2,17 +2,20 @@
 
 #include "core/base/NumberText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 namespace ondrel::SpeedNumber {
 
 namespace {
 
-std::string printfFixed(double value, int decimals) {
-    char buffer[400]; // the widest double in %f with the few decimals asked for here
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+// The C library's %f follows the process locale; to_chars always writes a point.
+std::string fixedPoint(double value, int decimals) {
+    char buffer[400]; // the widest double in fixed notation with the few decimals asked for here
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 // Adds one to the decimal digits, carrying leftwards; true when the carry leaves the first.
@@ -33,7 +36,7 @@ std::string javaFixed(double value, int decimals) {
     if (decimals < 0) decimals = 0;
     std::string text = numtext::shortestWithPoint(value);
     if (text.find_first_of("eE") != std::string::npos || text.empty() || text.find('.') == std::string::npos)
-        return printfFixed(value, decimals);
+        return fixedPoint(value, decimals);
 
     std::string sign;
     if (text.front() == '-') {
@@ -64,7 +67,7 @@ std::string format(double mbps, char decimalSep) {
     } else if (v < 99.95) {
         text = javaFixed(v, 1);
     } else {
-        text = printfFixed(std::floor(v + 0.5), 0);
+        text = fixedPoint(std::floor(v + 0.5), 0);
     }
     if (decimalSep != '.') {
         for (char& c : text)

@@ -1,5 +1,7 @@
 #include "core/health/speed/SpeedNumber.h"
 
+#include "tests/core/health/CommaLocale.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -46,4 +48,16 @@ TEST(SpeedNumber, SeparatorByLanguage) {
     EXPECT_EQ(SpeedNumber::sep("de"), ',');
     EXPECT_EQ(SpeedNumber::sep("fr"), ',');
     EXPECT_EQ(SpeedNumber::sep(std::nullopt), ',');
+}
+
+// The numbers a user reads never follow the C library's locale: a German environment still
+// gets the separator the caller asks for.
+TEST(SpeedNumber, NumbersIgnoreTheCLocale) {
+    const ondrel::testing::CommaLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale can be had here";
+    EXPECT_EQ(SpeedNumber::javaFixed(0.00001, 2), "0.00"); // the fixed-point path
+    EXPECT_EQ(SpeedNumber::javaFixed(1e-7, 3), "0.000");
+    EXPECT_EQ(SpeedNumber::format(250.5, '.'), "251");
+    EXPECT_EQ(SpeedNumber::format(0.000001, '.'), "0.00");
+    EXPECT_EQ(SpeedNumber::format(0.000001, ','), "0,00");
 }
