@@ -6,6 +6,7 @@
 #include "core/health/link/LinkScale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ondrel {
@@ -95,6 +96,8 @@ std::optional<double> LinkHealth::onLoadingChanged(bool loading) {
 }
 
 void LinkHealth::addCapacity(double mbps) {
+    // One sample that is no number would spoil the estimate for the rest of the session.
+    if (!std::isfinite(mbps)) return;
     cBar_ = cBar_ ? *cBar_ + (mbps - *cBar_) * C::EWMA_ALPHA : mbps;
 }
 

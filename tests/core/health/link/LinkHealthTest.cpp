@@ -4,6 +4,7 @@
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -150,6 +151,19 @@ TEST_F(LinkHealthTest, CapacitySmoothing) {
     EXPECT_EQ(link.cBar(), 18.0); // 16 + 16 × 0.125
     link.addCapacity(2);
     EXPECT_EQ(link.cBar(), 16.0);
+}
+
+TEST_F(LinkHealthTest, CapacityThatIsNoNumberIsIgnored) {
+    link.addCapacity(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(link.cBar(), std::nullopt) << "a first sample that is no number starts nothing";
+    link.addCapacity(16);
+    for (const double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()})
+        link.addCapacity(bad);
+    EXPECT_EQ(link.cBar(), 16.0) << "the estimate is kept";
+    link.addCapacity(32);
+    EXPECT_EQ(link.cBar(), 18.0);
 }
 
 TEST_F(LinkHealthTest, GrayUntilBytesAndFiveSecondsOfPlayback) {
