@@ -32,11 +32,8 @@ bool VerbindungActions::isOn(StallSettings::Id id) {
 bool VerbindungActions::toggle(StallSettings::Id id) {
     const bool old = StallSettings::get(kv_, id);
     StallSettings::set(kv_, id, !old);
-    if (id == StallSettings::Id::HISTORY && old) {
-        store_.clearHistory();
-        ud_.remove(SENTENCES_KEY);
-        stampClearNonce();
-    }
+    // Turning the history off forgets what "Clear history" forgets.
+    if (id == StallSettings::Id::HISTORY && old) clearHistory();
     return !old;
 }
 

@@ -27,8 +27,8 @@ public:
     VerbindungActions(Preferences& ud, SpeedRefStore& store, const Clock& clock = Clock::system());
 
     bool isOn(StallSettings::Id id);
-    // Turning the history off deletes what was remembered and stamps "st_clear_nonce", so that
-    // a running live session drops its cached report history and does not write it back later.
+    // Turning the history off does what clearHistory() does, the "st_clear_nonce" stamp included,
+    // so that a running live session drops its cached report history and does not write it back.
     bool toggle(StallSettings::Id id);
     // Deletes the speed history and everything cleared with it, the sentence state and the
     // stored stall episode, then stamps "st_clear_nonce" for the live session.

@@ -12,6 +12,8 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -339,19 +341,26 @@ TEST(ConnectionPanel, EveryLanguageHasEveryText) {
     }
 }
 
-// "Clear history" deletes what its line and its confirmation name, the usual speed, the recent
-// problems and the hint statistics, from the preference file, and nothing else.
-TEST(ConnectionPanel, ClearHistoryEmptiesTheStoresItNames) {
+namespace {
+
+// A preference file with a speed history, the stores cleared with it and settings that stay.
+struct HistoryFile {
     test::TempDir dir;
-    const auto file = dir / "preferences.json";
+    const std::filesystem::path file = dir / "preferences.json";
     const std::string net = "eth|-|e3b0c442";
-    constexpr int64_t wall = 1'767'225'600'000;
-    const test::ManualClock clock{wall};
-    {
-        FilePreferences prefs(file);
+    static constexpr int64_t WALL = 1'767'225'600'000;
+    const test::ManualClock clock{WALL};
+
+    SpeedRefStore storeOver(Preferences& prefs) const {
         auto kv = std::make_shared<SpeedDefaultsKv>(prefs);
-        SpeedRefStore store(kv, ondrel::testing::fixedPrivacy(kv), clock,
-                            [net] { return std::optional<std::string>(net); });
+        return SpeedRefStore(kv, ondrel::testing::fixedPrivacy(kv), clock,
+                             [net = net] { return std::optional<std::string>(net); });
+    }
+
+    // Fills the file, then lets `act` work on it as the settings page does.
+    void fillAnd(const std::function<void(Preferences&, SpeedRefStore&)>& act) const {
+        FilePreferences prefs(file);
+        SpeedRefStore store = storeOver(prefs);
         for (int i = 0; i < 3; ++i)
             store.record(net, 48.5 + i, true, false, false);
         ASSERT_EQ(store.sampleCount(net), 3u);
@@ -369,29 +378,49 @@ TEST(ConnectionPanel, ClearHistoryEmptiesTheStoresItNames) {
         prefs.set("k100_suspects", std::string("x"));
         ASSERT_TRUE(prefs.contains("net_speed_ref"));
         ASSERT_TRUE(prefs.contains("np_salt"));
-
-        const auto action = VerbindungModel::row("A-8");
-        ASSERT_EQ(action.kind, Kind::ACTION);
-        VerbindungActions(prefs, store, clock).clearHistory();
+        act(prefs, store);
     }
 
-    FilePreferences reread(file);
-    for (const char* key :
-         {"net_speed_ref", "net_speed_last", "net_speed_last_lb_0011223344556677", "np_salt", "np_seen",
-          "st_report_hist", "st_episode", "st_sentences", "idle_rtt.0011223344556677"})
-        EXPECT_FALSE(reread.contains(key)) << key;
-    EXPECT_EQ(reread.integer("st_clear_nonce"), wall);
-    EXPECT_TRUE(reread.flag("st_history"));
-    EXPECT_FALSE(reread.flag("st_report"));
-    EXPECT_TRUE(reread.contains("st_report"));
-    EXPECT_EQ(reread.text("app_lang"), "de");
-    EXPECT_EQ(reread.text("st_budget"), "1,2");
-    EXPECT_EQ(reread.integer("speed_blocked_until"), 5);
-    EXPECT_EQ(reread.text("k100_suspects"), "x");
-    EXPECT_EQ(reread.keys().size(), 7u);
+    // What the file holds afterwards: no history, a clear stamp, everything else as it was.
+    void expectHistoryGone(bool historyOn) const {
+        FilePreferences reread(file);
+        for (const char* key :
+             {"net_speed_ref", "net_speed_last", "net_speed_last_lb_0011223344556677", "np_salt", "np_seen",
+              "st_report_hist", "st_episode", "st_sentences", "idle_rtt.0011223344556677"})
+            EXPECT_FALSE(reread.contains(key)) << key;
+        EXPECT_EQ(reread.integer("st_clear_nonce"), WALL);
+        EXPECT_EQ(reread.flag("st_history"), historyOn);
+        EXPECT_FALSE(reread.flag("st_report"));
+        EXPECT_TRUE(reread.contains("st_report"));
+        EXPECT_EQ(reread.text("app_lang"), "de");
+        EXPECT_EQ(reread.text("st_budget"), "1,2");
+        EXPECT_EQ(reread.integer("speed_blocked_until"), 5);
+        EXPECT_EQ(reread.text("k100_suspects"), "x");
+        EXPECT_EQ(reread.keys().size(), 7u);
+        EXPECT_EQ(storeOver(reread).sampleCount(net), 0u);
+    }
+};
 
-    auto kv = std::make_shared<SpeedDefaultsKv>(reread);
-    SpeedRefStore store(kv, ondrel::testing::fixedPrivacy(kv), clock,
-                        [net] { return std::optional<std::string>(net); });
-    EXPECT_EQ(store.sampleCount(net), 0u);
+} // namespace
+
+// "Clear history" deletes what its line and its confirmation name, the usual speed, the recent
+// problems and the hint statistics, from the preference file, and nothing else.
+TEST(ConnectionPanel, ClearHistoryEmptiesTheStoresItNames) {
+    const HistoryFile f;
+    f.fillAnd([&f](Preferences& prefs, SpeedRefStore& store) {
+        const auto action = VerbindungModel::row("A-8");
+        ASSERT_EQ(action.kind, Kind::ACTION);
+        VerbindungActions(prefs, store, f.clock).clearHistory();
+    });
+    f.expectHistoryGone(true);
+}
+
+// Turning the history off forgets what "Clear history" forgets, the stored stall episode with
+// its last verdict among it.
+TEST(ConnectionPanel, HistoryOffEmptiesTheSameStores) {
+    const HistoryFile f;
+    f.fillAnd([&f](Preferences& prefs, SpeedRefStore& store) {
+        EXPECT_FALSE(VerbindungActions(prefs, store, f.clock).toggle(Id::HISTORY));
+    });
+    f.expectHistoryGone(false);
 }
