@@ -15,6 +15,17 @@
 
 namespace ondrel {
 
+namespace {
+
+// Each operation reads and then writes the stored times. One lock for every back-off, since two
+// over the same preferences share those times: answers that arrive at once are taken one by one.
+std::mutex& storedTimesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace
+
 int64_t SpeedBackoff::DefaultsStore::getLong(std::string_view key) {
     return preferences_.integer(key);
 }
@@ -39,6 +50,11 @@ SpeedBackoff::SpeedBackoff(std::shared_ptr<Store> store, const Clock& clock)
     , clock_(clock) {}
 
 bool SpeedBackoff::blocked() {
+    std::lock_guard guard(storedTimesLock());
+    return blockedNow();
+}
+
+bool SpeedBackoff::blockedNow() {
     const int64_t until = store_->getLong(BLOCKED_UNTIL_KEY);
     if (until == 0) return false;
     const int64_t now = clock_.wallMs();
@@ -60,10 +76,12 @@ int64_t SpeedBackoff::remainingMs() {
 }
 
 int64_t SpeedBackoff::blockedForMs() {
+    std::lock_guard guard(storedTimesLock());
     return remainingMs();
 }
 
 void SpeedBackoff::onRateLimited(std::optional<std::string_view> retryAfter) {
+    std::lock_guard guard(storedTimesLock());
     const int64_t now = clock_.wallMs();
     const auto asked = parseRetryAfterMs(retryAfter, now);
     const int64_t w = !asked ? DEFAULT_429_MS : std::clamp(*asked, MIN_WINDOW_MS, MAX_WINDOW_MS);
@@ -73,11 +91,13 @@ void SpeedBackoff::onRateLimited(std::optional<std::string_view> retryAfter) {
 }
 
 void SpeedBackoff::onTestStarted() {
+    std::lock_guard guard(storedTimesLock());
     store_->putLong(LAST_TEST_KEY, clock_.wallMs());
 }
 
 bool SpeedBackoff::backgroundAllowed() {
-    if (blocked()) return false;
+    std::lock_guard guard(storedTimesLock());
+    if (blockedNow()) return false;
     const int64_t last = store_->getLong(LAST_TEST_KEY);
     return last == 0 || saturatingSub(clock_.wallMs(), last) >= BG_MIN_GAP_MS;
 }

@@ -16,8 +16,8 @@ class Preferences;
 
 // Blocks every speed test after the test service answered HTTP 429, for its "Retry-After" time
 // (60 s to 6 h, 900 s when it says nothing usable), and keeps background tests an hour apart.
-// The two times survive restarts in a store of 64-bit values; safe from any thread as far as
-// the store is.
+// The two times survive restarts in a store of 64-bit values. Safe from any thread as far as the
+// store is; each operation runs whole under one lock, so two answers at once never shorten a block.
 class SpeedBackoff {
 public:
     static constexpr std::string_view BLOCKED_UNTIL_KEY = "speed_blocked_until";
@@ -70,6 +70,8 @@ public:
     static std::optional<int64_t> parseRetryAfterMs(std::optional<std::string_view> header, int64_t nowMs);
 
 private:
+    // Both with the lock held.
+    bool blockedNow();
     int64_t remainingMs();
 
     std::shared_ptr<Store> store_;

@@ -2,8 +2,14 @@
 
 #include "core/prefs/Preferences.h"
 #include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace ondrel;
 
@@ -139,6 +145,66 @@ TEST(SpeedBackoff, PreferencesStore) {
     SpeedBackoff again(std::make_shared<SpeedBackoff::DefaultsStore>(*prefs), wall);
     EXPECT_TRUE(again.blocked());
     EXPECT_FALSE(again.backgroundAllowed());
+}
+
+namespace {
+
+// The back-off's preference store, with two rate-limit answers made to meet in it: a read of the
+// block end waits a moment for the other thread's read, and the shorter block's write waits for
+// the longer block's. Two answers that read the old end before either wrote thus show.
+class MeetingStore final : public SpeedBackoff::Store {
+public:
+    MeetingStore(Preferences& preferences, int64_t longEnd)
+        : inner_(preferences)
+        , longEnd_(longEnd) {}
+
+    int64_t getLong(std::string_view key) override {
+        const int64_t value = inner_.getLong(key);
+        if (key != SpeedBackoff::BLOCKED_UNTIL_KEY) return value;
+        std::unique_lock lock(mutex_);
+        readers_.insert(std::this_thread::get_id());
+        met_.notify_all();
+        met_.wait_for(lock, WAIT, [this] { return readers_.size() >= 2; });
+        return value;
+    }
+    void putLong(std::string_view key, int64_t value) override {
+        if (key == SpeedBackoff::BLOCKED_UNTIL_KEY && value < longEnd_) {
+            std::unique_lock lock(mutex_);
+            met_.wait_for(lock, WAIT, [this] { return longWritten_; });
+        }
+        inner_.putLong(key, value);
+        if (key == SpeedBackoff::BLOCKED_UNTIL_KEY && value >= longEnd_) {
+            std::lock_guard guard(mutex_);
+            longWritten_ = true;
+            met_.notify_all();
+        }
+    }
+
+private:
+    static constexpr std::chrono::milliseconds WAIT{200};
+
+    SpeedBackoff::DefaultsStore inner_;
+    const int64_t longEnd_;
+    std::mutex mutex_;
+    std::condition_variable met_;
+    std::set<std::thread::id> readers_;
+    bool longWritten_ = false;
+};
+
+} // namespace
+
+TEST(SpeedBackoff, TwoRateLimitsAtOnceKeepTheLongerBlock) {
+    test::TempDir dir;
+    FilePreferences prefs(dir / "preferences.json");
+    const test::ManualClock wall{NOW};
+    SpeedBackoff backoff(std::make_shared<MeetingStore>(prefs, NOW + 21'600'000), wall);
+    std::thread sixHours([&] { backoff.onRateLimited(std::string_view("21600")); });
+    std::thread oneMinute([&] { backoff.onRateLimited(std::string_view("60")); });
+    sixHours.join();
+    oneMinute.join();
+    EXPECT_EQ(FilePreferences(dir / "preferences.json").integer(SpeedBackoff::BLOCKED_UNTIL_KEY),
+              NOW + 21'600'000);
+    EXPECT_EQ(backoff.blockedForMs(), 21'600'000);
 }
 
 TEST(SpeedBackoff, MemoryStoreReadsAbsentAsZero) {
