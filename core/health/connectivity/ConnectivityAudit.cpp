@@ -2,6 +2,7 @@
 
 #include "core/base/Saturating.h"
 #include "core/health/netpath/NetKey.h"
+#include "core/health/speed/SpeedBackoff.h"
 #include "core/health/speed/SpeedTestEndpoint.h"
 
 #include <algorithm>
@@ -62,11 +63,12 @@ std::string_view name(AuditResult result) {
 }
 
 ConnectivityAudit::ConnectivityAudit(const Clock& clock, std::string primary, std::string secondary,
-                                     Probe probe)
+                                     Probe probe, std::shared_ptr<SpeedBackoff> backoff)
     : clock_(clock)
     , primary_(std::move(primary))
     , secondary_(std::move(secondary))
     , probe_(std::move(probe))
+    , backoff_(std::move(backoff))
     , lastAt_(NEVER) {}
 
 AuditResult ConnectivityAudit::run(const std::string& netKey, bool accessProof,
@@ -106,13 +108,13 @@ AuditResult ConnectivityAudit::run(const std::string& netKey, bool accessProof,
     return result;
 }
 
-// A portal answers every address with its own page: only a 2xx of the service and a 204 of
-// the check endpoint count as answers.
+// A portal answers every address with its own page: only the service's 2xx or its refusal for
+// now (429, 5xx) and a 204 of the check endpoint count as answers.
 AuditResult ConnectivityAudit::probeSequence(const std::string& netKey,
                                              const std::shared_ptr<SpeedProbe::Handle>& handle) {
-    if (const auto reply = ask(primary_, handle); reply && success(*reply))
+    if (const auto reply = askService(handle))
         return reply->latencyMs > FAST_MS ? AuditResult::SLOW : AuditResult::FAST;
-    if (const auto reply = ask(primary_, handle); reply && success(*reply)) return AuditResult::SLOW;
+    if (askService(handle)) return AuditResult::SLOW;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto reply = ask(secondary_, handle);
         if (!reply || reply->status != 204) continue;
@@ -132,6 +134,18 @@ ConnectivityAudit::ask(const std::string& url, const std::shared_ptr<SpeedProbe:
         ++requests_;
     }
     return probe_(url, TIMEOUT_MS, handle);
+}
+
+std::optional<ConnectivityAudit::Reply>
+ConnectivityAudit::askService(const std::shared_ptr<SpeedProbe::Handle>& handle) {
+    auto reply = ask(primary_, handle);
+    if (!reply) return std::nullopt;
+    if (SpeedBackoff::backsOff(reply->status)) {
+        // The service refuses for now, which says nothing against the network: it answered.
+        if (backoff_) backoff_->onRateLimited(reply->retryAfter);
+        return reply;
+    }
+    return success(*reply) ? reply : std::nullopt;
 }
 
 bool ConnectivityAudit::endpointUnreachable(const std::string& netKey) {
@@ -174,6 +188,7 @@ ConnectivityAudit::checkRunner(std::shared_ptr<ConnectivityAudit> audit,
             netKey = std::move(netKey)](const std::shared_ptr<SpeedProbe::Handle>& handle) {
         const std::optional<std::string> key = netKey ? netKey() : std::nullopt;
         const AuditResult result = audit->run(key.value_or(std::string(NetKey::UNKNOWN)), false, handle);
+        if (result == AuditResult::NOT_CONFIGURED) return Connectivity::unconfigured();
         return Connectivity{result != AuditResult::NONE,
                             result == AuditResult::SLOW ? SLOW_LATENCY_MS : USUAL_LATENCY_MS};
     };

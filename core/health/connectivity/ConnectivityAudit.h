@@ -15,6 +15,7 @@
 
 namespace ondrel {
 
+class SpeedBackoff;
 struct SpeedTestEndpoint;
 
 enum class AuditResult { FAST, SLOW, NONE, INTERNET_OK_ENDPOINT_UNREACHABLE, SKIPPED, NOT_CONFIGURED };
@@ -27,10 +28,11 @@ std::string_view name(AuditResult result);
 // run() blocks on a worker thread; the other operations may come from the main thread meanwhile.
 class ConnectivityAudit {
 public:
-    // One answer of a probe request: its latency and the HTTP status.
+    // One answer of a probe request: its latency, the HTTP status and its "Retry-After".
     struct Reply {
         int64_t latencyMs = 0;
         int status = 0;
+        std::optional<std::string> retryAfter = std::nullopt;
         friend bool operator==(const Reply&, const Reply&) = default;
     };
     // One HTTP request with a time-out; none when nothing answered. The run's handle (may be
@@ -49,8 +51,9 @@ public:
     // clock: its uptime times the cache, the hourly limit and the unreachable marks; it must
     // outlive the audit. primary: the speed-test service's check address; secondary: the
     // HTTP-204 endpoint. An empty address is not configured: runs then answer NOT_CONFIGURED
-    // and send nothing.
-    ConnectivityAudit(const Clock& clock, std::string primary, std::string secondary, Probe probe);
+    // and send nothing. backoff (may be null): told when the service refuses for now.
+    ConnectivityAudit(const Clock& clock, std::string primary, std::string secondary, Probe probe,
+                      std::shared_ptr<SpeedBackoff> backoff = nullptr);
     ConnectivityAudit(const ConnectivityAudit&) = delete;
     ConnectivityAudit& operator=(const ConnectivityAudit&) = delete;
 
@@ -68,18 +71,22 @@ public:
     static std::string primaryUrl(const SpeedTestEndpoint& speedService);
     static std::string secondaryUrl(const SpeedTestEndpoint& auditEndpoint);
     // The controller's connectivity check over an audit: offline only for NONE, 2,000 ms
-    // for SLOW and 300 ms otherwise. netKey gives the current key (none: unknown).
+    // for SLOW and 300 ms otherwise; NOT_CONFIGURED stays that. netKey gives the current key
+    // (none: unknown).
     static std::function<Connectivity(const std::shared_ptr<SpeedProbe::Handle>&)>
     checkRunner(std::shared_ptr<ConnectivityAudit> audit, std::function<std::optional<std::string>()> netKey);
 
 private:
     AuditResult probeSequence(const std::string& netKey, const std::shared_ptr<SpeedProbe::Handle>& handle);
     std::optional<Reply> ask(const std::string& url, const std::shared_ptr<SpeedProbe::Handle>& handle);
+    // The service's reply when it answered, refusals included; they go to the back-off.
+    std::optional<Reply> askService(const std::shared_ptr<SpeedProbe::Handle>& handle);
 
     const Clock& clock_;
     const std::string primary_;
     const std::string secondary_;
     const Probe probe_;
+    const std::shared_ptr<SpeedBackoff> backoff_;
 
     std::mutex lock_;
     int64_t lastAt_;

@@ -18,9 +18,10 @@ ConnectivityAudit::Probe ConnectivityProbe::over(std::shared_ptr<ChunkClient> cl
             reader->cancel();
         reader->start();
         const std::optional<int> status = reader->waitResponse();
+        const std::optional<std::string> retryAfter = status ? reader->header("Retry-After") : std::nullopt;
         reader->cancel();
         if (!status) return std::nullopt;
-        return ConnectivityAudit::Reply{clock->uptimeMs() - start, *status};
+        return ConnectivityAudit::Reply{clock->uptimeMs() - start, *status, retryAfter};
     };
 }
 

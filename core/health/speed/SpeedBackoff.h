@@ -66,6 +66,10 @@ public:
     void onTestStarted();
     bool backgroundAllowed();
 
+    // A status by which the service itself refuses for now: 429 and every 5xx. It starts the
+    // block like a 429, for its "Retry-After" or the default.
+    static bool backsOff(int status) { return status == 429 || (status >= 500 && status <= 599); }
+
     // The wait a "Retry-After" value asks for: whole seconds or an HTTP date; none when unusable.
     static std::optional<int64_t> parseRetryAfterMs(std::optional<std::string_view> header, int64_t nowMs);
 

@@ -25,6 +25,10 @@ struct SpeedTestEndpoint;
 struct Connectivity {
     bool online = false;
     int64_t latencyMs = 0;
+    // Nothing could be sent, as no endpoint is configured: evidence neither way.
+    bool notConfigured = false;
+
+    static Connectivity unconfigured() { return {false, 0, true}; }
     friend bool operator==(const Connectivity&, const Connectivity&) = default;
 };
 

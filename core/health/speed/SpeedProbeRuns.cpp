@@ -70,7 +70,7 @@ public:
         if (status && (*status < 200 || *status > 299)) {
             handle_.error = "HTTP " + std::to_string(*status);
             statusFailed_ = true;
-            if (backoff_ && *status == 429) {
+            if (backoff_ && SpeedBackoff::backsOff(*status)) {
                 const std::optional<std::string> retryAfter = reader->header("Retry-After");
                 backoff_->onRateLimited(retryAfter ? std::optional<std::string_view>(*retryAfter)
                                                    : std::nullopt);
@@ -307,7 +307,7 @@ Connectivity SpeedProbe::connectivityCheck(ChunkClient& client, Handle& handle, 
                                            int64_t timeoutMs, const Clock& clock) {
     if (url.empty()) {
         handle.error = std::string(NOT_CONFIGURED);
-        return {false, 0};
+        return Connectivity::unconfigured();
     }
     const auto now = [&clock] { return clock.monotonicMs(); };
     const int64_t start = now();

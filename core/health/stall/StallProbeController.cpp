@@ -245,7 +245,8 @@ void StallProbeController::checkJob(int64_t delayMs, int64_t at, const std::shar
         phase_ = Phase::IDLE;
         liveMbps_.reset();
     } else {
-        connectivity_ = c;
+        // A check that could send nothing leaves the card without an answer, as a bare card.
+        if (!c.notConfigured) connectivity_ = c;
         if (lastFull_) {
             Outcome o;
             o.mbps = lastFull_->mbps;

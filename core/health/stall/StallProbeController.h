@@ -114,6 +114,7 @@ public:
     bool checkOnly();
     bool checkWaiting();
     bool quiet();
+    // The latest check's answer; none while it runs and after one that could send nothing.
     std::optional<Connectivity> connectivity();
     std::optional<LastFull> lastFull();
     bool carried();

@@ -67,8 +67,12 @@ TEST(ConnectivityAudit, ProbeSequence) {
          AuditResult::INTERNET_OK_ENDPOINT_UNREACHABLE,
          {PRIMARY, PRIMARY, SECONDARY, SECONDARY}},
         {"nothing answers", {}, AuditResult::NONE, {PRIMARY, PRIMARY, SECONDARY, SECONDARY}},
-        {"service refuses with 503",
-         {answer(503), answer(503), answer(204)},
+        // The service's refusal for now is its answer, not the network's silence.
+        {"service refuses with 503", {answer(503)}, AuditResult::FAST, {PRIMARY}},
+        {"service refuses with 429 after 1,501 ms", {answer(429, 1501)}, AuditResult::SLOW, {PRIMARY}},
+        {"service refuses on the retry", {FAILED, answer(500)}, AuditResult::SLOW, {PRIMARY, PRIMARY}},
+        {"service not found",
+         {answer(404), answer(404), answer(204)},
          AuditResult::INTERNET_OK_ENDPOINT_UNREACHABLE,
          {PRIMARY, PRIMARY, SECONDARY}},
         // A portal redirects the service and serves its own page for the 204 check.

@@ -1,10 +1,17 @@
 #include "core/health/connectivity/ConnectivityAudit.h"
 #include "core/health/connectivity/ConnectivityProbe.h"
 #include "core/health/http/ProbeSession.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
+#include "core/health/stall/StallProbeController.h"
+#include "core/prefs/Preferences.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -22,9 +29,13 @@ struct LoopbackAudit {
     test::SpeedTestStandin standin;
     std::shared_ptr<ProbeSession> session = std::make_shared<ProbeSession>();
     test::ManualClock clock{test::ManualClock::START_WALL_MS, 10'000'000};
+    test::TempDir dir;
+    FilePreferences prefs{dir / "preferences.json"};
+    std::shared_ptr<SpeedBackoff> backoff =
+        std::make_shared<SpeedBackoff>(std::make_shared<SpeedBackoff::DefaultsStore>(prefs), clock);
     ConnectivityAudit audit{clock, standin.url(SpeedProbe::URL_CHECK),
                             standin.url(ConnectivityAudit::URL_SECOND),
-                            ConnectivityProbe::over(session, clock)};
+                            ConnectivityProbe::over(session, clock), backoff};
 
     LoopbackAudit() {
         standin.setHeadDelay([this](int64_t ms) { clock.advance(ms); });
@@ -63,7 +74,8 @@ TEST(ConnectivityProbeLoopback, AuditAgainstTheStandin) {
          }(),
          {},
          AuditResult::SLOW},
-        {"service answers 503", withStatus(503), {}, AuditResult::INTERNET_OK_ENDPOINT_UNREACHABLE},
+        {"service answers 503", withStatus(503), {}, AuditResult::FAST},
+        {"service not found", withStatus(404), {}, AuditResult::INTERNET_OK_ENDPOINT_UNREACHABLE},
         {"captive portal",
          [] {
              Behaviour b;
@@ -76,7 +88,7 @@ TEST(ConnectivityProbeLoopback, AuditAgainstTheStandin) {
              return b;
          }(),
          AuditResult::NONE},
-        {"check endpoint answers 200", withStatus(500), withStatus(200), AuditResult::NONE},
+        {"check endpoint answers 200", withStatus(404), withStatus(200), AuditResult::NONE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -85,6 +97,64 @@ TEST(ConnectivityProbeLoopback, AuditAgainstTheStandin) {
         lo.standin.setCheck(c.check);
         EXPECT_EQ(lo.audit.run(KEY, false), c.result);
     }
+}
+
+// A 429 or a 5xx is the service answering: the network reaches it, so the network is never
+// marked as one where the service cannot be reached; the refusal goes to the back-off instead.
+TEST(ConnectivityProbeLoopback, ServiceRefusalIsTheServicesAnswer) {
+    const struct {
+        int status;
+        std::vector<std::pair<std::string, std::string>> headers;
+        int64_t blockMs;
+    } cases[] = {{429, {{"Retry-After", "120"}}, 120'000},
+                 {429, {}, SpeedBackoff::DEFAULT_429_MS},
+                 {500, {}, SpeedBackoff::DEFAULT_429_MS},
+                 {503, {{"Retry-After", "600"}}, 600'000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        LoopbackAudit lo;
+        Behaviour refusing = withStatus(c.status);
+        refusing.headers = c.headers;
+        lo.standin.setDown(refusing);
+        EXPECT_EQ(lo.audit.run(KEY, false), AuditResult::FAST);
+        EXPECT_FALSE(lo.audit.endpointUnreachable(KEY));
+        EXPECT_EQ(lo.standin.requestCount(test::SpeedTestStandin::CHECK_PATH), 0u);
+        EXPECT_EQ(FilePreferences(lo.dir / "preferences.json").integer(SpeedBackoff::BLOCKED_UNTIL_KEY),
+                  lo.clock.wallMs() + c.blockMs);
+        EXPECT_TRUE(lo.backoff->blocked());
+    }
+}
+
+// Without a check endpoint (the default) a stall's check sends nothing and says so: the card
+// gets no answer to show, never "online, 300 ms".
+TEST(ConnectivityProbeLoopback, UnconfiguredCheckIsNoEvidence) {
+    test::SpeedTestStandin standin;
+    const test::ManualClock clock{test::ManualClock::START_WALL_MS, 10'000'000};
+    const auto audit = std::make_shared<ConnectivityAudit>(
+        clock, standin.url(SpeedProbe::URL_CHECK), ConnectivityAudit::secondaryUrl(SpeedTestEndpoint{}),
+        ConnectivityProbe::over(std::make_shared<ProbeSession>(), clock));
+    const auto runner = ConnectivityAudit::checkRunner(audit, [] { return std::optional<std::string>(KEY); });
+    const Connectivity answer = runner(std::make_shared<SpeedProbe::Handle>());
+    EXPECT_EQ(answer, Connectivity::unconfigured());
+    EXPECT_EQ(audit->run(KEY, false), AuditResult::NOT_CONFIGURED);
+
+    std::deque<std::function<void()>> jobs;
+    StallProbeController::Setup setup;
+    setup.runner = [](const std::shared_ptr<SpeedProbe::Handle>&, const SpeedProbe::LiveCallback&) {
+        return SpeedProbe::Result();
+    };
+    setup.spawn = [&jobs](std::function<void()> work) { jobs.push_back(std::move(work)); };
+    setup.clock = &clock;
+    setup.checkRunner = runner;
+    const auto controller = StallProbeController::make(std::move(setup));
+    controller->onDecision(ChainDecision(Measure::CHECK, "O-7"), clock.uptimeMs());
+    ASSERT_EQ(jobs.size(), 1u);
+    jobs.front()();
+    EXPECT_EQ(controller->phase(), StallProbeController::Phase::DONE);
+    EXPECT_TRUE(controller->checkOnly());
+    EXPECT_EQ(controller->connectivity(), std::nullopt);
+    EXPECT_EQ(standin.requestCount(test::SpeedTestStandin::DOWN_PATH), 0u);
+    EXPECT_EQ(standin.requestCount(test::SpeedTestStandin::CHECK_PATH), 0u);
 }
 
 TEST(ConnectivityProbeLoopback, NoAnswerIsAMissingReply) {

@@ -185,15 +185,31 @@ TEST(SpeedProbeLoopback, RateLimitBlocksTestsForRetryAfter) {
     }
 }
 
-TEST(SpeedProbeLoopback, ServerErrorEndsTheTestWithoutBackoff) {
-    Loopback lo;
-    Behaviour b;
-    b.status = 503;
-    lo.standin.setDown(b);
+// A server error is the service refusing for now, like a 429: the test ends and the back-off
+// holds the next ones.
+TEST(SpeedProbeLoopback, ServerErrorEndsTheTestAndBacksOff) {
+    for (const int status : {500, 503}) {
+        SCOPED_TRACE(status);
+        Loopback lo;
+        Behaviour b;
+        b.status = status;
+        lo.standin.setDown(b);
+        SpeedProbe::Handle handle;
+        lo.standalone(handle);
+        EXPECT_EQ(handle.error, "HTTP " + std::to_string(status));
+        EXPECT_EQ(lo.backoff.blockedForMs(), SpeedBackoff::DEFAULT_429_MS);
+        SpeedProbe::Handle next;
+        lo.standalone(next);
+        EXPECT_EQ(next.error, "backoff");
+    }
+    Loopback notFound;
+    Behaviour missing;
+    missing.status = 404;
+    notFound.standin.setDown(missing);
     SpeedProbe::Handle handle;
-    lo.standalone(handle);
-    EXPECT_EQ(handle.error, "HTTP 503");
-    EXPECT_FALSE(lo.backoff.blocked());
+    notFound.standalone(handle);
+    EXPECT_EQ(handle.error, "HTTP 404");
+    EXPECT_FALSE(notFound.backoff.blocked()) << "only the service's refusals hold the tests";
 }
 
 TEST(SpeedProbeLoopback, AddressComesFromTheSettings) {

@@ -123,12 +123,14 @@ TEST(SpeedProbeRun, ByteCapEndsTheTestAsComplete) {
     }
 }
 
-TEST(SpeedProbeRun, FailedStatusEndsTheTestAndA429BlocksTheNext) {
+// A 429 and a 5xx are the service refusing for now: they block the next tests; other
+// statuses only end this one.
+TEST(SpeedProbeRun, FailedStatusEndsTheTestAndARefusalBlocksTheNext) {
     const struct {
         int status;
         const char* error;
         int64_t blockedMs;
-    } cases[] = {{429, "HTTP 429", 120'000}, {503, "HTTP 503", 0}};
+    } cases[] = {{429, "HTTP 429", 120'000}, {503, "HTTP 503", 120'000}, {404, "HTTP 404", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         ProbeRun run;
