@@ -1,10 +1,8 @@
 #include "PlatformServices.h"
 
 #include "core/base/TempSweep.h"
-#include "core/health/connectivity/IdleRttStore.h"
 #include "core/health/netpath/NetPathWatch.h"
 #include "core/health/netpath/NetlinkPathMonitor.h"
-#include "core/health/speed/SpeedRefStore.h"
 
 #include <QNetworkInformation>
 #include <QObject>
@@ -39,7 +37,8 @@ void followQtMetered() {
 
 } // namespace
 
-void installPlatformServices(Preferences& preferences) {
+PlatformServices::PlatformServices(Preferences& preferences)
+    : healthStores_(preferences) {
     // Files of a killed run are never deleted by their owners.
     paths::sweepTempFolder();
     followQtMetered();
@@ -50,8 +49,6 @@ void installPlatformServices(Preferences& preferences) {
         meteredAnswer().monitor = monitor.get();
         return monitor;
     });
-    IdleRttStore::setShared(IdleRttStore::overPreferences(preferences));
-    SpeedRefStore::setShared(SpeedRefStore::overPreferences(preferences));
 }
 
 } // namespace ondrel

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         prefs = std::make_unique<ondrel::MemoryPreferences>();
     }
 
-    ondrel::installPlatformServices(*prefs);
+    const ondrel::PlatformServices services(*prefs);
     ondrel::App app({.dataDir = std::nullopt,
                      .prefs = *prefs,
                      .kanit = ondrel::Kanit::process(),

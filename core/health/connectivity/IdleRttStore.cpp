@@ -3,6 +3,7 @@
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
 #include "core/health/netpath/NetKey.h"
+#include "core/health/netpath/PreferenceLink.h"
 
 #include <mutex>
 
@@ -30,9 +31,13 @@ IdleRttStore::IdleRttStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPr
     , clock_(clock) {}
 
 std::shared_ptr<IdleRttStore> IdleRttStore::overPreferences(Preferences& preferences) {
+    return overPreferences(std::make_shared<PreferenceLink>(preferences));
+}
+
+std::shared_ptr<IdleRttStore> IdleRttStore::overPreferences(const std::shared_ptr<PreferenceLink>& link) {
     return std::make_shared<IdleRttStore>(
-        std::make_shared<SpeedDefaultsKv>(preferences),
-        std::make_shared<NetKeyPrivacy>(std::make_shared<SpeedDefaultsKv>(preferences)));
+        std::make_shared<SpeedDefaultsKv>(link),
+        std::make_shared<NetKeyPrivacy>(std::make_shared<SpeedDefaultsKv>(link)));
 }
 
 std::shared_ptr<IdleRttStore> IdleRttStore::shared() {

@@ -12,6 +12,7 @@
 
 namespace ondrel {
 
+class PreferenceLink;
 class Preferences;
 
 // The connect time each network shows when idle, kept for 14 days under the network's private
@@ -25,8 +26,9 @@ public:
     IdleRttStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKeyPrivacy> privacy,
                  const Clock& clock = Clock::system());
 
-    // Over the user's preferences, which must outlive it.
+    // Over the user's preferences, which must outlive it, or over a link to them.
     static std::shared_ptr<IdleRttStore> overPreferences(Preferences& preferences);
+    static std::shared_ptr<IdleRttStore> overPreferences(const std::shared_ptr<PreferenceLink>& link);
     // The process-wide store. Until the application installs one over its preferences it is an
     // in-memory store, so early callers lose their values but never fail.
     static std::shared_ptr<IdleRttStore> shared();

@@ -24,12 +24,17 @@ ProbeSession::ProbeSession(net::HttpClient client)
     : client_(std::move(client)) {}
 
 ProbeSession::~ProbeSession() {
-    std::lock_guard guard(mutex_);
+    close();
+    // threads_ joins after this body; every transfer has ended already.
+}
+
+void ProbeSession::close() {
+    std::unique_lock lock(mutex_);
     closing_ = true;
     for (const auto& weak : tokens_)
         if (const auto token = weak.lock()) token->cancel();
     freed_.notify_all();
-    // threads_ joins after this body, with every transfer told to stop.
+    ended_.wait(lock, [this] { return transfers_ == 0; });
 }
 
 std::shared_ptr<ProbeSession> ProbeSession::shared() {
@@ -48,15 +53,19 @@ void ProbeSession::submit(const std::string& url, std::shared_ptr<net::CancelTok
         std::erase_if(tokens_, [](const auto& weak) { return weak.expired(); });
         tokens_.push_back(token);
         if (closing_) token->cancel();
+        ++transfers_;
     }
     threads_.spawn([this, host = authorityOf(url), token = std::move(token), work = std::move(work),
                     skipped = std::move(skipped)] {
-        if (!takeSlot(host, *token)) {
+        if (takeSlot(host, *token)) {
+            work();
+            releaseSlot(host);
+        } else {
             skipped();
-            return;
         }
-        work();
-        releaseSlot(host);
+        std::lock_guard guard(mutex_);
+        --transfers_;
+        ended_.notify_all();
     });
 }
 

@@ -16,13 +16,15 @@ namespace ondrel {
 // The HTTP client of every speed test and connectivity probe: nothing cached or written to
 // disk, no cookies, no redirects followed (a portal's redirect is not the service's answer),
 // and at most two connections per host at a time. Each transfer runs on a thread of the
-// session; destroying the session cancels what still runs and waits for it.
+// session; closing or destroying the session cancels what still runs and waits for it.
 class ProbeSession final : public ChunkClient, public std::enable_shared_from_this<ProbeSession> {
 public:
     static constexpr int MAX_PER_HOST = 2;
 
     explicit ProbeSession(net::HttpClient client = {});
     ~ProbeSession() override;
+    // Cancels every transfer, waits until each has ended and refuses new ones from then on.
+    void close();
     ProbeSession(const ProbeSession&) = delete;
     ProbeSession& operator=(const ProbeSession&) = delete;
 
@@ -48,6 +50,8 @@ private:
     std::map<std::string, int, std::less<>> busy_;
     std::vector<std::weak_ptr<net::CancelToken>> tokens_;
     bool closing_ = false;
+    int transfers_ = 0; // submitted and not ended
+    std::condition_variable ended_;
     // Last member: its destructor joins the transfers while the fields above still live.
     ThreadSpawner threads_;
 };

@@ -1,38 +1,53 @@
 #include "core/health/netpath/SpeedKv.h"
 
+#include "core/health/netpath/PreferenceLink.h"
 #include "core/prefs/Preferences.h"
 
 namespace ondrel {
 
+SpeedDefaultsKv::SpeedDefaultsKv(Preferences& preferences)
+    : link_(std::make_shared<PreferenceLink>(preferences)) {}
+
+SpeedDefaultsKv::SpeedDefaultsKv(std::shared_ptr<PreferenceLink> link)
+    : link_(std::move(link)) {}
+
 std::optional<std::string> SpeedDefaultsKv::getString(std::string_view key) {
-    return preferences_.text(key);
+    std::optional<std::string> text;
+    link_->with([&](Preferences& preferences) { text = preferences.text(key); });
+    return text;
 }
 
 void SpeedDefaultsKv::setString(std::string_view key, std::optional<std::string> value) {
-    if (value) {
-        preferences_.set(key, std::move(*value));
-    } else {
-        preferences_.remove(key);
-    }
+    link_->with([&](Preferences& preferences) {
+        if (value) {
+            preferences.set(key, std::move(*value));
+        } else {
+            preferences.remove(key);
+        }
+    });
 }
 
 bool SpeedDefaultsKv::getBool(std::string_view key) {
-    return preferences_.flag(key);
+    bool flag = false;
+    link_->with([&](Preferences& preferences) { flag = preferences.flag(key); });
+    return flag;
 }
 
 void SpeedDefaultsKv::setBool(std::string_view key, bool value) {
-    preferences_.set(key, value);
+    link_->with([&](Preferences& preferences) { preferences.set(key, value); });
 }
 
 std::vector<std::string> SpeedDefaultsKv::keys(std::string_view prefix) {
     std::vector<std::string> found;
-    for (std::string& key : preferences_.keys())
-        if (key.starts_with(prefix)) found.push_back(std::move(key));
+    link_->with([&](Preferences& preferences) {
+        for (std::string& key : preferences.keys())
+            if (key.starts_with(prefix)) found.push_back(std::move(key));
+    });
     return found;
 }
 
 void SpeedDefaultsKv::remove(std::string_view key) {
-    preferences_.remove(key);
+    link_->with([&](Preferences& preferences) { preferences.remove(key); });
 }
 
 std::optional<std::string> SpeedMemoryKv::getString(std::string_view key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace ondrel {
 
+class PreferenceLink;
 class Preferences;
 
 // The small key-value store behind the per-network records (privacy, speed history, idle
@@ -28,11 +30,12 @@ public:
     virtual void remove(std::string_view key) = 0;
 };
 
-// Over the user's preferences, which must outlive it.
+// Over the user's preferences: directly, when they outlive it, or through a link that is closed
+// before they go.
 class SpeedDefaultsKv final : public SpeedKv {
 public:
-    explicit SpeedDefaultsKv(Preferences& preferences)
-        : preferences_(preferences) {}
+    explicit SpeedDefaultsKv(Preferences& preferences);
+    explicit SpeedDefaultsKv(std::shared_ptr<PreferenceLink> link);
     std::optional<std::string> getString(std::string_view key) override;
     void setString(std::string_view key, std::optional<std::string> value) override;
     bool getBool(std::string_view key) override;
@@ -41,7 +44,7 @@ public:
     void remove(std::string_view key) override;
 
 private:
-    Preferences& preferences_;
+    const std::shared_ptr<PreferenceLink> link_;
 };
 
 // In memory: a text reads only as a text, a flag only as a flag.

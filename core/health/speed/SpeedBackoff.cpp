@@ -2,6 +2,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/base/Saturating.h"
+#include "core/health/netpath/PreferenceLink.h"
 #include "core/net/HttpDate.h"
 #include "core/prefs/Preferences.h"
 #include "core/text/Ascii.h"
@@ -26,12 +27,20 @@ std::mutex& storedTimesLock() {
 
 } // namespace
 
+SpeedBackoff::DefaultsStore::DefaultsStore(Preferences& preferences)
+    : link_(std::make_shared<PreferenceLink>(preferences)) {}
+
+SpeedBackoff::DefaultsStore::DefaultsStore(std::shared_ptr<PreferenceLink> link)
+    : link_(std::move(link)) {}
+
 int64_t SpeedBackoff::DefaultsStore::getLong(std::string_view key) {
-    return preferences_.integer(key);
+    int64_t value = 0;
+    link_->with([&](Preferences& preferences) { value = preferences.integer(key); });
+    return value;
 }
 
 void SpeedBackoff::DefaultsStore::putLong(std::string_view key, int64_t value) {
-    preferences_.set(key, value);
+    link_->with([&](Preferences& preferences) { preferences.set(key, value); });
 }
 
 int64_t SpeedBackoff::MemoryStore::getLong(std::string_view key) {

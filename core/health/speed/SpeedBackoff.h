@@ -12,6 +12,7 @@
 
 namespace ondrel {
 
+class PreferenceLink;
 class Preferences;
 
 // Blocks every speed test after the test service answered HTTP 429, for its "Retry-After" time
@@ -35,16 +36,17 @@ public:
         virtual void putLong(std::string_view key, int64_t value) = 0;
     };
 
-    // Over the user's preferences, which must outlive it.
+    // Over the user's preferences: directly, when they outlive it, or through a link that is
+    // closed before they go.
     class DefaultsStore final : public Store {
     public:
-        explicit DefaultsStore(Preferences& preferences)
-            : preferences_(preferences) {}
+        explicit DefaultsStore(Preferences& preferences);
+        explicit DefaultsStore(std::shared_ptr<PreferenceLink> link);
         int64_t getLong(std::string_view key) override;
         void putLong(std::string_view key, int64_t value) override;
 
     private:
-        Preferences& preferences_;
+        const std::shared_ptr<PreferenceLink> link_;
     };
 
     class MemoryStore final : public Store {

@@ -75,4 +75,9 @@ std::shared_ptr<SpeedBackoff> SpeedProbe::sharedBackoff() {
     return backoffSlot();
 }
 
+void SpeedProbe::setSharedBackoff(std::shared_ptr<SpeedBackoff> backoff) {
+    std::lock_guard guard(backoffLock());
+    backoffSlot() = std::move(backoff);
+}
+
 } // namespace ondrel

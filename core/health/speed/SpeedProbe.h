@@ -130,6 +130,8 @@ struct SpeedProbe {
     // the given preference store (which must live as long as the process); none before.
     static std::shared_ptr<SpeedBackoff> sharedBackoff(Preferences& preferences);
     static std::shared_ptr<SpeedBackoff> sharedBackoff();
+    // Installs that back-off; none puts back the state before the first call.
+    static void setSharedBackoff(std::shared_ptr<SpeedBackoff> backoff);
 };
 
 } // namespace ondrel

@@ -4,6 +4,7 @@
 #include "core/base/NumberText.h"
 #include "core/health/netpath/NetKey.h"
 #include "core/health/netpath/NetPathWatch.h"
+#include "core/health/netpath/PreferenceLink.h"
 #include "core/net/UrlCoding.h"
 #include "core/text/Utf.h"
 
@@ -74,9 +75,13 @@ SpeedRefStore::SpeedRefStore(std::shared_ptr<SpeedKv> kv, std::shared_ptr<NetKey
     , ref_(clock) {}
 
 std::shared_ptr<SpeedRefStore> SpeedRefStore::overPreferences(Preferences& preferences) {
+    return overPreferences(std::make_shared<PreferenceLink>(preferences));
+}
+
+std::shared_ptr<SpeedRefStore> SpeedRefStore::overPreferences(const std::shared_ptr<PreferenceLink>& link) {
     return std::make_shared<SpeedRefStore>(
-        std::make_shared<SpeedDefaultsKv>(preferences),
-        std::make_shared<NetKeyPrivacy>(std::make_shared<SpeedDefaultsKv>(preferences)), Clock::system(),
+        std::make_shared<SpeedDefaultsKv>(link),
+        std::make_shared<NetKeyPrivacy>(std::make_shared<SpeedDefaultsKv>(link)), Clock::system(),
         [] { return NetPathWatch::shared().key(); });
 }
 

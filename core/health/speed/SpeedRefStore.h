@@ -16,6 +16,7 @@
 
 namespace ondrel {
 
+class PreferenceLink;
 class Preferences;
 
 // The per-network speed history made private, persistent and safe from any thread: every key
@@ -44,9 +45,10 @@ public:
     SpeedRefStore(const SpeedRefStore&) = delete;
     SpeedRefStore& operator=(const SpeedRefStore&) = delete;
 
-    // Over the user's preferences (which must outlive it), with the wall clock and the shared
-    // path watcher's key.
+    // Over the user's preferences (which must outlive it) or over a link to them, with the
+    // system clock and the shared path watcher's key.
     static std::shared_ptr<SpeedRefStore> overPreferences(Preferences& preferences);
+    static std::shared_ptr<SpeedRefStore> overPreferences(const std::shared_ptr<PreferenceLink>& link);
     // The process-wide store. Until the application installs one over its preferences it keeps
     // everything in memory.
     static std::shared_ptr<SpeedRefStore> shared();
