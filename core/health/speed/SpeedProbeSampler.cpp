@@ -22,6 +22,32 @@ double mbitOver(int64_t bytes, double seconds) {
     return static_cast<double>(bytes) * 8.0 / seconds / MBIT;
 }
 
+// Interpolated byte counts at rising times in one pass over the points. The first point from
+// the second on that is late enough for a time is never earlier than the one for an earlier
+// time, even among points out of order, so the search goes on where it stopped.
+class RisingBytes {
+public:
+    explicit RisingBytes(const std::vector<SpeedProbeSampler::Point>& points)
+        : points_(points) {}
+
+    int64_t at(int64_t t) {
+        if (points_.empty()) return 0;
+        if (points_.front().t >= t) return points_.front().bytes;
+        while (next_ < points_.size() && points_[next_].t < t)
+            ++next_;
+        if (next_ == points_.size()) return points_.back().bytes;
+        const SpeedProbeSampler::Point& p = points_[next_];
+        const SpeedProbeSampler::Point& q = points_[next_ - 1];
+        if (p.t == q.t) return p.bytes;
+        const __int128 grown = static_cast<__int128>(p.bytes - q.bytes) * (t - q.t) / (p.t - q.t);
+        return q.bytes + static_cast<int64_t>(grown);
+    }
+
+private:
+    const std::vector<SpeedProbeSampler::Point>& points_;
+    size_t next_ = 1;
+};
+
 } // namespace
 
 void SpeedProbeSampler::feed(int64_t t, int64_t bytes) {
@@ -29,17 +55,7 @@ void SpeedProbeSampler::feed(int64_t t, int64_t bytes) {
 }
 
 int64_t SpeedProbeSampler::bytesAt(int64_t t) const {
-    if (points_.empty()) return 0;
-    if (points_.front().t >= t) return points_.front().bytes;
-    for (size_t i = 1; i < points_.size(); ++i) {
-        const Point& p = points_[i];
-        if (p.t < t) continue;
-        const Point& q = points_[i - 1];
-        if (p.t == q.t) return p.bytes;
-        const __int128 grown = static_cast<__int128>(p.bytes - q.bytes) * (t - q.t) / (p.t - q.t);
-        return q.bytes + static_cast<int64_t>(grown);
-    }
-    return points_.back().bytes;
+    return RisingBytes(points_).at(t);
 }
 
 std::vector<double> SpeedProbeSampler::windows(std::optional<int64_t> end) const {
@@ -49,9 +65,13 @@ std::vector<double> SpeedProbeSampler::windows(std::optional<int64_t> end) const
     if (e < SKIP_MS + SUB_MS) return out;
     const int64_t count = (e - SKIP_MS) / SUB_MS;
     out.reserve(static_cast<size_t>(count));
-    for (int64_t k = 0; k < count; ++k) {
-        const int64_t left = SKIP_MS + k * SUB_MS;
-        out.push_back(mbitOver(bytesAt(left + SUB_MS) - bytesAt(left), 1.0 / WINDOWS_PER_SECOND));
+    // The check reads the windows every 100 ms of a test with tens of thousands of points.
+    RisingBytes bytes(points_);
+    int64_t left = bytes.at(SKIP_MS);
+    for (int64_t k = 1; k <= count; ++k) {
+        const int64_t right = bytes.at(SKIP_MS + k * SUB_MS);
+        out.push_back(mbitOver(right - left, 1.0 / WINDOWS_PER_SECOND));
+        left = right;
     }
     return out;
 }

@@ -65,6 +65,31 @@ TEST(SpeedProbeSampler, WindowsStartAfterTheSkip) {
     EXPECT_TRUE(SpeedProbeSampler().windows().empty());
 }
 
+// The windows are the byte counts at their edges, however the points lie: times out of order,
+// repeated, or all before the first edge.
+TEST(SpeedProbeSampler, WindowsAreTheBytesAtTheirEdges) {
+    const std::vector<std::vector<SpeedProbeSampler::Point>> lines = {
+        {{0, 0}, {300, 1000}, {300, 5000}, {900, 9000}, {1700, 20'000}, {2600, 31'000}},
+        {{0, 0}, {1200, 40'000}, {700, 50'000}, {1500, 60'000}, {1000, 61'000}, {2300, 90'000}},
+        {{600, 7}, {600, 9}, {800, 11}, {800, 11}, {1999, 400}},
+        {{100, 5}, {200, 6}},
+    };
+    for (const auto& points : lines) {
+        SpeedProbeSampler s;
+        for (const auto& p : points)
+            s.feed(p.t, p.bytes);
+        const std::vector<double> w = s.windows();
+        for (size_t k = 0; k < w.size(); ++k) {
+            const int64_t left =
+                SpeedProbeSampler::SKIP_MS + static_cast<int64_t>(k) * SpeedProbeSampler::SUB_MS;
+            EXPECT_DOUBLE_EQ(
+                w[k], static_cast<double>(s.bytesAt(left + SpeedProbeSampler::SUB_MS) - s.bytesAt(left)) *
+                          8.0 * 4.0 / 1'000'000.0)
+                << "window " << k << " of a line of " << points.size() << " points";
+        }
+    }
+}
+
 TEST(SpeedProbeSampler, PostRampAndMedian) {
     SpeedProbeSampler s;
     feedWindows(s, {1, 1, 1, 1, 1, 1, 9, 3, 5});
