@@ -14,7 +14,7 @@ std::string itemColumns(CatalogKind kind) {
 }
 
 std::string selectItems(CatalogKind kind) {
-    return "SELECT " + itemColumns(kind) + " FROM " + tableName(kind);
+    return "SELECT " + itemColumns(kind) + " FROM " + table(kind);
 }
 
 std::vector<CatalogItem> readItems(db::Connection& c, const std::string& sql, CatalogKind kind,
@@ -45,7 +45,7 @@ std::vector<CatalogStore::GroupCount> readGroups(db::Connection& c, const std::s
 std::vector<CatalogStore::GroupCount> CatalogStore::catalogCategories(CatalogKind kind, int64_t playlistId) {
     return pool_->read([&](db::Connection& c) {
         return readGroups(c,
-                          std::string("SELECT category AS grp, COUNT(*) AS cnt FROM ") + tableName(kind) +
+                          std::string("SELECT category AS grp, COUNT(*) AS cnt FROM ") + table(kind) +
                               " WHERE playlistId = ? GROUP BY category ORDER BY MIN(catOrder), MIN(num)",
                           playlistId);
     });
@@ -77,7 +77,7 @@ std::vector<CatalogItem> CatalogStore::catalogAlle(CatalogKind kind, int64_t pla
 int64_t CatalogStore::alleCount(CatalogKind kind, int64_t playlistId) {
     return pool_->read([&](db::Connection& c) {
         return c
-            .scalarInt(std::string("SELECT COUNT(*) FROM ") + tableName(kind) +
+            .scalarInt(std::string("SELECT COUNT(*) FROM ") + table(kind) +
                            " WHERE playlistId = ? AND rep = 1",
                        playlistId)
             .value_or(0);

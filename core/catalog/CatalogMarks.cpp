@@ -1,6 +1,9 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/groups/AdultGate.h"
 #include "core/trace/Trace.h"
+#include "core/vod/Bookmark.h"
+
+#include <limits>
 
 namespace ondrel {
 
@@ -14,7 +17,7 @@ std::vector<std::string> keysOf(db::Connection& c, const std::string& sql, Catal
                                 int64_t playlistId) {
     std::vector<std::string> keys;
     c.query(
-        sql, [&](const db::Row& row) { keys.push_back(row.text("contentKey")); }, kindText(kind),
+        sql, [&](const db::Row& row) { keys.push_back(row.text("contentKey")); }, rawValue(kind),
         std::to_string(playlistId) + ":%");
     return keys;
 }
@@ -23,6 +26,15 @@ const char* const kFavoriteKeys =
     "SELECT contentKey FROM catalog_favorite WHERE kind = ? AND contentKey LIKE ? ORDER BY addedAt DESC";
 const char* const kRecentKeys =
     "SELECT contentKey FROM catalog_recent WHERE kind = ? AND contentKey LIKE ? ORDER BY watchedAt DESC";
+
+// Seconds as whole milliseconds, cut toward zero; a value beyond the column's range is held
+// at its end instead of overflowing.
+int64_t wholeMs(double seconds) {
+    const double ms = seconds * 1000;
+    if (ms >= 0x1p63) return std::numeric_limits<int64_t>::max();
+    if (ms <= -0x1p63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(ms);
+}
 
 ResumeRow resumeFromRow(const db::Row& row) {
     return ResumeRow{.contentKey = row.text("contentKey"),
@@ -99,7 +111,7 @@ CatalogStore::FavResult CatalogStore::toggleCatalogFavorite(const CatalogItem& i
             }
             if (isAdultItem(item)) return FavResult::refusedAdult;
             c.run("INSERT OR REPLACE INTO catalog_favorite (contentKey, kind, addedAt) VALUES (?, ?, ?)",
-                  item.id, kindText(item.kind), now);
+                  item.id, rawValue(item.kind), now);
             return FavResult::added;
         });
     } catch (...) {
@@ -111,7 +123,7 @@ void CatalogStore::touchRecent(const CatalogItem& item) noexcept {
     const int64_t now = nowMs();
     userWrite(*pool_, "recent mark", [&](db::Connection& c) {
         c.run("INSERT OR REPLACE INTO catalog_recent (contentKey, kind, watchedAt) VALUES (?, ?, ?)", item.id,
-              kindText(item.kind), now);
+              rawValue(item.kind), now);
     });
 }
 
@@ -156,16 +168,20 @@ void CatalogStore::markWatched(const std::string& key) noexcept {
 
 void CatalogStore::applyBookmark(const std::string& key, bool isEpisode, double positionSec,
                                  std::optional<double> durationSec) noexcept {
-    if (!durationSec || !(*durationSec > 0)) return;
-    const double duration = *durationSec;
-    if (positionSec >= 0.95 * duration) {
+    switch (Bookmark::decide(positionSec, durationSec)) {
+    case Bookmark::Decision::ignore:
+        return;
+    case Bookmark::Decision::finished:
         // A film at its end is not marked watched; an episode is.
         clearResume(key);
         if (isEpisode) markWatched(key);
-    } else if (positionSec >= 60 || positionSec >= 0.05 * duration) {
-        saveResume(key, static_cast<int64_t>(positionSec * 1000), static_cast<int64_t>(duration * 1000));
-    } else {
+        return;
+    case Bookmark::Decision::save:
+        saveResume(key, wholeMs(positionSec), wholeMs(*durationSec));
+        return;
+    case Bookmark::Decision::clear:
         clearResume(key);
+        return;
     }
 }
 

@@ -8,9 +8,9 @@
 #include "core/lists/index/ListIndexHolder.h"
 #include "core/model/AppLoadTask.h"
 #include "core/prefs/Preferences.h"
+#include "core/session/VodInfoService.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/trace/Trace.h"
-#include "core/vod/VodInfoService.h"
 
 namespace ondrel {
 

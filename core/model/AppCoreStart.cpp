@@ -9,10 +9,10 @@
 #include "core/model/AppCore.h"
 #include "core/model/AppLoadTask.h"
 #include "core/model/PanelSchedule.h"
+#include "core/session/VodInfoService.h"
 #include "core/sources/panel/DeviceSeed.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/sources/xtream/XtreamClient.h"
-#include "core/vod/VodInfoService.h"
 
 #include <utility>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/RecordHash.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,11 @@ struct EpisodeRef {
 
     // "S01E02": season and episode, each at least two digits.
     std::string tag() const;
+    // Whole minutes, the rest dropped; none when the running time is unknown (0 or less).
+    std::optional<int64_t> durationMinutes() const {
+        if (durationSecs <= 0) return std::nullopt;
+        return durationSecs / 60;
+    }
     // The title without a leading series name and episode code ("Dark S01E02 - Lies" -> "Lies").
     std::string displayTitle() const;
 
@@ -58,3 +65,31 @@ struct SeriesDetail {
 };
 
 } // namespace ondrel
+
+template <>
+struct std::hash<ondrel::EpisodeRef> {
+    size_t operator()(const ondrel::EpisodeRef& e) const {
+        return ondrel::detail::RecordHasher()
+            .add(e.id)
+            .add(e.season)
+            .add(e.episode)
+            .add(e.title)
+            .add(e.plot)
+            .add(e.poster)
+            .add(e.durationSecs)
+            .add(e.releaseDate)
+            .add(e.streamUrl)
+            .value();
+    }
+};
+
+template <>
+struct std::hash<ondrel::SeasonRef> {
+    size_t operator()(const ondrel::SeasonRef& s) const {
+        ondrel::detail::RecordHasher hasher;
+        hasher.add(s.number).add(s.name).add(s.episodes.size());
+        for (const ondrel::EpisodeRef& episode : s.episodes)
+            hasher.add(episode);
+        return hasher.value();
+    }
+};

@@ -1,6 +1,8 @@
 #include "core/vod/SeriesTreeCodec.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace ondrel::SeriesTreeCodec {
 
@@ -27,6 +29,10 @@ std::string requiredText(const json& object, const char* key) {
 int64_t requiredInt(const json& object, const char* key) {
     const json& value = required(object, key);
     if (!value.is_number_integer()) throw std::invalid_argument(key);
+    // The reader keeps numbers above the signed range as unsigned; they would wrap.
+    if (value.is_number_unsigned() &&
+        value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        throw std::out_of_range(key);
     return value.get<int64_t>();
 }
 

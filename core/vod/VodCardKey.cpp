@@ -5,9 +5,10 @@
 #include "core/text/Regex.h"
 #include "core/text/Utf.h"
 
+#include <array>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ondrel {
@@ -19,19 +20,37 @@ using View = std::u16string_view;
 
 // ECMAScript white space, as the card rules count it.
 bool isWs(char16_t u) {
+    if (u > 0x20 && u < 0xA0) return false; // most of every name
     return (u >= 0x09 && u <= 0x0D) || u == 0x20 || u == 0xA0 || u == 0x1680 ||
            (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F ||
            u == 0x3000 || u == 0xFEFF;
 }
 
-Text jsTrim(View s) {
+// Most names are ASCII; their units are their bytes.
+void widen(std::string_view utf8, Text& out) {
+    for (unsigned char c : utf8) {
+        if (c >= 0x80) {
+            out = text::toUtf16(utf8);
+            return;
+        }
+    }
+    out.assign(utf8.begin(), utf8.end());
+}
+
+std::string narrowed(View utf16) {
+    for (char16_t u : utf16)
+        if (u >= 0x80) return text::toUtf8(utf16);
+    return std::string(utf16.begin(), utf16.end());
+}
+
+View jsTrim(View s) {
     size_t start = 0;
     size_t end = s.size();
     while (start < end && isWs(s[start]))
         ++start;
     while (end > start && isWs(s[end - 1]))
         --end;
-    return Text(s.substr(start, end - start));
+    return s.substr(start, end - start);
 }
 
 bool isDigit(char16_t u) {
@@ -57,38 +76,35 @@ bool isRating(View s) {
     return true;
 }
 
-using TagSet = std::unordered_set<Text>;
+// The tag sets are a handful of short words each: a scan finds a word faster than hashing it.
+template <size_t N>
+using TagSet = std::array<View, N>;
 
-const TagSet& subTags() {
-    static const TagSet set = {u"altyazili", u"altyazi", u"alt", u"omu",   u"untertitel",
-                               u"ut",        u"subbed",  u"sub", u"vostfr"};
-    return set;
+template <size_t N>
+bool contains(const TagSet<N>& set, View word) {
+    for (View tag : set)
+        if (tag == word) return true;
+    return false;
 }
-const TagSet& q4kTags() {
-    static const TagSet set = {u"4k", u"uhd", u"2160p", u"2160", u"hdr", u"hdr10"};
-    return set;
-}
-const TagSet& dropTags() {
-    static const TagSet set = {u"nf",    u"amzn",  u"itun",  u"dsnp",  u"atvp", u"hmax", u"max",  u"mubi",
+
+constexpr TagSet<9> kSubTags{u"altyazili", u"altyazi", u"alt", u"omu",   u"untertitel",
+                             u"ut",        u"subbed",  u"sub", u"vostfr"};
+constexpr TagSet<6> kQ4kTags{u"4k", u"uhd", u"2160p", u"2160", u"hdr", u"hdr10"};
+constexpr TagSet<22> kDropTags{u"nf",    u"amzn",  u"itun",  u"dsnp",  u"atvp", u"hmax", u"max",  u"mubi",
                                u"tabii", u"blutv", u"exxen", u"todtv", u"tvp",  u"gp",   u"bein", u"thy",
                                u"tv+",   u"yerli", u"hd",    u"fhd",   u"sd",   u"+18"};
-    return set;
-}
-const TagSet& strongTags() {
-    static const TagSet set = {u"altyazili", u"omu", u"untertitel", u"subbed",
-                               u"vostfr",    u"4k",  u"uhd",        u"2160p"};
-    return set;
-}
+constexpr TagSet<8> kStrongTags{u"altyazili", u"omu", u"untertitel", u"subbed",
+                                u"vostfr",    u"4k",  u"uhd",        u"2160p"};
 
 struct Flags {
     bool sub = false;
     bool q4k = false;
 
     // Sets the flag of a sub or 4K tag; true for those and for the tags that are dropped.
-    bool tag(const Text& t) {
-        if (subTags().count(t)) return sub = true;
-        if (q4kTags().count(t)) return q4k = true;
-        return dropTags().count(t) > 0;
+    bool tag(View t) {
+        if (contains(kSubTags, t)) return sub = true;
+        if (contains(kQ4kTags, t)) return q4k = true;
+        return contains(kDropTags, t);
     }
 };
 
@@ -100,11 +116,15 @@ bool isClosing(char16_t u) {
 }
 
 // A bracket group ends at the next closing bracket of either kind; an opening bracket with
-// another opening one (or none) before its closing one stays an ordinary character.
+// another opening one (or none) before its closing one stays an ordinary character. `f`
+// appends what replaces a group's content. The result goes to `out`.
 template <class F>
-Text replaceGroups(const Text& s, F&& f) {
-    if (s.empty() || (s.find(u'(') == Text::npos && s.find(u'[') == Text::npos)) return s;
-    Text out;
+void replaceGroups(View s, Text& out, F&& f) {
+    out.clear();
+    if (s.empty() || (s.find(u'(') == View::npos && s.find(u'[') == View::npos)) {
+        out.assign(s);
+        return;
+    }
     size_t i = 0;
     while (i < s.size()) {
         if (isOpening(s[i])) {
@@ -112,37 +132,41 @@ Text replaceGroups(const Text& s, F&& f) {
             while (j < s.size() && !isOpening(s[j]) && !isClosing(s[j]))
                 ++j;
             if (j < s.size() && isClosing(s[j])) {
-                out += f(s.substr(i + 1, j - i - 1));
+                f(out, s.substr(i + 1, j - i - 1));
                 i = j + 1;
                 continue;
             }
         }
         out += s[i++];
     }
-    return out;
 }
 
-std::vector<Text> splitWs(View s) {
-    std::vector<Text> pieces(1);
+// Pieces between runs of white space: a leading run gives an empty first piece, a trailing
+// run an empty last one.
+void splitWs(View s, std::vector<View>& pieces) {
+    pieces.clear();
+    size_t start = 0;
     size_t i = 0;
     while (i < s.size()) {
         if (isWs(s[i])) {
+            pieces.push_back(s.substr(start, i - start));
             while (i < s.size() && isWs(s[i]))
                 ++i;
-            pieces.emplace_back();
+            start = i;
         } else {
-            pieces.back() += s[i++];
+            ++i;
         }
     }
-    return pieces;
+    pieces.push_back(s.substr(start));
 }
 
 bool isTidySeparator(char16_t u) {
     return isWs(u) || u == u'|' || u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'.' || u == u'_';
 }
 
-Text tidy(View s) {
-    Text collapsed;
+// The tidied text, a view into `collapsed`.
+View tidy(View s, Text& collapsed) {
+    collapsed.clear();
     for (size_t i = 0; i < s.size();) {
         if (isTidySeparator(s[i])) {
             while (i < s.size() && isTidySeparator(s[i]))
@@ -152,13 +176,28 @@ Text tidy(View s) {
             collapsed += s[i++];
         }
     }
-    Text out = jsTrim(collapsed);
+    View out = jsTrim(collapsed);
     auto trailing = [](char16_t u) {
         return isWs(u) || u == u',' || u == u'-' || u == u'/' || u == u':' || u == u';';
     };
     while (!out.empty() && trailing(out.back()))
-        out.pop_back();
+        out.remove_suffix(1);
     return out;
+}
+
+// The working texts of one card, kept by each thread so a card allocates almost nothing.
+struct Scratch {
+    Text norm;
+    Text title;
+    Text joined;
+    Text collapsed;
+    std::vector<View> extras;
+    std::vector<View> words;
+};
+
+Scratch& scratch() {
+    thread_local Scratch buffers;
+    return buffers;
 }
 
 struct CatInfo {
@@ -178,46 +217,45 @@ const text::Regex& cat4k() {
     return pattern;
 }
 
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 // The category work is the same for every item of a category, so it is done once per text.
+// Entries are shared, so a hit copies nothing.
 class CategoryCache {
 public:
-    CatInfo get(const std::optional<std::string>& category) {
-        const std::string keyText = category.value_or("");
+    using Box = std::shared_ptr<const CatInfo>;
+
+    Box get(const std::optional<std::string>& category) {
+        const std::string_view keyText = category ? std::string_view(*category) : std::string_view();
         {
             std::lock_guard lock(mutex_);
             if (auto it = entries_.find(keyText); it != entries_.end()) return it->second;
         }
-        CatInfo info;
-        info.badge = VodCardKey::langOf(category);
-        info.lang = info.badge.empty() ? VodCardKey::catLang(category) : info.badge;
+        auto info = std::make_shared<CatInfo>();
+        info->badge = VodCardKey::langOf(category);
+        info->lang = info->badge.empty() ? VodCardKey::catLang(category) : info->badge;
         const std::string norm = SearchNorm::normalize(keyText);
-        info.sub = catSub().search(norm);
-        info.q4k = cat4k().search(norm);
+        info->sub = catSub().search(norm);
+        info->q4k = cat4k().search(norm);
         std::lock_guard lock(mutex_);
         // A recomputation gives the same answer, so dropping everything is a safe bound.
         if (entries_.size() >= kLimit) entries_.clear();
-        entries_.emplace(keyText, info);
+        entries_.emplace(std::string(keyText), info);
         return info;
     }
 
 private:
     static constexpr size_t kLimit = 20'000;
     std::mutex mutex_;
-    std::unordered_map<std::string, CatInfo> entries_;
+    std::unordered_map<std::string, Box, TextHash, std::equal_to<>> entries_;
 };
 
 CategoryCache& categoryCache() {
     static CategoryCache cache;
     return cache;
-}
-
-Text join(const std::vector<Text>& words) {
-    Text out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i) out += u' ';
-        out += words[i];
-    }
-    return out;
 }
 
 } // namespace
@@ -233,63 +271,78 @@ std::string VodCardKey::langOf(const std::optional<std::string>& category) {
 VodCardKey::Card VodCardKey::card(const std::string& name, const std::optional<std::string>& category,
                                   const std::optional<std::string>& nameNorm) {
     Flags flags;
-    Text year;
-    const Text norm = text::toUtf16(nameNorm ? *nameNorm : SearchNorm::normalize(name));
-
-    std::vector<Text> pieces(1);
-    for (char16_t u : norm) {
-        if (u == u'|')
-            pieces.emplace_back();
-        else
-            pieces.back() += u;
+    View year;
+    Scratch& work = scratch();
+    if (nameNorm) {
+        widen(*nameNorm, work.norm);
+    } else {
+        widen(SearchNorm::normalize(name), work.norm);
     }
+    const View all(work.norm);
 
     // Tail pieces first, so a year of its own wins over one in brackets.
-    std::vector<Text> extras;
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        Text t = jsTrim(pieces[i]);
+    const size_t firstBar = all.find(u'|');
+    std::vector<View>& extras = work.extras;
+    extras.clear();
+    for (size_t from = firstBar; from != View::npos;) {
+        const size_t next = all.find(u'|', from + 1);
+        const View t = jsTrim(all.substr(from + 1, next == View::npos ? View::npos : next - from - 1));
+        from = next;
         if (t.empty()) continue;
         if (isYear(t)) {
             if (year.empty()) year = t;
             continue;
         }
         if (isRating(t) || flags.tag(t)) continue;
-        extras.push_back(std::move(t));
+        extras.push_back(t);
     }
 
-    Text title = replaceGroups(jsTrim(pieces[0]), [&](const Text& group) -> Text {
-        Text c = jsTrim(group);
+    replaceGroups(jsTrim(all.substr(0, firstBar)), work.title, [&](Text& out, View group) {
+        const View c = jsTrim(group);
         if (isYear(c)) {
             if (year.empty()) year = c;
-            return u" ";
+            out += u' ';
+        } else if (flags.tag(c)) {
+            out += u' ';
+        } else {
+            out += u' ';
+            out += c;
+            out += u' ';
         }
-        if (flags.tag(c)) return u" ";
-        return u" " + c + u" ";
     });
 
-    std::vector<Text> words = splitWs(jsTrim(title));
-    while (words.size() >= 2 && strongTags().count(words.back())) {
-        const Text last = words.back();
+    std::vector<View>& words = work.words;
+    splitWs(jsTrim(work.title), words);
+    while (words.size() >= 2 && contains(kStrongTags, words.back())) {
+        const View last = words.back();
         words.pop_back();
-        if (subTags().count(last))
+        if (contains(kSubTags, last))
             flags.sub = true;
-        else if (q4kTags().count(last))
+        else if (contains(kQ4kTags, last))
             flags.q4k = true;
     }
-    Text joined = join(words);
-    for (const Text& extra : extras)
-        joined += u" " + extra;
+    Text& joined = work.joined;
+    joined.clear();
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i) joined += u' ';
+        joined += words[i];
+    }
+    for (View extra : extras) {
+        joined += u' ';
+        joined += extra;
+    }
 
-    const CatInfo info = categoryCache().get(category);
+    const CategoryCache::Box info = categoryCache().get(category);
     Card card;
-    card.base = text::toUtf8(tidy(joined));
-    card.year = text::toUtf8(year);
-    card.lang = info.lang;
-    card.badge = info.badge;
-    card.sub = flags.sub || info.sub;
-    card.q4k = flags.q4k || info.q4k;
-    card.key = card.base + "|" + card.year + "|" + card.lang + "|" + (card.sub ? "1" : "0") + "|" +
-               (card.q4k ? "1" : "0");
+    card.base = narrowed(tidy(joined, work.collapsed));
+    card.year = narrowed(year);
+    card.lang = info->lang;
+    card.badge = info->badge;
+    card.sub = flags.sub || info->sub;
+    card.q4k = flags.q4k || info->q4k;
+    card.key.reserve(card.base.size() + card.year.size() + card.lang.size() + 8);
+    card.key.append(card.base).append("|").append(card.year).append("|").append(card.lang);
+    card.key.append(card.sub ? "|1" : "|0").append(card.q4k ? "|1" : "|0");
     return card;
 }
 

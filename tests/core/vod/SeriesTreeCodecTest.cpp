@@ -61,6 +61,33 @@ TEST(SeriesTreeCodec, BadDocumentsDecodeToAbsent) {
     EXPECT_FALSE(SeriesTreeCodec::decode(std::nullopt));
 }
 
+TEST(SeriesTreeCodec, ASeasonWithoutEpisodesKeepsAnEmptyList) {
+    const std::vector<SeasonRef> seasons{{.number = 3, .name = "S3", .episodes = {}}};
+    const std::optional<std::string> text = SeriesTreeCodec::encode(seasons);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find(R"("eps":[])"), std::string::npos) << *text;
+    EXPECT_EQ(SeriesTreeCodec::decode(text), seasons);
+}
+
+TEST(SeriesTreeCodec, IntegersBeyondTheSignedRangeMakeTheDocumentAbsent) {
+    const auto withDuration = [](const std::string& number) {
+        return std::string(R"([{"n":1,"name":"S1","eps":[{"id":"1","s":1,"e":1,"t":"T","dur":)") + number +
+               R"(,"url":"u"}]}])";
+    };
+    std::optional<std::vector<SeasonRef>> largest =
+        SeriesTreeCodec::decode(withDuration("9223372036854775807"));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ((*largest)[0].episodes[0].durationSecs, INT64_MAX);
+    std::optional<std::vector<SeasonRef>> smallest =
+        SeriesTreeCodec::decode(withDuration("-9223372036854775808"));
+    ASSERT_TRUE(smallest);
+    EXPECT_EQ((*smallest)[0].episodes[0].durationSecs, INT64_MIN);
+    for (const char* number : {"9223372036854775808", "18446744073709551615", "18446744073709551616",
+                               "-9223372036854775809", "1e3"})
+        EXPECT_FALSE(SeriesTreeCodec::decode(withDuration(number))) << number;
+    EXPECT_FALSE(SeriesTreeCodec::decode(std::string(R"([{"n":9223372036854775808,"name":"S","eps":[]}])")));
+}
+
 TEST(SeriesTreeCodec, TextThatIsNotUtf8CannotBeWritten) {
     EXPECT_FALSE(SeriesTreeCodec::encode({{.number = 1, .name = "\xff\xfe", .episodes = {}}}));
 }
