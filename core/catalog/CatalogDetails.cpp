@@ -1,5 +1,4 @@
 #include "core/catalog/CatalogStore.h"
-#include "core/trace/Trace.h"
 #include "core/vod/SeriesTreeCodec.h"
 
 namespace ondrel {
@@ -36,9 +35,9 @@ void CatalogStore::putVodInfo(const VodInfoRow& r) noexcept {
                   r.vodId, r.backdrop, r.plot, r.genre, r.year, r.rating, r.cast, r.director, r.duration,
                   r.fetchedAt);
         });
-    } catch (const std::exception& error) {
-        // The old row stays; the detail page fetches again while it is stale.
-        trace::log(std::string("DETAY hata=") + error.what());
+    } catch (...) {
+        // The old row stays and the detail page fetches again while it is stale; detail
+        // handling writes no trace, so there is nothing more to do here.
     }
 }
 
@@ -76,9 +75,8 @@ void CatalogStore::putSeriesDetail(const SeriesDetail& d, int64_t fetchedAt) noe
                   d.seriesId, d.backdrop, d.plot, d.genre, d.year, d.rating, d.cast, d.director, seasons,
                   fetchedAt);
         });
-    } catch (const std::exception& error) {
-        // As for films: the old row stays and a stale page fetches again.
-        trace::log(std::string("DETAY hata=") + error.what());
+    } catch (...) {
+        // As for films: the old row stays and a stale page fetches again, with no trace.
     }
 }
 
