@@ -1,15 +1,15 @@
 #include "app/engine/AutoEngine.h"
 
-#include "core/base/Clock.h"
 #include "app/engine/PlayerController.h"
 #include "app/engine/StreamURL.h"
 #include "app/engine/VLCErrorWatch.h"
-#include "app/engine/VlcReaders.h"
+#include "core/base/Clock.h"
+#include "core/engine/TrackRules.h"
 #include "core/trace/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vlc/vlc.h>
 
 namespace ondrel {
 
@@ -53,7 +53,8 @@ void AutoEngine::open(const StreamItem& item) {
     subtitleTracks_.clear();
     openedAtMs_ = clock_.monotonicMs();
     state_ = PlaybackState::opening();
-    pc_.open(StreamURL::playable(item.url), item.kind == StreamItem::Kind::live, item.name, 0);
+    pc_.open(StreamURL::playable(QUrl(QString::fromStdString(item.url))), item.kind == StreamItem::Kind::live,
+             QString::fromStdString(item.name), 0);
     startTicker();
 }
 
@@ -65,21 +66,47 @@ void AutoEngine::stop() {
 }
 
 void AutoEngine::seek(double toSeconds) {
-    if (!libvlc_media_player_is_seekable(pc_.mp())) return;
+    if (!pc_.isSeekable()) return;
     if (std::isnan(toSeconds)) return;
     // Targets past the 32-bit millisecond range stop at its end.
     const double ms =
         std::min(std::max(toSeconds, 0.0) * 1000.0, static_cast<double>(std::numeric_limits<int32_t>::max()));
-    libvlc_media_player_set_time(pc_.mp(), static_cast<int32_t>(ms));
+    pc_.setCurrentTimeMs(static_cast<int32_t>(ms));
 }
 
 void AutoEngine::setPaused(bool paused) {
-    const bool playing = libvlc_media_player_is_playing(pc_.mp()) != 0;
+    const bool playing = pc_.isPlaying();
     if (paused && playing) {
-        libvlc_media_player_set_pause(pc_.mp(), 1);
+        pc_.pause();
     } else if (!paused && !playing) {
-        libvlc_media_player_play(pc_.mp());
+        pc_.play();
     }
+}
+
+int AutoEngine::volume() const {
+    return pc_.volume();
+}
+
+void AutoEngine::setVolume(int volume) {
+    pc_.setVolume(volume);
+}
+
+FitMode AutoEngine::fitMode() const {
+    return fitModeFromRaw(pc_.fit()).value_or(FitMode::fit);
+}
+
+void AutoEngine::setFitMode(FitMode mode) {
+    pc_.setFit(rawValue(mode));
+}
+
+void AutoEngine::setSelectedAudioTrack(int id) {
+    pc_.setCurrentAudioTrack(id);
+    selectedAudioTrack_ = id;
+}
+
+void AutoEngine::setSelectedSubtitleTrack(int id) {
+    pc_.setCurrentSubtitleTrack(id);
+    selectedSubtitleTrack_ = id;
 }
 
 void AutoEngine::startTicker() {
@@ -90,63 +117,50 @@ void AutoEngine::startTicker() {
 }
 
 void AutoEngine::tick() {
-    libvlc_media_t* media = pc_.media();
-    if (!media) return;
-    libvlc_media_player_t* player = pc_.mp();
+    if (!pc_.hasMedia()) return;
 
-    position_ =
-        static_cast<double>(std::max<libvlc_time_t>(0, libvlc_media_player_get_time(player))) / 1000.0;
-    const libvlc_time_t length = libvlc_media_get_duration(media);
+    position_ = static_cast<double>(std::max<int64_t>(0, pc_.currentTimeMs())) / 1000.0;
+    const int64_t length = pc_.mediaLengthMs();
     duration_ = length > 0 ? std::optional<double>(static_cast<double>(length) / 1000.0) : std::nullopt;
-    isSeekable_ = libvlc_media_player_is_seekable(player) != 0;
+    isSeekable_ = pc_.isSeekable();
 
     StreamInfo info = streamInfo_;
-    libvlc_media_stats_t stats{};
-    if (libvlc_media_get_stats(media, &stats)) {
-        info.readBytes = stats.i_read_bytes;
-        info.decodedAudio = stats.i_decoded_audio;
-        info.displayedPictures = stats.i_displayed_pictures;
-        info.lostPictures = stats.i_lost_pictures;
-        info.playedAudioBuffers = stats.i_played_abuffers;
+    if (const auto stats = pc_.mediaStatistics()) {
+        info.readBytes = stats->readBytes;
+        info.decodedAudio = stats->decodedAudio;
+        info.displayedPictures = stats->displayedPictures;
+        info.lostPictures = stats->lostPictures;
+        info.playedAudioBuffers = stats->playedAudioBuffers;
     }
-    unsigned width = 0;
-    unsigned height = 0;
-    if (libvlc_video_get_size(player, 0, &width, &height) != 0) width = height = 0;
-    info.videoW = width;
-    info.videoH = height;
+    const QSize size = pc_.videoSize();
+    info.videoW = size.width();
+    info.videoH = size.height();
 
-    if (firstFrameEvidence(info, libvlc_media_player_has_vout(player) > 0, position_)) {
+    if (StreamInfo::firstFrameEvidence(info, pc_.hasVideoOutput(), position_)) {
         firstFrame_ = true;
         if (!info.firstFrameMs) info.firstFrameMs = clock_.monotonicMs() - openedAtMs_;
     }
     if (info.video == StreamInfo::notDescribed || info.audio == StreamInfo::notDescribed)
-        describeTracks(media, info);
+        TrackRules::describeTracks(pc_.trackInformation(), info);
     streamInfo_ = info;
     refreshTracks();
 }
 
-bool AutoEngine::firstFrameEvidence(const StreamInfo& info, bool hasVideoOutput, double position) {
-    if (info.displayedPictures >= 1) return true;
-    // A radio stream: sound plays, no picture is ever shown.
-    return info.playedAudioBuffers >= 1 && !hasVideoOutput && position > 1.0;
-}
-
 void AutoEngine::refreshTracks() {
-    libvlc_media_player_t* player = pc_.mp();
     std::vector<TrackInfo> audioInfos;
     std::vector<TrackInfo> textInfos;
-    for (TrackInfo& info : readTrackInfo(pc_.media())) {
+    for (TrackInfo& info : pc_.trackInformation()) {
         if (info.type == TrackInfo::Type::audio)
             audioInfos.push_back(std::move(info));
         else if (info.type == TrackInfo::Type::text)
             textInfos.push_back(std::move(info));
     }
-    std::vector<MediaTrack> audio = tracks(readAudioChoices(player), audioInfos, false);
+    std::vector<MediaTrack> audio = TrackRules::tracks(pc_.audioChoices(), audioInfos, false);
     if (audio != audioTracks_) audioTracks_ = std::move(audio);
-    std::vector<MediaTrack> subtitles = tracks(readSubtitleChoices(player), textInfos, true);
+    std::vector<MediaTrack> subtitles = TrackRules::tracks(pc_.subtitleChoices(), textInfos, true);
     if (subtitles != subtitleTracks_) subtitleTracks_ = std::move(subtitles);
-    selectedAudioTrack_ = libvlc_audio_get_track(player);
-    selectedSubtitleTrack_ = libvlc_video_get_spu(player);
+    selectedAudioTrack_ = pc_.currentAudioTrack();
+    selectedSubtitleTrack_ = pc_.currentSubtitleTrack();
 }
 
 void AutoEngine::moveTo(const PlaybackState& state, const char* traceLine) {
@@ -170,7 +184,7 @@ void AutoEngine::vlcStateChanged(int vlcState) {
         moveTo(PlaybackState::opening(), "MOTOR öffnet");
         return;
     case VlcState::buffering:
-        if (libvlc_media_player_is_playing(pc_.mp())) {
+        if (pc_.isPlaying()) {
             moveTo(PlaybackState::playing(), "MOTOR spielt");
         } else if (state_ != PlaybackState::paused()) {
             // The player keeps reporting its cache while it is paused; paused stays paused.

@@ -1,15 +1,12 @@
-#include "core/base/Clock.h"
 #include "app/engine/AutoEngine.h"
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoView.h"
-
-#include <vlc/vlc.h>
+#include "core/base/Clock.h"
 
 namespace ondrel {
 
 std::optional<std::vector<uint8_t>> AutoEngine::sampleLuma(int w, int h) {
-    libvlc_media_player_t* player = pc_.mp();
-    if (libvlc_media_player_has_vout(player) < 1 || !libvlc_media_player_is_playing(player)) {
+    if (!pc_.hasVideoOutput() || !pc_.isPlaying()) {
         snapLast_.reset();
         return std::nullopt;
     }

@@ -1,11 +1,11 @@
 #include "app/engine/PlayerController.h"
 
-#include "core/base/Clock.h"
-#include "app/engine/AutoEngine.h"
-#include "app/engine/StreamInfo.h"
 #include "app/engine/VLCErrorWatch.h"
 #include "app/engine/VideoView.h"
 #include "app/engine/VlcReaders.h"
+#include "core/base/Clock.h"
+#include "core/engine/StreamInfo.h"
+#include "core/engine/TrackRules.h"
 #include "core/prefs/Preferences.h"
 #include "core/trace/Trace.h"
 
@@ -223,11 +223,11 @@ void PlayerController::applyFit() {
 }
 
 std::vector<PlayerController::TrackEntry> PlayerController::audioTracks() const {
-    return trackEntries(readAudioChoices(player_.get()), true);
+    return trackEntries(audioChoices(), true);
 }
 
 std::vector<PlayerController::TrackEntry> PlayerController::subTracks() const {
-    return trackEntries(readSubtitleChoices(player_.get()), false);
+    return trackEntries(subtitleChoices(), false);
 }
 
 int PlayerController::currentAudioTrack() const {
@@ -288,8 +288,9 @@ void PlayerController::handleTimeNotification(int64_t eventTimeMs) {
     std::optional<QStringList> chips;
     if (!live_ && media_ && !(!tech_.isEmpty() && firstFrameLogged_)) {
         StreamInfo described;
-        AutoEngine::describeTracks(media_.get(), described);
-        chips = techChips(described.video, described.audio, firstFrameLogged_);
+        TrackRules::describeTracks(trackInformation(), described);
+        chips = techChips(QString::fromStdString(described.video), QString::fromStdString(described.audio),
+                          firstFrameLogged_);
     }
 
     if (timeMoved(time, length, timeMs_, lengthMs_)) {
@@ -319,7 +320,7 @@ void PlayerController::applyVolume(int64_t volume) {
 }
 
 void PlayerController::updateSourceAspect() {
-    for (const TrackInfo& track : readTrackInfo(media_.get())) {
+    for (const TrackInfo& track : trackInformation()) {
         if (track.type != TrackInfo::Type::video || track.width.value_or(0) < 1 ||
             track.height.value_or(0) < 1)
             continue;

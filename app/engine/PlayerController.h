@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/engine/VlcHandles.h"
+#include "core/engine/TrackInfo.h"
 
 #include <QObject>
+#include <QSize>
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
@@ -18,12 +20,13 @@ class Clock;
 class Preferences;
 class VideoView;
 class VLCErrorWatch;
-struct TrackChoices;
 
 // The program's one wrapper of the libVLC media player and its video view. It opens URLs
 // with the program's media options, publishes the player's state, position, length, volume,
 // mute, fit mode and technical chips, and carries out the direct commands of the interface.
-// Everything runs on the main thread; the player's notifications are posted there first.
+// It is the program's one door to libVLC: the engine reads and drives the player only
+// through it. Everything runs on the main thread; the player's notifications are posted
+// there first.
 class PlayerController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -55,6 +58,15 @@ public:
         int id = 0;
         QString name;
         friend bool operator==(const TrackEntry&, const TrackEntry&) = default;
+    };
+
+    // The player's counters of the current media.
+    struct MediaStatistics {
+        int64_t readBytes = 0;
+        int64_t decodedAudio = 0;
+        int64_t displayedPictures = 0;
+        int64_t lostPictures = 0;
+        int64_t playedAudioBuffers = 0;
     };
 
     // What a pending resume position does once a time notification arrives.
@@ -95,6 +107,28 @@ public:
     int currentSubtitleTrack() const;
     void setCurrentAudioTrack(int id);
     void setCurrentSubtitleTrack(int id);
+
+    // The player itself, as the engine reads and drives it.
+    bool hasMedia() const { return media_ != nullptr; }
+    bool isPlaying() const;
+    void play();
+    void pause();
+    bool isSeekable() const;
+    // The player's position in milliseconds, -1 while it has none.
+    int64_t currentTimeMs() const;
+    void setCurrentTimeMs(int32_t ms);
+    // The length of the media of the last open in milliseconds; 0 or less while unknown.
+    int64_t mediaLengthMs() const;
+    // None while the player gives no counters (no media).
+    std::optional<MediaStatistics> mediaStatistics() const;
+    // The size of the decoded picture; empty while there is none.
+    QSize videoSize() const;
+    bool hasVideoOutput() const;
+    // The track information of the media of the last open (empty without one) and the
+    // player's selectable tracks, switch-off entries included.
+    std::vector<TrackInfo> trackInformation() const;
+    TrackChoices audioChoices() const;
+    TrackChoices subtitleChoices() const;
 
     QSizeF surfaceSize() const { return surfaceSize_; }
     void setSurfaceSize(QSizeF size) { surfaceSize_ = size; }

@@ -1,5 +1,5 @@
 #include "app/engine/PlayerController.h"
-#include "app/engine/TrackInfo.h"
+#include "core/engine/TrackInfo.h"
 #include "core/trace/Trace.h"
 
 #include <cmath>
@@ -144,7 +144,7 @@ std::vector<PlayerController::TrackEntry> PlayerController::trackEntries(const T
     const size_t count = std::min(choices.indexes.size(), choices.names.size());
     for (size_t i = 0; i < count; ++i) {
         if (dropSwitchOff && choices.indexes[i] < 0) continue;
-        entries.push_back({choices.indexes[i], choices.names[i]});
+        entries.push_back({choices.indexes[i], QString::fromStdString(choices.names[i])});
     }
     return entries;
 }

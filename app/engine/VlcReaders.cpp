@@ -1,13 +1,19 @@
 #include "app/engine/VlcReaders.h"
 
+#include <QString>
 #include <vlc/vlc.h>
 
 namespace ondrel {
 namespace {
 
-std::optional<QString> text(const char* value) {
+// The player's text as well-formed UTF-8: what is not read as UTF-8 becomes U+FFFD.
+std::string wellFormed(const char* value) {
+    return QString::fromUtf8(value).toStdString();
+}
+
+std::optional<std::string> text(const char* value) {
     if (!value) return std::nullopt;
-    return QString::fromUtf8(value);
+    return wellFormed(value);
 }
 
 TrackInfo::Type typeOf(libvlc_track_type_t type) {
@@ -27,7 +33,7 @@ TrackChoices choices(libvlc_track_description_t* list) {
     TrackChoices out;
     for (auto* entry = list; entry; entry = entry->p_next) {
         out.indexes.push_back(entry->i_id);
-        out.names.push_back(entry->psz_name ? QString::fromUtf8(entry->psz_name) : QString());
+        out.names.push_back(entry->psz_name ? wellFormed(entry->psz_name) : std::string());
     }
     if (list) libvlc_track_description_list_release(list);
     return out;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/engine/TrackInfo.h"
+#include "core/engine/TrackInfo.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "app/engine/AutoEngine.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/model/FavKey.h"
+#include "core/model/LiveRules.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
-#include "core/model/LiveRules.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -26,6 +26,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , main_(this) {
     try {
         player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
+        AutoEngine::sharedController = player_.get();
     } catch (const std::exception& error) {
         // The program still shows its lists; nothing can play.
         Kanit::log(std::string("OYNATICI hata=") + error.what());
@@ -47,7 +48,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         .text = text_,
         .hooks = ModelParts::hooks([this] { return parts_.get(); }, stopPlayer),
     });
-    setup.parts.playback.engine = [this, &clock = setup.clock]() -> AutoEngine* {
+    setup.parts.playback.engine = [this, &clock = setup.clock]() -> Engine* {
         if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
         return engine_.get();
     };
@@ -64,9 +65,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
                      .clock = setup.clock,
                      .text = text_,
                      .lang = [] { return L10n::code(); },
-                     .after = [this](int64_t ms, std::function<void()> work) {
-                         QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
-                     }},
+                     .after =
+                         [this](int64_t ms, std::function<void()> work) {
+                             QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
+                         }},
         std::move(setup.parts));
     visibleRows_ = std::make_unique<ChannelRows>(
         [this]() -> const std::vector<const Channel*>& { return parts_->live().visible(); },
@@ -91,6 +93,7 @@ AppModel::~AppModel() {
     visibleRows_.reset();
     parts_.reset();
     engine_.reset();
+    if (AutoEngine::sharedController == player_.get()) AutoEngine::sharedController = nullptr;
 }
 
 void AppModel::openGroup(const QString& key) {
@@ -99,7 +102,8 @@ void AppModel::openGroup(const QString& key) {
 
 void AppModel::playRow(int row) {
     const std::vector<const Channel*>& rows = parts_->live().visible();
-    if (row >= 0 && static_cast<size_t>(row) < rows.size()) parts_->playback().play(Channel(*rows[static_cast<size_t>(row)]));
+    if (row >= 0 && static_cast<size_t>(row) < rows.size())
+        parts_->playback().play(Channel(*rows[static_cast<size_t>(row)]));
 }
 
 void AppModel::start() {

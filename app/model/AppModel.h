@@ -18,6 +18,7 @@
 
 namespace ondrel {
 
+class AutoEngine;
 class Clock;
 class Kanit;
 class Preferences;

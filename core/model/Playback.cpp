@@ -1,13 +1,13 @@
 #include "core/model/Playback.h"
 
 #include "core/catalog/CatalogStore.h"
+#include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
 #include "core/model/FavKey.h"
-#include "core/program/Kanit.h"
 #include "core/model/ModelContext.h"
-#include "core/engine/StreamAddress.h"
+#include "core/prefs/Preferences.h"
+#include "core/program/Kanit.h"
 #include "core/vod/VodTitle.h"
 
 #include <ctime>
@@ -57,7 +57,7 @@ void Playback::newLive(const Channel& channel, const std::optional<EpgEvent>& ar
         live_->end();
         setLive(nullptr);
     }
-    AutoEngine* engine = setup_.engine ? setup_.engine() : nullptr;
+    Engine* engine = setup_.engine ? setup_.engine() : nullptr;
     const std::optional<Playlist> active = core.state().active();
     if (!setup_.liveSession || !engine || !active) return;
     setLive(setup_.liveSession(*engine, *core.store(), *core.epg(), *active, channel, archive));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/session/PlayerSession.h"
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
+#include "core/session/PlayerSession.h"
+#include "core/session/VodSession.h"
 #include "core/vod/CatalogItem.h"
 #include "core/vod/SeriesDetail.h"
-#include "core/session/VodSession.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@
 
 namespace ondrel {
 
-class AutoEngine;
+class Engine;
 struct ModelContext;
 
 // The playback commands of the model, the one place where playback starts and ends. At most
@@ -30,7 +30,7 @@ public:
         PlayerSession::Maker liveSession{};
         VodSession::Maker vodSession{};
         // The engine of every live session, made on first use; none without a player.
-        std::function<AutoEngine*()> engine{};
+        std::function<Engine*()> engine{};
         std::function<const std::vector<const Channel*>&()> visible{};
         std::function<void()> loadPrograms{};
         std::function<void()> loadFavs{};

@@ -4,7 +4,7 @@
 
 namespace ondrel {
 
-PlayerSession::PlayerSession(AutoEngine& engineIn, Playlist playlistIn, Channel channelIn)
+PlayerSession::PlayerSession(Engine& engineIn, Playlist playlistIn, Channel channelIn)
     : playlist(std::move(playlistIn))
     , engine(engineIn)
     , channel(std::move(channelIn)) {}

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/session/Published.h"
-#include "core/session/RecentChannel.h"
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
+#include "core/session/Published.h"
+#include "core/session/RecentChannel.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@
 
 namespace ondrel {
 
-class AutoEngine;
+class Engine;
 class CatalogStore;
 class EpgStore;
 
@@ -41,8 +41,8 @@ public:
     // archive programme it opens that past programme instead of the live stream. Nothing plays
     // before start().
     using Maker = std::function<std::shared_ptr<PlayerSession>(
-        AutoEngine& engine, CatalogStore& store, EpgStore& epg, const Playlist& playlist,
-        const Channel& channel, const std::optional<EpgEvent>& archive)>;
+        Engine& engine, CatalogStore& store, EpgStore& epg, const Playlist& playlist, const Channel& channel,
+        const std::optional<EpgEvent>& archive)>;
 
     virtual ~PlayerSession();
     PlayerSession(const PlayerSession&) = delete;
@@ -69,7 +69,7 @@ public:
     virtual std::vector<RecentChannel> recentRows() const = 0;
 
     const Playlist playlist;
-    AutoEngine& engine;
+    Engine& engine;
 
     Published<Mode> mode{Mode::live};
     Published<Channel> channel;
@@ -80,7 +80,7 @@ public:
     Published<std::optional<std::string>> archiveError;
 
 protected:
-    PlayerSession(AutoEngine& engine, Playlist playlist, Channel channel);
+    PlayerSession(Engine& engine, Playlist playlist, Channel channel);
 };
 
 } // namespace ondrel

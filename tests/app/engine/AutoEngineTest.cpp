@@ -9,7 +9,6 @@
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
-#include <vlc/vlc.h>
 
 namespace ondrel {
 namespace {
@@ -25,18 +24,18 @@ protected:
     test::ManualTimerSource timers;
     std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
 
-    QUrl serveMedia(const std::string& path, const std::string& media) {
+    std::string serveMedia(const std::string& path, const std::string& media) {
         test::serveWithRanges(server, path, test::testMedia(media));
-        return QUrl(QString::fromStdString(server.url(path)));
+        return server.url(path);
     }
     // A server that answers nothing after its headers: the player stays opening.
-    QUrl stalled() {
+    std::string stalled() {
         test::TestResponse response;
         response.stallAfterHeaders = true;
         server.serve("/stall.ts", response);
-        return QUrl(QString::fromStdString(server.url("/stall.ts")));
+        return server.url("/stall.ts");
     }
-    static StreamItem item(const QUrl& url, StreamItem::Kind kind = StreamItem::Kind::live) {
+    static StreamItem item(const std::string& url, StreamItem::Kind kind = StreamItem::Kind::live) {
         return StreamItem{"1", "Kanal Eins", "Live", kind, url, std::nullopt, std::nullopt};
     }
     // Ticks until the condition holds, letting the real player run between ticks.
@@ -172,8 +171,8 @@ TEST_F(AutoEngineTest, PlaysHttpStreamAndFillsThePolledFields) {
     EXPECT_EQ(info.firstFrameMs, 300);
     EXPECT_GE(info.displayedPictures, 1);
     EXPECT_GT(info.readBytes, 0);
-    EXPECT_EQ(info.video, QStringLiteral("mpgv 320\u00D7240"));
-    EXPECT_EQ(info.audio, QStringLiteral("mpga 1ch 44kHz"));
+    EXPECT_EQ(info.video, "mpgv 320\u00D7240");
+    EXPECT_EQ(info.audio, "mpga 1ch 44kHz");
     EXPECT_EQ(info.videoW, 320);
     EXPECT_EQ(info.videoH, 240);
     EXPECT_EQ(info.stalls, 0);
@@ -198,7 +197,7 @@ TEST_F(AutoEngineTest, RefusedStreamsAreHttpErrors) {
         AutoEngine engine(*controller, clock, timers);
         const std::string path = "/live/u/p/" + std::to_string(status) + ".ts";
         server.serve(path, test::TestResponse::text("refused", status));
-        engine.open(item(QUrl(QString::fromStdString(server.url(path)))));
+        engine.open(item(server.url(path)));
         ASSERT_TRUE(waitUntil([&] { return engine.errorSeq() > 0; })) << status;
         EXPECT_EQ(engine.errorBucket(), ErrorBucket::http(status));
         EXPECT_EQ(engine.errorBucket()->is403(), status == 403);
@@ -209,10 +208,10 @@ TEST_F(AutoEngineTest, RefusedStreamsAreHttpErrors) {
 }
 
 TEST_F(AutoEngineTest, UnreachableServerIsANetworkError) {
-    QUrl url;
+    std::string url;
     {
         test::HttpTestServer gone;
-        url = QUrl(QString::fromStdString(gone.url("/live/u/p/1.ts")));
+        url = gone.url("/live/u/p/1.ts");
     }
     AutoEngine engine(*controller, clock, timers);
     engine.open(item(url));
@@ -230,7 +229,7 @@ TEST_F(AutoEngineTest, RadioStreamStartsOnceSoundPlaysPastOneSecond) {
     EXPECT_GE(engine.streamInfo().playedAudioBuffers, 1);
     EXPECT_EQ(engine.streamInfo().firstFrameMs, 1500);
     EXPECT_EQ(engine.streamInfo().video, StreamInfo::notDescribed);
-    EXPECT_EQ(engine.streamInfo().audio, QStringLiteral("mpga 1ch 44kHz"));
+    EXPECT_EQ(engine.streamInfo().audio, "mpga 1ch 44kHz");
 }
 
 TEST_F(AutoEngineTest, FilmTracksSeekAndPause) {
@@ -238,12 +237,12 @@ TEST_F(AutoEngineTest, FilmTracksSeekAndPause) {
     engine.open(item(serveMedia("/movie/u/p/tracks.mkv", "tracks.mkv"), StreamItem::Kind::movie));
     const std::vector<MediaTrack> audio{
         {-1, "Disable", std::nullopt, false, "", 0},
-        {1, "Track 1 - [German]", QStringLiteral("ger"), false, "mpga", 1},
-        {2, "English commentary - [English]", QStringLiteral("eng"), false, "mpga", 1},
+        {1, "Track 1 - [German]", "ger", false, "mpga", 1},
+        {2, "English commentary - [English]", "eng", false, "mpga", 1},
     };
     const std::vector<MediaTrack> subtitles{
         {-1, "Disable", std::nullopt, false, "", 0},
-        {3, "English (Forced) - [English]", QStringLiteral("eng"), true, "subt", 0},
+        {3, "English (Forced) - [English]", "eng", true, "subt", 0},
     };
     // The player lists the tracks before it has described all of them; later ticks catch up.
     const bool listed = tickUntil([&] {
@@ -261,12 +260,12 @@ TEST_F(AutoEngineTest, FilmTracksSeekAndPause) {
     controller->setCurrentAudioTrack(2);
     ASSERT_TRUE(tickUntil([&] { return engine.selectedAudioTrack() == 2; }));
 
-    ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_is_playing(controller->mp()) != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->isPlaying(); }));
     engine.setPaused(false); // already playing: nothing
     engine.seek(-5);
-    ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_get_time(controller->mp()) < 500; }));
+    ASSERT_TRUE(waitUntil([&] { return controller->currentTimeMs() < 500; }));
     engine.setPaused(true);
-    ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_is_playing(controller->mp()) == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isPlaying(); }));
     ASSERT_TRUE(tickUntil([&] { return engine.state() == PlaybackState::paused(); }));
     engine.setPaused(true); // already paused: nothing
     engine.setPaused(false);

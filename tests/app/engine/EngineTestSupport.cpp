@@ -1,10 +1,10 @@
 #include "EngineTestSupport.h"
 
 #include "app/engine/PlayerController.h"
+#include "core/trace/Trace.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/OffscreenApp.h"
-#include "core/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

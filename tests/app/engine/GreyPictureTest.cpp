@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <vlc/vlc.h>
 
 namespace ondrel {
 namespace {
@@ -120,12 +119,10 @@ TEST_F(LumaGradientTest, TheSampleOfAGradientFilmRisesFromLeftToRight) {
     const auto film = gradient(folder);
     ASSERT_FALSE(film.empty()) << "ffmpeg could not make the gradient";
     test::serveWithRanges(server, "/movie/u/p/7.ts", film);
-    engine.open(StreamItem{"7", "Gradient", "Film", StreamItem::Kind::movie,
-                           QUrl(QString::fromStdString(server.url("/movie/u/p/7.ts"))), std::nullopt,
-                           std::nullopt});
+    engine.open(StreamItem{"7", "Gradient", "Film", StreamItem::Kind::movie, server.url("/movie/u/p/7.ts"),
+                           std::nullopt, std::nullopt});
     ASSERT_TRUE(waitUntil([&] {
-        return libvlc_media_player_has_vout(controller->mp()) > 0 &&
-               libvlc_media_player_is_playing(controller->mp()) &&
+        return controller->hasVideoOutput() && controller->isPlaying() &&
                !controller->view().latestFrame().image.isNull();
     }));
     EXPECT_FALSE(engine.sampleLuma(32, 18)) << "the first call only asks";

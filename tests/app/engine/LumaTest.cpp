@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <vlc/vlc.h>
 
 namespace ondrel {
 namespace {
@@ -27,15 +26,11 @@ protected:
 
     void playFilm() {
         test::serveWithRanges(server, "/movie/u/p/1.ts", test::testMedia("long.ts"));
-        engine.open(StreamItem{"1", "Film", "Film", StreamItem::Kind::movie,
-                               QUrl(QString::fromStdString(server.url("/movie/u/p/1.ts"))), std::nullopt,
-                               std::nullopt});
+        engine.open(StreamItem{"1", "Film", "Film", StreamItem::Kind::movie, server.url("/movie/u/p/1.ts"),
+                               std::nullopt, std::nullopt});
         ASSERT_TRUE(waitUntil([&] { return playing() && !controller->view().latestFrame().image.isNull(); }));
     }
-    bool playing() const {
-        return libvlc_media_player_has_vout(controller->mp()) > 0 &&
-               libvlc_media_player_is_playing(controller->mp());
-    }
+    bool playing() const { return controller->hasVideoOutput() && controller->isPlaying(); }
 };
 
 TEST_F(LumaTest, NothingWithoutVideo) {
@@ -71,7 +66,7 @@ TEST_F(LumaTest, PausedPlayerGivesNothingThenThePictureFromBeforeThePause) {
     ASSERT_TRUE(engine.sampleLuma(32, 18));
 
     engine.setPaused(true);
-    ASSERT_TRUE(waitUntil([&] { return !libvlc_media_player_is_playing(controller->mp()); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isPlaying(); }));
     EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt);
     // The cleared answer is not handed out again from the cache.
     engine.setPaused(false);

@@ -1,6 +1,6 @@
 #include "EnginePrinters.h"
 #include "app/engine/PlayerController.h"
-#include "app/engine/TrackInfo.h"
+#include "core/engine/TrackInfo.h"
 
 #include <gtest/gtest.h>
 

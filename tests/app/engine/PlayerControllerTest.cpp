@@ -2,8 +2,8 @@
 
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "core/base/Clock.h"
 #include "app/engine/VideoView.h"
+#include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"

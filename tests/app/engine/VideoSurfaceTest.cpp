@@ -2,11 +2,11 @@
 
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "core/base/Clock.h"
 #include "app/engine/EngineQml.h"
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoPlacement.h"
 #include "app/engine/VideoView.h"
+#include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/HttpTestServer.h"
 

@@ -22,7 +22,7 @@ using CallLog = std::vector<std::string>;
 // A live session that only records what the model asks of it; nothing plays.
 class RecordingLiveSession final : public PlayerSession {
 public:
-    RecordingLiveSession(AutoEngine& engine, const Playlist& playlist, const Channel& channel,
+    RecordingLiveSession(Engine& engine, const Playlist& playlist, const Channel& channel,
                          std::optional<EpgEvent> archive, std::string name, CallLog& log)
         : PlayerSession(engine, playlist, channel)
         , archive_(std::move(archive))
@@ -190,7 +190,7 @@ protected:
             deletePrompts.push_back(message + "|" + body);
             return confirmDeletion;
         };
-        setup.playback.liveSession = [this](AutoEngine& engine, CatalogStore&, EpgStore&,
+        setup.playback.liveSession = [this](Engine& engine, CatalogStore&, EpgStore&,
                                             const Playlist& playlist, const Channel& channel,
                                             const std::optional<EpgEvent>& archive) {
             auto session = std::make_shared<RecordingLiveSession>(
@@ -206,7 +206,7 @@ protected:
                 vodSessions.push_back(session);
                 return session;
             };
-        setup.playback.engine = [this]() -> AutoEngine* {
+        setup.playback.engine = [this]() -> Engine* {
             if (!engine) engine = std::make_unique<AutoEngine>(sharedTestPlayer(), clock);
             return engine.get();
         };

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ondrel {
 
 // What the player's track information tells of one track of the media, in the media's order.
-// An entry the player did not give is absent.
+// An entry the player did not give is absent. Texts are UTF-8.
 struct TrackInfo {
     enum class Type { audio, video, text, unknown };
 
@@ -21,8 +21,8 @@ struct TrackInfo {
     std::optional<int64_t> sarDen;
     std::optional<int64_t> channels;
     std::optional<int64_t> rate;
-    std::optional<QString> language;
-    std::optional<QString> description;
+    std::optional<std::string> language;
+    std::optional<std::string> description;
 
     friend bool operator==(const TrackInfo&, const TrackInfo&) = default;
 };
@@ -30,7 +30,7 @@ struct TrackInfo {
 // The player's list of selectable tracks of one kind: indexes and names, in its order.
 struct TrackChoices {
     std::vector<int> indexes;
-    std::vector<QString> names;
+    std::vector<std::string> names;
 };
 
 } // namespace ondrel

@@ -1,34 +1,31 @@
 #pragma once
 
-#include <QHashFunctions>
-#include <QString>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace ondrel {
 
-// One audio or subtitle track of the playing media.
+// One audio or subtitle track of the playing media. Texts are UTF-8.
 struct MediaTrack {
     // The player's own index, handed back to select the track; a negative index (the
     // player's entry that switches the track off) stays as it is.
     int id = 0;
-    QString name;
-    std::optional<QString> lang;
+    std::string name;
+    std::optional<std::string> lang;
     bool forced = false;
     // At most four characters; "?" for a missing code, empty for a negative index.
-    QString codec;
+    std::string codec;
     // 0 for subtitles, for a negative index and when the player gives none.
     int channels = 0;
 
     friend bool operator==(const MediaTrack&, const MediaTrack&) = default;
 };
 
-size_t qHash(const MediaTrack& track, size_t seed = 0);
-
 } // namespace ondrel
 
 template <>
 struct std::hash<ondrel::MediaTrack> {
-    size_t operator()(const ondrel::MediaTrack& track) const { return ondrel::qHash(track); }
+    size_t operator()(const ondrel::MediaTrack& track) const;
 };

@@ -1,7 +1,8 @@
-#include "EnginePrinters.h"
-#include "app/engine/MediaTrack.h"
-#include "app/engine/PlaybackState.h"
+#include "core/engine/MediaTrack.h"
+#include "core/engine/PlaybackState.h"
+#include "tests/support/EngineValuePrinters.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace ondrel {
@@ -14,17 +15,18 @@ TEST(PlaybackStateTest, CasesCompareAndFailedComparesItsMessage) {
     EXPECT_NE(PlaybackState::failed("a"), PlaybackState::failed("b"));
     EXPECT_NE(PlaybackState::failed(""), PlaybackState::idle());
     EXPECT_EQ(PlaybackState::failed(PlaybackState::openFailedMessage).message(),
-              QStringLiteral("Stream konnte nicht geöffnet werden"));
+              "Stream konnte nicht geöffnet werden");
 }
 
 TEST(MediaTrackTest, EqualityAndHashCoverEveryField) {
-    const MediaTrack base{3, "Deutsch [ger]", QStringLiteral("ger"), false, "mp4a", 2};
+    const std::hash<MediaTrack> hash;
+    const MediaTrack base{3, "Deutsch [ger]", "ger", false, "mp4a", 2};
     EXPECT_EQ(base, base);
-    EXPECT_EQ(qHash(base), qHash(MediaTrack(base)));
+    EXPECT_EQ(hash(base), hash(MediaTrack(base)));
     MediaTrack noLang = base;
     noLang.lang.reset();
     EXPECT_NE(base, noLang);
-    EXPECT_NE(qHash(base), qHash(noLang));
+    EXPECT_NE(hash(base), hash(noLang));
     MediaTrack forced = base;
     forced.forced = true;
     EXPECT_NE(base, forced);

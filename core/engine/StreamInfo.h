@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace ondrel {
 
 // The technical facts of the running stream, kept current by the engine every half second
-// and polled by the sessions. A default-made record is the reset value.
+// and polled by the sessions. A default-made record is the reset value. Texts are UTF-8.
 struct StreamInfo {
     // One en dash: the tracks of that kind are not described yet.
-    static inline const QString notDescribed = QStringLiteral("\u2013");
+    static inline const std::string notDescribed = "\u2013";
 
-    QString video = notDescribed;
-    QString audio = notDescribed;
+    std::string video = notDescribed;
+    std::string audio = notDescribed;
     std::optional<int64_t> firstFrameMs;
     int64_t displayedPictures = 0;
     int64_t lostPictures = 0;
@@ -26,6 +26,9 @@ struct StreamInfo {
     std::optional<double> bufferAhead;
     double videoW = 0;
     double videoH = 0;
+
+    // Whether the counters show a first picture, or an audio-only start past one second.
+    static bool firstFrameEvidence(const StreamInfo& info, bool hasVideoOutput, double position);
 
     // Doubles compare by value, so a NaN never compares equal.
     friend bool operator==(const StreamInfo&, const StreamInfo&) = default;

@@ -1,5 +1,6 @@
-#include "EnginePrinters.h"
-#include "app/engine/AutoEngine.h"
+#include "core/engine/TrackRules.h"
+
+#include "tests/support/EngineValuePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ uint32_t code(const char (&letters)[5]) {
 }
 
 TrackInfo audio(const char (&codec)[5], std::optional<int64_t> channels, std::optional<int64_t> rate,
-                std::optional<QString> language = std::nullopt,
-                std::optional<QString> description = std::nullopt) {
+                std::optional<std::string> language = std::nullopt,
+                std::optional<std::string> description = std::nullopt) {
     TrackInfo info;
     info.type = TrackInfo::Type::audio;
     info.codec = code(codec);
@@ -38,95 +39,94 @@ TrackInfo video(const char (&codec)[5], std::optional<int64_t> width, std::optio
 TEST(TrackRulesTest, BracketLanguage) {
     struct Case {
         const char* name;
-        std::optional<QString> lang;
+        std::optional<std::string> lang;
     };
     const Case cases[] = {
-        {"Deutsch [ger]", QStringLiteral("ger")},
-        {"Audio [ en ]", QStringLiteral("en")},
-        {"Audio [\ten\t]", QStringLiteral("en")},
+        {"Deutsch [ger]", "ger"},
+        {"Audio [ en ]", "en"},
+        {"Audio [\ten\t]", "en"},
         {"x [] y", std::nullopt},
         {"x [   ] y", std::nullopt},
         {"a ] b [", std::nullopt},
-        {"[a] b]", QStringLiteral("a] b")},
-        {"[a] [b]", QStringLiteral("b")},
+        {"[a] b]", "a] b"},
+        {"[a] [b]", "b"},
         {"no brackets", std::nullopt},
         // Line breaks are not trimmed.
-        {"x [\nen]", QStringLiteral("\nen")},
+        {"x [\nen]", "\nen"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AutoEngine::bracketLang(QString::fromUtf8(c.name)), c.lang) << c.name;
+        EXPECT_EQ(TrackRules::bracketLang(c.name), c.lang) << c.name;
 }
 
 TEST(TrackRulesTest, FourCharacterCodes) {
-    EXPECT_EQ(AutoEngine::fourcc(0), "?");
-    EXPECT_EQ(AutoEngine::fourcc(code("mp4a")), "mp4a");
-    EXPECT_EQ(AutoEngine::fourcc(code("a52 ")), "a52");
-    EXPECT_EQ(AutoEngine::fourcc(code(" h26")), "h26");
-    EXPECT_EQ(AutoEngine::fourcc(code("h264")), "h264");
+    EXPECT_EQ(TrackRules::fourcc(0), "?");
+    EXPECT_EQ(TrackRules::fourcc(code("mp4a")), "mp4a");
+    EXPECT_EQ(TrackRules::fourcc(code("a52 ")), "a52");
+    EXPECT_EQ(TrackRules::fourcc(code(" h26")), "h26");
+    EXPECT_EQ(TrackRules::fourcc(code("h264")), "h264");
     // An invalid byte becomes the replacement character.
-    EXPECT_EQ(AutoEngine::fourcc(0x61616aff), QStringLiteral("\uFFFDjaa"));
+    EXPECT_EQ(TrackRules::fourcc(0x61616aff), "\uFFFDjaa");
 }
 
 TEST(TrackRulesTest, LanguageFromInformationBeforeName) {
     const std::vector<TrackInfo> none{audio("mp4a", 2, 48000)};
-    EXPECT_EQ(AutoEngine::meta(none, 0, 3, "Deutsch [ger]").lang, QStringLiteral("ger"));
-    const std::vector<TrackInfo> deu{audio("mp4a", 2, 48000, QStringLiteral("deu"))};
-    EXPECT_EQ(AutoEngine::meta(deu, 0, 3, "Deutsch [ger]").lang, QStringLiteral("deu"));
-    const std::vector<TrackInfo> empty{audio("mp4a", 2, 48000, QString())};
-    EXPECT_EQ(AutoEngine::meta(empty, 0, 3, "Deutsch [ger]").lang, QStringLiteral("ger"));
-    EXPECT_EQ(AutoEngine::meta(empty, 0, 3, "Deutsch").lang, std::nullopt);
+    EXPECT_EQ(TrackRules::meta(none, 0, 3, "Deutsch [ger]").lang, "ger");
+    const std::vector<TrackInfo> deu{audio("mp4a", 2, 48000, "deu")};
+    EXPECT_EQ(TrackRules::meta(deu, 0, 3, "Deutsch [ger]").lang, "deu");
+    const std::vector<TrackInfo> empty{audio("mp4a", 2, 48000, std::string())};
+    EXPECT_EQ(TrackRules::meta(empty, 0, 3, "Deutsch [ger]").lang, "ger");
+    EXPECT_EQ(TrackRules::meta(empty, 0, 3, "Deutsch").lang, std::nullopt);
 }
 
 TEST(TrackRulesTest, ForcedFromNameOrDescription) {
     struct Case {
         const char* name;
-        std::optional<QString> description;
+        std::optional<std::string> description;
         bool forced;
     };
     const Case cases[] = {
-        {"English Forced", std::nullopt, true},       {"English", QStringLiteral("English (Forced)"), true},
-        {"English for", QStringLiteral("ced"), true}, // the name runs straight into the description
-        {"English force", std::nullopt, false},       {"English", std::nullopt, false},
+        {"English Forced", std::nullopt, true}, {"English", "English (Forced)", true},
+        {"English for", "ced", true}, // the name runs straight into the description
+        {"English force", std::nullopt, false}, {"English", std::nullopt, false},
     };
     for (const auto& c : cases) {
         TrackInfo text;
         text.type = TrackInfo::Type::text;
         text.description = c.description;
-        EXPECT_EQ(AutoEngine::meta({text}, 0, 4, QString::fromUtf8(c.name)).forced, c.forced) << c.name;
+        EXPECT_EQ(TrackRules::meta({text}, 0, 4, c.name).forced, c.forced) << c.name;
     }
 }
 
 TEST(TrackRulesTest, NthRealTrackTakesNthInformation) {
     const TrackChoices choices{{-1, 3, 5}, {"Disable", "Deutsch", "English [eng]"}};
-    const std::vector<TrackInfo> infos{audio("mp4a", 2, 48000, QStringLiteral("ger")),
-                                       audio("a52 ", 6, 48000)};
-    const std::vector<MediaTrack> tracks = AutoEngine::tracks(choices, infos, false);
+    const std::vector<TrackInfo> infos{audio("mp4a", 2, 48000, "ger"), audio("a52 ", 6, 48000)};
+    const std::vector<MediaTrack> tracks = TrackRules::tracks(choices, infos, false);
     const std::vector<MediaTrack> expected{
         {-1, "Disable", std::nullopt, false, "", 0},
-        {3, "Deutsch", QStringLiteral("ger"), false, "mp4a", 2},
-        {5, "English [eng]", QStringLiteral("eng"), false, "a52", 6},
+        {3, "Deutsch", "ger", false, "mp4a", 2},
+        {5, "English [eng]", "eng", false, "a52", 6},
     };
     EXPECT_EQ(tracks, expected);
 }
 
 TEST(TrackRulesTest, TracksPastTheInformationGetNone) {
     const TrackChoices choices{{1, 2}, {"One", "Two [fr]"}};
-    const std::vector<MediaTrack> tracks = AutoEngine::tracks(choices, {audio("mp4a", 2, 48000)}, false);
+    const std::vector<MediaTrack> tracks = TrackRules::tracks(choices, {audio("mp4a", 2, 48000)}, false);
     ASSERT_EQ(tracks.size(), 2u);
-    EXPECT_EQ(tracks[1], (MediaTrack{2, "Two [fr]", QStringLiteral("fr"), false, "?", 0}));
+    EXPECT_EQ(tracks[1], (MediaTrack{2, "Two [fr]", "fr", false, "?", 0}));
 }
 
 TEST(TrackRulesTest, PairsUpToTheShorterListAndSubtitlesHaveNoChannels) {
     const TrackChoices threeNames{{1, 2}, {"a", "b", "c"}};
-    EXPECT_EQ(AutoEngine::tracks(threeNames, {}, false).size(), 2u);
+    EXPECT_EQ(TrackRules::tracks(threeNames, {}, false).size(), 2u);
     const TrackChoices threeIndexes{{1, 2, 3}, {"a", "b"}};
-    EXPECT_EQ(AutoEngine::tracks(threeIndexes, {}, false).size(), 2u);
+    EXPECT_EQ(TrackRules::tracks(threeIndexes, {}, false).size(), 2u);
 
     TrackInfo text;
     text.type = TrackInfo::Type::text;
     text.codec = code("subt");
     text.channels = 2;
-    const std::vector<MediaTrack> subtitles = AutoEngine::tracks({{-1, 7}, {"Disable", "Sub"}}, {text}, true);
+    const std::vector<MediaTrack> subtitles = TrackRules::tracks({{-1, 7}, {"Disable", "Sub"}}, {text}, true);
     ASSERT_EQ(subtitles.size(), 2u);
     EXPECT_EQ(subtitles[1].codec, "subt");
     EXPECT_EQ(subtitles[1].channels, 0);
@@ -134,19 +134,19 @@ TEST(TrackRulesTest, PairsUpToTheShorterListAndSubtitlesHaveNoChannels) {
 
 TEST(TrackRulesTest, DescribesVideoAndAudioTracks) {
     StreamInfo info;
-    AutoEngine::describeTracks({video("h264", 1920, 1080), audio("mp4a", 2, 48000), audio("a52 ", 6, 48000)},
+    TrackRules::describeTracks({video("h264", 1920, 1080), audio("mp4a", 2, 48000), audio("a52 ", 6, 48000)},
                                info);
-    EXPECT_EQ(info.video, QStringLiteral("h264 1920\u00D71080"));
-    EXPECT_EQ(info.audio, QStringLiteral("mp4a 2ch 48kHz, a52 6ch 48kHz"));
+    EXPECT_EQ(info.video, "h264 1920\u00D71080");
+    EXPECT_EQ(info.audio, "mp4a 2ch 48kHz, a52 6ch 48kHz");
 }
 
 TEST(TrackRulesTest, DescriptionsOfIncompleteTracks) {
     struct Case {
         std::vector<TrackInfo> infos;
-        QString video;
-        QString audio;
+        std::string video;
+        std::string audio;
     };
-    const QString none = StreamInfo::notDescribed;
+    const std::string none = StreamInfo::notDescribed;
     TrackInfo subtitle;
     subtitle.type = TrackInfo::Type::text;
     TrackInfo unknown;
@@ -156,14 +156,14 @@ TEST(TrackRulesTest, DescriptionsOfIncompleteTracks) {
         {{audio("mp4a", std::nullopt, 44100)}, none, "mp4a"},
         {{audio("mp4a", 1, 44100)}, none, "mp4a 1ch 44kHz"},
         {{video("mpgv", std::nullopt, std::nullopt)}, "mpgv", none},
-        {{video("mpgv", 720, 576), subtitle, unknown}, QStringLiteral("mpgv 720\u00D7576"), none},
+        {{video("mpgv", 720, 576), subtitle, unknown}, "mpgv 720\u00D7576", none},
         {{}, none, none},
     };
     for (const auto& c : cases) {
         StreamInfo info;
-        AutoEngine::describeTracks(c.infos, info);
-        EXPECT_EQ(info.video, c.video) << c.audio.toStdString();
-        EXPECT_EQ(info.audio, c.audio) << c.video.toStdString();
+        TrackRules::describeTracks(c.infos, info);
+        EXPECT_EQ(info.video, c.video) << c.audio;
+        EXPECT_EQ(info.audio, c.audio) << c.video;
     }
 }
 
@@ -184,7 +184,7 @@ TEST(TrackRulesTest, FirstFrameEvidence) {
         StreamInfo info;
         info.displayedPictures = c.displayed;
         info.playedAudioBuffers = c.playedAudio;
-        EXPECT_EQ(AutoEngine::firstFrameEvidence(info, c.videoOutput, c.position), c.evidence)
+        EXPECT_EQ(StreamInfo::firstFrameEvidence(info, c.videoOutput, c.position), c.evidence)
             << c.displayed << " " << c.playedAudio << " " << c.videoOutput << " " << c.position;
     }
 }
