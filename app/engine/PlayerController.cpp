@@ -1,6 +1,5 @@
 #include "app/engine/PlayerController.h"
 
-#include "app/engine/VLCErrorWatch.h"
 #include "app/engine/VideoView.h"
 #include "app/engine/VlcReaders.h"
 #include "core/base/Clock.h"
@@ -59,6 +58,7 @@ PlayerController::PlayerController(Preferences& preferences, const Clock& clock,
         volume_ = toInt32(std::get<int64_t>(*stored));
     fit_ = toInt32(preferences_.integer(kFitKey));
     openedAtMs_ = clock_.monotonicMs();
+    logRelay_.controller = this;
 
     const QStringList options = instanceOptions();
     std::vector<QByteArray> bytes;
@@ -89,6 +89,8 @@ PlayerController::~PlayerController() {
     for (const WatchedEvent& watched : kStateEvents)
         libvlc_event_detach(events, watched.type, &eventCallback, this);
     libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, this);
+    // Unsetting waits for a log message in progress; later ones are not copied.
+    if (logInstalled_) libvlc_log_unset(instance_.get());
 }
 
 void PlayerController::eventCallback(const libvlc_event_t* event, void* data) {
@@ -245,16 +247,6 @@ void PlayerController::setCurrentAudioTrack(int id) {
 void PlayerController::setCurrentSubtitleTrack(int id) {
     libvlc_video_set_spu(player_.get(), id);
     emit tracksChanged();
-}
-
-void PlayerController::setLogWatch(std::shared_ptr<VLCErrorWatch> watch) {
-    // Setting the callback waits for a message in progress, so the old watch may go after it.
-    if (watch) {
-        libvlc_log_set(instance_.get(), &VLCErrorWatch::logCallback, watch.get());
-    } else {
-        libvlc_log_unset(instance_.get());
-    }
-    logWatch_ = std::move(watch);
 }
 
 void PlayerController::handleStateNotification(int vlcState) {

@@ -4,14 +4,18 @@
 #include "core/engine/TrackInfo.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
+#include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ondrel {
@@ -25,8 +29,8 @@ class VLCErrorWatch;
 // with the program's media options, publishes the player's state, position, length, volume,
 // mute, fit mode and technical chips, and carries out the direct commands of the interface.
 // It is the program's one door to libVLC: the engine reads and drives the player only
-// through it. Everything runs on the main thread; the player's notifications are posted
-// there first.
+// through it. Everything runs on the main thread; the player's notifications and log
+// messages are posted there first.
 class PlayerController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -137,7 +141,9 @@ public:
     // The media of the last open; stays after a stop.
     libvlc_media_t* media() const { return media_.get(); }
     VideoView& view() const { return *view_; }
-    // Makes the watch the library's only log receiver; the controller keeps it alive.
+    // Makes the watch the library's only log receiver; the controller keeps it alive. The
+    // library's messages are copied on its threads and handed to the watch on the main
+    // thread; those copied before this call are dropped. None stops the library's log.
     void setLogWatch(std::shared_ptr<VLCErrorWatch> watch);
 
     // Installed by the engine; called on the main thread for every state notification,
@@ -180,7 +186,18 @@ signals:
     void tracksChanged();
 
 private:
+    // What the library's log callback holds: where its copies go, the level it copies and the
+    // count of receiver changes, which tells copies made for an earlier receiver.
+    struct LogRelay {
+        QPointer<PlayerController> controller;
+        std::atomic<int> level{1};
+        std::atomic<uint64_t> epoch{0};
+    };
+
     static void eventCallback(const libvlc_event_t* event, void* data);
+    static void logCallback(void* data, int vlcLevel, const vlc_log_t* context, const char* format,
+                            va_list arguments);
+    void deliverLog(uint64_t epoch, const std::string& message, int level, const std::string& module);
     bool hasAudioOutput() const;
     void applyVolume(int64_t volume);
     void updateSourceAspect();
@@ -208,9 +225,11 @@ private:
     bool sourceAspectKnown_ = false;
 
     // Destroyed in reverse order: the media, then the player (which stops and ends its
-    // callbacks), then the view it drew into, the library, and last the log watch the library
-    // may still call until it is released.
+    // callbacks), then the view it drew into, the library, and last the log watch and the
+    // relay the library's log callback holds.
     std::shared_ptr<VLCErrorWatch> logWatch_;
+    LogRelay logRelay_;
+    bool logInstalled_ = false;
     VlcInstance instance_;
     std::unique_ptr<VideoView> view_;
     VlcPlayer player_;

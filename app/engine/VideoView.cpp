@@ -1,7 +1,7 @@
 #include "app/engine/VideoView.h"
 
-#include "core/engine/GreyBoxes.h"
 #include "app/engine/VideoSurface.h"
+#include "core/engine/GreyBoxes.h"
 
 #include <cstring>
 #include <vlc/vlc.h>
@@ -19,7 +19,9 @@ constexpr unsigned kMaxSide = 16384;
 
 } // namespace
 
-VideoView::VideoView() = default;
+VideoView::VideoView() {
+    reducer_.setMaxThreadCount(1);
+}
 VideoView::~VideoView() = default;
 
 void VideoView::attachTo(libvlc_media_player_t* player) {
@@ -82,17 +84,39 @@ std::optional<std::vector<uint8_t>> VideoView::greyPicture(const Frame& frame, Q
 }
 
 void VideoView::requestSnapshot(QSize size) {
+    const SizeKey key(size.width(), size.height());
+    const uint64_t request = ++lastRequest_;
+    snapshots_[key] = Snapshot{request, false, std::nullopt};
     // The frame shares the picture's pixels; the player writes its next one elsewhere.
-    snapshots_[std::make_pair(size.width(), size.height())] =
-        std::async(std::launch::async, [frame = latestFrame(), size] { return greyPicture(frame, size); });
+    reducer_.start([this, key, request, frame = latestFrame(), size] {
+        std::optional<std::vector<uint8_t>> picture = greyPicture(frame, size);
+        // The pool finishes its work before the view goes, so the view is there to post to.
+        QMetaObject::invokeMethod(
+            this, [this, key, request, picture] { keepSnapshot(key, request, picture); },
+            Qt::QueuedConnection);
+    });
+}
+
+void VideoView::keepSnapshot(SizeKey key, uint64_t request, std::optional<std::vector<uint8_t>> picture) {
+    const auto found = snapshots_.find(key);
+    // An answer to a request that was taken or asked again is not kept.
+    if (found == snapshots_.end() || found->second.request != request) return;
+    found->second.answered = true;
+    found->second.picture = std::move(picture);
 }
 
 std::optional<std::vector<uint8_t>> VideoView::takeSnapshot(QSize size) {
-    const auto found = snapshots_.find(std::make_pair(size.width(), size.height()));
+    const auto found = snapshots_.find(SizeKey(size.width(), size.height()));
     if (found == snapshots_.end()) return std::nullopt;
-    std::future<std::optional<std::vector<uint8_t>>> picture = std::move(found->second);
+    std::optional<std::vector<uint8_t>> picture;
+    if (found->second.answered) picture = std::move(found->second.picture);
     snapshots_.erase(found);
-    return picture.get();
+    return picture;
+}
+
+bool VideoView::snapshotReady(QSize size) const {
+    const auto found = snapshots_.find(SizeKey(size.width(), size.height()));
+    return found != snapshots_.end() && found->second.answered;
 }
 
 unsigned VideoView::formatCallback(void** opaque, char* chroma, unsigned* width, unsigned* height,

@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QThreadPool>
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -60,11 +60,15 @@ public:
 
     // Grey snapshots (one byte per pixel, rows of `size.width()` bytes, top row first) of the
     // latest picture, scaled to fill the size, each level the mean of the pixels it covers. A
-    // request reduces the picture on a worker and keeps one per size until it is taken; taking
-    // waits for a reduction still running (a millisecond for a full-HD picture).
+    // request reduces the picture on a worker, which posts the answer back to the main thread
+    // (a millisecond for a full-HD picture); one answer per size is kept until it is taken.
+    // Taking never waits: a request whose answer has not come back yet gives none, and its
+    // answer is dropped when it comes.
     static std::optional<std::vector<uint8_t>> greyPicture(const Frame& frame, QSize size);
     void requestSnapshot(QSize size);
     std::optional<std::vector<uint8_t>> takeSnapshot(QSize size);
+    // Whether the answer to the last request of that size has come back and waits to be taken.
+    bool snapshotReady(QSize size) const;
 
 signals:
     // A new picture arrived, or the picture went away; posted to the main thread.
@@ -79,6 +83,8 @@ private:
     static void* lockCallback(void* opaque, void** planes);
     static void displayCallback(void* opaque, void* picture);
     void wakeMainThread();
+    using SizeKey = std::pair<int, int>;
+    void keepSnapshot(SizeKey key, uint64_t request, std::optional<std::vector<uint8_t>> picture);
 
     mutable std::mutex frameLock_;
     QImage back_; // written by the player
@@ -89,8 +95,17 @@ private:
     std::optional<QString> crop_;
     std::optional<QString> aspectRatio_;
     double sourceAspect_ = 0;
-    // Declared last: their destructors wait for reductions still running.
-    std::map<std::pair<int, int>, std::future<std::optional<std::vector<uint8_t>>>> snapshots_;
+
+    // The last request of each size and, once it came back, its answer.
+    struct Snapshot {
+        uint64_t request = 0;
+        bool answered = false;
+        std::optional<std::vector<uint8_t>> picture;
+    };
+    std::map<SizeKey, Snapshot> snapshots_;
+    uint64_t lastRequest_ = 0;
+    // Declared last: it waits for reductions still running before the rest goes.
+    QThreadPool reducer_;
 };
 
 } // namespace ondrel

@@ -92,6 +92,27 @@ TEST(GreyPictureTest, LumaWeightsAndEdgeCases) {
     EXPECT_FALSE(VideoView::greyPicture(tooBig, QSize(32, 18))) << "a size past the buffer is not read";
 }
 
+TEST(SnapshotTest, AnswersComeBackToTheMainThreadAndAreTakenOnce) {
+    VideoView view;
+    const QSize size(4, 2);
+    EXPECT_FALSE(view.takeSnapshot(size)) << "nothing was asked";
+    view.requestSnapshot(size);
+    // The answer comes through the main thread's queue, which has not run yet.
+    EXPECT_FALSE(view.snapshotReady(size));
+    ASSERT_TRUE(waitUntil([&] { return view.snapshotReady(size); }));
+    EXPECT_FALSE(view.snapshotReady(QSize(2, 2)));
+    EXPECT_FALSE(view.takeSnapshot(size)) << "the view has no picture";
+    EXPECT_FALSE(view.snapshotReady(size));
+
+    // Taken before its answer came: the answer is dropped when it comes. The reductions run
+    // one after another, so once a later request is answered the earlier answer came too.
+    view.requestSnapshot(size);
+    EXPECT_FALSE(view.takeSnapshot(size));
+    view.requestSnapshot(QSize(2, 2));
+    ASSERT_TRUE(waitUntil([&] { return view.snapshotReady(QSize(2, 2)); }));
+    EXPECT_FALSE(view.snapshotReady(size));
+}
+
 // The player on a gradient film: the sample shows the gradient, one call late.
 class LumaGradientTest : public ::testing::Test {
 protected:
@@ -127,6 +148,7 @@ TEST_F(LumaGradientTest, TheSampleOfAGradientFilmRisesFromLeftToRight) {
     }));
     EXPECT_FALSE(engine.sampleLuma(32, 18)) << "the first call only asks";
     clock.advance(600);
+    ASSERT_TRUE(waitUntil([&] { return controller->view().snapshotReady(QSize(32, 18)); }));
     const auto picture = engine.sampleLuma(32, 18);
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->size(), 576u);

@@ -31,6 +31,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return playing() && !controller->view().latestFrame().image.isNull(); }));
     }
     bool playing() const { return controller->hasVideoOutput() && controller->isPlaying(); }
+    // The answer to the last request of that size comes back to the main thread.
+    bool answered(QSize size) const {
+        return waitUntil([&] { return controller->view().snapshotReady(size); });
+    }
 };
 
 TEST_F(LumaTest, NothingWithoutVideo) {
@@ -41,6 +45,7 @@ TEST_F(LumaTest, EachCallReturnsThePictureThePreviousCallTook) {
     playFilm();
     EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt); // nothing was taken before
     clock.advance(600);
+    ASSERT_TRUE(answered(QSize(32, 18)));
     const auto picture = engine.sampleLuma(32, 18);
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->size(), 576u);
@@ -51,6 +56,7 @@ TEST_F(LumaTest, EachCallReturnsThePictureThePreviousCallTook) {
     clock.advance(100);
     EXPECT_EQ(engine.sampleLuma(32, 18), picture);
     EXPECT_EQ(engine.sampleLuma(16, 9), std::nullopt);
+    ASSERT_TRUE(answered(QSize(32, 18)));
     const auto again = engine.sampleLuma(32, 18);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->size(), 576u);
@@ -63,6 +69,7 @@ TEST_F(LumaTest, PausedPlayerGivesNothingThenThePictureFromBeforeThePause) {
     playFilm();
     engine.sampleLuma(32, 18);
     clock.advance(600);
+    ASSERT_TRUE(answered(QSize(32, 18)));
     ASSERT_TRUE(engine.sampleLuma(32, 18));
 
     engine.setPaused(true);
@@ -73,6 +80,7 @@ TEST_F(LumaTest, PausedPlayerGivesNothingThenThePictureFromBeforeThePause) {
     ASSERT_TRUE(waitUntil([&] { return playing(); }));
     EXPECT_EQ(engine.sampleLuma(32, 18), std::nullopt);
     clock.advance(600);
+    ASSERT_TRUE(answered(QSize(32, 18)));
     EXPECT_TRUE(engine.sampleLuma(32, 18));
 }
 
