@@ -1,5 +1,5 @@
-#include "tests/app/model/ModelPartsSupport.h"
 #include "core/model/FavKey.h"
+#include "tests/core/model/ModelPartsSupport.h"
 
 namespace ondrel::test {
 namespace {

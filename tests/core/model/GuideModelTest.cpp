@@ -1,6 +1,6 @@
-#include "tests/app/model/ModelPartsSupport.h"
 #include "core/guide/EpgFetchState.h"
 #include "core/guide/EpgStore.h"
+#include "tests/core/model/ModelPartsSupport.h"
 #include "tests/support/HttpTestServer.h"
 
 #include <atomic>

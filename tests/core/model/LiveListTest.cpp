@@ -1,6 +1,6 @@
-#include "tests/app/model/ModelPartsSupport.h"
 #include "core/model/FavKey.h"
 #include "core/model/ListLayout.h"
+#include "tests/core/model/ModelPartsSupport.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "tests/core/model/ModelTestSupport.h"
-#include "app/engine/AutoEngine.h"
-#include "app/engine/PlayerController.h"
-#include "core/session/PlayerSession.h"
-#include "core/settings/UpdateStrategy.h"
 #include "core/model/ModelParts.h"
+#include "core/session/PlayerSession.h"
 #include "core/session/VodSession.h"
+#include "core/settings/UpdateStrategy.h"
+#include "tests/core/model/ModelTestSupport.h"
+#include "tests/support/ScriptedEngine.h"
 
 #include <algorithm>
 #include <map>
@@ -115,16 +114,8 @@ private:
     std::vector<Item> pending_;
 };
 
-// One player for the whole test program: its engine is what the sessions are made over.
-inline PlayerController& sharedTestPlayer() {
-    static MemoryPreferences prefs;
-    static SystemClock clock;
-    static PlayerController player(prefs, clock, true);
-    return player;
-}
-
 // The model's parts over an AppCore with real stores in a temporary folder, preferences in a
-// real file, recording sessions and scripted prompts.
+// real file, recording sessions over a scripted engine and scripted prompts.
 class PartsTest : public CoreTest {
 protected:
     static constexpr const char* kPrefsFile = "preferences.json";
@@ -207,7 +198,7 @@ protected:
                 return session;
             };
         setup.playback.engine = [this]() -> Engine* {
-            if (!engine) engine = std::make_unique<AutoEngine>(sharedTestPlayer(), clock);
+            if (!engine) engine = std::make_unique<ScriptedEngine>(&clock);
             return engine.get();
         };
         setup.changed = [this](ModelParts::Change change) { changes.push_back(change); };
@@ -288,7 +279,7 @@ protected:
     std::vector<std::shared_ptr<RecordingVodSession>> vodSessions;
     std::vector<ModelParts::Change> changes;
     int playerStops = 0;
-    std::unique_ptr<AutoEngine> engine;
+    std::unique_ptr<ScriptedEngine> engine;
     std::unique_ptr<ModelParts> parts;
 };
 

@@ -1,4 +1,4 @@
-#include "tests/app/model/ModelPartsSupport.h"
+#include "tests/core/model/ModelPartsSupport.h"
 
 namespace ondrel::test {
 namespace {

@@ -1,5 +1,5 @@
-#include "tests/app/model/ModelPartsSupport.h"
 #include "core/model/PinHash.h"
+#include "tests/core/model/ModelPartsSupport.h"
 
 namespace ondrel::test {
 namespace {
