@@ -27,6 +27,39 @@ bool isStreamId(std::string_view segment) {
     return std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// "/<user>/<pass>/<stream id>[.<ext>]", also with a trailing slash or a file below the id
+// ("/<user>/<pass>/<id>/index.m3u8").
+bool isShortLiveForm(const std::vector<std::string_view>& parts) {
+    if (parts.size() < 4 || parts.size() > 5 || !parts[0].empty()) return false;
+    if (parts[1].empty() && parts[2].empty()) return false;
+    if (!isStreamId(parts[3])) return false;
+    return parts.size() == 4 || parts[4].empty() || parts[4].find('.') != std::string_view::npos;
+}
+
+// Whether the text after a colon of an authority is a port number.
+bool isPort(std::string_view text) {
+    return !text.empty() && text.size() <= 5 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The end of the authority in `rest` (scheme and "//" removed). A password may carry a raw
+// "/" ("//user:pa/ss@host"): when what stands before the first "/" has a colon that starts
+// no port and no "@", the authority reaches on to the host after the next "@".
+size_t authorityEnd(std::string_view rest) {
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return slash;
+    const std::string_view head = rest.substr(0, slash);
+    if (head.find('@') != std::string_view::npos) return slash;
+    // A bracketed IPv6 host holds colons of its own.
+    const size_t hostEnd = head.starts_with('[') ? head.find(']') : 0;
+    if (hostEnd == std::string_view::npos) return slash;
+    const size_t colon = head.find(':', hostEnd);
+    if (colon == std::string_view::npos || isPort(head.substr(colon + 1))) return slash;
+    const size_t at = rest.find('@', slash);
+    if (at == std::string_view::npos) return slash;
+    return rest.find('/', at);
+}
+
 std::vector<std::string_view> splitPath(std::string_view path) {
     std::vector<std::string_view> parts;
     size_t from = 0;
@@ -65,14 +98,19 @@ std::string maskPath(std::string_view path) {
     bool masked = false;
     for (size_t i = 0; i < parts.size(); ++i) {
         if (!isStreamKind(parts[i])) continue;
+        masked = true;
+        // "/<prefix>/<user>/<pass>/live/<id>": the account stands before the kind.
+        if (i >= 3 && parts.size() == i + 2 && isStreamId(parts[i + 1])) {
+            parts[i - 2] = kMask;
+            parts[i - 1] = kMask;
+            break;
+        }
         // Mask what follows even when the address is cut short: a lone user name is a secret too.
         for (size_t j = i + 1; j < std::min(i + 3, parts.size()); ++j)
             parts[j] = kMask;
-        masked = true;
         break;
     }
-    if (!masked && parts.size() == 4 && parts[0].empty() && (!parts[1].empty() || !parts[2].empty()) &&
-        isStreamId(parts[3])) {
+    if (!masked && isShortLiveForm(parts)) {
         parts[1] = kMask;
         parts[2] = kMask;
     }
@@ -104,7 +142,7 @@ std::string maskUrl(std::string_view url) {
     if (authorityStart != std::string_view::npos) {
         out.append(rest.substr(0, authorityStart));
         rest.remove_prefix(authorityStart);
-        const size_t pathStart = rest.find('/');
+        const size_t pathStart = authorityEnd(rest);
         std::string_view authority = rest.substr(0, pathStart);
         rest = pathStart == std::string_view::npos ? std::string_view() : rest.substr(pathStart);
         const size_t at = authority.rfind('@');

@@ -45,6 +45,19 @@ TEST(MaskUrlTest, HidesAccountInEveryAddressForm) {
         {"http://srv.example/a;alice/b.ts", "http://srv.example/a;***/b.ts"},
         {"//alice:s3cret@srv.example/list.m3u", "//***:***@srv.example/list.m3u"},
         {"//alice@srv.example/live/alice/s3cret/1.ts", "//***@srv.example/live/***/***/1.ts"},
+        // The short live form with a file below the id, or a trailing slash.
+        {"http://srv.example/alice/s3cret/123/index.m3u8", "http://srv.example/***/***/123/index.m3u8"},
+        {"http://srv.example/alice/s3cret/1.ts/", "http://srv.example/***/***/1.ts/"},
+        // A raw "/" inside the password does not end the account.
+        {"//alice:s3/cret@srv.example", "//***:***@srv.example"},
+        {"http://alice:s3/cr@et@srv.example/list.m3u", "http://***:***@srv.example/list.m3u"},
+        {"http://alice:s3cret/@srv.example/live/alice/s3cret/1.ts",
+         "http://***:***@srv.example/live/***/***/1.ts"},
+        // The account before the kind, behind a path of the server's own.
+        {"http://srv.example/auth/alice/s3cret/live/1.ts", "http://srv.example/auth/***/***/live/1.ts"},
+        // A port, or a bracketed host, is no password: an "@" further on stays in the path.
+        {"http://srv.example:8080/live/a@b.example/s3cret/1.ts", "http://srv.example:8080/live/***/***/1.ts"},
+        {"http://[::1]:8080/live/a@b.example/s3cret/1.ts", "http://[::1]:8080/live/***/***/1.ts"},
         // Addresses that carry no account stay as they are.
         {"http://cdn.example/epg/guide/today.xml", "http://cdn.example/epg/guide/today.xml"},
         {"http://cdn.example/list.m3u", "http://cdn.example/list.m3u"},
