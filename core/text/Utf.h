@@ -35,6 +35,9 @@ std::string foldCase(std::string_view utf8);
 bool isAscii(std::string_view utf8);
 // Well-formed UTF-8: no stray, overlong or surrogate sequences, nothing cut off.
 bool isValidUtf8(std::string_view text);
+// The text's first bytes up to `maxBytes`, cut back to the start of a character that would
+// be split.
+std::string_view utf8Prefix(std::string_view text, size_t maxBytes);
 
 // General category of a scalar as ICU's UCharCategory value (U_UPPERCASE_LETTER, ...).
 int generalCategory(char32_t scalar);

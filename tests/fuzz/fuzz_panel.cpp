@@ -1,4 +1,4 @@
-// The web panel's answer readers, documented as never failing, over any JSON answer, and the
+// The web panel's answer readers over any JSON answer (only too many lists may fail), and the
 // reading of an Xtream "get.php" address.
 #include "FuzzCheck.h"
 #include "core/sources/panel/PanelClient.h"
@@ -18,10 +18,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const nlohmann::json root = nlohmann::json::parse(body, nullptr, false);
     if (root.is_discarded()) return 0;
-    for (const PanelList& list : PanelClient::parseLists(root))
-        FUZZ_CHECK(list.type == "M3U" || list.type == "XTREAM");
-    for (const PanelList& list : PanelClient::fromPlaylists(root))
-        FUZZ_CHECK(list.type == "M3U" || list.type == "XTREAM");
+    // Too many lists is the one failure the list readers have.
+    try {
+        for (const PanelList& list : PanelClient::parseLists(root)) {
+            FUZZ_CHECK(list.type == "M3U" || list.type == "XTREAM");
+            FUZZ_CHECK(list.name.size() <= PanelClient::kMaxNameBytes);
+        }
+        for (const PanelList& list : PanelClient::fromPlaylists(root))
+            FUZZ_CHECK(list.type == "M3U" || list.type == "XTREAM");
+    } catch (const PanelError&) {
+        FUZZ_CHECK(root.contains("playlists") || root.size() > PanelClient::kMaxLists);
+    }
     (void)PanelClient::parseMessages(root);
     (void)PanelClient::parsePoll(root);
     return 0;

@@ -33,6 +33,9 @@ class PanelClient {
 public:
     static constexpr const char* kBaseUrlKey = "panel_base_url";
     static constexpr const char* kDefaultName = "Standard";
+    // A longer list name is cut at a character boundary; more lists make an invalid answer.
+    static constexpr size_t kMaxNameBytes = 1024;
+    static constexpr size_t kMaxLists = 1000;
 
     struct XtreamLink {
         std::string host; // "<scheme>://<host>[:<port>]"
@@ -70,7 +73,9 @@ public:
     void supportEnd(const std::string& id) const;
     void reportListStatus(const std::vector<ListStatus>& lists) const;
 
-    // Answer readers, pure and never failing.
+    // Answer readers, pure and never failing, except that a "playlists" array of more than
+    // kMaxLists elements throws PanelError "Invalid response". Names and addresses are read
+    // only from JSON strings; an address that is not http or https gives no list.
     static std::string numberedName(int position) { return "Liste " + std::to_string(position); }
     static std::vector<PanelList> parseLists(const nlohmann::json& object,
                                              const std::string& defaultName = kDefaultName,

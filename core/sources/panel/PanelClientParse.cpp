@@ -1,10 +1,10 @@
+#include "core/json/JsonFields.h"
 #include "core/net/UrlCoding.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/text/Ascii.h"
 #include "core/text/Trim.h"
 #include "core/text/Utf.h"
 
-#include "core/json/JsonFields.h"
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -48,6 +48,22 @@ bool isWellFormed(std::string_view url) {
             return false;
     }
     return true;
+}
+
+// A name or an address is a JSON string or no field at all: null, numbers, Booleans, objects
+// and arrays read as the empty text.
+std::string stringField(const json& object, std::string_view key) {
+    const json* value = member(object, key);
+    return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+// Playlists are fetched over the web only; any other address is refused as the answer is read.
+bool isWebAddress(std::string_view url) {
+    return net::isHttpUrl(text::trimWhitespace(url));
+}
+
+std::string listName(const std::string& name) {
+    return std::string(text::utf8Prefix(name, PanelClient::kMaxNameBytes));
 }
 
 } // namespace
@@ -135,13 +151,14 @@ std::vector<PanelList> PanelClient::fromPlaylists(const json& array,
                                                   const std::function<std::string(int)>& numbered) {
     std::vector<PanelList> lists;
     if (!array.is_array()) return lists;
+    if (array.size() > kMaxLists) throw PanelError("Invalid response");
     bool defaultTaken = false;
     int position = 0;
     for (const json& element : array) {
         ++position; // skipped elements count too
         if (!element.is_object()) continue;
-        const std::string url = optString(element, "url");
-        if (text::isBlank(url)) continue;
+        const std::string url = stringField(element, "url");
+        if (text::isBlank(url) || !isWebAddress(url)) continue;
 
         PanelList list;
         const json* isDefault = member(element, "isDefault");
@@ -149,7 +166,7 @@ std::vector<PanelList> PanelClient::fromPlaylists(const json& array,
         list.isDefault = wantsDefault && !defaultTaken;
         defaultTaken = defaultTaken || wantsDefault;
 
-        const std::string name = optString(element, "name");
+        const std::string name = listName(stringField(element, "name"));
         list.name = text::isBlank(name) ? numbered(position) : name;
         if (const auto link = parseXtreamGetPhp(url)) {
             list.type = "XTREAM";
@@ -176,8 +193,8 @@ std::vector<PanelList> PanelClient::parseLists(const json& object, const std::st
     if (!source || !source->is_object()) return {};
     const std::string type = optString(*source, "type");
     if (type == "M3U") {
-        const std::string url = optString(*source, "m3uUrl");
-        if (text::isBlank(url)) return {};
+        const std::string url = stringField(*source, "m3uUrl");
+        if (text::isBlank(url) || !isWebAddress(url)) return {};
         PanelList list{.name = defaultName, .isDefault = true};
         if (const auto link = parseXtreamGetPhp(url)) {
             list.type = "XTREAM";
@@ -193,9 +210,11 @@ std::vector<PanelList> PanelClient::parseLists(const json& object, const std::st
     if (type == "XTREAM") {
         const json* xtream = member(*source, "xtream");
         if (!xtream || !xtream->is_object()) return {};
+        const std::string host = stringField(*xtream, "host");
+        if (!isWebAddress(host)) return {};
         return {PanelList{.name = defaultName,
                           .type = "XTREAM",
-                          .url = optString(*xtream, "host"),
+                          .url = host,
                           .user = optString(*xtream, "username"),
                           .pass = optString(*xtream, "password"),
                           .isDefault = true}};

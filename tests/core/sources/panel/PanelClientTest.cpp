@@ -71,26 +71,64 @@ TEST(PanelClientParse, NamesAndDefaultsOfPlaylistEntries) {
          R"([{"name": "A", "url": "http://h/1"}, {"name": "B"}, {"url": "http://h/3"}, "x", {"name": " ", "url": "http://h/5"}])",
          {m3u("A", "http://h/1", true), m3u("Liste 3", "http://h/3"), m3u("Liste 5", "http://h/5")}},
         {"only the first of several defaults keeps the mark",
-         R"([{"url": "a", "isDefault": true}, {"url": "b", "isDefault": true}, {"url": "c", "isDefault": true}])",
-         {m3u("Liste 1", "a", true), m3u("Liste 2", "b"), m3u("Liste 3", "c")}},
+         R"([{"url": "http://h/a", "isDefault": true}, {"url": "http://h/b", "isDefault": true}, {"url": "http://h/c", "isDefault": true}])",
+         {m3u("Liste 1", "http://h/a", true), m3u("Liste 2", "http://h/b"), m3u("Liste 3", "http://h/c")}},
         {"the numbers 0 and 1 are flags, other values are not",
-         R"([{"url": "a", "isDefault": 0}, {"url": "b", "isDefault": "true"}, {"url": "c", "isDefault": 1}])",
-         {m3u("Liste 1", "a"), m3u("Liste 2", "b"), m3u("Liste 3", "c", true)}},
+         R"([{"url": "http://h/a", "isDefault": 0}, {"url": "http://h/b", "isDefault": "true"}, {"url": "http://h/c", "isDefault": 1}])",
+         {m3u("Liste 1", "http://h/a"), m3u("Liste 2", "http://h/b"), m3u("Liste 3", "http://h/c", true)}},
         {"with no mark the first entry is the default",
-         R"([{"url": "a", "isDefault": false}, {"url": "b", "isDefault": 2}])",
-         {m3u("Liste 1", "a", true), m3u("Liste 2", "b")}},
-        {"names are kept as delivered, lenient texts included",
-         R"([{"url": " a ", "name": " Sport "}, {"url": "b", "name": 12}, {"url": "c", "name": null}, {"url": "d", "name": true}])",
-         {m3u(" Sport ", " a ", true), m3u("12", "b"), m3u("null", "c"), m3u("true", "d")}},
-        {"a number as the address is its decimal text", R"([{"url": 42}])", {m3u("Liste 1", "42", true)}},
+         R"([{"url": "http://h/a", "isDefault": false}, {"url": "http://h/b", "isDefault": 2}])",
+         {m3u("Liste 1", "http://h/a", true), m3u("Liste 2", "http://h/b")}},
+        {"names are kept as delivered",
+         R"([{"url": " http://h/a ", "name": " Sport "}, {"url": "https://h/b", "name": "Ünlü"}])",
+         {m3u(" Sport ", " http://h/a ", true), m3u("Ünlü", "https://h/b")}},
+        {"a name that is no JSON string is no name",
+         R"([{"url": "http://h/a", "name": 12}, {"url": "http://h/b", "name": null}, {"url": "http://h/c", "name": true}, {"url": "http://h/d", "name": {"x": 1}}, {"url": "http://h/e", "name": ["n"]}])",
+         {m3u("Liste 1", "http://h/a", true), m3u("Liste 2", "http://h/b"), m3u("Liste 3", "http://h/c"),
+          m3u("Liste 4", "http://h/d"), m3u("Liste 5", "http://h/e")}},
+        {"an address that is no JSON string is no address",
+         R"([{"url": 42}, {"url": null}, {"url": {"x": 1}}, {"url": ["http://h/a"]}, {"url": "http://h/5"}])",
+         {m3u("Liste 5", "http://h/5", true)}},
+        {"only web addresses are lists",
+         R"([{"url": "file:///etc/passwd"}, {"url": "ftp://h/a.m3u"}, {"url": "a"}, {"url": "ftp://h/get.php?username=u&password=p"}, {"url": "HTTPS://h/b"}])",
+         {m3u("Liste 5", "HTTPS://h/b", true)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelClient::fromPlaylists(json::parse(c.playlists)), c.lists) << c.what;
 
-    const auto named = PanelClient::fromPlaylists(json::parse(R"([{"url": "a"}])"),
+    const auto named = PanelClient::fromPlaylists(json::parse(R"([{"url": "http://h/a"}])"),
                                                   [](int p) { return "List #" + std::to_string(p); });
-    EXPECT_EQ(named, (std::vector<PanelList>{m3u("List #1", "a", true)}));
+    EXPECT_EQ(named, (std::vector<PanelList>{m3u("List #1", "http://h/a", true)}));
     EXPECT_TRUE(PanelClient::fromPlaylists(json::object()).empty());
+}
+
+TEST(PanelClientParse, LongNamesAreCutAtACharacterBoundary) {
+    // 1,023 ASCII bytes and then a two-byte letter that would cross the bound.
+    const std::string name = std::string(1023, 'n') + "\xc3\xbc" + std::string(50, 'x');
+    json playlists = json::array({{{"url", "http://h/a"}, {"name", name}}});
+    const auto lists = PanelClient::fromPlaylists(playlists);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].name, std::string(1023, 'n'));
+    const std::string exact(PanelClient::kMaxNameBytes, 'e');
+    playlists[0]["name"] = exact + "more";
+    EXPECT_EQ(PanelClient::fromPlaylists(playlists)[0].name, exact);
+}
+
+TEST(PanelClientParse, MoreThanAThousandListsIsAnInvalidAnswer) {
+    json playlists = json::array();
+    for (size_t i = 0; i < PanelClient::kMaxLists; ++i)
+        playlists.push_back({{"url", "http://h/" + std::to_string(i)}});
+    EXPECT_EQ(PanelClient::parseLists({{"playlists", playlists}}).size(), PanelClient::kMaxLists);
+    playlists.push_back({{"url", "http://h/last"}});
+    EXPECT_THROW(PanelClient::parseLists({{"playlists", playlists}}), PanelError);
+}
+
+TEST(PanelClientParse, SourceAddressesAreStrictToo) {
+    EXPECT_TRUE(parse(R"({"source": {"type": "M3U", "m3uUrl": 7}})").empty());
+    EXPECT_TRUE(parse(R"({"source": {"type": "M3U", "m3uUrl": "file:///etc/passwd"}})").empty());
+    EXPECT_TRUE(
+        parse(R"({"source": {"type": "XTREAM", "xtream": {"host": null, "username": "u"}}})").empty());
+    EXPECT_TRUE(parse(R"({"source": {"type": "XTREAM", "xtream": {"host": "ftp://x"}}})").empty());
 }
 
 TEST(PanelClientParse, XtreamDownloadLinks) {
