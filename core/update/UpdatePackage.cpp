@@ -1,5 +1,6 @@
 #include "core/update/UpdatePackage.h"
 
+#include "core/update/PackageLinks.h"
 #include "core/update/TarReader.h"
 
 #include <cerrno>
@@ -35,8 +36,11 @@ std::vector<std::string_view> components(std::string_view path) {
     throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
-// What the survey has seen at each path.
-using Seen = std::map<std::string, TarEntry::Type, std::less<>>;
+// What the survey has seen at each path, and the links among it.
+struct Seen {
+    std::map<std::string, TarEntry::Type, std::less<>> types;
+    PackageLinks links;
+};
 
 std::string parentOf(std::string_view path) {
     const size_t slash = path.rfind('/');
@@ -55,10 +59,10 @@ std::string checkEntry(const TarEntry& entry, Seen& seen) {
     // Nothing may be written through a link or below a file; folders an archive leaves out
     // count as folders from here on.
     for (size_t slash = path->find('/'); slash != std::string::npos; slash = path->find('/', slash + 1)) {
-        const auto [above, added] = seen.emplace(path->substr(0, slash), TarEntry::Type::directory);
+        const auto [above, added] = seen.types.emplace(path->substr(0, slash), TarEntry::Type::directory);
         if (!added && above->second != TarEntry::Type::directory) refuse("path through a non-folder", *path);
     }
-    if (const auto earlier = seen.find(*path); earlier != seen.end()) {
+    if (const auto earlier = seen.types.find(*path); earlier != seen.types.end()) {
         if (earlier->second == TarEntry::Type::directory && entry.type == TarEntry::Type::directory)
             return *path;
         refuse("path twice", *path);
@@ -68,19 +72,21 @@ std::string checkEntry(const TarEntry& entry, Seen& seen) {
     case TarEntry::Type::directory:
         break;
     case TarEntry::Type::symlink:
-        if (!linkStaysInside(*path, entry.linkTarget)) refuse("link leaves the folder", *path);
+        // Resolved through the links before it, as the staged copy will be.
+        if (!seen.links.admits(*path, entry.linkTarget)) refuse("link leaves the folder", *path);
+        seen.links.add(*path, entry.linkTarget);
         break;
     case TarEntry::Type::hardlink: {
         const std::optional<std::string> target = entryPath(entry.linkTarget);
-        const auto found = target ? seen.find(*target) : seen.end();
-        if (found == seen.end() || found->second != TarEntry::Type::file)
+        const auto found = target ? seen.types.find(*target) : seen.types.end();
+        if (found == seen.types.end() || found->second != TarEntry::Type::file)
             refuse("hard link to no earlier file", *path);
         break;
     }
     case TarEntry::Type::other:
         refuse("special file", *path);
     }
-    seen.emplace(*path, entry.type);
+    seen.types.emplace(*path, entry.type);
     return *path;
 }
 
@@ -157,18 +163,7 @@ std::optional<std::string> entryPath(std::string_view raw) {
 }
 
 bool linkStaysInside(std::string_view path, std::string_view target) {
-    if (target.empty() || target.front() == '/' || target.find('\0') != std::string_view::npos) return false;
-    // Depth of the link's folder below the top, then walk the target from there.
-    long depth = static_cast<long>(components(path).size()) - 1;
-    for (std::string_view part : components(target)) {
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (--depth < 0) return false;
-        } else {
-            ++depth;
-        }
-    }
-    return true;
+    return PackageLinks().admits(path, target);
 }
 
 Survey survey(std::string_view archive, uint64_t maxUnpacked) {

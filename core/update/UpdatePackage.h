@@ -46,12 +46,14 @@ struct Survey {
 std::optional<std::string> entryPath(std::string_view raw);
 
 // Whether a symbolic link at `path` pointing to `target` stays inside the package folder:
-// relative, and never above the top when read component by component.
+// relative, and never above the top when read component by component. Within an archive
+// each link is resolved through the links before it as well (PackageLinks).
 bool linkStaysInside(std::string_view path, std::string_view target);
 
 // Reads the whole archive once without writing anything: every entry must be safe (plain
-// files, folders, links that stay inside, hard links to earlier files, nothing written
-// through a link, no path twice). Throws PackageError.
+// files, folders, links that stay inside even when followed through earlier links and that
+// no later link redirects, hard links to earlier files, nothing written through a link, no
+// path twice). Throws PackageError.
 Survey survey(std::string_view archive, uint64_t maxUnpacked = kMaxUnpackedBytes);
 
 // Unpacks a surveyed archive into `folder`, which must not exist; its parent must. Owner

@@ -110,6 +110,16 @@ TEST(UpdatePackageTest, UnsafeEntriesAreRefused) {
     cases.push_back({"device", validPackage().special("./dev", '3')});
     cases.push_back({"fifo", validPackage().special("./fifo", '6')});
     cases.push_back({"top as a file", TarGzWriter().file("./", "x")});
+    // Each link alone stays inside; followed one through the other they climb out.
+    cases.push_back(
+        {"chained links", validPackage().directory("./d/").symlink("./d/s", "..").symlink("./d/t", "s/..")});
+    cases.push_back({"chained links, later one first",
+                     validPackage().directory("./d/").symlink("./d/t", "s/..").symlink("./d/s", "..")});
+    cases.push_back({"a chain of three", validPackage()
+                                             .directory("./a/b/")
+                                             .symlink("./a/b/up", "..")
+                                             .symlink("./a/b/upup", "up/..")
+                                             .symlink("./a/b/out", "upup/..")});
     for (const auto& c : cases)
         EXPECT_THROW(UpdatePackage::survey(c.archive.gzip()), UpdatePackage::PackageError) << c.label;
     EXPECT_THROW(UpdatePackage::survey("not an archive"), UpdatePackage::PackageError);
@@ -142,6 +152,38 @@ TEST(UpdatePackageTest, UnpackWritesTheEntries) {
     EXPECT_EQ(test::readFile(folder / "lib" / "libx.so"), "lib");
     EXPECT_EQ(fs::hard_link_count(folder / "ondrel-player"), 2u);
     EXPECT_EQ(modeOf(folder), 0755u);
+}
+
+// Every link in the staged copy resolves to a place inside it (or nowhere).
+void expectLinksInside(const fs::path& folder) {
+    const fs::path top = fs::canonical(folder);
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_symlink()) continue;
+        std::error_code error;
+        const fs::path resolved = fs::weakly_canonical(entry.path(), error);
+        if (error) continue;
+        const std::string text = resolved.string();
+        EXPECT_TRUE(text == top.string() || text.starts_with(top.string() + "/"))
+            << entry.path() << " -> " << resolved;
+    }
+}
+
+TEST(UpdatePackageTest, ChainedLinksThatStayInsideAreStagedInside) {
+    test::TempDir temp;
+    const fs::path folder = temp / "staged";
+    const std::string archive = validPackage()
+                                    .directory("./lib/")
+                                    .file("./lib/libx.so.1.2", "lib")
+                                    .symlink("./lib/libx.so.1", "libx.so.1.2")
+                                    .symlink("./lib/libx.so", "libx.so.1")
+                                    .directory("./d/")
+                                    .symlink("./d/top", "..")
+                                    .symlink("./d/lib", "top/lib/libx.so")
+                                    .gzip();
+    UpdatePackage::survey(archive);
+    UpdatePackage::unpack(archive, folder);
+    EXPECT_EQ(test::readFile(folder / "d" / "lib"), "lib");
+    expectLinksInside(folder);
 }
 
 TEST(UpdatePackageTest, UnpackNeedsANewFolder) {
