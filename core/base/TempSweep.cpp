@@ -6,6 +6,32 @@ namespace ondrel::paths {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool isOwnFolder(const fs::path& path) {
+    return path.filename().string().starts_with(updateDownloadPrefix);
+}
+
+// Whether the folder and everything below it were last changed more than an hour ago; a
+// download still running keeps touching its file. Anything unreadable counts as fresh.
+bool wholeFolderStale(const fs::path& folder, fs::file_time_type now) {
+    std::error_code error;
+    const auto changed = fs::last_write_time(folder, error);
+    if (error || now - changed <= staleTempAge) return false;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::none, error);
+    if (error) return false;
+    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (error) return false;
+        // A link's target may lie anywhere: its time says nothing of the download.
+        if (it->is_symlink(error) || error) continue;
+        const auto entryChanged = fs::last_write_time(it->path(), error);
+        if (error || now - entryChanged <= staleTempAge) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 size_t sweepStaleFiles(const fs::path& folder, fs::file_time_type now) noexcept {
     size_t removed = 0;
     std::error_code error;
@@ -15,7 +41,14 @@ size_t sweepStaleFiles(const fs::path& folder, fs::file_time_type now) noexcept 
         if (error) break;
         std::error_code entryError;
         const fs::file_status status = it->symlink_status(entryError);
-        if (entryError || fs::is_directory(status)) continue;
+        if (entryError) continue;
+        if (fs::is_directory(status)) {
+            // A killed update download never removes its folder, nor the partial package in it.
+            if (isOwnFolder(it->path()) && wholeFolderStale(it->path(), now) &&
+                fs::remove_all(it->path(), entryError) > 0 && !entryError)
+                ++removed;
+            continue;
+        }
         const auto modified = fs::last_write_time(it->path(), entryError);
         if (entryError || now - modified <= staleTempAge) continue;
         if (fs::remove(it->path(), entryError)) ++removed;

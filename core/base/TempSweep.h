@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace ondrel::paths {
 
@@ -11,13 +12,17 @@ namespace ondrel::paths {
 // long without touching its file.
 inline constexpr std::chrono::seconds staleTempAge{3'600};
 
+// The folder of one update download in the private temporary folder begins with this.
+inline constexpr std::string_view updateDownloadPrefix = "ondrel-guncelleme-";
+
 // Removes every file of the private temporary folder (download bodies, stream lists,
-// inflated guides, any kind) last modified more than an hour ago. Never throws. Run at
+// inflated guides, any kind) last modified more than an hour ago, and the program's own
+// folders (update downloads) in which nothing changed for an hour. Never throws. Run at
 // program start and when a playlist sync or a guide sync starts.
 void sweepTempFolder() noexcept;
 
-// The same for one folder, judged at `now`; answers how many files went. Folders inside
-// are left alone.
+// The same for one folder, judged at `now`; answers how many files and folders went. Other
+// folders inside are left alone.
 size_t sweepStaleFiles(const std::filesystem::path& folder, std::filesystem::file_time_type now) noexcept;
 
 } // namespace ondrel::paths

@@ -1,11 +1,11 @@
 #include "core/guide/EpgSync.h"
 
 #include "core/base/Clock.h"
-#include "core/base/Paths.h"
 #include "core/base/TempSweep.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/BatchWriter.h"
 #include "core/guide/EpgStore.h"
+#include "core/guide/GuideLeftovers.h"
 #include "core/guide/Gzip.h"
 #include "core/guide/XMLTVParser.h"
 #include "core/net/Http.h"
@@ -104,8 +104,10 @@ EpgSyncResult EpgSync::sync(const Playlist& playlist, std::optional<std::string>
 
 EpgSyncResult EpgSync::syncLocked(const Playlist& playlist, const std::optional<std::string>& m3uEpgUrl,
                                   bool force) {
-    // Files of a run that was killed are never deleted by their owner.
+    // Files of a run that was killed are never deleted by their owner; a guide's may be large,
+    // so those of a dead import go now rather than after the hour of the general sweep.
     paths::sweepTempFolder();
+    GuideLeftovers::removeDeadRuns();
     const int64_t playlistId = *playlist.id;
     std::set<std::string> idSet;
     try {
@@ -142,7 +144,8 @@ EpgSyncResult EpgSync::syncLocked(const Playlist& playlist, const std::optional<
     TempFiles temporary;
     net::HttpResponse response;
     try {
-        const std::filesystem::path download = paths::uniqueTempPath("xmltv-", ".download");
+        const std::filesystem::path download =
+            GuideLeftovers::newPath(GuideLeftovers::kDownloadPrefix, GuideLeftovers::kDownloadSuffix);
         temporary.add(download);
         response = http_->download(request, download);
         if (response.status == 0) return EpgSyncResult::failed("no HTTP response");

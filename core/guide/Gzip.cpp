@@ -1,6 +1,6 @@
 #include "core/guide/Gzip.h"
 
-#include "core/base/Paths.h"
+#include "core/guide/GuideLeftovers.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -176,7 +176,8 @@ std::optional<std::filesystem::path> inflateIfNeeded(const std::filesystem::path
     if (got != 2 || magic[0] != 0x1F || magic[1] != 0x8B) return std::nullopt;
     if (std::fseek(in.get(), 0, SEEK_SET) != 0) throwErrno("seek");
 
-    std::filesystem::path outPath = paths::uniqueTempPath("epg-", ".xml");
+    std::filesystem::path outPath =
+        GuideLeftovers::newPath(GuideLeftovers::kInflatedPrefix, GuideLeftovers::kInflatedSuffix);
     int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throwErrno("open");
     FilePtr out(::fdopen(fd, "wb"));

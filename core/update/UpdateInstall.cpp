@@ -1,5 +1,6 @@
 #include "core/update/UpdateInstall.h"
 
+#include "core/base/TempSweep.h"
 #include "core/update/MappedFile.h"
 #include "core/update/PackageUrl.h"
 #include "core/update/UpdatePackage.h"
@@ -18,7 +19,8 @@ class DownloadFolder {
 public:
     explicit DownloadFolder(const fs::path& root, int64_t versionCode) {
         std::string pattern =
-            (root / ("ondrel-guncelleme-" + std::to_string(versionCode) + "-XXXXXX")).string();
+            (root / (std::string(paths::updateDownloadPrefix) + std::to_string(versionCode) + "-XXXXXX"))
+                .string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~DownloadFolder() {

@@ -41,6 +41,35 @@ TEST(TempSweepTest, RemovesEveryKindOfLeftoverOlderThanAnHour) {
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
 }
 
+TEST(TempSweepTest, RemovesTheProgramsOwnFoldersUnchangedForAnHour) {
+    test::TempDir dir;
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    const std::string own(updateDownloadPrefix);
+    // A killed download: folder and partial package untouched for two hours.
+    const fs::path killed = dir / (own + "57-aaaaaa");
+    fs::create_directories(killed / "inner");
+    test::writeFile(killed / "paket.tar.gz", std::string(1000, 'p'));
+    fs::create_symlink("/nowhere", killed / "link");
+    for (const fs::path& path : {killed / "paket.tar.gz", killed / "inner", killed})
+        fs::last_write_time(path, now - 2h);
+    // A download still running: its folder is old, the file it writes is not.
+    const fs::path running = dir / (own + "58-bbbbbb");
+    fs::create_directory(running);
+    test::writeFile(running / "paket.tar.gz", "growing");
+    fs::last_write_time(running, now - 2h);
+    // A fresh folder of ours, and an old folder that is not ours.
+    fs::create_directory(dir / (own + "59-cccccc"));
+    fs::create_directory(dir / "someone-else");
+    fs::last_write_time(dir / "someone-else", now - 48h);
+
+    EXPECT_EQ(sweepStaleFiles(dir.path(), now), 1u);
+
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_EQ(test::readFile(running / "paket.tar.gz"), "growing");
+    EXPECT_TRUE(fs::is_directory(dir / (own + "59-cccccc")));
+    EXPECT_TRUE(fs::is_directory(dir / "someone-else"));
+}
+
 TEST(TempSweepTest, MissingFolderIsNothingToDo) {
     test::TempDir dir;
     EXPECT_EQ(sweepStaleFiles(dir / "absent", fs::file_time_type::clock::now()), 0u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 using namespace ondrel;
 using ondrel::test::gzipBytes;
@@ -107,8 +108,10 @@ TEST_F(GzipTest, WritesIntoThePrivateTemporaryFolder) {
     std::optional<std::filesystem::path> out = Gzip::inflateIfNeeded(input(gzipBytes(GzipMember(kDoc))));
     ASSERT_TRUE(out);
     EXPECT_EQ(out->extension(), ".xml");
-    EXPECT_TRUE(out->filename().string().starts_with("epg-"));
-    EXPECT_EQ(out->filename().string().size(), 4 + 36 + 4);
+    // "epg-<process id>-<UUID>.xml": the next import can tell whether its run is still alive.
+    const std::string owner = "epg-" + std::to_string(::getpid()) + "-";
+    EXPECT_TRUE(out->filename().string().starts_with(owner));
+    EXPECT_EQ(out->filename().string().size(), owner.size() + 36 + 4);
     EXPECT_TRUE(out->parent_path().string().starts_with(temp_.path().string()));
     EXPECT_EQ(std::filesystem::status(*out).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

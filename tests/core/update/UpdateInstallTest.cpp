@@ -1,11 +1,14 @@
 #include "core/update/UpdateInstall.h"
 
-#include "tests/support/TempDir.h"
-#include "tools/update-standin/TarGzWriter.h"
-#include "tools/update-standin/UpdateStandin.h"
+#include "core/base/TempSweep.h"
 #include "core/update/UpdateRelaunch.h"
 #include "core/update/UpdateSwap.h"
 #include "core/update/UpdateTarget.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/ForkedChild.h"
+#include "tests/support/TempDir.h"
+#include "tools/update-standin/TarGzWriter.h"
+#include "tools/update-standin/UpdateStandin.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -143,6 +146,34 @@ TEST_F(UpdateInstallTest, PackageOverTheSizeCap) {
     auto r = request(standin.addPackage("good.tar.gz", package()));
     r.maxPackageBytes = 100;
     EXPECT_EQ(UpdateInstall::stage(r).reason(), "indirme Invalid response");
+}
+
+// A download killed on the way never removes its folder; the sweep takes it once nothing in
+// it has changed for an hour, and leaves a download that still runs alone.
+TEST_F(UpdateInstallTest, KilledDownloadLeavesAFolderTheSweepRemoves) {
+    test::TestResponse drip;
+    drip.body = package() + std::string(1 << 20, 'x');
+    drip.dripBytes = 4096;
+    drip.dripIntervalMs = 5;
+    standin.server().serve("/pkg/slow.tar.gz", drip);
+    const UpdateInstall::Request slow = request(standin.baseUrl() + "/pkg/slow.tar.gz");
+
+    const auto partialPackage = [&]() -> std::optional<fs::path> {
+        for (const auto& folder : fs::directory_iterator(tempRoot))
+            for (const auto& file : fs::directory_iterator(folder.path()))
+                if (fs::file_size(file.path()) > 0) return file.path();
+        return std::nullopt;
+    };
+    test::ForkedChild download([&] { UpdateInstall::stage(slow); });
+    ASSERT_TRUE(test::eventually([&] { return partialPackage().has_value(); }));
+    download.kill();
+
+    const fs::path left = *partialPackage();
+    EXPECT_GT(fs::file_size(left), 0u);
+    const auto now = fs::file_time_type::clock::now();
+    EXPECT_EQ(paths::sweepStaleFiles(tempRoot, now), 0u) << "fresh: it might still be running";
+    EXPECT_EQ(paths::sweepStaleFiles(tempRoot, now + std::chrono::minutes(61)), 1u);
+    EXPECT_TRUE(fs::is_empty(tempRoot));
 }
 
 TEST_F(UpdateInstallTest, LeftoverStagedCopyIsReplaced) {
