@@ -51,6 +51,17 @@ struct HttpLimits {
     uint64_t fileBytes = defaultFileBytes;     // body of download
     // Whole transfer; a request's own shorter resourceTimeoutSec wins (0 = no bound).
     double transferSec = defaultTransferSec;
+
+    // The low-speed floor: from the answer's first byte on, a transfer that moves fewer than
+    // lowSpeedBytesPerSec on average over lowSpeedSec fails with "Timed out", so a server that
+    // drips cannot hold a download for the whole transfer bound. Off (0) unless a client
+    // asks for it; the clients of playlists and guides take it from the settings.
+    static constexpr uint64_t defaultLowSpeedBytesPerSec = 1024;
+    static constexpr double defaultLowSpeedSec = 60;
+    static constexpr const char* lowSpeedBytesKey = "http_low_speed_bytes_per_sec";
+    static constexpr const char* lowSpeedTimeKey = "http_low_speed_sec";
+    uint64_t lowSpeedBytesPerSec = 0;
+    double lowSpeedSec = defaultLowSpeedSec;
 };
 
 struct HttpRequest {
@@ -113,6 +124,9 @@ public:
     // Called with the status and headers before the first body byte (may be empty).
     std::function<void(const HttpResponse&)> onHeaders;
     HttpLimits limits;
+    // Once set, ends every transfer of this client and of its copies as a request's own
+    // cancel does ("Cancelled"), so whoever owns the client can stop all of them at once.
+    std::shared_ptr<CancelToken> cancel;
 };
 
 // True for an absolute http:// or https:// address with a host.

@@ -1,4 +1,6 @@
+#include "core/net/BodyBuffer.h"
 #include "core/net/Http.h"
+#include "core/net/SpeedFloor.h"
 #include "core/text/Ascii.h"
 
 #include <algorithm>
@@ -81,17 +83,21 @@ std::optional<uint64_t> contentLength(std::string_view value) {
 // One transfer's state, shared with libcurl's callbacks.
 class Transfer {
 public:
-    // bodyCap: most body bytes accepted; transferSec: the client's bound of the whole transfer.
-    Transfer(const HttpRequest& request, const std::function<void(const HttpResponse&)>& onHeaders,
-             std::function<bool(std::string_view)> sink, uint64_t bodyCap, double transferSec)
+    // bodyCap: most body bytes accepted; the client gives the bounds of time and speed, the
+    // header callback and a cancellation of its own.
+    Transfer(const HttpRequest& request, const HttpClient& client, std::function<bool(std::string_view)> sink,
+             uint64_t bodyCap)
         : request_(request)
-        , onHeaders_(onHeaders)
+        , onHeaders_(client.onHeaders)
+        , clientCancel_(client.cancel)
         , sink_(std::move(sink))
         , bodyCap_(bodyCap)
         , transferSec_(request.resourceTimeoutSec > 0 &&
-                               (transferSec <= 0 || request.resourceTimeoutSec < transferSec)
+                               (client.limits.transferSec <= 0 ||
+                                request.resourceTimeoutSec < client.limits.transferSec)
                            ? request.resourceTimeoutSec
-                           : transferSec) {}
+                           : client.limits.transferSec)
+        , floor_(client.limits) {}
 
     HttpResponse run();
 
@@ -101,6 +107,14 @@ private:
     static int onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
 
     void touch() { lastActivity_ = std::chrono::steady_clock::now(); }
+    bool cancelRequested() const {
+        return (request_.cancel && request_.cancel->cancelled()) ||
+               (clientCancel_ && clientCancel_->cancelled());
+    }
+    void received(size_t bytes) {
+        receivedBytes_ += bytes;
+        floor_.moved(receivedBytes_, std::chrono::steady_clock::now());
+    }
     bool idleTooLong() const {
         return request_.timeoutSec > 0 && std::chrono::steady_clock::now() - lastActivity_ >
                                               std::chrono::duration<double>(request_.timeoutSec);
@@ -117,6 +131,7 @@ private:
 
     const HttpRequest& request_;
     const std::function<void(const HttpResponse&)>& onHeaders_;
+    const std::shared_ptr<CancelToken> clientCancel_;
     std::function<bool(std::string_view)> sink_;
     CURL* curl_ = nullptr;
     HttpResponse response_;
@@ -134,6 +149,8 @@ private:
     std::exception_ptr error_;
     curl_off_t progressBytes_ = 0;
     std::chrono::steady_clock::time_point lastActivity_ = std::chrono::steady_clock::now();
+    uint64_t receivedBytes_ = 0; // header lines and body, as they came
+    SpeedFloor floor_;
 };
 
 size_t Transfer::onWrite(char* data, size_t size, size_t count, void* self) {
@@ -158,7 +175,7 @@ int Transfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off
         transfer->progressBytes_ = downloaded + uploaded;
         transfer->touch();
     }
-    if (transfer->request_.cancel && transfer->request_.cancel->cancelled()) {
+    if (transfer->cancelRequested()) {
         transfer->cancelled_ = true;
         return 1;
     }
@@ -167,6 +184,7 @@ int Transfer::onProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off
 
 bool Transfer::header(std::string_view line) {
     touch();
+    received(line.size());
     headerBytes_ += line.size();
     if (++headerLines_ > kMaxHeaderLines || headerBytes_ > kMaxHeaderBytes) {
         tooLarge_ = true;
@@ -231,6 +249,7 @@ bool Transfer::headersDone() {
 
 size_t Transfer::write(std::string_view data) {
     touch();
+    received(data.size());
     // Any value other than data.size() makes libcurl end the transfer.
     if (!headersDone()) return 0;
     if (request_.maxBytes) {
@@ -327,8 +346,7 @@ void Transfer::fail(CURLcode code) {
 
 HttpResponse Transfer::run() {
     if (!isHttpUrl(request_.url)) throw HttpError(HttpError::Kind::BadUrl, "Bad URL");
-    if (request_.cancel && request_.cancel->cancelled())
-        throw HttpError(HttpError::Kind::Cancelled, "Cancelled");
+    if (cancelRequested()) throw HttpError(HttpError::Kind::Cancelled, "Cancelled");
     initCurlOnce();
 
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
@@ -366,12 +384,12 @@ HttpResponse Transfer::run() {
                 if (message->msg == CURLMSG_DONE) result = message->data.result;
             break;
         }
-        if (request_.cancel && request_.cancel->cancelled()) {
+        if (cancelRequested()) {
             cancelled_ = true;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (idleTooLong()) {
+        if (idleTooLong() || floor_.below(std::chrono::steady_clock::now())) {
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
@@ -435,16 +453,17 @@ private:
 } // namespace
 
 HttpResponse HttpClient::fetch(const HttpRequest& request) const {
-    std::string body;
+    // Resident memory stays within the bound plus a block, however the body grows.
+    BodyBuffer body;
     Transfer transfer(
-        request, onHeaders,
+        request, *this,
         [&body](std::string_view data) {
             body.append(data);
             return true;
         },
-        limits.memoryBytes, limits.transferSec);
+        limits.memoryBytes);
     HttpResponse response = transfer.run();
-    response.body = std::move(body);
+    response.body = body.take();
     return response;
 }
 
@@ -452,8 +471,7 @@ HttpResponse HttpClient::download(const HttpRequest& request, const std::filesys
     if (!isHttpUrl(request.url)) throw HttpError(HttpError::Kind::BadUrl, "Bad URL");
     FileSink sink(file);
     Transfer transfer(
-        request, onHeaders, [&sink](std::string_view data) { return sink.write(data); }, limits.fileBytes,
-        limits.transferSec);
+        request, *this, [&sink](std::string_view data) { return sink.write(data); }, limits.fileBytes);
     HttpResponse response;
     try {
         response = transfer.run();
@@ -468,7 +486,7 @@ HttpResponse HttpClient::download(const HttpRequest& request, const std::filesys
 
 HttpResponse HttpClient::stream(const HttpRequest& request,
                                 const std::function<bool(std::string_view)>& onData) const {
-    Transfer transfer(request, onHeaders, onData, limits.memoryBytes, limits.transferSec);
+    Transfer transfer(request, *this, onData, limits.memoryBytes);
     return transfer.run();
 }
 

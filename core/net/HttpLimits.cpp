@@ -28,6 +28,15 @@ HttpLimits httpLimits(const Preferences& preferences) {
         const double seconds = preferences.real(HttpLimits::transferKey);
         if (seconds > 0) limits.transferSec = seconds;
     }
+    limits.lowSpeedBytesPerSec = HttpLimits::defaultLowSpeedBytesPerSec;
+    if (preferences.contains(HttpLimits::lowSpeedBytesKey)) {
+        const int64_t bytes = preferences.integer(HttpLimits::lowSpeedBytesKey);
+        if (bytes > 0) limits.lowSpeedBytesPerSec = static_cast<uint64_t>(std::min(bytes, kMaxMegabytes));
+    }
+    if (preferences.contains(HttpLimits::lowSpeedTimeKey)) {
+        const double seconds = preferences.real(HttpLimits::lowSpeedTimeKey);
+        if (seconds > 0) limits.lowSpeedSec = seconds;
+    }
     return limits;
 }
 

@@ -29,5 +29,25 @@ TEST(HttpLimitsPreferencesTest, SettingsInMegabytesAndSecondsOverTheDefaults) {
     }
 }
 
+TEST(HttpLimitsPreferencesTest, TheLowSpeedFloorIsASettingWithADefault) {
+    MemoryPreferences preferences;
+    EXPECT_EQ(HttpLimits().lowSpeedBytesPerSec, 0u) << "a client of its own has no floor";
+    EXPECT_EQ(httpLimits(preferences).lowSpeedBytesPerSec, HttpLimits::defaultLowSpeedBytesPerSec);
+    EXPECT_EQ(httpLimits(preferences).lowSpeedSec, HttpLimits::defaultLowSpeedSec);
+
+    preferences.set(HttpLimits::lowSpeedBytesKey, 4096);
+    preferences.set(HttpLimits::lowSpeedTimeKey, 12.5);
+    EXPECT_EQ(httpLimits(preferences).lowSpeedBytesPerSec, 4096u);
+    EXPECT_EQ(httpLimits(preferences).lowSpeedSec, 12.5);
+
+    for (int value : {0, -5}) {
+        preferences.set(HttpLimits::lowSpeedBytesKey, value);
+        preferences.set(HttpLimits::lowSpeedTimeKey, value);
+        EXPECT_EQ(httpLimits(preferences).lowSpeedBytesPerSec, HttpLimits::defaultLowSpeedBytesPerSec)
+            << value;
+        EXPECT_EQ(httpLimits(preferences).lowSpeedSec, HttpLimits::defaultLowSpeedSec) << value;
+    }
+}
+
 } // namespace
 } // namespace ondrel::net
