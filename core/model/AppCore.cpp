@@ -27,6 +27,7 @@ AppCore::AppCore(Environment env)
 
 AppCore::~AppCore() {
     alive_.reset();
+    quit_->cancel();
     if (loadTask_) loadTask_->cancel->cancel();
     // The workers finish first: their work reads the stores.
     guideWorker_.reset();

@@ -166,6 +166,8 @@ private:
     PanelMerge mergePanelLists(const std::vector<PanelList>& lists);
     void deletePlaylists(const std::vector<int64_t>& ids);
     void emptyTempFolder() const;
+    // An HTTP client with the transfer bounds of the settings, stopped when the model goes.
+    net::HttpClient client() const;
     void closeEverything();
     void cancelLoad();
     void showStored(uint64_t activation, const Playlist& playlist, bool force, StoredList stored);
@@ -206,6 +208,9 @@ private:
     uint64_t activation_ = 0;               // raised by every activation and every close
     std::shared_ptr<LoadTask> loadTask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Set when the model goes: every download of its clients ends within a poll of the
+    // transfer loop, so the quit never waits for a slow server.
+    std::shared_ptr<net::CancelToken> quit_ = std::make_shared<net::CancelToken>();
 
     std::filesystem::path dataDir_;
     std::unique_ptr<CatalogStore> store_;

@@ -4,6 +4,7 @@
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
+#include "core/net/HttpLimits.h"
 #include "core/prefs/Preferences.h"
 #include "core/settings/AppClock.h"
 #include "core/model/AppCore.h"
@@ -29,9 +30,10 @@ void AppCore::start() {
             dataDir_ = paths::dataFolder();
         }
         store_ = std::make_unique<CatalogStore>(dataDir_, env_.clock);
-        xtream_ = std::make_unique<XtreamClient>();
-        sync_ = std::make_unique<SourceSync>(*store_, *xtream_, ChannelAliases{}, env_.clock);
-        vodXtream_ = std::make_unique<XtreamClient>();
+        const net::HttpClient http = client();
+        xtream_ = std::make_unique<XtreamClient>(http);
+        sync_ = std::make_unique<SourceSync>(*store_, *xtream_, ChannelAliases{}, env_.clock, http);
+        vodXtream_ = std::make_unique<XtreamClient>(http);
         vodInfo_ = std::make_unique<VodInfoService>(*store_, *vodXtream_);
         epg_ = std::make_unique<EpgStore>(dataDir_ / EpgStore::fileName);
         FileSeedStore seeds(dataDir_ / FileSeedStore::kFileName);
@@ -51,6 +53,13 @@ void AppCore::start() {
     askPanel();
     if (env_.kanit.on()) env_.kanit.keepUserPrefs(env_.prefs, env_.atQuit);
     installEvents();
+}
+
+net::HttpClient AppCore::client() const {
+    net::HttpClient http;
+    http.limits = net::httpLimits(env_.prefs);
+    http.cancel = quit_;
+    return http;
 }
 
 void AppCore::installEvents() {
@@ -77,11 +86,12 @@ void AppCore::askPanel() {
     assign(Field::panelChecking, state_.panelChecking, true);
     PanelAsk ask = env_.panelAsk;
     if (!ask) {
-        // The address is read now, on the main thread, so a changed preference counts at once.
-        ask = [base =
-                   PanelClient::configuredBaseUrl(env_.prefs).value_or("")](const DeviceIdentity& identity) {
+        // The address and the bounds are read now, on the main thread, so a changed preference
+        // counts at once.
+        ask = [base = PanelClient::configuredBaseUrl(env_.prefs).value_or(""),
+               http = client()](const DeviceIdentity& identity) {
             try {
-                return PanelAnswer{PanelClient(base, identity).fetchLists(), {}};
+                return PanelAnswer{PanelClient(base, identity, true, http).fetchLists(), {}};
             } catch (const std::exception& error) {
                 return PanelAnswer{std::nullopt, error.what()};
             }

@@ -23,10 +23,11 @@ std::optional<json> objectOf(const std::string& body) {
 
 } // namespace
 
-PanelClient::PanelClient(std::string baseUrl, DeviceIdentity identity, bool enabled)
+PanelClient::PanelClient(std::string baseUrl, DeviceIdentity identity, bool enabled, net::HttpClient http)
     : baseUrl_(std::move(baseUrl))
     , identity_(std::move(identity))
-    , enabled_(enabled) {
+    , enabled_(enabled)
+    , http_(std::move(http)) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/')
         baseUrl_.pop_back();
 }

@@ -47,8 +47,9 @@ public:
     // One Xtream account for the list status: user name and expiry in milliseconds when known.
     using ListStatus = std::pair<std::string, std::optional<int64_t>>;
 
-    // An empty base makes no request at all.
-    PanelClient(std::string baseUrl, DeviceIdentity identity, bool enabled = true);
+    // An empty base makes no request at all. `http` carries the transfer bounds and the
+    // cancellation the program gives its clients.
+    PanelClient(std::string baseUrl, DeviceIdentity identity, bool enabled = true, net::HttpClient http = {});
 
     // The "panel_base_url" preference when not blank, else the build's default; absent with neither.
     static std::optional<std::string> configuredBaseUrl(const Preferences& prefs);

@@ -152,6 +152,7 @@ bool SourceSync::ensureChannels(int64_t playlistId, const std::vector<uint64_t>&
                 defaultSleep(delays[i], cancel);
         }
         if (cancelled(cancel)) return false;
+        forgetM3uFailure();
         std::optional<Playlist> playlist;
         try {
             playlist = store_.playlist(playlistId);
@@ -175,6 +176,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
                                   Cancel cancel) {
     // Files of a run that was killed are never deleted by their owner.
     paths::sweepTempFolder();
+    forgetM3uFailure();
     std::vector<SyncFailure> failures;
     auto fail = [&](const char* part) { noteFailure(&failures, playlistId, part, std::current_exception()); };
     std::optional<Playlist> playlist;

@@ -141,6 +141,8 @@ private:
     // The answer and, unless the section is up to date with it, the section's stored pairs.
     ItemsDownload prepareItems(const Playlist& playlist, bool films, const Cancel& cancel);
     void clearM3uMemo();
+    // The download, parse and shrink check behind m3uSource, without its memos.
+    M3USource fetchM3uSource(const Playlist& playlist, const Cancel& cancel);
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
     // `alongside` runs inside the rows' transaction, just before the sync state is stored;
     // `stored`: the section's stored pairs when already read.
@@ -186,6 +188,18 @@ private:
         int64_t fp = 0;
     };
     std::optional<TextMemo> textMemo_;
+    // A download or check of the text that failed, so that the later sections of the same
+    // refresh fail at once instead of asking the address again (a dripping server would hold
+    // each section for the whole transfer bound).
+    struct FailedText {
+        int64_t playlistId = 0;
+        std::string url;
+        int64_t atMs = 0;
+        std::exception_ptr error;
+    };
+    std::optional<FailedText> failedText_;
+    // A new refresh, or a retry of the first load, asks the address again.
+    void forgetM3uFailure();
     // Per playlist, the digest of the text last accepted and what its parse gave, so an
     // unchanged text is not parsed again only to learn that nothing changed.
     struct TextMark {

@@ -1,8 +1,8 @@
 #include "core/base/Clock.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/db/Database.h"
-#include "core/sources/sync/SourceSync.h"
 #include "core/sources/http/XtreamError.h"
+#include "core/sources/sync/SourceSync.h"
 
 #include <functional>
 
@@ -20,6 +20,12 @@ void SourceSync::clearM3uMemo() {
     std::lock_guard guard(m3uLock_);
     m3uMemo_.clear();
     textMemo_.reset();
+    failedText_.reset();
+}
+
+void SourceSync::forgetM3uFailure() {
+    std::lock_guard guard(m3uLock_);
+    failedText_.reset();
 }
 
 M3UShrinkStore& SourceSync::shrinkStore() {
@@ -38,7 +44,21 @@ SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist, const Canc
         if (textMemo_ && textMemo_->playlistId == pid && textMemo_->url == playlist.url &&
             clockMs() - textMemo_->atMs < M3UMemo::lifetimeMs)
             return {textMemo_->fp, nullptr, textMemo_->text};
+        if (failedText_ && failedText_->playlistId == pid && failedText_->url == playlist.url &&
+            clockMs() - failedText_->atMs < M3UMemo::lifetimeMs)
+            std::rethrow_exception(failedText_->error);
     }
+    try {
+        return fetchM3uSource(playlist, cancel);
+    } catch (...) {
+        std::lock_guard guard(m3uLock_);
+        failedText_ = FailedText{pid, playlist.url, clockMs(), std::current_exception()};
+        throw;
+    }
+}
+
+SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const Cancel& cancel) {
+    const int64_t pid = playlist.id.value_or(0);
     auto text = std::make_shared<const std::string>(M3UFetch::getText(http_, playlist.url, cancel));
 
     int64_t oldRows = 0;
