@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QMetaObject>
 #include <exception>
+#include <string_view>
 
 namespace ondrel {
 
@@ -21,11 +22,35 @@ LogoFetch::~LogoFetch() {
     cancel_->cancel();
 }
 
+std::optional<QByteArray> LogoFetch::rasterFormat(const QByteArray& body) {
+    static const QList<QByteArray> supported = QImageReader::supportedImageFormats();
+    const auto startsWith = [&](std::string_view magic, qsizetype at = 0) {
+        return body.size() >= at + static_cast<qsizetype>(magic.size()) &&
+               std::string_view(body.constData() + at, magic.size()) == magic;
+    };
+    QByteArray format;
+    if (startsWith("\x89PNG\r\n\x1a\n"))
+        format = "png";
+    else if (startsWith("\xff\xd8\xff"))
+        format = "jpeg";
+    else if (startsWith("GIF87a") || startsWith("GIF89a"))
+        format = "gif";
+    else if (startsWith("RIFF") && startsWith("WEBP", 8))
+        format = "webp";
+    if (format.isEmpty() || !supported.contains(format)) return std::nullopt;
+    return format;
+}
+
 std::optional<QImage> LogoFetch::decode(const QByteArray& body, int maxSide) {
+    // Raster formats only, told by their first bytes: a vector picture may take minutes of
+    // drawing whatever its size on the wire, so it counts as no logo.
+    const std::optional<QByteArray> format = rasterFormat(body);
+    if (!format) return std::nullopt;
     QByteArray bytes = body;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, *format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) return std::nullopt;
     // A format that tells its size only by decoding is held to the same bound in memory.
@@ -51,7 +76,9 @@ void LogoFetch::fetch(const QString& url, std::function<void(const QImage&)> don
             request.resourceTimeoutSec = 60;
             request.cancel = cancel_;
             const net::HttpResponse response = http_.fetch(request);
-            image = decode(QByteArray::fromStdString(response.body), limits_.maxSide);
+            // After the quit nothing more is decoded: the quit waits for no picture.
+            if (!cancel_->cancelled())
+                image = decode(QByteArray::fromStdString(response.body), limits_.maxSide);
         } catch (const std::exception&) {
             // A failed request leaves the views as they were; the next view asks again.
         }

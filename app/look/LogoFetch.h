@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/look/LogoCache.h"
 #include "core/base/WorkerPool.h"
 #include "core/net/Http.h"
-#include "app/look/LogoCache.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,8 +19,10 @@ namespace ondrel {
 
 // The one network access of the logos, posters and backdrops: images fetched with the core's
 // HTTP client and decoded on workers, kept by URL in a cache within a memory budget. The
-// answer's status is not looked at: any body that decodes as an image counts. A body above
-// the size limit, or an image larger than the side limit, is dropped before it is decoded.
+// answer's status is not looked at: any body that decodes as a raster image (PNG, JPEG, the
+// first frame of a GIF, WebP where Qt reads it) counts; a vector picture counts as none. A
+// body above the size limit, or an image larger than the side limit, is dropped before it is
+// decoded.
 class LogoFetch final : public QObject {
     Q_OBJECT
 
@@ -33,7 +35,7 @@ public:
 
     explicit LogoFetch(QObject* parent = nullptr);
     explicit LogoFetch(Limits limits, QObject* parent = nullptr);
-    // Stops the transfers still running and waits for the workers.
+    // Stops the transfers still running and waits for the workers, which decode nothing more.
     ~LogoFetch() override;
 
     std::optional<QImage> cached(const QString& url) { return cache_.find(url); }
@@ -41,8 +43,10 @@ public:
     // is none. Asks for an address that is being fetched share its one request.
     void fetch(const QString& url, std::function<void(const QImage&)> done);
 
-    // None for data that are no image, or an image with a side above `maxSide`.
+    // None for data that are no raster image, or an image with a side above `maxSide`.
     static std::optional<QImage> decode(const QByteArray& body, int maxSide);
+    // The reader format of a raster image by its first bytes, when Qt reads that format.
+    static std::optional<QByteArray> rasterFormat(const QByteArray& body);
 
 signals:
     // A request has ended, with an image or without one.

@@ -1,12 +1,15 @@
-#include "tests/support/qt/ScreenShot.h"
 #include "app/look/LogoCache.h"
 #include "app/look/LogoFetch.h"
 #include "app/look/LogoLoader.h"
 #include "app/look/LogoView.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/OffscreenApp.h"
+#include "tests/support/qt/ScreenShot.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -132,6 +135,87 @@ TEST_F(LogoTest, OversizedAnswersAreDroppedBeforeDecoding) {
         EXPECT_EQ(settle(settled, url(row.path)), row.shows) << row.path;
         EXPECT_EQ(!loader.image().isNull(), row.shows) << row.path;
     }
+}
+
+std::string encoded(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+// Half-transparent circles, as many as the hostile logo had: small on the wire, minutes to draw.
+std::string circles(int count) {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4096" height="4096">)";
+    for (int i = 0; i < count; ++i)
+        svg += "<circle cx=\"" + std::to_string(i * 37 % 4096) + "\" cy=\"" + std::to_string(i * 91 % 4096) +
+               "\" r=\"2000\" fill=\"#" + std::to_string(100000 + i % 899999) + "\" fill-opacity=\"0.5\"/>";
+    return svg + "</svg>";
+}
+
+TEST_F(LogoTest, RasterFormatsShowAndAVectorPictureCountsAsNoLogo) {
+    const QImage picture(24, 12, QImage::Format_RGB32);
+    server.serve("/logo.png", image(png(24, 12)));
+    server.serve("/logo.jpg", image(encoded(picture, "JPEG")));
+    // Qt writes no GIF: a picture of two frames, 2 x 1 pixels, by hand.
+    static constexpr char kGif[] =
+        "GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+        "!\xf9\x04\x00\x0a\x00\x00\x00,\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00"
+        "!\xf9\x04\x00\x0a\x00\x00\x00,\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00;";
+    const std::string gif(kGif, sizeof kGif - 1);
+    server.serve("/logo.gif", image(gif));
+    server.serve("/small.svg", image(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="12"/>)"));
+    struct Row {
+        const char* path;
+        bool shows;
+    };
+    std::vector<Row> rows{{"/logo.png", true}, {"/logo.jpg", true}, {"/small.svg", false}};
+    if (QImageReader::supportedImageFormats().contains("gif")) rows.push_back({"/logo.gif", true});
+    if (QImageWriter::supportedImageFormats().contains("webp")) {
+        server.serve("/logo.webp", image(encoded(picture, "WEBP")));
+        rows.push_back({"/logo.webp", true});
+    }
+    for (const Row& row : rows) {
+        LogoLoader loader(fetch);
+        loader.load(url(row.path));
+        EXPECT_EQ(settle(settled, url(row.path)), row.shows) << row.path;
+        EXPECT_EQ(!loader.image().isNull(), row.shows) << row.path;
+    }
+    if (QImageReader::supportedImageFormats().contains("gif")) {
+        const std::optional<QImage> first = LogoFetch::decode(QByteArray::fromStdString(gif), 4096);
+        ASSERT_TRUE(first) << "a GIF shows its first frame";
+        EXPECT_EQ(first->size(), QSize(2, 1));
+    }
+    EXPECT_EQ(LogoFetch::rasterFormat("<svg/>"), std::nullopt);
+}
+
+TEST_F(LogoTest, AHeavyVectorLogoIsNoLogoAndTheQuitWaitsForNothing) {
+    const std::string svg = circles(27'535);
+    ASSERT_LT(svg.size(), size_t{2} << 20) << "within the size limit, as the hostile one was";
+    server.serve("/circles.svg", image(svg));
+    auto own = std::make_unique<LogoFetch>();
+    QSignalSpy ownSettled(own.get(), &LogoFetch::settled);
+    LogoLoader loader(*own);
+    for (int i = 0; i < 4; ++i)
+        own->fetch(url("/circles.svg?" + std::to_string(i)), [](const QImage&) {});
+    loader.load(url("/circles.svg"));
+    QTest::qWait(2000);
+    EXPECT_EQ(settle(ownSettled, url("/circles.svg")), false);
+    EXPECT_TRUE(loader.image().isNull());
+
+    // The logos go on while they wait: a raster logo still comes.
+    server.serve("/after.png", image(png(6, 6)));
+    loader.load(url("/after.png"));
+    EXPECT_EQ(settle(ownSettled, url("/after.png")), true);
+
+    const QElapsedTimer quit = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    own.reset();
+    EXPECT_LT(quit.elapsed(), 1000);
 }
 
 TEST_F(LogoTest, NoAddressClearsTheImage) {
