@@ -49,7 +49,7 @@ void SpeedReference::put(const std::string& key, std::vector<Sample> samples) {
     moveToEnd(key);
 }
 
-bool SpeedReference::record(const std::string& key, double mbps, bool complete, bool duringStall,
+bool SpeedReference::record(std::string key, double mbps, bool complete, bool duringStall,
                             bool networkChanged, std::optional<int64_t> atMs) {
     const int64_t at = atMs ? *atMs : clock_.wallMs();
     if (networkChanged || !complete || duringStall || !std::isfinite(mbps) || !(mbps > 0)) return false;
@@ -66,7 +66,7 @@ bool SpeedReference::record(const std::string& key, double mbps, bool complete, 
     return true;
 }
 
-size_t SpeedReference::sampleCount(const std::string& key) {
+size_t SpeedReference::sampleCount(std::string key) {
     const auto* samples = get(key);
     return samples ? samples->size() : 0;
 }
@@ -108,7 +108,7 @@ std::optional<double> SpeedReference::quantile(std::vector<Sample> samples, int6
     return samples.back().mbps;
 }
 
-std::optional<double> SpeedReference::reference(const std::string& key, std::optional<int64_t> atMs) {
+std::optional<double> SpeedReference::reference(std::string key, std::optional<int64_t> atMs) {
     const int64_t at = atMs ? *atMs : clock_.wallMs();
     const auto w = window(key, at);
     if (!w) return std::nullopt;
@@ -122,8 +122,7 @@ std::optional<double> SpeedReference::reference(const std::string& key, std::opt
     return m;
 }
 
-std::optional<SpeedReference::Stats> SpeedReference::stats(const std::string& key,
-                                                           std::optional<int64_t> atMs) {
+std::optional<SpeedReference::Stats> SpeedReference::stats(std::string key, std::optional<int64_t> atMs) {
     const int64_t at = atMs ? *atMs : clock_.wallMs();
     const auto w = window(key, at);
     if (!w) return std::nullopt;
@@ -139,9 +138,8 @@ std::optional<SpeedReference::Stats> SpeedReference::stats(const std::string& ke
     return s;
 }
 
-SpeedReference::Level SpeedReference::classify(const std::string& key, double mbps,
-                                               std::optional<int64_t> atMs) {
-    const auto r = reference(key, atMs);
+SpeedReference::Level SpeedReference::classify(std::string key, double mbps, std::optional<int64_t> atMs) {
+    const auto r = reference(std::move(key), atMs);
     if (!r) return Level::UNKNOWN;
     return mbps >= LOW_BELOW * *r ? Level::NORMAL : Level::LOW;
 }

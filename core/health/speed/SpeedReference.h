@@ -47,12 +47,14 @@ public:
     // Reads the wall time of `clock`, which must outlive the history.
     explicit SpeedReference(const Clock& clock);
 
-    bool record(const std::string& key, double mbps, bool complete, bool duringStall, bool networkChanged,
+    // Keys by value: every read moves its network to the end of order(), so a key taken from
+    // there would change under the call.
+    bool record(std::string key, double mbps, bool complete, bool duringStall, bool networkChanged,
                 std::optional<int64_t> atMs = std::nullopt);
-    size_t sampleCount(const std::string& key);
-    std::optional<Stats> stats(const std::string& key, std::optional<int64_t> atMs = std::nullopt);
-    std::optional<double> reference(const std::string& key, std::optional<int64_t> atMs = std::nullopt);
-    Level classify(const std::string& key, double mbps, std::optional<int64_t> atMs = std::nullopt);
+    size_t sampleCount(std::string key);
+    std::optional<Stats> stats(std::string key, std::optional<int64_t> atMs = std::nullopt);
+    std::optional<double> reference(std::string key, std::optional<int64_t> atMs = std::nullopt);
+    Level classify(std::string key, double mbps, std::optional<int64_t> atMs = std::nullopt);
 
     // One line per network, least recently used first: key, U+0001, "<atMs>,<mbps>,<w>" joined by ";".
     std::string encode(const KeyFilter& keep = {}) const;

@@ -1,8 +1,8 @@
-#include "tests/core/model/ModelTestSupport.h"
 #include "core/guide/EpgStore.h"
 #include "core/settings/UpdateStrategy.h"
 #include "core/sources/panel/DeviceSeed.h"
 #include "core/sources/panel/PanelClient.h"
+#include "tests/core/model/ModelTestSupport.h"
 
 #include <filesystem>
 
@@ -139,6 +139,26 @@ TEST_F(WipeAllTest, ThemeIsStoredAndPublished) {
         EXPECT_EQ(prefs.text(AppCore::kThemeKey), name);
         EXPECT_EQ(c.state().themeKey, name);
     }
+}
+
+// The reset closes the shown list while it walks the playlists; an observer that reopens one
+// on the way republishes the list under that walk (read freed memory before, under
+// AddressSanitizer).
+TEST_F(WipeAllTest, AnObserverThatRepublishesThePlaylistsDuringTheResetIsSafe) {
+    AppCore& c = startShown();
+    const Playlist shown = c.state().playlists.front();
+    holdPanel = true;
+    bool reopened = false;
+    c.setObserver([&](ModelState::Field field) {
+        if (field != ModelState::Field::channels || reopened) return;
+        reopened = true;
+        c.activate(shown, false);
+    });
+    c.wipeAll();
+    c.setObserver({});
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(c.state().playlists.empty());
+    EXPECT_EQ(c.state().gate, ListGate::checking);
 }
 
 } // namespace

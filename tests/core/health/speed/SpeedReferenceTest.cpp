@@ -148,6 +148,27 @@ TEST(SpeedReference, SixthNetworkEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(h.ref.sampleCount("n1"), 1u);
 }
 
+// A key read straight from order() is an element that the read itself moves (read freed
+// memory before, under AddressSanitizer, and left a network twice in the order).
+TEST(SpeedReference, KeysTakenFromTheOrderStayValid) {
+    History h;
+    const int64_t today = 100 * DAY;
+    for (int n = 1; n <= 3; ++n)
+        for (int i = 0; i < 5; ++i)
+            h.add("n" + std::to_string(n), 10.0 * n, today - (i % 2) * DAY);
+    std::vector<std::optional<Stats>> read;
+    for (size_t i = 0; i < 3; ++i)
+        read.push_back(h.ref.stats(h.ref.order()[0], today));
+    EXPECT_EQ(read[0]->p50, 10);
+    EXPECT_EQ(read[1]->p50, 20);
+    EXPECT_EQ(read[2]->p50, 30);
+    EXPECT_EQ(h.ref.order(), (std::vector<std::string>{"n1", "n2", "n3"}));
+    EXPECT_EQ(h.ref.classify(h.ref.order()[0], 10, today), Level::NORMAL);
+    EXPECT_TRUE(h.ref.record(h.ref.order()[0], 10, true, false, false, today));
+    EXPECT_EQ(h.ref.order(), (std::vector<std::string>{"n3", "n1", "n2"}));
+    EXPECT_EQ(h.ref.sampleCount(h.ref.order()[2]), 6u);
+}
+
 TEST(SpeedReference, ReferenceNeedsANarrowSpread) {
     const auto build = [](std::vector<double> values) {
         auto h = std::make_unique<History>();
