@@ -204,6 +204,7 @@ private:
     std::function<void(Field)> observer_;
     DeviceIdentity identity_;
     std::optional<int64_t> lastPanelCheck_; // steady ms of the last panel answer
+    bool noPanelTraced_ = false;            // the missing panel address is traced once
     uint64_t resets_ = 0;                   // raised by every reset: older answers are dropped
     uint64_t activation_ = 0;               // raised by every activation and every close
     std::shared_ptr<LoadTask> loadTask_;

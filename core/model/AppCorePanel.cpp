@@ -38,6 +38,7 @@ void AppCore::takePanelAnswer(PanelAnswer answer, uint64_t resets) {
     }
     const bool wasOpen = state_.gate == ListGate::open;
     if (!answer.lists) {
+        trace::log("PANEL hata=" + trace::maskUrl(answer.error));
         assign(Field::panelChecking, state_.panelChecking, false);
         finishPanelAnswer(wasOpen, false, {});
         return;

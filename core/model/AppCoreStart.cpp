@@ -14,6 +14,7 @@
 #include "core/sources/panel/DeviceSeed.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/sources/xtream/XtreamClient.h"
+#include "core/trace/Trace.h"
 
 #include <utility>
 
@@ -83,6 +84,15 @@ void AppCore::onBecameActive() {
 void AppCore::askPanel() {
     if (identity_.mac.empty()) return;
     if (state_.panelChecking) return;
+    if (!env_.panelAsk && !PanelClient::configuredBaseUrl(env_.prefs)) {
+        // Nobody to ask: the gate says so rather than waiting for an answer that cannot come.
+        if (!noPanelTraced_) trace::log("PANEL hata=adres yok");
+        noPanelTraced_ = true;
+        if (state_.gate != ListGate::open) assign(Field::gate, state_.gate, ListGate::noPanel);
+        return;
+    }
+    noPanelTraced_ = false;
+    if (state_.gate == ListGate::noPanel) assign(Field::gate, state_.gate, ListGate::checking);
     assign(Field::panelChecking, state_.panelChecking, true);
     PanelAsk ask = env_.panelAsk;
     if (!ask) {

@@ -26,6 +26,8 @@ const char* name(ListGate gate) {
         return "checking";
     case ListGate::noList:
         return "noList";
+    case ListGate::noPanel:
+        return "noPanel";
     }
     return "checking";
 }

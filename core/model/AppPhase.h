@@ -28,9 +28,10 @@ enum class ListGate {
     open,     // the screens of the phase are shown
     checking, // the web panel has not answered this device yet
     noList,   // the device has no playlist
+    noPanel,  // no web-panel address is configured, so there is no one to ask
 };
 
-// "open", "checking", "noList".
+// "open", "checking", "noList", "noPanel".
 const char* name(ListGate gate);
 
 } // namespace ondrel

@@ -38,6 +38,7 @@ std::string_view ShellScreen::name(Kind kind) {
 
 GateCard GateCard::of(ListGate gate) {
     if (gate == ListGate::noList) return {"od_bilgi", "I18n.noListTitle", "I18n.noListBody"};
+    if (gate == ListGate::noPanel) return {"od_bilgi", "I18n.noPanelTitle", "I18n.noPanelBody"};
     return {"od_kilit", "ReportMore.busy", "LiveStatus.connecting"};
 }
 

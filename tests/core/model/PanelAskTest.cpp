@@ -1,4 +1,6 @@
+#include "core/sources/panel/PanelClient.h"
 #include "tests/core/model/ModelTestSupport.h"
+#include "tests/support/TraceCapture.h"
 
 namespace ondrel::test {
 namespace {
@@ -24,12 +26,47 @@ TEST_F(PanelAskTest, TimerAsksOnlyOnceTheLastAnswerIsMoreThanHalfAnHourOld) {
     };
     for (const Step& s : steps) {
         clock.advance(s.advanceMs);
-        events.tick();
+        timers.fireRepeating();
         ASSERT_TRUE(settle());
         EXPECT_EQ(asks(), s.asksAfter) << "after " << s.advanceMs;
     }
     EXPECT_EQ(nowRefreshes, 3); // every tick refreshes the running programmes
     EXPECT_EQ(c.state().gate, ListGate::checking);
+}
+
+// No panel address at all: nobody can answer, so the gate says so and the trace has one line.
+TEST_F(PanelAskTest, WithoutAPanelAddressTheGateSaysSoAndTheTraceHasOneLine) {
+    TraceCapture trace;
+    AppCore::Environment env = environment();
+    env.panelAsk = {}; // the web-panel service itself, with no address preferred or built in
+    core = std::make_unique<AppCore>(env);
+    core->start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(core->state().gate, ListGate::noPanel);
+    EXPECT_FALSE(core->state().panelChecking);
+    for (int minute = 0; minute < 40; ++minute) {
+        clock.advance(60 * kSecond);
+        timers.fireRepeating();
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(trace.count("PANEL hata=adres yok"), 1u);
+
+    // An address written later is asked at the next occasion.
+    prefs.set(PanelClient::kBaseUrlKey, "http://127.0.0.1:9");
+    core->askPanel();
+    EXPECT_EQ(core->state().gate, ListGate::checking);
+}
+
+TEST_F(PanelAskTest, AFailedAskIsTracedWithItsErrorAndNoCredentials) {
+    TraceCapture trace;
+    answerFailure("HTTP 503 http://h.example/player_api.php?username=anna&password=geheim");
+    startCore();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(trace.countPrefix("PANEL hata="), 1u);
+    for (const std::string& line : trace.lines()) {
+        EXPECT_EQ(line.find("anna"), std::string::npos) << line;
+        EXPECT_EQ(line.find("geheim"), std::string::npos) << line;
+    }
 }
 
 TEST_F(PanelAskTest, BecomingActiveAsksMoreThanThirtySecondsAfterTheLastAnswer) {
@@ -55,7 +92,7 @@ TEST_F(PanelAskTest, OneAskAtATime) {
     ASSERT_TRUE(main.runUntil([&] { return asks() == 1; }));
     // Before any answer every occasion would ask, but one is still under way.
     clock.advance(3'600 * kSecond);
-    events.tick();
+    timers.fireRepeating();
     events.becomeActive();
     c.askPanel();
     EXPECT_TRUE(c.state().panelChecking);
@@ -72,7 +109,7 @@ TEST_F(PanelAskTest, BeforeAnyAnswerATickAsksAgainAfterTheFirstAskEnded) {
     releasePanel();
     ASSERT_TRUE(settle());
     // The answer stamps the time, so an immediate tick does not ask.
-    events.tick();
+    timers.fireRepeating();
     ASSERT_TRUE(settle());
     EXPECT_EQ(asks(), 1);
     EXPECT_FALSE(c.state().panelChecking);
@@ -107,6 +144,7 @@ TEST_F(PanelAskTest, AnswersMoveTheGate) {
             .prefs = fresh,
             .clock = clock,
             .main = main,
+            .timers = timers,
             .events = events,
             .kanit = *kanit,
             .panelAsk = env.panelAsk,

@@ -81,6 +81,10 @@ TEST(ShellScreenTest, TheGateCardFollowsTheGate) {
     EXPECT_EQ(noList.icon, "od_bilgi");
     EXPECT_EQ(noList.titleKey, "I18n.noListTitle");
     EXPECT_EQ(noList.messageKey, "I18n.noListBody");
+    const GateCard noPanel = GateCard::of(ListGate::noPanel);
+    EXPECT_EQ(noPanel.icon, "od_bilgi");
+    EXPECT_EQ(noPanel.titleKey, "I18n.noPanelTitle");
+    EXPECT_EQ(noPanel.messageKey, "I18n.noPanelBody");
 }
 
 } // namespace
