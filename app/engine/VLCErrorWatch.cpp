@@ -1,12 +1,22 @@
 #include "app/engine/VLCErrorWatch.h"
 
 #include "core/text/Ascii.h"
-#include "core/text/Regex.h"
 
 #include <algorithm>
-#include <string>
 
 namespace ondrel {
+
+namespace {
+
+// Characters a sentence puts around a word; what remains of a word is what it says.
+constexpr std::string_view kEnclosing = "\"'()[]{}<>,;:!?.";
+
+bool isStatus(std::string_view word) {
+    return word.size() == 3 && (word[0] == '4' || word[0] == '5') &&
+           std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
 
 std::optional<int> VLCErrorWatch::code(std::string_view message, std::string_view module) {
     // "http" and "access" in the module are exact; in the text any letter case counts (the
@@ -15,15 +25,22 @@ std::optional<int> VLCErrorWatch::code(std::string_view message, std::string_vie
                           module.find("access") != std::string_view::npos ||
                           text::containsIgnoringAsciiCase(message, "http");
     if (!examined) return std::nullopt;
-    static const text::Regex pattern(R"(\b([45]\d\d)\b)");
-    const auto match = pattern.firstMatch(message);
-    if (!match) return std::nullopt;
-    const std::string& digits = *match->groups[1];
-    // \d also matches other scripts' digits, which do not read as a decimal number here.
-    if (digits.size() != 3 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    return std::stoi(digits);
+    // The status is a word of its own, as in "HTTP 404 error" or "HTTP/1.1 404 Not Found". The
+    // library also names the address it failed on, and digits inside an address (a path, a file
+    // name, a host with its port) are no answer of the server.
+    std::string_view previous;
+    size_t at = 0;
+    while (at < message.size()) {
+        const size_t start = message.find_first_not_of(" \t\r\n", at);
+        if (start == std::string_view::npos) break;
+        const size_t end = std::min(message.find_first_of(" \t\r\n", start), message.size());
+        const std::string_view word = text::trimAscii(message.substr(start, end - start), kEnclosing);
+        if (isStatus(word) && !text::equalsIgnoringAsciiCase(previous, "port"))
+            return (word[0] - '0') * 100 + (word[1] - '0') * 10 + (word[2] - '0');
+        previous = word;
+        at = end;
+    }
+    return std::nullopt;
 }
 
 void VLCErrorWatch::handleMessage(std::string_view message, int /*logLevel*/, std::string_view module) {

@@ -17,7 +17,8 @@ public:
     // 3 debug: errors and warnings reach the watch.
     std::atomic<int> level{1};
 
-    // The code in one log message, when its module or its text speaks of HTTP.
+    // The code in one log message, when its module or its text speaks of HTTP: a word of its
+    // own, never digits of an address the message names.
     static std::optional<int> code(std::string_view message, std::string_view module);
 
     // One message of the library's log; its level is not used (the controller filtered).

@@ -8,12 +8,19 @@
 namespace ondrel {
 namespace {
 
+struct Case {
+    const char* module;
+    const char* message;
+    std::optional<int> code;
+};
+
+template <size_t N>
+void expectCodes(const Case (&cases)[N]) {
+    for (const auto& c : cases)
+        EXPECT_EQ(VLCErrorWatch::code(c.message, c.module), c.code) << c.module << ": " << c.message;
+}
+
 TEST(VLCErrorWatchTest, FindsCodesWhereTheModuleOrTextSpeaksOfHttp) {
-    struct Case {
-        const char* module;
-        const char* message;
-        std::optional<int> code;
-    };
     const Case cases[] = {
         {"http", "HTTP 403 Forbidden", 403},  {"access", "connection refused with 404", 404},
         {"main", "Http error 502", 502},      {"main", "error 404", std::nullopt},
@@ -22,8 +29,27 @@ TEST(VLCErrorWatchTest, FindsCodesWhereTheModuleOrTextSpeaksOfHttp) {
         {"https", "error 600", std::nullopt}, {"HTTP", "error 404", std::nullopt}, // the module test is exact
         {"main", "404 on http", 404},         {"access", "HTTP/1.1 404 Not Found", 404},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(VLCErrorWatch::code(c.message, c.module), c.code) << c.module << ": " << c.message;
+    expectCodes(cases);
+}
+
+// The library names the address it failed on; its digits are no answer of the server.
+TEST(VLCErrorWatchTest, DigitsOfAnAddressAreNoCode) {
+    const Case cases[] = {
+        {"main",
+         "VLC is unable to open the MRL 'http://127.0.0.1:8080/live/u/p/500.ts'. Check the log for details.",
+         std::nullopt},
+        {"access", "GET /live/u/p/451.ts HTTP/1.1", std::nullopt},
+        {"http", "cannot connect to example.com:443", std::nullopt},
+        {"http", "connecting to example.com port 443", std::nullopt},
+        {"http", "opening 404.ts failed", std::nullopt},
+        {"http", "http://host/get.php?code=503 refused", std::nullopt},
+        // What the library says about the answer, beside the address.
+        {"access", "HTTP 404 error", 404},
+        {"http", "error: HTTP/1.0 404 Not Found", 404},
+        {"main", "http://host/live/u/p/500.ts: HTTP 403 Forbidden", 403},
+        {"http", "answer (404).", 404},
+    };
+    expectCodes(cases);
 }
 
 TEST(VLCErrorWatchTest, KeepsTheLastCodeFoundUntilReset) {
