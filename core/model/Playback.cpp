@@ -51,7 +51,8 @@ void Playback::setLive(std::shared_ptr<PlayerSession> session) {
     if (setup_.changed) setup_.changed();
 }
 
-void Playback::newLive(const Channel& channel, const std::optional<EpgEvent>& archive) {
+std::shared_ptr<PlayerSession> Playback::replaceLive(const Channel& channel,
+                                                     const std::optional<EpgEvent>& archive) {
     AppCore& core = context_.core;
     if (live_) {
         live_->end();
@@ -59,9 +60,13 @@ void Playback::newLive(const Channel& channel, const std::optional<EpgEvent>& ar
     }
     Engine* engine = setup_.engine ? setup_.engine() : nullptr;
     const std::optional<Playlist> active = core.state().active();
-    if (!setup_.liveSession || !engine || !active) return;
-    setLive(setup_.liveSession(*engine, *core.store(), *core.epg(), *active, channel, archive));
-    if (live_) live_->start();
+    if (!setup_.liveSession || !engine || !active) return nullptr;
+    return setup_.liveSession(*engine, *core.store(), *core.epg(), *active, channel, archive);
+}
+
+void Playback::startLive(std::shared_ptr<PlayerSession> session) {
+    setLive(std::move(session));
+    live_->start();
 }
 
 void Playback::play(const Channel& channel) {
@@ -71,12 +76,17 @@ void Playback::play(const Channel& channel) {
     AppCore& core = context_.core;
     const std::optional<Playlist> active = core.state().active();
     if (!core.store() || !core.epg() || !active) return;
-    setPlaying(channel);
-    remember(channel);
+    // The channel shows as playing, and is kept for the next start, only once a session plays it.
     if (live_ && live_->playlist.id == active->id) {
+        setPlaying(channel);
+        remember(channel);
         live_->playChannel(channel, false);
     } else {
-        newLive(channel, std::nullopt);
+        std::shared_ptr<PlayerSession> session = replaceLive(channel, std::nullopt);
+        if (!session) return;
+        setPlaying(channel);
+        remember(channel);
+        startLive(std::move(session));
     }
     if (setup_.loadPrograms) setup_.loadPrograms();
 }
@@ -114,11 +124,14 @@ void Playback::playCatchUp(const Channel& channel, const EpgEvent& event) {
     const std::optional<Playlist> active = core.state().active();
     if (!core.store() || !core.epg() || !active) return;
     endVod();
-    setPlaying(channel);
     if (live_ && live_->playlist.id == active->id && live_->channel().id == channel.id) {
+        setPlaying(channel);
         live_->playCatchUp(event, std::nullopt);
     } else {
-        newLive(channel, event);
+        std::shared_ptr<PlayerSession> session = replaceLive(channel, event);
+        if (!session) return;
+        setPlaying(channel);
+        startLive(std::move(session));
     }
     Kanit::log("ARSIV " + std::to_string(channel.num) + " " + event.title + " " + clockTime(event.startSec) +
                "-" + clockTime(event.endSec));
@@ -185,6 +198,12 @@ void Playback::closeFullscreen() {
     if (live_ && live_->mode() == PlayerSession::Mode::archive) live_->playChannel(live_->channel(), false);
     setFullscreen(false);
     if (setup_.loadFavs) setup_.loadFavs();
+}
+
+void Playback::endForQuit() {
+    // The sessions end first, so a catch-up programme is not turned back to live on the way out.
+    endSessions();
+    closeFullscreen();
 }
 
 void Playback::remember(const Channel& channel) {

@@ -56,6 +56,9 @@ public:
         endLive();
     }
     void closeFullscreen();
+    // The program quits: the full-window player closes and both sessions end (a film keeps its
+    // resume point).
+    void endForQuit();
     int previewMode() const;
     // Whether the live subscription exists (it follows `live`).
     bool boundToLive() const { return static_cast<bool>(liveSub_); }
@@ -65,7 +68,11 @@ private:
     void remember(const Channel& channel);
     void bindLive();
     void setLive(std::shared_ptr<PlayerSession> session);
-    void newLive(const Channel& channel, const std::optional<EpgEvent>& archive);
+    // Ends the live session and makes one for the channel, not started; none when nothing can
+    // play it.
+    std::shared_ptr<PlayerSession> replaceLive(const Channel& channel,
+                                               const std::optional<EpgEvent>& archive);
+    void startLive(std::shared_ptr<PlayerSession> session);
     void setPlaying(std::optional<Channel> channel);
     void setFullscreen(bool on);
 

@@ -151,6 +151,7 @@ protected:
             .prefs = *filePrefs,
             .clock = clock,
             .main = main,
+            .timers = timers,
             .events = events,
             .kanit = *kanit,
             .atQuit = [this](std::function<void()> work) { quitHooks.push_back(std::move(work)); },
@@ -198,6 +199,7 @@ protected:
                 return session;
             };
         setup.playback.engine = [this]() -> Engine* {
+            if (withoutPlayer) return nullptr;
             if (!engine) engine = std::make_unique<ScriptedEngine>(&clock);
             return engine.get();
         };
@@ -279,6 +281,8 @@ protected:
     std::vector<std::shared_ptr<RecordingVodSession>> vodSessions;
     std::vector<ModelParts::Change> changes;
     int playerStops = 0;
+    // The program has no player: no engine, so no live session can be made.
+    bool withoutPlayer = false;
     std::unique_ptr<ScriptedEngine> engine;
     std::unique_ptr<ModelParts> parts;
 };

@@ -296,5 +296,34 @@ TEST_F(PlaybackCommandsTest, ActivationEndsBothSessionsAndStopsThePlayer) {
     EXPECT_GE(playerStops, 1);
 }
 
+TEST_F(PlaybackCommandsTest, WithoutASessionNothingShowsAsPlayingNorIsRemembered) {
+    withoutPlayer = true;
+    playback().zap(+1);
+    playback().play(channelById("b"));
+    playback().playCatchUp(channelById("a"), programme("Past"));
+    EXPECT_FALSE(state().playing);
+    EXPECT_FALSE(storedPrefs().contains("last_channel_id"));
+    EXPECT_FALSE(storedPrefs().contains("last_group"));
+    EXPECT_EQ(playbackState(), "idle");
+    EXPECT_TRUE(trace.tagged("ARSIV").empty());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PlaybackCommandsTest, QuittingClosesTheFullWindowAndEndsTheSessions) {
+    playback().playVod(film(), std::nullopt, std::nullopt);
+    ASSERT_EQ(playbackState(), "film");
+    playback().endForQuit();
+    EXPECT_EQ(playbackState(), "idle");
+    EXPECT_EQ(calls, (CallLog{"vod#1 start", "vod#1 end"}));
+
+    // A catch-up programme ends where it is, without a turn back to the live stream.
+    playback().playCatchUp(channelById("a"), programme("Past"));
+    ASSERT_EQ(playbackState(), "catchup-full");
+    calls.clear();
+    playback().endForQuit();
+    EXPECT_EQ(playbackState(), "idle");
+    EXPECT_EQ(calls, CallLog{"live#1 end"});
+}
+
 } // namespace
 } // namespace ondrel::test
