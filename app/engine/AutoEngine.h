@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/engine/TimerSource.h"
+#include "app/engine/QtTimerSource.h"
 #include "core/engine/Engine.h"
 
 #include <QSize>
@@ -27,8 +27,7 @@ public:
     // their engines over it.
     static inline PlayerController* sharedController = nullptr;
 
-    explicit AutoEngine(PlayerController& controller, const Clock& clock,
-                        TimerSource& timers = TimerSource::qt());
+    explicit AutoEngine(PlayerController& controller, const Clock& clock, TimerSource& timers = qtTimers());
     ~AutoEngine() override;
 
     void open(const StreamItem& item) override;
@@ -96,7 +95,7 @@ private:
     int64_t errorSeq_ = 0;
     bool firstFrame_ = false;
     int64_t openedAtMs_ = 0;
-    std::unique_ptr<RepeatingTimer> ticker_;
+    std::unique_ptr<TimerSource::Handle> ticker_;
     std::shared_ptr<VLCErrorWatch> watch_;
     std::vector<MediaTrack> audioTracks_;
     std::vector<MediaTrack> subtitleTracks_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/engine/TimerSource.h"
+#include "core/base/TimerSource.h"
 #include "core/reports/ReportBoxModel.h"
 
 #include <QColor>
@@ -140,7 +140,7 @@ private:
     bool askOff_ = false;
     bool shown_ = false;
     bool closed_ = false;
-    std::unique_ptr<RepeatingTimer> closeTimer_;
+    std::unique_ptr<TimerSource::Handle> closeTimer_;
 };
 
 } // namespace ondrel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/engine/TimerSource.h"
+#include "core/base/TimerSource.h"
 
 #include <QObject>
 #include <QString>
@@ -74,8 +74,8 @@ private:
     int volumeHud_ = -1;
     QString panelRequest_;
     bool panelOpen_ = false;
-    std::unique_ptr<RepeatingTimer> hide_;
-    std::unique_ptr<RepeatingTimer> volumeHide_;
+    std::unique_ptr<TimerSource::Handle> hide_;
+    std::unique_ptr<TimerSource::Handle> volumeHide_;
 };
 
 } // namespace ondrel

@@ -1,6 +1,7 @@
 #include "app/model/AppModel.h"
 
 #include "app/engine/AutoEngine.h"
+#include "app/engine/QtTimerSource.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/model/FavKey.h"
 #include "core/model/LiveRules.h"
@@ -39,6 +40,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         .prefs = setup.prefs,
         .clock = setup.clock,
         .main = main_,
+        .timers = qtTimers(),
         .events = events_,
         .kanit = setup.kanit,
         .atQuit =

@@ -1,7 +1,7 @@
 #include "app/update/StartFilm.h"
 
-#include "core/trace/Trace.h"
 #include "app/update/VlcFilmPlayer.h"
+#include "core/trace/Trace.h"
 
 #include <QCoreApplication>
 #include <exception>
@@ -42,7 +42,7 @@ void StartFilm::begin() {
     begun_ = true;
     if (setup_.reduceMotion) {
         // No film and no fade; the next turn, so that the view is complete before it goes.
-        doneTimer_ = setup_.delays.after(std::chrono::milliseconds(0), [this] { finish(); });
+        doneTimer_ = setup_.timers.once(std::chrono::milliseconds(0), [this] { finish(); });
         return;
     }
     if (setup_.makePlayer) {
@@ -54,7 +54,7 @@ void StartFilm::begin() {
         }
     }
     if (player_) emit controllerChanged();
-    coordinator_ = std::make_unique<StartFilmCoordinator>(setup_.delays, setup_.log);
+    coordinator_ = std::make_unique<StartFilmCoordinator>(setup_.timers, setup_.log);
     coordinator_->start(
         player_.get(), setup_.film,
         [this] {
@@ -65,7 +65,7 @@ void StartFilm::begin() {
         [this] {
             fading_ = true;
             emit fadingChanged();
-            doneTimer_ = setup_.delays.after(kFade, [this] { finish(); });
+            doneTimer_ = setup_.timers.once(kFade, [this] { finish(); });
         });
 }
 

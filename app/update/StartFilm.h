@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/engine/PlayerController.h"
-#include "core/base/Delays.h"
+#include "app/engine/QtTimerSource.h"
 #include "core/update/FilmPlayer.h"
 #include "core/update/StartFilmCoordinator.h"
 
@@ -35,7 +35,7 @@ public:
         // Absent: the film is missing.
         std::optional<std::filesystem::path> film;
         bool reduceMotion = false;
-        Delays& delays = Delays::qt();
+        TimerSource& timers = qtTimers();
         PlayerFactory makePlayer{};
         StartFilmCoordinator::Log log{};
     };
@@ -72,7 +72,7 @@ private:
     Setup setup_;
     std::unique_ptr<FilmPlayer> player_;
     std::unique_ptr<StartFilmCoordinator> coordinator_;
-    std::unique_ptr<Delays::Handle> doneTimer_;
+    std::unique_ptr<TimerSource::Handle> doneTimer_;
     bool begun_ = false;
     bool visible_ = false;
     bool fading_ = false;

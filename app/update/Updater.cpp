@@ -49,8 +49,8 @@ void Updater::setProgress(const std::string& text) const {
 void Updater::start() {
     if (!key_ || started_) return;
     started_ = true;
-    firstCheck_ = setup_.delays.after(kFirstCheck, [this] { check(false); });
-    daily_ = setup_.delays.every(kInterval, [this] { check(false); });
+    firstCheck_ = setup_.timers.once(kFirstCheck, [this] { check(false); });
+    daily_ = setup_.timers.repeat(kInterval, [this] { check(false); });
 }
 
 void Updater::check(bool manual) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/engine/QtTimerSource.h"
 #include "core/base/Clock.h"
-#include "core/base/Delays.h"
 #include "core/base/WorkerPool.h"
 #include "core/net/Http.h"
 #include "core/update/UpdateCheck.h"
@@ -63,7 +63,7 @@ public:
         std::function<void(const std::string&)> progress{};
         // The application's normal termination.
         std::function<void()> quit{};
-        Delays& delays = Delays::qt();
+        TimerSource& timers = qtTimers();
         const Clock& clock = Clock::system();
         UpdateDialogs* dialogs = nullptr;                      // none: QML dialogs over the window
         std::optional<std::filesystem::path> tempRoot{};       // none: the private temporary folder
@@ -103,8 +103,8 @@ private:
     Setup setup_;
     std::optional<std::string> key_;
     UpdateOffer offer_;
-    std::unique_ptr<Delays::Handle> firstCheck_;
-    std::unique_ptr<Delays::Handle> daily_;
+    std::unique_ptr<TimerSource::Handle> firstCheck_;
+    std::unique_ptr<TimerSource::Handle> daily_;
     bool started_ = false;
     bool busy_ = false;
     // While the offer is open, the timers still run: no second check then.

@@ -1,15 +1,15 @@
 #include "app/window/ViewServices.h"
 
-#include "app/engine/TimerSource.h"
+#include "app/engine/QtTimerSource.h"
 #include "app/live/OsdState.h"
-#include "app/model/AppModel.h"
 #include "app/look/Canvas.h"
-#include "app/window/InputFilter.h"
 #include "app/look/LogoFetch.h"
 #include "app/look/LogoView.h"
-#include "app/window/ModelInput.h"
 #include "app/look/SimgeProvider.h"
 #include "app/look/ThemePalette.h"
+#include "app/model/AppModel.h"
+#include "app/window/InputFilter.h"
+#include "app/window/ModelInput.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -23,7 +23,7 @@ ViewServices::ViewServices(AppModel& model, const Preferences& prefs)
     , theme_(std::make_unique<ThemePalette>(prefs))
     , design_(std::make_unique<CanvasMeasure>())
     , logos_(std::make_unique<LogoFetch>())
-    , osd_(std::make_unique<OsdState>(prefs, TimerSource::qt()))
+    , osd_(std::make_unique<OsdState>(prefs, qtTimers()))
     , input_(std::make_unique<InputFilter>()) {
     QObject::connect(&model, &AppModel::themeKeyChanged, theme_.get(), &ThemePalette::reload);
 }

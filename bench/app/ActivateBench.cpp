@@ -1,13 +1,14 @@
-#include "core/base/Clock.h"
-#include "core/base/MainQueue.h"
-#include "core/catalog/CatalogStore.h"
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/Names.h"
 #include "bench/gen/Rng.h"
-#include "core/prefs/Preferences.h"
-#include "core/settings/UpdateStrategy.h"
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
 #include "core/model/AppCore.h"
+#include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
+#include "core/settings/UpdateStrategy.h"
+#include "tests/support/ManualTimerSource.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -131,7 +132,6 @@ private:
 
 class NoEvents final : public EventSource {
 public:
-    std::unique_ptr<Handle> repeat(int64_t, std::function<void()>) override { return nullptr; }
     std::unique_ptr<Handle> onBecameActive(std::function<void()>) override { return nullptr; }
 };
 
@@ -146,6 +146,7 @@ struct Model {
             .prefs = prefs,
             .clock = Clock::system(),
             .main = main,
+            .timers = timers,
             .events = events,
             .kanit = kanit,
             .panelAsk =
@@ -164,6 +165,7 @@ struct Model {
 
     MemoryPreferences prefs;
     TimedQueue main;
+    test::ManualTimerSource timers; // never moved on: no timer fires
     NoEvents events;
     Kanit kanit{Kanit::Env{}};
     std::unique_ptr<AppCore> core;

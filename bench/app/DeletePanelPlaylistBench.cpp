@@ -1,12 +1,13 @@
+#include "bench/gen/BenchInput.h"
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
-#include "bench/gen/BenchInput.h"
 #include "core/guide/EpgStore.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
+#include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/sources/panel/PanelRefresh.h"
+#include "tests/support/ManualTimerSource.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -175,7 +176,6 @@ private:
 
 class NoEvents final : public EventSource {
 public:
-    std::unique_ptr<Handle> repeat(int64_t, std::function<void()>) override { return nullptr; }
     std::unique_ptr<Handle> onBecameActive(std::function<void()>) override { return nullptr; }
 };
 
@@ -189,6 +189,7 @@ void BM_DeletePanelPlaylist(benchmark::State& state) {
         // Every answer has been empty for more than ten minutes: this one removes the playlist.
         prefs.set(PanelRefresh::kEmptySinceKey, static_cast<double>(Clock::system().wallMs() - 660'000));
         TimedQueue main;
+        test::ManualTimerSource timers; // never moved on: no timer fires
         NoEvents events;
         Kanit kanit{Kanit::Env{}};
         AppCore core(AppCore::Environment{
@@ -196,6 +197,7 @@ void BM_DeletePanelPlaylist(benchmark::State& state) {
             .prefs = prefs,
             .clock = Clock::system(),
             .main = main,
+            .timers = timers,
             .events = events,
             .kanit = kanit,
             .panelAsk =

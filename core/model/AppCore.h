@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/base/TimerSource.h"
 #include "core/model/EventSource.h"
-#include "core/program/Kanit.h"
 #include "core/model/ListLayout.h"
 #include "core/model/ModelState.h"
+#include "core/program/Kanit.h"
 #include "core/sources/panel/DeviceIdentity.h"
 #include "core/sources/panel/PanelList.h"
 #include "core/sources/sync/SourceSync.h"
@@ -68,6 +69,7 @@ public:
         Preferences& prefs;
         const Clock& clock;
         MainQueue& main;
+        TimerSource& timers;
         EventSource& events;
         Kanit& kanit;
         Kanit::QuitHook atQuit{};
@@ -220,7 +222,7 @@ private:
     std::unique_ptr<XtreamClient> vodXtream_;
     std::unique_ptr<VodInfoService> vodInfo_;
     std::unique_ptr<EpgStore> epg_;
-    std::unique_ptr<EventSource::Handle> timer_;
+    std::unique_ptr<TimerSource::Handle> timer_;
     std::unique_ptr<EventSource::Handle> activeObserver_;
     // Declared last so they stop first, while the stores their work uses still exist.
     // Reads of a shown list never wait behind a long sync or a panel ask.

@@ -4,13 +4,13 @@
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
-#include "core/net/HttpLimits.h"
-#include "core/prefs/Preferences.h"
-#include "core/settings/AppClock.h"
 #include "core/model/AppCore.h"
 #include "core/model/AppLoadTask.h"
 #include "core/model/PanelSchedule.h"
+#include "core/net/HttpLimits.h"
+#include "core/prefs/Preferences.h"
 #include "core/session/VodInfoService.h"
+#include "core/settings/AppClock.h"
 #include "core/sources/panel/DeviceSeed.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/sources/xtream/XtreamClient.h"
@@ -64,9 +64,10 @@ net::HttpClient AppCore::client() const {
 }
 
 void AppCore::installEvents() {
-    timer_ = env_.events.repeat(PanelSchedule::kTimerMs, [this, alive = std::weak_ptr<int>(alive_)] {
-        if (!alive.expired()) onTimer();
-    });
+    timer_ = env_.timers.repeat(std::chrono::milliseconds(PanelSchedule::kTimerMs),
+                                [this, alive = std::weak_ptr<int>(alive_)] {
+                                    if (!alive.expired()) onTimer();
+                                });
     activeObserver_ = env_.events.onBecameActive([this, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.expired()) onBecameActive();
     });

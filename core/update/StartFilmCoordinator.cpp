@@ -2,8 +2,8 @@
 
 namespace ondrel {
 
-StartFilmCoordinator::StartFilmCoordinator(Delays& delays, Log log)
-    : delays_(delays)
+StartFilmCoordinator::StartFilmCoordinator(TimerSource& timers, Log log)
+    : timers_(timers)
     , log_(std::move(log))
     , self_(std::make_shared<StartFilmCoordinator*>(this)) {}
 
@@ -13,7 +13,7 @@ void StartFilmCoordinator::start(FilmPlayer* player, const std::optional<std::fi
                                  std::function<void()> onFirstFrame, std::function<void()> onEnd) {
     onEnd_ = std::move(onEnd);
     if (!player || !film) {
-        missing_ = delays_.after(std::chrono::milliseconds(0), [this] { end(); });
+        missing_ = timers_.once(std::chrono::milliseconds(0), [this] { end(); });
         return;
     }
     const std::weak_ptr<StartFilmCoordinator*> weak = self_;
@@ -27,7 +27,7 @@ void StartFilmCoordinator::start(FilmPlayer* player, const std::optional<std::fi
                          .playedToEnd = ending,
                          .failed = ending});
     log_("FILM basladi");
-    failSafe_ = delays_.after(kFailSafe, [this] { end(); });
+    failSafe_ = timers_.once(kFailSafe, [this] { end(); });
 }
 
 void StartFilmCoordinator::end() {

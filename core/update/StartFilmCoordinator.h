@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/base/Delays.h"
+#include "core/base/TimerSource.h"
 #include "core/update/FilmPlayer.h"
 
 #include <chrono>
@@ -21,7 +21,7 @@ public:
 
     static constexpr std::chrono::milliseconds kFailSafe{6000};
 
-    StartFilmCoordinator(Delays& delays, Log log);
+    StartFilmCoordinator(TimerSource& timers, Log log);
     ~StartFilmCoordinator();
     StartFilmCoordinator(const StartFilmCoordinator&) = delete;
     StartFilmCoordinator& operator=(const StartFilmCoordinator&) = delete;
@@ -34,11 +34,11 @@ public:
 private:
     void end();
 
-    Delays& delays_;
+    TimerSource& timers_;
     Log log_;
     std::function<void()> onEnd_ = [] {};
-    std::unique_ptr<Delays::Handle> failSafe_;
-    std::unique_ptr<Delays::Handle> missing_;
+    std::unique_ptr<TimerSource::Handle> failSafe_;
+    std::unique_ptr<TimerSource::Handle> missing_;
     bool ended_ = false;
     // Held weakly by the player's observers, so that late ones find nothing once it is gone.
     std::shared_ptr<StartFilmCoordinator*> self_;

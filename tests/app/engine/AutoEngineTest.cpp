@@ -41,7 +41,7 @@ protected:
     // Ticks until the condition holds, letting the real player run between ticks.
     bool tickUntil(const std::function<bool()>& condition) {
         return waitUntil([&] {
-            timers.fire();
+            timers.fireRepeating();
             return condition();
         });
     }
@@ -56,7 +56,7 @@ TEST_F(AutoEngineTest, NewEngineIsIdleAndClaimsThePlayer) {
     EXPECT_EQ(engine.selectedAudioTrack(), -1);
     EXPECT_EQ(engine.selectedSubtitleTrack(), -1);
     EXPECT_EQ(AutoEngine::rawText(engine.kind()), "vlc");
-    EXPECT_EQ(timers.running(), 0u);
+    EXPECT_EQ(timers.pending(), 0u);
     ASSERT_TRUE(controller->engineState);
 
     // The engine made last receives the player's states; a released one none.
@@ -74,16 +74,16 @@ TEST_F(AutoEngineTest, OpenResetsTheStreamAndRunsTheTickerUntilStop) {
     engine.open(item(stalled()));
     EXPECT_EQ(engine.state(), PlaybackState::opening());
     EXPECT_EQ(engine.current(), item(stalled()));
-    EXPECT_EQ(timers.running(), 1u);
-    EXPECT_EQ(timers.lastInterval(), std::chrono::milliseconds(500));
+    EXPECT_EQ(timers.pending(), 1u);
+    EXPECT_EQ(timers.intervals(), std::vector{std::chrono::milliseconds(500)});
     EXPECT_TRUE(controller->live());
 
     engine.open(item(stalled(), StreamItem::Kind::movie));
-    EXPECT_EQ(timers.running(), 1u);
+    EXPECT_EQ(timers.pending(), 1u);
     EXPECT_FALSE(controller->live());
 
     engine.stop();
-    EXPECT_EQ(timers.running(), 0u);
+    EXPECT_EQ(timers.pending(), 0u);
     EXPECT_EQ(engine.state(), PlaybackState::idle());
     EXPECT_EQ(engine.current(), std::nullopt);
     EXPECT_EQ(controller->state(), PlayerController::State::idle);
@@ -184,7 +184,7 @@ TEST_F(AutoEngineTest, PlaysHttpStreamAndFillsThePolledFields) {
 
     // The first frame is measured once per open.
     clock.advance(5000);
-    timers.fire();
+    timers.fireRepeating();
     EXPECT_EQ(engine.streamInfo().firstFrameMs, 300);
 
     ASSERT_TRUE(tickUntil([&] { return engine.state() == PlaybackState::ended(); }));

@@ -133,31 +133,4 @@ std::filesystem::path saveScreen(const QImage& image, const std::string& suffix)
     return file;
 }
 
-class ManualTimerSource::Timer final : public RepeatingTimer {
-public:
-    explicit Timer(ManualTimerSource& source)
-        : source_(source) {}
-    ~Timer() override { source_.timers_.erase(this); }
-
-private:
-    ManualTimerSource& source_;
-};
-
-std::unique_ptr<RepeatingTimer> ManualTimerSource::repeat(std::chrono::milliseconds interval,
-                                                          std::function<void()> fire) {
-    auto timer = std::make_unique<Timer>(*this);
-    timers_[timer.get()] = std::move(fire);
-    lastInterval_ = interval;
-    return timer;
-}
-
-void ManualTimerSource::fire() {
-    // A firing may stop or start timers; run the ones that were running before it.
-    std::vector<std::function<void()>> due;
-    for (const auto& [timer, fire] : timers_)
-        due.push_back(fire);
-    for (const auto& fire : due)
-        fire();
-}
-
 } // namespace ondrel::test

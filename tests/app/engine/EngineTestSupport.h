@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/engine/TimerSource.h"
+#include "tests/support/ManualTimerSource.h"
 #include "tests/support/TraceCapture.h"
 
 #include <QImage>
 #include <QString>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,21 +41,5 @@ std::unique_ptr<PlayerController> makeController(Preferences& preferences, const
 
 // Saves a picture as build/screens/<suite>_<test>[_<suffix>].png and answers the path.
 std::filesystem::path saveScreen(const QImage& image, const std::string& suffix = {});
-
-// Timers that fire only when told to.
-class ManualTimerSource final : public TimerSource {
-public:
-    std::unique_ptr<RepeatingTimer> repeat(std::chrono::milliseconds interval,
-                                           std::function<void()> fire) override;
-    // Fires every running timer once.
-    void fire();
-    size_t running() const { return timers_.size(); }
-    std::chrono::milliseconds lastInterval() const { return lastInterval_; }
-
-private:
-    class Timer;
-    std::map<Timer*, std::function<void()>> timers_;
-    std::chrono::milliseconds lastInterval_{0};
-};
 
 } // namespace ondrel::test

@@ -2,7 +2,7 @@
 
 #include "ReportBoxFixture.h"
 #include "core/reports/StatusColors.h"
-#include "tests/support/qt/ManualTimers.h"
+#include "tests/support/ManualTimerSource.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
         EXPECT_EQ(closes, before + 1) << from;
     }
 
-    test::ManualTimers timers;
+    test::ManualTimerSource timers;
     int closes = 0;
     int turnOffs = 0;
     int mores = 0;

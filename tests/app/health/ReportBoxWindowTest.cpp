@@ -3,7 +3,7 @@
 #include "app/health/ReportBoxViewModel.h"
 #include "core/program/L10n.h"
 #include "core/reports/LangTable.h"
-#include "tests/support/qt/ManualTimers.h"
+#include "tests/support/ManualTimerSource.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ protected:
         QTest::mouseRelease(&window.window(), Qt::LeftButton, {}, start + QPoint(0, by), 5);
     }
 
-    test::ManualTimers timers;
+    test::ManualTimerSource timers;
     std::unique_ptr<ReportBoxViewModel> model;
     int closes = 0;
     int turnOffs = 0;

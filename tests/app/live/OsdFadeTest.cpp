@@ -1,6 +1,6 @@
 #include "app/live/OsdState.h"
 #include "core/prefs/Preferences.h"
-#include "tests/support/qt/ManualTimers.h"
+#include "tests/support/ManualTimerSource.h"
 #include "tests/support/qt/OffscreenApp.h"
 
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ protected:
 
     QGuiApplication& app = test::offscreenApp();
     MemoryPreferences prefs;
-    test::ManualTimers timers;
+    test::ManualTimerSource timers;
     OsdState osd{prefs, timers};
     QQmlEngine engine;
 };

@@ -1,7 +1,7 @@
 #include "app/live/OsdState.h"
 
 #include "core/prefs/Preferences.h"
-#include "tests/support/qt/ManualTimers.h"
+#include "tests/support/ManualTimerSource.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 class OsdStateTest : public ::testing::Test {
 protected:
     MemoryPreferences prefs;
-    test::ManualTimers timers;
+    test::ManualTimerSource timers;
     OsdState osd{prefs, timers};
 };
 

@@ -21,7 +21,7 @@ public:
 };
 
 struct FilmRun {
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     std::vector<std::string> trace;
     ScriptedPlayer player;
     int firstFrames = 0;
@@ -30,7 +30,7 @@ struct FilmRun {
 
     void start(bool withFilm) {
         coordinator = std::make_unique<StartFilmCoordinator>(
-            delays, [this](std::string_view line) { trace.emplace_back(line); });
+            timers, [this](std::string_view line) { trace.emplace_back(line); });
         coordinator->start(
             &player,
             withFilm ? std::optional<std::filesystem::path>("/films/acilis_film_yatay.mp4") : std::nullopt,
@@ -84,17 +84,17 @@ TEST(StartFilmCoordinatorTest, EndTable) {
         run.start(c.film);
         int64_t endedAt = -1;
         for (const Step& step : c.steps) {
-            run.delays.advance(std::chrono::milliseconds(step.atMs - run.delays.nowMs()));
-            if (run.ends > 0 && endedAt < 0) endedAt = run.delays.nowMs();
+            run.timers.advance(std::chrono::milliseconds(step.atMs - run.timers.nowMs()));
+            if (run.ends > 0 && endedAt < 0) endedAt = run.timers.nowMs();
             if (step.event == Event::ready) run.player.observers.ready();
             if (step.event == Event::playedToEnd) run.player.observers.playedToEnd();
             if (step.event == Event::failed) run.player.observers.failed();
-            if (run.ends > 0 && endedAt < 0) endedAt = run.delays.nowMs();
+            if (run.ends > 0 && endedAt < 0) endedAt = run.timers.nowMs();
         }
         EXPECT_EQ(endedAt, c.endedAtMs) << c.label;
         EXPECT_EQ(run.ends, 1) << c.label;
         EXPECT_EQ(run.trace, c.trace) << c.label;
-        EXPECT_EQ(run.delays.pending(), 0u) << c.label << ": the fail-safe is gone";
+        EXPECT_EQ(run.timers.pending(), 0u) << c.label << ": the fail-safe is gone";
         EXPECT_EQ(run.player.played.has_value(), c.film) << c.label;
     }
 }
@@ -103,9 +103,9 @@ TEST(StartFilmCoordinatorTest, FailSafeAndEndNotificationRaceEitherWay) {
     for (const bool failSafeFirst : {true, false}) {
         FilmRun run;
         run.start(true);
-        run.delays.advance(5999ms);
+        run.timers.advance(5999ms);
         if (!failSafeFirst) run.player.observers.playedToEnd();
-        run.delays.advance(1ms);
+        run.timers.advance(1ms);
         if (failSafeFirst) run.player.observers.playedToEnd();
         run.player.observers.failed();
         EXPECT_EQ(run.ends, 1) << failSafeFirst;
@@ -126,23 +126,23 @@ TEST(StartFilmCoordinatorTest, LateNotificationsAfterTeardownDoNothing) {
     run.start(true);
     const FilmPlayer::Observers observers = run.player.observers;
     run.coordinator.reset();
-    EXPECT_EQ(run.delays.pending(), 0u);
+    EXPECT_EQ(run.timers.pending(), 0u);
     observers.ready();
     observers.playedToEnd();
-    run.delays.advance(10s);
+    run.timers.advance(10s);
     EXPECT_EQ(run.ends, 0);
     EXPECT_EQ(run.firstFrames, 0);
 }
 
 TEST(StartFilmCoordinatorTest, NoPlayerCountsAsMissingFilm) {
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     std::vector<std::string> trace;
     int ends = 0;
-    StartFilmCoordinator coordinator(delays, [&](std::string_view line) { trace.emplace_back(line); });
+    StartFilmCoordinator coordinator(timers, [&](std::string_view line) { trace.emplace_back(line); });
     coordinator.start(
         nullptr, std::filesystem::path("/films/x.mp4"), [] {}, [&] { ++ends; });
     EXPECT_EQ(ends, 0) << "not inside start";
-    delays.advance(0ms);
+    timers.advance(0ms);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(trace, std::vector<std::string>{"FILM bitti"});
 }

@@ -1,11 +1,11 @@
 #include "app/update/StartFilm.h"
 
 #include "UpdateTestSupport.h"
-#include "core/base/Clock.h"
 #include "app/engine/EngineQml.h"
 #include "app/engine/PlayerController.h"
 #include "app/update/UpdateQml.h"
 #include "app/update/VlcFilmPlayer.h"
+#include "core/base/Clock.h"
 
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -30,7 +30,7 @@ public:
 };
 
 struct Overlay {
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     std::vector<std::string> trace;
     FakePlayer* player = nullptr;
     int made = 0;
@@ -41,7 +41,7 @@ struct Overlay {
         film = std::make_unique<StartFilm>(
             StartFilm::Setup{.film = std::move(file),
                              .reduceMotion = reduceMotion,
-                             .delays = delays,
+                             .timers = timers,
                              .makePlayer =
                                  [this] {
                                      ++made;
@@ -64,7 +64,7 @@ TEST(StartFilmTest, ReducedMotionIsDoneAtOnceWithoutFilmOrFade) {
     Overlay overlay(true);
     QSignalSpy done(overlay.film.get(), &StartFilm::done);
     overlay.film->begin();
-    overlay.delays.advance(0ms);
+    overlay.timers.advance(0ms);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(overlay.made, 0);
     EXPECT_FALSE(overlay.film->fading());
@@ -82,14 +82,14 @@ TEST(StartFilmTest, ShownThenFadedThenDone) {
     EXPECT_TRUE(overlay.film->visible());
     EXPECT_FALSE(overlay.film->fading());
 
-    overlay.delays.advance(2000ms);
+    overlay.timers.advance(2000ms);
     overlay.player->observers.playedToEnd();
     EXPECT_TRUE(overlay.film->fading());
-    overlay.delays.advance(999ms);
+    overlay.timers.advance(999ms);
     EXPECT_EQ(done.count(), 0);
-    overlay.delays.advance(1ms);
+    overlay.timers.advance(1ms);
     EXPECT_EQ(done.count(), 1);
-    overlay.delays.advance(10s);
+    overlay.timers.advance(10s);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(overlay.trace, (std::vector<std::string>{"FILM basladi", "FILM bitti"}));
 }
@@ -98,11 +98,11 @@ TEST(StartFilmTest, MissingFilmFadesAtOnceAndIsDoneOneSecondLater) {
     Overlay overlay(false, std::nullopt);
     QSignalSpy done(overlay.film.get(), &StartFilm::done);
     overlay.film->begin();
-    overlay.delays.advance(0ms);
+    overlay.timers.advance(0ms);
     EXPECT_TRUE(overlay.film->fading());
-    overlay.delays.advance(999ms);
+    overlay.timers.advance(999ms);
     EXPECT_EQ(done.count(), 0);
-    overlay.delays.advance(1ms);
+    overlay.timers.advance(1ms);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(overlay.trace, std::vector<std::string>{"FILM bitti"});
 }
@@ -111,23 +111,23 @@ TEST(StartFilmTest, AFilmThatNeverStartsIsDoneAtSevenSeconds) {
     Overlay overlay(false);
     QSignalSpy done(overlay.film.get(), &StartFilm::done);
     overlay.film->begin();
-    overlay.delays.advance(6999ms);
+    overlay.timers.advance(6999ms);
     EXPECT_EQ(done.count(), 0);
-    overlay.delays.advance(1ms);
+    overlay.timers.advance(1ms);
     EXPECT_EQ(done.count(), 1);
 }
 
 TEST(StartFilmTest, APlayerThatCannotBeMadeCountsAsMissingFilm) {
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     std::vector<std::string> trace;
     StartFilm film(
         {.film = "/films/x.mp4",
-         .delays = delays,
+         .timers = timers,
          .makePlayer = []() -> std::unique_ptr<FilmPlayer> { throw std::runtime_error("no libVLC"); },
          .log = [&](std::string_view line) { trace.emplace_back(line); }});
     QSignalSpy done(&film, &StartFilm::done);
     film.begin();
-    delays.advance(1000ms);
+    timers.advance(1000ms);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(trace, (std::vector<std::string>{"FILM hata=no libVLC", "FILM bitti"}));
 }
@@ -138,9 +138,9 @@ TEST(StartFilmViewTest, FilmOverTheWindow) {
     registerEngineQmlTypes();
     registerUpdateQmlTypes();
     test::TraceCapture trace;
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     StartFilm film({.film = std::filesystem::path(ONDREL_TEST_FILM),
-                    .delays = delays,
+                    .timers = timers,
                     .makePlayer = StartFilm::vlcPlayers(Clock::system())});
     QSignalSpy done(&film, &StartFilm::done);
 
@@ -201,9 +201,9 @@ TEST(StartFilmViewTest, FilmOverTheWindow) {
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(320, 180));
     EXPECT_EQ(root->property("clicks").toInt(), 1) << "clicks reach the screens during the fade";
     EXPECT_EQ(done.count(), 0);
-    delays.advance(1000ms);
+    timers.advance(1000ms);
     EXPECT_EQ(done.count(), 1);
-    delays.advance(10s);
+    timers.advance(10s);
     EXPECT_EQ(trace.count("FILM bitti"), 1u);
 }
 

@@ -49,63 +49,6 @@ std::filesystem::path saveScreen(const QImage& image) {
     return file;
 }
 
-class ManualDelays::ManualHandle final : public Delays::Handle {
-public:
-    ManualHandle(std::weak_ptr<State> state, uint64_t id)
-        : state_(std::move(state))
-        , id_(id) {}
-    ~ManualHandle() override {
-        if (const auto state = state_.lock()) state->timers.erase(id_);
-    }
-
-private:
-    std::weak_ptr<State> state_;
-    uint64_t id_;
-};
-
-std::unique_ptr<Delays::Handle> ManualDelays::add(int64_t delay, int64_t interval,
-                                                  std::function<void()> work) {
-    const uint64_t id = state_->next++;
-    state_->timers[id] = Timer{state_->now + delay, interval, std::move(work)};
-    return std::make_unique<ManualHandle>(state_, id);
-}
-
-std::unique_ptr<Delays::Handle> ManualDelays::after(std::chrono::milliseconds delay,
-                                                    std::function<void()> work) {
-    return add(delay.count(), 0, std::move(work));
-}
-
-std::unique_ptr<Delays::Handle> ManualDelays::every(std::chrono::milliseconds interval,
-                                                    std::function<void()> work) {
-    return add(interval.count(), interval.count(), std::move(work));
-}
-
-void ManualDelays::advance(std::chrono::milliseconds by) {
-    const int64_t until = state_->now + by.count();
-    for (;;) {
-        auto soonest = state_->timers.end();
-        for (auto it = state_->timers.begin(); it != state_->timers.end(); ++it)
-            if (it->second.due <= until &&
-                (soonest == state_->timers.end() || it->second.due < soonest->second.due))
-                soonest = it;
-        if (soonest == state_->timers.end()) break;
-        state_->now = soonest->second.due;
-        // A copy: the work may drop its own handle.
-        const std::function<void()> work = soonest->second.work;
-        if (soonest->second.interval > 0) {
-            soonest->second.due += soonest->second.interval;
-        } else {
-            state_->timers.erase(soonest);
-        }
-        work();
-    }
-    state_->now = until;
-}
-
-size_t ManualDelays::pending() const {
-    return state_->timers.size();
-}
-
 void FakeDialogs::offer(const std::string& message, const std::string& informative,
                         const std::string& acceptText, const std::string& decline,
                         std::function<void(bool accepted)> answered) {

@@ -1,8 +1,8 @@
 #include "UpdateTestSupport.h"
+#include "app/update/Updater.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 #include "tools/update-standin/UpdateStandin.h"
-#include "app/update/Updater.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +50,12 @@ struct Install {
     fs::path programFolder = temp / "apps" / "ondrel-player";
     fs::path tempRoot = temp / "private-tmp";
     test::TraceCapture trace;
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     test::ManualClock clock{1'767'225'600'000};
     test::FakeDialogs dialogs;
     std::vector<std::string> progress;
     int quits = 0;
-    Updater::Setup setup{.delays = delays, .clock = clock};
+    Updater::Setup setup{.timers = timers, .clock = clock};
     std::unique_ptr<Updater> made;
 };
 

@@ -49,12 +49,12 @@ struct Harness {
     tools::UpdateStandin standin;
     test::TempDir temp;
     test::TraceCapture trace;
-    test::ManualDelays delays;
+    test::ManualTimerSource timers;
     test::FakeDialogs dialogs;
     std::vector<std::string> notices;
     std::vector<std::string> progress;
     int quits = 0;
-    Updater::Setup setup{.delays = delays};
+    Updater::Setup setup{.timers = timers};
     std::unique_ptr<Updater> made;
 };
 
@@ -62,7 +62,7 @@ TEST(UpdaterTest, WithoutKeyEverythingIsOff) {
     Harness h("");
     EXPECT_FALSE(h.updater().enabled());
     h.updater().start();
-    EXPECT_EQ(h.delays.pending(), 0u);
+    EXPECT_EQ(h.timers.pending(), 0u);
     h.updater().check(true);
     h.updater().check(false);
     test::waitUntil([] { return false; }, 200);
@@ -76,19 +76,19 @@ TEST(UpdaterTest, ScheduleThreeSecondsThenDaily) {
     h.standin.offer(56, "2.0", "https://u/p.tar.gz");
     h.updater().start();
     h.updater().start();
-    EXPECT_EQ(h.delays.pending(), 2u) << "one first check and one daily timer, once";
-    h.delays.advance(2999ms);
+    EXPECT_EQ(h.timers.pending(), 2u) << "one first check and one daily timer, once";
+    h.timers.advance(2999ms);
     EXPECT_EQ(h.questions(), 0u);
-    h.delays.advance(1ms);
+    h.timers.advance(1ms);
     h.waitForJudgement(0);
     EXPECT_EQ(h.questions(), 1u);
-    h.delays.advance(86'400'000ms - 3000ms - 1ms);
+    h.timers.advance(86'400'000ms - 3000ms - 1ms);
     test::waitUntil([] { return false; }, 100);
     EXPECT_EQ(h.questions(), 1u);
-    h.delays.advance(1ms);
+    h.timers.advance(1ms);
     h.waitForJudgement(1);
     EXPECT_EQ(h.questions(), 2u);
-    h.delays.advance(86'400'000ms);
+    h.timers.advance(86'400'000ms);
     h.waitForJudgement(2);
     EXPECT_TRUE(h.notices.empty()) << "automatic checks say nothing";
     const auto sent = h.standin.server().lastRequest("/api/update/ondrel-player-linux");
@@ -221,11 +221,11 @@ TEST(UpdaterTest, NoSecondCheckWhileTheOfferIsOpen) {
     h.standin.offer(57, "2.1", "https://u/p.tar.gz");
     h.dialogs.whileOpen = [&] {
         // The daily timer and the settings' button, fired from inside the modal loop.
-        h.delays.advance(86'400'000ms);
+        h.timers.advance(86'400'000ms);
         h.updater().check(true);
     };
     h.updater().start();
-    h.delays.advance(3000ms);
+    h.timers.advance(3000ms);
     h.waitForJudgement(0);
     test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(h.questions(), 1u);

@@ -1,12 +1,13 @@
 #include "app/window/InputFilter.h"
 
-#include "tests/core/model/RecordingInputTarget.h"
-#include "tests/core/model/ModelTestSupport.h"
 #include "app/engine/PlayerController.h"
+#include "app/engine/QtTimerSource.h"
 #include "app/live/OsdState.h"
 #include "app/model/AppModel.h"
 #include "app/window/ModalCheck.h"
 #include "app/window/ModelInput.h"
+#include "tests/core/model/ModelTestSupport.h"
+#include "tests/core/model/RecordingInputTarget.h"
 #include "tests/support/qt/OffscreenApp.h"
 
 #include <QKeyEvent>
@@ -195,7 +196,7 @@ protected:
     TraceLines trace;
     AppModel model{
         {.dataDir = home.path() / "data", .prefs = prefs, .clock = Clock::system(), .kanit = kanit}};
-    OsdState osd{prefs, TimerSource::qt()};
+    OsdState osd{prefs, qtTimers()};
     QQuickWindow window;
     ModelInput target{model, osd, &window};
     Witness witness;

@@ -2,13 +2,14 @@
 
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
 #include "core/model/EventSource.h"
+#include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/TempDir.h"
 #include "core/trace/Trace.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ManualTimerSource.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -81,34 +82,24 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
-// Timers and the became-active notification, fired by the test.
+// The became-active notification, fired by the test.
 class ManualEvents final : public EventSource {
 public:
     struct Registration {
-        int64_t intervalMs = 0;
         std::function<void()> work;
         bool alive = true;
     };
 
-    std::unique_ptr<Handle> repeat(int64_t intervalMs, std::function<void()> work) override {
-        timers.push_back(std::make_shared<Registration>(Registration{intervalMs, std::move(work)}));
-        return std::make_unique<Remover>(timers.back());
-    }
     std::unique_ptr<Handle> onBecameActive(std::function<void()> work) override {
-        observers.push_back(std::make_shared<Registration>(Registration{0, std::move(work)}));
+        observers.push_back(std::make_shared<Registration>(Registration{std::move(work)}));
         return std::make_unique<Remover>(observers.back());
     }
 
-    void tick() {
-        for (const auto& t : timers)
-            if (t->alive) t->work();
-    }
     void becomeActive() {
         for (const auto& o : observers)
             if (o->alive) o->work();
     }
 
-    std::vector<std::shared_ptr<Registration>> timers;
     std::vector<std::shared_ptr<Registration>> observers;
 
 private:
@@ -167,6 +158,7 @@ protected:
             .prefs = prefs,
             .clock = clock,
             .main = main,
+            .timers = timers,
             .events = events,
             .kanit = *kanit,
             .atQuit = [this](std::function<void()> work) { quitHooks.push_back(std::move(work)); },
@@ -264,6 +256,7 @@ protected:
     MemoryPreferences prefs;
     ManualClock clock;
     WaitingMainQueue main;
+    ManualTimerSource timers;
     ManualEvents events;
     std::unique_ptr<Kanit> kanit = std::make_unique<Kanit>(Kanit::Env{});
     TraceLines trace;

@@ -1,7 +1,7 @@
-#include "tests/core/model/ModelTestSupport.h"
 #include "core/guide/EpgStore.h"
 #include "core/settings/UpdateStrategy.h"
 #include "core/sources/panel/DeviceSeed.h"
+#include "tests/core/model/ModelTestSupport.h"
 
 #include <filesystem>
 
@@ -65,12 +65,11 @@ TEST_F(StartTest, FailuresOfTheDataFolderAndDatabasesAreShownAsFailed) {
         EXPECT_FALSE(failing.gateShown());
         EXPECT_TRUE(trace.tagged("KIMLIK").empty());
         // The timer and the observer are installed all the same; they do nothing.
-        ASSERT_FALSE(events.timers.empty());
-        events.tick();
+        ASSERT_NE(timers.pending(), 0u);
+        timers.fireRepeating();
         events.becomeActive();
         EXPECT_FALSE(failing.state().panelChecking);
         EXPECT_EQ(asks(), 0);
-        events.timers.clear();
         events.observers.clear();
     }
 }
@@ -138,11 +137,11 @@ TEST_F(StartTest, SecondStartChangesNothingAndInstallsNoSecondTimer) {
     AppCore& c = startCore();
     ASSERT_TRUE(settle());
     const std::string mac = c.identity().mac;
-    ASSERT_EQ(events.timers.size(), 1u);
-    EXPECT_EQ(events.timers.front()->intervalMs, 60'000);
+    ASSERT_EQ(timers.made(), 1u);
+    EXPECT_EQ(timers.intervals(), std::vector{std::chrono::milliseconds(60'000)});
     ASSERT_EQ(events.observers.size(), 1u);
     c.start();
-    EXPECT_EQ(events.timers.size(), 1u);
+    EXPECT_EQ(timers.made(), 1u);
     EXPECT_EQ(events.observers.size(), 1u);
     EXPECT_EQ(asks(), 1);
     EXPECT_EQ(c.identity().mac, mac);
@@ -170,7 +169,7 @@ TEST_F(StartTest, ThemeIsTheOnlyPreferenceReadBeforeStart) {
     EXPECT_EQ(c.state().phase.kind, AppPhase::Kind::starting);
     EXPECT_EQ(c.state().gate, ListGate::checking);
     EXPECT_EQ(c.store(), nullptr);
-    EXPECT_TRUE(events.timers.empty());
+    EXPECT_EQ(timers.made(), 0u);
     EXPECT_FALSE(fs::exists(dataFolder()));
 }
 
