@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/engine/PlayerController.h"
-#include "core/model/AppCore.h"
 #include "app/live/LiveRows.h"
-#include "core/model/ModelParts.h"
 #include "app/model/QtEventSource.h"
 #include "app/model/QtMainQueue.h"
+#include "core/model/AppCore.h"
+#include "core/model/ModelParts.h"
 
 #include <QObject>
 #include <QString>
@@ -117,7 +117,9 @@ public:
     Q_INVOKABLE void setTheme(const QString& name) { core_->setTheme(name.toStdString()); }
     // Playback commands of the menu; the player answers them.
     Q_INVOKABLE void togglePause() { emit pauseToggleRequested(); }
-    Q_INVOKABLE void toggleMute() { emit muteToggleRequested(); }
+    Q_INVOKABLE void toggleMute() {
+        if (player_) player_->toggleMute();
+    }
     Q_INVOKABLE void zap(int step) {
         parts_->playback().zap(step);
         emit zapRequested(step);
@@ -125,6 +127,8 @@ public:
     Q_INVOKABLE void openGroup(const QString& key);
     Q_INVOKABLE void playRow(int row);
     Q_INVOKABLE void closeFullscreen() { parts_->playback().closeFullscreen(); }
+    // Before the window closes on quitting: the full-window player closes and the sessions end.
+    void endPlayback() { parts_->playback().endForQuit(); }
 
 signals:
     void phaseChanged();
@@ -156,7 +160,6 @@ signals:
     void langTickChanged();
     void toastChanged();
     void pauseToggleRequested();
-    void muteToggleRequested();
     void zapRequested(int step);
 
 private:

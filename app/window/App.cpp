@@ -1,17 +1,18 @@
 #include "app/window/App.h"
 
 #include "app/engine/EngineQml.h"
-#include "core/program/Kanit.h"
-#include "core/program/L10n.h"
-#include "app/window/ShellState.h"
-#include "core/program/SystemInfo.h"
-#include "core/program/Variant.h"
-#include "core/model/WindowFrame.h"
 #include "app/update/ReduceMotion.h"
 #include "app/update/StartFilm.h"
 #include "app/update/UpdateQml.h"
+#include "app/window/ShellState.h"
+#include "core/model/WindowFrame.h"
+#include "core/program/Kanit.h"
+#include "core/program/L10n.h"
+#include "core/program/SystemInfo.h"
+#include "core/program/Variant.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -64,7 +65,10 @@ App::App(Setup setup)
     L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { saveFrame(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        model_->endPlayback();
+        saveFrame();
+    });
 }
 
 App::~App() {
@@ -111,12 +115,19 @@ bool App::show() {
         window_->resize(placement->width, placement->height);
         if (placement->frame) window_->setPosition(placement->frame->x, placement->frame->y);
     }
+    // Closing the window quits the program; playback ends while the window is still there.
+    window_->installEventFilter(this);
     // Every showing asks the model to start; only the first one does anything.
     connect(window_, &QWindow::visibleChanged, model_.get(), [this](bool visible) {
         if (visible) model_->start();
     });
     window_->show();
     return true;
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close) model_->endPlayback();
+    return QObject::eventFilter(watched, event);
 }
 
 void App::saveFrame() {

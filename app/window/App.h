@@ -45,6 +45,10 @@ public:
     // Keeps the window's frame for the next run.
     void saveFrame();
 
+protected:
+    // Sees the window's close before the window goes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Preferences& prefs_;
     // The model outlives the window's bindings to it.

@@ -1,12 +1,12 @@
-#include "tests/core/model/ModelTestSupport.h"
-#include "tests/support/qt/WindowTestSupport.h"
-#include "tools/panel/PanelStandin.h"
 #include "app/window/App.h"
+#include "app/window/WindowFullScreen.h"
+#include "core/model/WindowFrame.h"
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
-#include "core/model/WindowFrame.h"
-#include "app/window/WindowFullScreen.h"
+#include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/qt/WindowTestSupport.h"
+#include "tools/panel/PanelStandin.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -132,6 +132,32 @@ TEST(AppWindowTest, FailedStartShowsItsText) {
     EXPECT_FALSE(model.phaseText().isEmpty());
     EXPECT_FALSE(model.gateShown());
     EXPECT_TRUE(model.deviceId().isEmpty());
+}
+
+TEST(AppWindowTest, CtrlMMutesAndClosingTheWindowLeavesTheFullWindowPlayer) {
+    application();
+    TempDir home;
+    MemoryPreferences prefs;
+    Kanit kanit(Kanit::Env{});
+    App app({.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = Clock::system()});
+    ASSERT_TRUE(app.show());
+    AppModel& model = app.model();
+    ASSERT_TRUE(model.player());
+
+    QObject* mute = nullptr;
+    for (QObject* object : app.window()->findChildren<QObject*>())
+        if (object->inherits("QQuickAction") &&
+            object->property("shortcut").value<QKeySequence>() == QKeySequence(QStringLiteral("Ctrl+M")))
+            mute = object;
+    ASSERT_TRUE(mute);
+    QMetaObject::invokeMethod(mute, "trigger");
+    EXPECT_TRUE(model.player()->muted());
+    QMetaObject::invokeMethod(mute, "trigger");
+    EXPECT_FALSE(model.player()->muted());
+
+    model.setFullscreen(true);
+    app.window()->close();
+    EXPECT_FALSE(model.fullscreen());
 }
 
 TEST(AppModelTest, EveryPublishedFieldHasAChangeSignal) {
