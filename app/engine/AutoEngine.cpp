@@ -47,6 +47,7 @@ void AutoEngine::open(const StreamItem& item) {
     errorBucket_.reset();
     watch_->resetHttpCode();
     streamInfo_ = StreamInfo{};
+    counters_.restart();
     position_ = 0;
     duration_.reset();
     audioTracks_.clear();
@@ -126,11 +127,12 @@ void AutoEngine::tick() {
 
     StreamInfo info = streamInfo_;
     if (const auto stats = pc_.mediaStatistics()) {
-        info.readBytes = stats->readBytes;
-        info.decodedAudio = stats->decodedAudio;
-        info.displayedPictures = stats->displayedPictures;
-        info.lostPictures = stats->lostPictures;
-        info.playedAudioBuffers = stats->playedAudioBuffers;
+        const MediaCounters::Reading totals = counters_.totals(*stats);
+        info.readBytes = totals.readBytes;
+        info.decodedAudio = totals.decodedAudio;
+        info.displayedPictures = totals.displayedPictures;
+        info.lostPictures = totals.lostPictures;
+        info.playedAudioBuffers = totals.playedAudioBuffers;
     }
     const QSize size = pc_.videoSize();
     info.videoW = size.width();

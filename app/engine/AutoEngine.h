@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/engine/MediaCounters.h"
 #include "app/engine/QtTimerSource.h"
 #include "core/engine/Engine.h"
 
@@ -90,6 +91,7 @@ private:
     std::optional<double> duration_;
     bool isSeekable_ = false;
     StreamInfo streamInfo_;
+    MediaCounters counters_;
     std::optional<StreamItem> current_;
     std::optional<ErrorBucket> errorBucket_;
     int64_t errorSeq_ = 0;
