@@ -32,24 +32,6 @@ AppModel::AppModel(Setup setup, QObject* parent)
         // The program still shows its lists; nothing can play.
         Kanit::log(std::string("OYNATICI hata=") + error.what());
     }
-    const auto stopPlayer = [this] {
-        if (player_) player_->stop();
-    };
-    core_ = std::make_unique<AppCore>(AppCore::Environment{
-        .dataDir = std::move(setup.dataDir),
-        .prefs = setup.prefs,
-        .clock = setup.clock,
-        .main = main_,
-        .timers = qtTimers(),
-        .events = events_,
-        .kanit = setup.kanit,
-        .atQuit =
-            [this](std::function<void()> work) {
-                connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, std::move(work));
-            },
-        .text = text_,
-        .hooks = ModelParts::hooks([this] { return parts_.get(); }, stopPlayer),
-    });
     setup.parts.playback.engine = [this, &clock = setup.clock]() -> Engine* {
         if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
         return engine_.get();
@@ -60,64 +42,78 @@ AppModel::AppModel(Setup setup, QObject* parent)
             groupRows_->scheduleRefresh();
         }
     };
-    parts_ = std::make_unique<ModelParts>(
-        ModelContext{.core = *core_,
-                     .prefs = setup.prefs,
-                     .main = main_,
-                     .clock = setup.clock,
-                     .text = text_,
-                     .lang = [] { return L10n::code(); },
-                     .after =
-                         [this](int64_t ms, std::function<void()> work) {
-                             QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
-                         }},
-        std::move(setup.parts));
+    model_ = std::make_unique<Model>(Model::Setup{
+        .core =
+            AppCore::Environment{
+                .dataDir = std::move(setup.dataDir),
+                .prefs = setup.prefs,
+                .clock = setup.clock,
+                .main = main_,
+                .timers = qtTimers(),
+                .events = events_,
+                .kanit = setup.kanit,
+                .atQuit =
+                    [this](std::function<void()> work) {
+                        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                                std::move(work));
+                    },
+                .text = text_,
+            },
+        .parts = std::move(setup.parts),
+        .lang = [] { return L10n::code(); },
+        .after =
+            [this](int64_t ms, std::function<void()> work) {
+                QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
+            },
+        .stopPlayer =
+            [this] {
+                if (player_) player_->stop();
+            },
+    });
     visibleRows_ = std::make_unique<ChannelRows>(
-        [this]() -> const std::vector<const Channel*>& { return parts_->live().visible(); },
-        [this](const Channel& c) { return parts_->live().chName(c); },
-        [this] { return parts_->live().generation(); });
+        [this]() -> const std::vector<const Channel*>& { return model_->parts().live().visible(); },
+        [this](const Channel& c) { return model_->parts().live().chName(c); },
+        [this] { return model_->parts().live().generation(); });
     groupRows_ = std::make_unique<GroupRows>(
-        [this]() -> const std::vector<LiveRules::GroupRow>& { return parts_->live().shownGroups(); },
+        [this]() -> const std::vector<LiveRules::GroupRow>& { return model_->parts().live().shownGroups(); },
         [this](const LiveRules::GroupRow& row) {
             if (row.plain) return *row.plain;
-            if (FavKey::listId(row.id)) return parts_->favorites().favLabel(row.id);
+            if (FavKey::listId(row.id)) return model_->parts().favorites().favLabel(row.id);
             return TvGroupLabels::of(row.id, false).display().first;
         });
-    core_->setObserver([this](ModelState::Field field) {
-        parts_->fieldChanged(field);
-        changed(field);
-    });
+    model_->setObserver([this](ModelState::Field field) { changed(field); });
 }
 
 AppModel::~AppModel() {
     // The parts hold work that reads the core; they stop before it.
     groupRows_.reset();
     visibleRows_.reset();
-    parts_.reset();
+    model_.reset();
     engine_.reset();
     if (AutoEngine::sharedController == player_.get()) AutoEngine::sharedController = nullptr;
 }
 
 void AppModel::openGroup(const QString& key) {
-    parts_->live().openGroup(key.isEmpty() ? std::nullopt : std::optional<std::string>(key.toStdString()));
+    model_->parts().live().openGroup(key.isEmpty() ? std::nullopt
+                                                   : std::optional<std::string>(key.toStdString()));
 }
 
 void AppModel::playRow(int row) {
-    const std::vector<const Channel*>& rows = parts_->live().visible();
+    const std::vector<const Channel*>& rows = model_->parts().live().visible();
     if (row >= 0 && static_cast<size_t>(row) < rows.size())
-        parts_->playback().play(Channel(*rows[static_cast<size_t>(row)]));
+        model_->parts().playback().play(Channel(*rows[static_cast<size_t>(row)]));
 }
 
 void AppModel::start() {
     const bool wasStarting = state().phase.kind == AppPhase::Kind::starting;
-    core_->start();
+    model_->core().start();
     if (wasStarting) emit identityChanged();
 }
 
 void AppModel::activate(qint64 playlistId, bool force) {
     for (const Playlist& playlist : state().playlists) {
         if (playlist.id == playlistId) {
-            core_->activate(playlist, force);
+            model_->core().activate(playlist, force);
             return;
         }
     }
@@ -141,11 +137,11 @@ QString AppModel::gate() const {
 }
 
 QString AppModel::deviceId() const {
-    return qt(core_->identity().mac);
+    return qt(model_->core().identity().mac);
 }
 
 QString AppModel::deviceKey() const {
-    return qt(core_->identity().key);
+    return qt(model_->core().identity().key);
 }
 
 QVariantList AppModel::playlists() const {

@@ -4,8 +4,7 @@
 #include "app/live/LiveRows.h"
 #include "app/model/QtEventSource.h"
 #include "app/model/QtMainQueue.h"
-#include "core/model/AppCore.h"
-#include "core/model/ModelParts.h"
+#include "core/model/Model.h"
 
 #include <QObject>
 #include <QString>
@@ -65,17 +64,17 @@ public:
     explicit AppModel(Setup setup, QObject* parent = nullptr);
     ~AppModel() override;
 
-    AppCore& core() { return *core_; }
-    ModelParts& parts() { return *parts_; }
+    AppCore& core() { return model_->core(); }
+    ModelParts& parts() { return model_->parts(); }
     // The live column's channels and group rows, list models that live as long as the model.
     Q_INVOKABLE ondrel::ChannelRows* visibleRows() const { return visibleRows_.get(); }
     Q_INVOKABLE ondrel::GroupRows* groupRows() const { return groupRows_.get(); }
-    const ModelState& state() const { return core_->state(); }
+    const ModelState& state() const { return model_->core().state(); }
 
     QString phase() const;
     QString phaseText() const;
     QString gate() const;
-    bool gateShown() const { return core_->gateShown(); }
+    bool gateShown() const { return model_->core().gateShown(); }
     bool panelChecking() const { return state().panelChecking; }
     QString deviceId() const;
     QString deviceKey() const;
@@ -93,7 +92,7 @@ public:
     QString busy() const;
     QString themeKey() const;
     bool fullscreen() const { return state().fullscreen; }
-    void setFullscreen(bool on) { core_->setFullscreen(on); }
+    void setFullscreen(bool on) { model_->core().setFullscreen(on); }
     // The guide column of the live screen; the live screen and the key handling set it.
     bool guideOpen() const { return guideOpen_; }
     void setGuideOpen(bool open) {
@@ -110,25 +109,25 @@ public:
 
     // Starts once, when the main window is first shown.
     Q_INVOKABLE void start();
-    Q_INVOKABLE void askPanel() { core_->askPanel(); }
+    Q_INVOKABLE void askPanel() { model_->core().askPanel(); }
     Q_INVOKABLE void activate(qint64 playlistId, bool force);
     Q_INVOKABLE QString text(const QString& key) const;
-    Q_INVOKABLE void wipeAll() { core_->wipeAll(); }
-    Q_INVOKABLE void setTheme(const QString& name) { core_->setTheme(name.toStdString()); }
+    Q_INVOKABLE void wipeAll() { model_->core().wipeAll(); }
+    Q_INVOKABLE void setTheme(const QString& name) { model_->core().setTheme(name.toStdString()); }
     // Playback commands of the menu; the player answers them.
     Q_INVOKABLE void togglePause() { emit pauseToggleRequested(); }
     Q_INVOKABLE void toggleMute() {
         if (player_) player_->toggleMute();
     }
     Q_INVOKABLE void zap(int step) {
-        parts_->playback().zap(step);
+        model_->parts().playback().zap(step);
         emit zapRequested(step);
     }
     Q_INVOKABLE void openGroup(const QString& key);
     Q_INVOKABLE void playRow(int row);
-    Q_INVOKABLE void closeFullscreen() { parts_->playback().closeFullscreen(); }
+    Q_INVOKABLE void closeFullscreen() { model_->parts().playback().closeFullscreen(); }
     // Before the window closes on quitting: the full-window player closes and the sessions end.
-    void endPlayback() { parts_->playback().endForQuit(); }
+    void endPlayback() { model_->parts().playback().endForQuit(); }
 
 signals:
     void phaseChanged();
@@ -169,10 +168,8 @@ private:
     QtMainQueue main_;
     QtEventSource events_;
     std::unique_ptr<PlayerController> player_;
-    std::unique_ptr<AppCore> core_;
     std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
-    // Declared after the core they read and change, so they go first.
-    std::unique_ptr<ModelParts> parts_;
+    std::unique_ptr<Model> model_;
     std::unique_ptr<ChannelRows> visibleRows_;
     std::unique_ptr<GroupRows> groupRows_;
     bool guideOpen_ = false;

@@ -22,7 +22,11 @@ AppCore::AppCore(Environment env)
     , sweeper_(std::make_unique<WorkerPool>(1))
     , guideWorker_(std::make_unique<WorkerPool>(2)) {
     if (auto theme = env_.prefs.text(kThemeKey)) state_.themeKey = std::move(*theme);
-    if (!env_.hooks.syncEpg) env_.hooks.syncEpg = [this] { syncEpg(false); };
+}
+
+CoreParts& AppCore::parts() const {
+    static CoreParts none;
+    return env_.parts ? *env_.parts : none;
 }
 
 AppCore::~AppCore() {
@@ -100,7 +104,7 @@ void AppCore::loadManage() {
         channels.insert(texts->begin(), texts->end());
     assign(Field::hiddenGroups, state_.hiddenGroups, std::move(groups));
     assign(Field::hiddenChannels, state_.hiddenChannels, std::move(channels));
-    if (env_.hooks.loadFavs) env_.hooks.loadFavs();
+    parts().loadFavs();
 }
 
 void AppCore::reloadPlaylists() {

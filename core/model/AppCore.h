@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/TimerSource.h"
+#include "core/model/CoreParts.h"
 #include "core/model/EventSource.h"
 #include "core/model/ListLayout.h"
 #include "core/model/ModelState.h"
@@ -49,20 +50,6 @@ public:
         std::function<SyncReport(SourceSync& sync, int64_t playlistId, bool manual, bool firstLoad,
                                  const SourceSync::Phase& onPhase, const SourceSync::Cancel& cancel)>;
 
-    // Where the model reaches parts of the program that live elsewhere (playback, guide,
-    // favourites). Each may be empty; an empty syncEpg runs the model's own guide sync.
-    struct Hooks {
-        std::function<void(const Channel&)> play{};
-        std::function<void()> stopPlayback{};
-        std::function<void()> syncEpg{};
-        std::function<void()> refreshNow{};
-        std::function<void()> loadFavs{};
-        std::function<void()> loadPrograms{}; // the playing channel's programmes
-        std::function<bool()> vodActive{};    // a film or episode session exists
-        std::function<void()> endLive{};      // ends the live session
-        std::function<void()> stopPlayer{};
-    };
-
     struct Environment {
         // The data folder; absent: the program's own ($XDG_DATA_HOME/<bundle id>).
         std::optional<std::filesystem::path> dataDir;
@@ -76,7 +63,8 @@ public:
         PanelAsk panelAsk{};                                 // default: the web-panel service
         SyncRun syncRun{};                                   // default: SourceSync::updateList
         std::function<std::string(std::string_view)> text{}; // user texts by key; default: the key
-        Hooks hooks{};
+        // What the model reaches beyond its own state; absent: nothing.
+        CoreParts* parts = nullptr;
         // Emptied by the reset; absent: the program's private temporary folder.
         std::optional<std::filesystem::path> tempDir{};
     };
@@ -158,6 +146,8 @@ private:
         bool updated = false;              // the merge renamed or re-keyed a playlist
     };
 
+    // The parts the model was given, or ones that do nothing.
+    CoreParts& parts() const;
     void installEvents();
     void openActiveList();
     // `resets`: the count of resets when the ask began.

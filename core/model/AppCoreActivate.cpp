@@ -39,7 +39,7 @@ void AppCore::activate(Playlist playlist, bool force) {
     if (!store_ || !sync_ || !playlist.id) return;
     const int64_t id = *playlist.id;
     cancelLoad();
-    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
+    parts().stopPlayback();
     assign(Field::fullscreen, state_.fullscreen, false);
     try {
         store_->setActivePlaylist(id);
@@ -98,7 +98,7 @@ void AppCore::showStored(uint64_t activation, const Playlist& playlist, bool for
             UpdateStrategy::due(UpdateStrategy::current(env_.prefs), id, env_.prefs, env_.clock.wallMs());
         if (!force && !due) {
             assign(Field::catalogVersion, state_.catalogVersion, state_.catalogVersion + 1);
-            if (env_.hooks.syncEpg) env_.hooks.syncEpg();
+            parts().syncEpg(*this);
             return;
         }
     } else {
@@ -159,7 +159,7 @@ void AppCore::finishLoad(const std::shared_ptr<LoadTask>& task, const SyncReport
     Kanit::log("KATALOG kanal=" + std::to_string(report.channels.total) +
                " film=" + std::to_string(report.vod.total) + " dizi=" + std::to_string(report.series.total) +
                " hata=" + (report.failed ? "true" : "false"));
-    if (env_.hooks.syncEpg) env_.hooks.syncEpg();
+    parts().syncEpg(*this);
 }
 
 } // namespace ondrel

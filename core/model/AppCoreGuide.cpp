@@ -44,8 +44,8 @@ void AppCore::syncEpg(bool force) {
             }
             post([this, result, stored] {
                 Kanit::log("EPG sonuc=" + result.toString() + " olay=" + std::to_string(stored));
-                if (env_.hooks.refreshNow) env_.hooks.refreshNow();
-                if (env_.hooks.loadPrograms) env_.hooks.loadPrograms();
+                parts().refreshNow();
+                parts().loadPrograms();
             });
         });
 }

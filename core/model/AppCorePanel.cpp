@@ -208,7 +208,7 @@ void AppCore::finishPanelAnswer(bool wasOpen, bool answered, const PanelMerge& m
 }
 
 void AppCore::closeEverything() {
-    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
+    parts().stopPlayback();
     assign(Field::fullscreen, state_.fullscreen, false);
     cancelLoad();
     ++activation_;
@@ -222,7 +222,7 @@ void AppCore::closeEverything() {
 }
 
 void AppCore::wipeAll() {
-    if (env_.hooks.stopPlayback) env_.hooks.stopPlayback();
+    parts().stopPlayback();
     assign(Field::fullscreen, state_.fullscreen, false);
     std::vector<int64_t> ids;
     if (store_) {
@@ -280,9 +280,9 @@ void AppCore::setTheme(const std::string& name) {
 
 void AppCore::leaveLive() {
     // A film or episode goes on playing across the tabs.
-    if (env_.hooks.vodActive && env_.hooks.vodActive()) return;
-    if (env_.hooks.endLive) env_.hooks.endLive();
-    if (env_.hooks.stopPlayer) env_.hooks.stopPlayer();
+    if (parts().vodActive()) return;
+    parts().endLive();
+    parts().stopPlayer();
     assign(Field::playing, state_.playing, std::optional<Channel>());
 }
 

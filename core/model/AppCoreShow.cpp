@@ -43,7 +43,7 @@ void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
     // The hidden sets were read with the layout, so the country index below agrees with them.
     assign(Field::hiddenGroups, state_.hiddenGroups, std::move(layout.hiddenGroups));
     assign(Field::hiddenChannels, state_.hiddenChannels, std::move(layout.hiddenChannels));
-    if (env_.hooks.loadFavs) env_.hooks.loadFavs();
+    parts().loadFavs();
 
     replace(Field::countryIndex, state_.countryIndex, std::move(layout.countryIndex));
     if (layout.countryOn) assign(Field::countryOn, state_.countryOn, *layout.countryOn);
@@ -53,7 +53,7 @@ void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
         std::find(state_.groups.begin(), state_.groups.end(), *state_.group) == state_.groups.end())
         assign(Field::group, state_.group, std::optional<std::string>());
 
-    if (env_.hooks.refreshNow) env_.hooks.refreshNow();
+    parts().refreshNow();
 
     if (!wasReady) {
         startChannel();
@@ -91,7 +91,7 @@ void AppCore::startChannel() {
         }
     }
 
-    if (env_.hooks.play) env_.hooks.play(channel);
+    parts().play(channel);
     const bool previewFullWindow =
         env_.prefs.contains("live_preview_mode") && env_.prefs.integer("live_preview_mode") == 2;
     if (env_.prefs.integer("start_mode") == 1 || previewFullWindow)

@@ -74,7 +74,7 @@ void AppCore::installEvents() {
 }
 
 void AppCore::onTimer() {
-    if (env_.hooks.refreshNow) env_.hooks.refreshNow();
+    parts().refreshNow();
     if (PanelSchedule::askOnTimer(lastPanelCheck_, env_.clock.monotonicMs())) askPanel();
 }
 

@@ -58,35 +58,4 @@ void ModelParts::fieldChanged(ModelState::Field field) {
     tell(Change::lists);
 }
 
-AppCore::Hooks ModelParts::hooks(std::function<ModelParts*()> parts, std::function<void()> stopPlayer) {
-    AppCore::Hooks hooks;
-    hooks.play = [parts](const Channel& channel) {
-        if (ModelParts* p = parts()) p->playback().play(channel);
-    };
-    hooks.stopPlayback = [parts, stopPlayer] {
-        if (ModelParts* p = parts()) {
-            p->playback().endSessions();
-        }
-        if (stopPlayer) stopPlayer();
-    };
-    hooks.refreshNow = [parts] {
-        if (ModelParts* p = parts()) p->guide().refreshNow();
-    };
-    hooks.loadFavs = [parts] {
-        if (ModelParts* p = parts()) p->favorites().loadFavs();
-    };
-    hooks.loadPrograms = [parts] {
-        if (ModelParts* p = parts()) p->guide().loadPrograms();
-    };
-    hooks.vodActive = [parts] {
-        ModelParts* p = parts();
-        return p && p->playback().vod() != nullptr;
-    };
-    hooks.endLive = [parts] {
-        if (ModelParts* p = parts()) p->playback().endLive();
-    };
-    hooks.stopPlayer = stopPlayer;
-    return hooks;
-}
-
 } // namespace ondrel

@@ -35,9 +35,6 @@ public:
     ModelParts(const ModelParts&) = delete;
     ModelParts& operator=(const ModelParts&) = delete;
 
-    // The hooks an AppCore is made with, calling into the parts once they exist.
-    static AppCore::Hooks hooks(std::function<ModelParts*()> parts, std::function<void()> stopPlayer);
-
     // Every change of a published field of AppCore comes through here.
     void fieldChanged(ModelState::Field field);
 

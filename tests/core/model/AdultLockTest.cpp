@@ -8,7 +8,7 @@ class AdultLockTest : public PartsTest {
 protected:
     void SetUp() override { startWith({channel("n1", 1, "News"), channel("x1", 2, "XXX Adult")}); }
 
-    AdultLock& lock() { return parts->lock(); }
+    AdultLock& lock() { return model->parts().lock(); }
     // A PIN entered at the prompt of a guarded action; answers whether the action ran.
     bool enter(const std::string& pin) {
         bool ran = false;
@@ -121,7 +121,8 @@ TEST_F(AdultLockTest, TheAdultSettingClearsAHiddenAdultSelection) {
     };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         filePrefs->set(AdultLock::kHideKey, c.hide);
-        core->publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>("XXX Adult"));
+        model->core().publish(ModelState::Field::group, &ModelState::group,
+                              std::optional<std::string>("XXX Adult"));
         const int64_t version = state().catalogVersion;
         lock().adultModeChanged();
         EXPECT_EQ(state().group.has_value(), c.keeps) << c.hide;
@@ -130,7 +131,7 @@ TEST_F(AdultLockTest, TheAdultSettingClearsAHiddenAdultSelection) {
 }
 
 TEST_F(AdultLockTest, ANoticeStaysItsTimeUnlessANewerOneReplacedIt) {
-    Notices& notices = parts->notices();
+    Notices& notices = model->parts().notices();
     notices.say("A");
     delayed.advance(1'000);
     notices.say("B");

@@ -10,7 +10,7 @@ protected:
         Channel adult = channel("x1", 3, "Night");
         adult.adult = true;
         startWith({channel("n1", 1, "News"), channel("n2", 2, "News"), adult, channel("p1", 4, "XXX Adult")});
-        defaultList = core->store()->ensureDefaultFavList(playlistId);
+        defaultList = model->core().store()->ensureDefaultFavList(playlistId);
         favorites().loadFavs();
     }
 
@@ -95,7 +95,7 @@ TEST_F(FavoritesModelTest, DeletingTheSelectedListReturnsToAllChannels) {
     const std::string kino = FavKey::of(*listNamed("Kino").id);
     const std::string sport = FavKey::of(*listNamed("Sport").id);
 
-    core->publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>(sport));
+    model->core().publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>(sport));
     favorites().askDeleteFavList(kino);
     EXPECT_EQ(deletePrompts,
               (std::vector<std::string>{"<I18n.favListDeleteTitle>|<I18n.favListDeleteBody>"}));
@@ -118,11 +118,11 @@ TEST_F(FavoritesModelTest, AFailedDeletionKeepsTheListAndTheSelectionWithoutNoti
     filePrefs->set(FavoritesModel::kMultiListsKey, true);
     favorites().submitName("Kino", std::nullopt);
     const std::string kino = FavKey::of(*listNamed("Kino").id);
-    core->store()->pool().write([](db::Connection& c) {
+    model->core().store()->pool().write([](db::Connection& c) {
         c.exec("CREATE TRIGGER keep_lists BEFORE DELETE ON fav_list BEGIN SELECT RAISE(ABORT, 'kept'); END");
     });
-    core->publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>(kino));
-    core->publish(ModelState::Field::toast, &ModelState::toast, std::optional<std::string>());
+    model->core().publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>(kino));
+    model->core().publish(ModelState::Field::toast, &ModelState::toast, std::optional<std::string>());
     favorites().askDeleteFavList(kino);
     EXPECT_EQ(state().group, kino);
     EXPECT_FALSE(state().toast);
@@ -139,7 +139,7 @@ TEST_F(FavoritesModelTest, TogglingGivesItsNotices) {
     EXPECT_EQ(state().toast, "<I18n.toastFavRemovedFrom>");
     EXPECT_FALSE(favorites().favIds().contains("n1"));
     for (const char* adult : {"x1", "p1"}) {
-        core->publish(ModelState::Field::toast, &ModelState::toast, std::optional<std::string>());
+        model->core().publish(ModelState::Field::toast, &ModelState::toast, std::optional<std::string>());
         favorites().toggle(channelById(adult), list);
         EXPECT_EQ(state().toast, "<I18n.toastFavAdultRefused>") << adult;
         EXPECT_FALSE(favorites().favIds().contains(adult)) << adult;
@@ -151,10 +151,10 @@ TEST_F(FavoritesModelTest, TheOverlayItemRemovesAChannelFromEveryListSilently) {
     favorites().toggle(channelById("n2"), defaultFavList());
     favorites().toggle(channelById("n2"), listNamed("Kino"));
     ASSERT_EQ(favorites().favMem().at("n2").size(), 2u);
-    core->publish(ModelState::Field::playing, &ModelState::playing,
-                  std::optional<Channel>(channelById("n2")));
+    model->core().publish(ModelState::Field::playing, &ModelState::playing,
+                          std::optional<Channel>(channelById("n2")));
     EXPECT_TRUE(favorites().isFav());
-    core->publish(ModelState::Field::toast, &ModelState::toast, std::optional<std::string>());
+    model->core().publish(ModelState::Field::toast, &ModelState::toast, std::optional<std::string>());
     favorites().toggleFavorite();
     EXPECT_FALSE(favorites().isFav());
     EXPECT_FALSE(state().toast);
@@ -163,7 +163,7 @@ TEST_F(FavoritesModelTest, TheOverlayItemRemovesAChannelFromEveryListSilently) {
 }
 
 TEST_F(FavoritesModelTest, TheListChooserMakesTheDefaultListOnce) {
-    core->store()->pool().write([](db::Connection& c) { c.exec("DELETE FROM fav_list"); });
+    model->core().store()->pool().write([](db::Connection& c) { c.exec("DELETE FROM fav_list"); });
     favorites().loadFavs();
     ASSERT_TRUE(state().favLists.empty());
     const std::vector<FavList> offered = favorites().pickerLists();
@@ -175,7 +175,8 @@ TEST_F(FavoritesModelTest, TheListChooserMakesTheDefaultListOnce) {
 }
 
 TEST_F(FavoritesModelTest, AFavouritesSelectionOfAListNoLongerOfferedMovesToTheFirstRow) {
-    core->publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>(FavKey::of(999)));
+    model->core().publish(ModelState::Field::group, &ModelState::group,
+                          std::optional<std::string>(FavKey::of(999)));
     favorites().loadFavs();
     EXPECT_EQ(state().group, FavKey::of(defaultList));
 }

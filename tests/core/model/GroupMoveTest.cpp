@@ -12,7 +12,7 @@ class GroupMoveTest : public PartsTest {
 protected:
     void SetUp() override {
         startWith({channel("a", 1, "A"), channel("b", 2, "B"), channel("c", 3, "C"), channel("d", 4, "D")});
-        list = core->store()->ensureDefaultFavList(playlistId);
+        list = model->core().store()->ensureDefaultFavList(playlistId);
         favorites().loadFavs();
     }
 
@@ -29,8 +29,8 @@ protected:
         return nlohmann::json::parse(*text).get<std::vector<std::string>>();
     }
     void drop(const std::string& moving, std::optional<std::string> target) {
-        parts->move().startMove(moving);
-        parts->move().dropMove(target);
+        model->parts().move().startMove(moving);
+        model->parts().move().dropMove(target);
     }
 
     int64_t list = 0;
@@ -48,7 +48,7 @@ TEST_P(GroupDropTable, LandsBesideItsTarget) {
     drop(GetParam().moving, GetParam().target);
     EXPECT_EQ(rows(), GetParam().rows);
     EXPECT_EQ(state().toast, "<I18n.toastMoved>");
-    EXPECT_FALSE(parts->move().movingGroup());
+    EXPECT_FALSE(model->parts().move().movingGroup());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, GroupDropTable,
@@ -73,11 +73,11 @@ TEST_F(GroupMoveTest, DroppingOnItselfOrOnAnUnknownRowOnlyShowsTheNotice) {
 }
 
 TEST_F(GroupMoveTest, TheNoticeNamesTheMovedRow) {
-    core->store()->renameFavList(list, "Abends");
+    model->core().store()->renameFavList(list, "Abends");
     favorites().loadFavs();
-    parts->move().startMove(fav());
+    model->parts().move().startMove(fav());
     EXPECT_EQ(state().toast, "<I18n.grpMoveHintTouch>");
-    parts->move().dropMove("D");
+    model->parts().move().dropMove("D");
     EXPECT_EQ(rows(), (std::vector<std::string>{"A", "B", "C", "D", "F"}));
 }
 
@@ -91,7 +91,7 @@ TEST_F(GroupMoveTest, AHiddenGroupKeepsItsSlotAndReturnsThere) {
 }
 
 TEST_F(GroupMoveTest, AListNotOnScreenKeepsItsSlot) {
-    const int64_t second = core->store()->createFavList(playlistId, "Zweite");
+    const int64_t second = model->core().store()->createFavList(playlistId, "Zweite");
     favorites().loadFavs();
     drop("B", std::nullopt);
     const std::vector<std::string> saved = savedOrder();
@@ -104,8 +104,8 @@ TEST_F(GroupMoveTest, AListNotOnScreenKeepsItsSlot) {
 }
 
 TEST_F(GroupMoveTest, ThePlaceholderRowCannotMove) {
-    core->store()->deleteFavList(list); // the default list cannot go: drop its entry by hand instead
-    core->store()->pool().write([](db::Connection& c) { c.exec("DELETE FROM fav_list"); });
+    model->core().store()->deleteFavList(list); // the default list cannot go: drop its entry by hand instead
+    model->core().store()->pool().write([](db::Connection& c) { c.exec("DELETE FROM fav_list"); });
     favorites().loadFavs();
     ASSERT_EQ(rows().front(), FavKey::of(0));
     drop(FavKey::of(0), "C");
@@ -115,8 +115,8 @@ TEST_F(GroupMoveTest, ThePlaceholderRowCannotMove) {
 
 TEST_F(GroupMoveTest, WithAdultGroupsShownTheDropUsesTheirSavedPlace) {
     // The column shows adult groups last, the working list keeps them in place.
-    core->publish(ModelState::Field::groups, &ModelState::groups,
-                  std::vector<std::string>{"A", "XXX", "B", "C", "D"});
+    model->core().publish(ModelState::Field::groups, &ModelState::groups,
+                          std::vector<std::string>{"A", "XXX", "B", "C", "D"});
     EXPECT_EQ(rows(), (std::vector<std::string>{"F", "A", "B", "C", "D", "XXX"}));
     drop("D", "XXX");
     EXPECT_EQ(savedOrder(),
@@ -124,9 +124,9 @@ TEST_F(GroupMoveTest, WithAdultGroupsShownTheDropUsesTheirSavedPlace) {
 }
 
 TEST_F(GroupMoveTest, WithoutAnActivePlaylistNothingIsStored) {
-    core->publish(ModelState::Field::activeId, &ModelState::activeId, std::optional<int64_t>());
-    parts->move().startMove("A");
-    parts->move().dropMove("C");
+    model->core().publish(ModelState::Field::activeId, &ModelState::activeId, std::optional<int64_t>());
+    model->parts().move().startMove("A");
+    model->parts().move().dropMove("C");
     EXPECT_EQ(state().toast, "<I18n.grpMoveHintTouch>");
     EXPECT_FALSE(storedPrefs().contains(ListLayout::orderKey(playlistId)));
 }

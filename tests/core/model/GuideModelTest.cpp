@@ -30,13 +30,13 @@ protected:
                                           .endSec = kNow + k * 3600 + 1800,
                                           .title = std::string(id) + " " + std::to_string(k)});
         }
-        core->epg()->bulkImport(playlistId, events);
+        model->core().epg()->bulkImport(playlistId, events);
     }
 
-    GuideModel& guide() { return parts->guide(); }
+    GuideModel& guide() { return model->parts().guide(); }
     void playing(const std::string& id) {
-        core->publish(ModelState::Field::playing, &ModelState::playing,
-                      std::optional<Channel>(channelById(id)));
+        model->core().publish(ModelState::Field::playing, &ModelState::playing,
+                              std::optional<Channel>(channelById(id)));
     }
 };
 
@@ -51,9 +51,9 @@ TEST_F(GuideModelTest, RunningProgrammesOfEveryChannelWithAGuideId) {
 TEST_F(GuideModelTest, AListWithoutGuideIdsLeavesTheRunningProgrammes) {
     const std::unordered_map<std::string, EpgEvent> kept{
         {"z", EpgEvent{.epgChannelId = "z", .title = "kept"}}};
-    core->publish(ModelState::Field::nowTitles, &ModelState::nowTitles, kept);
-    core->publish(ModelState::Field::channels, &ModelState::channels,
-                  std::vector<Channel>{channel("c", 3, "News")});
+    model->core().publish(ModelState::Field::nowTitles, &ModelState::nowTitles, kept);
+    model->core().publish(ModelState::Field::channels, &ModelState::channels,
+                          std::vector<Channel>{channel("c", 3, "News")});
     guide().refreshNow();
     settleParts();
     EXPECT_EQ(state().nowTitles, kept);
@@ -105,8 +105,8 @@ TEST_F(GuideModelTest, TheNextProgrammeComesFromTheLoadedWindow) {
     // Another channel's window is not loaded.
     EXPECT_FALSE(guide().nextEvent(channelById("b")));
     // The last programme of the window has no successor.
-    core->publish(ModelState::Field::nowTitles, &ModelState::nowTitles,
-                  std::unordered_map<std::string, EpgEvent>{{"a.epg", state().programs.back()}});
+    model->core().publish(ModelState::Field::nowTitles, &ModelState::nowTitles,
+                          std::unordered_map<std::string, EpgEvent>{{"a.epg", state().programs.back()}});
     EXPECT_FALSE(guide().nextEvent(channelById("a")));
 }
 
@@ -114,10 +114,10 @@ TEST_F(GuideModelTest, AFreshGuideIsTracedAndBothListsAreReloaded) {
     EpgFetchState fetched;
     fetched.playlistId = playlistId;
     fetched.lastUpdateMs = clock.wallMs() - 5 * 3'600'000;
-    core->epg()->putFetchState(fetched);
+    model->core().epg()->putFetchState(fetched);
     playing("a");
     const size_t before = trace.tagged("EPG").size();
-    core->syncEpg(false);
+    model->core().syncEpg(false);
     ASSERT_TRUE(main.runUntil([&] { return trace.tagged("EPG").size() > before; }));
     settleParts();
     EXPECT_EQ(trace.tagged("EPG").back(), "EPG sonuc=fresh olay=10");
@@ -171,7 +171,7 @@ protected:
 TEST_F(GuideSyncOverlapTest, NeverRunTwiceAtOnce) {
     // The show's guide sync is under way.
     ASSERT_TRUE(main.runUntil([&] { return server.requestCount("/xmltv.php") == 1; }));
-    core->syncEpg(true);
+    model->core().syncEpg(true);
     // While the first download is held, the second sync does not start its own.
     EXPECT_FALSE(
         main.runUntil([&] { return server.requestCount("/xmltv.php") > 1; }, std::chrono::milliseconds(300)));

@@ -1,5 +1,5 @@
-#include "tests/core/model/ModelTestSupport.h"
 #include "core/settings/UpdateStrategy.h"
+#include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 
 #include <filesystem>
@@ -58,11 +58,8 @@ protected:
         prefs.set(AppCore::kPanelAnsweredKey, true);
         UpdateStrategy::stamp(id, prefs, clock.wallMs());
         holdPanel = true;
-        AppCore::Environment env = environment();
-        env.hooks.syncEpg = {};
-        // Notes how many guide lines were written when the running programmes were refreshed.
-        env.hooks.refreshNow = [this] { refreshedAt.push_back(trace.tagged("EPG").size()); };
-        core = std::make_unique<AppCore>(std::move(env));
+        ownGuideSync = true;
+        core = std::make_unique<AppCore>(environment());
         core->start();
     }
 
@@ -72,6 +69,9 @@ protected:
         if (!main.runUntil([&] { return trace.tagged("EPG").size() > before; })) return "no EPG line";
         return trace.tagged("EPG").back();
     }
+
+    // Notes how many guide lines were written when the running programmes were refreshed.
+    void refreshNow() override { refreshedAt.push_back(trace.tagged("EPG").size()); }
 
     HttpTestServer server;
     int guideStatus = 200;
@@ -138,9 +138,8 @@ INSTANTIATE_TEST_SUITE_P(FailuresAndListsWithoutAGuide, GuideResultTest,
 
 TEST_F(GuideSyncTest, NothingHappensWithoutAnActivePlaylist) {
     holdPanel = true;
-    AppCore::Environment env = environment();
-    env.hooks.syncEpg = {};
-    core = std::make_unique<AppCore>(std::move(env));
+    ownGuideSync = true;
+    core = std::make_unique<AppCore>(environment());
     core->start();
     ASSERT_FALSE(core->state().activeId);
     core->syncEpg(true);

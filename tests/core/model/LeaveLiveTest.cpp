@@ -3,20 +3,22 @@
 namespace ondrel::test {
 namespace {
 
-// Leaving the live tab, with the sessions stood in for by recording hooks.
+// Leaving the live tab, with the sessions stood in for by the recording test.
 class LeaveLiveTest : public CoreTest {
 protected:
     AppCore& make(bool filmPlays) {
-        AppCore::Environment env = environment();
-        env.hooks.vodActive = [filmPlays] { return filmPlays; };
-        env.hooks.endLive = [this] { calls.push_back("endLive"); };
-        env.hooks.stopPlayer = [this] { calls.push_back("stopPlayer"); };
-        core = std::make_unique<AppCore>(env);
+        filmPlays_ = filmPlays;
+        core = std::make_unique<AppCore>(environment());
         core->start();
         EXPECT_TRUE(settle());
         return *core;
     }
 
+    bool vodActive() const override { return filmPlays_; }
+    void endLive() override { calls.push_back("endLive"); }
+    void stopPlayer() override { calls.push_back("stopPlayer"); }
+
+    bool filmPlays_ = false;
     std::vector<std::string> calls;
 };
 

@@ -27,13 +27,13 @@ protected:
         return out;
     }
     void select(std::optional<std::string> group) {
-        core->publish(ModelState::Field::group, &ModelState::group, std::move(group));
+        model->core().publish(ModelState::Field::group, &ModelState::group, std::move(group));
     }
     int64_t addList(const std::string& name, std::vector<std::string> channelIds) {
-        const int64_t id = name.empty() ? core->store()->ensureDefaultFavList(playlistId)
-                                        : core->store()->createFavList(playlistId, name);
+        const int64_t id = name.empty() ? model->core().store()->ensureDefaultFavList(playlistId)
+                                        : model->core().store()->createFavList(playlistId, name);
         for (const std::string& c : channelIds)
-            core->store()->toggleFavorite(id, channelById(c));
+            model->core().store()->toggleFavorite(id, channelById(c));
         favorites().loadFavs();
         return id;
     }
@@ -46,7 +46,7 @@ TEST_F(LiveListTest, AllChannelsLeaveAdultGroupsOutWhateverTheLockSays) {
     EXPECT_EQ(visibleIds(), (std::vector<std::string>{"x1"}));
     // With adult groups hidden, not even that.
     filePrefs->set(AdultLock::kHideKey, true);
-    parts->lock().adultModeChanged();
+    model->parts().lock().adultModeChanged();
     EXPECT_FALSE(state().group); // the hidden adult group is no longer selected
     select("XXX Adult");
     EXPECT_TRUE(visibleIds().empty());
@@ -125,11 +125,11 @@ TEST_F(LiveListTest, OrderKeysOfFavouritesRows) {
 }
 
 TEST_F(LiveListTest, SortChangesAreStoredOnceAndSeparatorsGoUnderAz) {
-    core->setLiveSort(VodSort::za);
+    model->core().setLiveSort(VodSort::za);
     EXPECT_EQ(visibleIds(), (std::vector<std::string>{"s1", "n2", "n1", "k1", "free"}));
     EXPECT_EQ(storedPrefs().text("sort_live_" + std::to_string(playlistId)), "za");
     filePrefs->remove("sort_live_" + std::to_string(playlistId));
-    core->setLiveSort(VodSort::za); // the same mode again stores nothing
+    model->core().setLiveSort(VodSort::za); // the same mode again stores nothing
     EXPECT_FALSE(storedPrefs().contains("sort_live_" + std::to_string(playlistId)));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ModelParts.h"
+#include "core/model/Model.h"
 #include "core/session/PlayerSession.h"
 #include "core/session/VodSession.h"
 #include "core/settings/UpdateStrategy.h"
@@ -140,13 +140,13 @@ protected:
         UpdateStrategy::stamp(playlistId, *filePrefs, clock.wallMs());
         holdPanel = true;
         makeParts();
-        core->start();
-        ASSERT_TRUE(main.runUntil([&] { return core->state().phase.kind == AppPhase::Kind::ready; }));
+        model->core().start();
+        ASSERT_TRUE(main.runUntil([&] { return state().phase.kind == AppPhase::Kind::ready; }));
         settleParts();
     }
 
     void makeParts() {
-        core = std::make_unique<AppCore>(AppCore::Environment{
+        AppCore::Environment env{
             .dataDir = dataFolder(),
             .prefs = *filePrefs,
             .clock = clock,
@@ -167,8 +167,7 @@ protected:
                     return syncBody(s, id, manual, first, phase, cancel);
                 },
             .text = &CoreTest::textOf,
-            .hooks = ModelParts::hooks([this] { return parts.get(); }, [this] { ++playerStops; }),
-        });
+        };
         ModelParts::Setup setup;
         setup.lock.askAlert = [this](const std::string& message) {
             pinMessages.push_back(message);
@@ -204,26 +203,20 @@ protected:
             return engine.get();
         };
         setup.changed = [this](ModelParts::Change change) { changes.push_back(change); };
-        parts = std::make_unique<ModelParts>(
-            ModelContext{.core = *core,
-                         .prefs = *filePrefs,
-                         .main = main,
-                         .clock = clock,
-                         .text = &CoreTest::textOf,
-                         .lang = [this] { return lang; },
-                         .after = [this](int64_t ms,
-                                         std::function<void()> work) { delayed.add(ms, std::move(work)); }},
-            std::move(setup));
-        core->setObserver([this](ModelState::Field field) {
-            if (parts) parts->fieldChanged(field);
+        model = std::make_unique<Model>(Model::Setup{
+            .core = std::move(env),
+            .parts = std::move(setup),
+            .lang = [this] { return lang; },
+            .after = [this](int64_t ms, std::function<void()> work) { delayed.add(ms, std::move(work)); },
+            .stopPlayer = [this] { ++playerStops; },
         });
     }
 
     // Runs what the workers have posted until nothing more comes.
     void settleParts() {
         for (int round = 0; round < 4; ++round) {
-            core->waitForWorkers();
-            if (parts) parts->guide().waitForReads();
+            model->core().waitForWorkers();
+            model->parts().guide().waitForReads();
             main.runPending();
         }
     }
@@ -231,10 +224,10 @@ protected:
     // The preference file as a new run would read it.
     FilePreferences storedPrefs() const { return FilePreferences(data.path() / kPrefsFile); }
 
-    const ModelState& state() const { return core->state(); }
-    Playback& playback() { return parts->playback(); }
-    LiveList& live() { return parts->live(); }
-    FavoritesModel& favorites() { return parts->favorites(); }
+    const ModelState& state() const { return model->core().state(); }
+    Playback& playback() { return model->parts().playback(); }
+    LiveList& live() { return model->parts().live(); }
+    FavoritesModel& favorites() { return model->parts().favorites(); }
 
     static std::vector<std::string> ids(const std::vector<Channel>& channels) {
         std::vector<std::string> out;
@@ -256,10 +249,9 @@ protected:
 
     void TearDown() override {
         releasePanel();
-        if (core) settle();
-        parts.reset();
+        if (model) settle(model->core());
+        model.reset();
         engine.reset();
-        core.reset();
     }
 
     std::unique_ptr<FilePreferences> filePrefs = std::make_unique<FilePreferences>(data.path() / kPrefsFile);
@@ -284,7 +276,7 @@ protected:
     // The program has no player: no engine, so no live session can be made.
     bool withoutPlayer = false;
     std::unique_ptr<ScriptedEngine> engine;
-    std::unique_ptr<ModelParts> parts;
+    std::unique_ptr<Model> model;
 };
 
 } // namespace ondrel::test

@@ -3,6 +3,7 @@
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/model/AppCore.h"
+#include "core/model/CoreParts.h"
 #include "core/model/EventSource.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
@@ -146,8 +147,9 @@ private:
 };
 
 // The rules of the model over real stores in a temporary data folder, with a hand-driven
-// clock, main queue and timers. The panel and the sync are scripted by each test.
-class CoreTest : public ::testing::Test {
+// clock, main queue and timers. The panel and the sync are scripted by each test; the parts
+// beyond the model are the test itself, recording what the model asks of them.
+class CoreTest : public ::testing::Test, protected CoreParts {
 protected:
     // Marks every user text so a test sees which key was looked up.
     static std::string textOf(std::string_view key) { return "<" + std::string(key) + ">"; }
@@ -177,11 +179,7 @@ protected:
                     return syncBody(s, id, manual, first, phase, cancel);
                 },
             .text = &CoreTest::textOf,
-            .hooks = {.play = [this](const Channel& c) { played.push_back(c.id); },
-                      .stopPlayback = [this] { ++stops; },
-                      .syncEpg = [this] { ++epgSyncs; },
-                      .refreshNow = [this] { ++nowRefreshes; },
-                      .loadFavs = {}},
+            .parts = this,
         };
     }
 
@@ -214,8 +212,9 @@ protected:
         std::lock_guard lock(panelMutex);
         return panelAsks;
     }
-    bool settle() {
-        return main.runUntil([&] { return !core->state().panelChecking && !core->loadRunning(); });
+    bool settle() { return settle(*core); }
+    bool settle(AppCore& c) {
+        return main.runUntil([&] { return !c.state().panelChecking && !c.loadRunning(); });
     }
 
     // A catalog written before the program starts, as an earlier run left it.
@@ -278,8 +277,20 @@ protected:
                 return SyncReport{};
             };
 
+    void play(const Channel& c) override { played.push_back(c.id); }
+    void stopPlayback() override { ++stops; }
+    void syncEpg(AppCore& c) override {
+        if (ownGuideSync) {
+            CoreParts::syncEpg(c);
+        } else {
+            ++epgSyncs;
+        }
+    }
+    void refreshNow() override { ++nowRefreshes; }
+
     std::vector<std::string> played;
     int stops = 0;
+    bool ownGuideSync = false; // the model's own guide sync runs instead of being counted
     int epgSyncs = 0;
     int nowRefreshes = 0;
     std::unique_ptr<AppCore> core;

@@ -150,7 +150,7 @@ TEST_F(PanelAskTest, AnswersMoveTheGate) {
             .panelAsk = env.panelAsk,
             .syncRun = env.syncRun,
             .text = env.text,
-            .hooks = env.hooks,
+            .parts = env.parts,
         });
         one.start();
         ASSERT_TRUE(main.runUntil([&] {

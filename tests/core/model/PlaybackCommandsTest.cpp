@@ -38,7 +38,7 @@ protected:
             return state().fullscreen ? "catchup-full" : "catchup-preview";
         return state().fullscreen ? "live-full" : "live-preview";
     }
-    Playback& playback() const { return parts->playback(); }
+    Playback& playback() const { return model->parts().playback(); }
 };
 
 struct Cell {
@@ -61,7 +61,7 @@ protected:
         if (from == "live-preview") playback().play(channelById("a"));
         if (from == "live-full") {
             playback().play(channelById("a"));
-            core->setFullscreen(true);
+            model->core().setFullscreen(true);
         }
         if (from == "catchup-full") playback().playCatchUp(channelById("a"), programme("Past"));
         if (from == "film") playback().playVod(film(), std::nullopt, std::nullopt);
@@ -137,7 +137,7 @@ TEST_F(PlaybackCommandsTest, ZapWrapsAroundTheVisibleListAndSkipsSeparators) {
     playback().zap(-1);
     EXPECT_EQ(state().playing->id, "a");
     playback().endLive();
-    core->publish(ModelState::Field::playing, &ModelState::playing, std::optional<Channel>());
+    model->core().publish(ModelState::Field::playing, &ModelState::playing, std::optional<Channel>());
     playback().zap(+1);
     EXPECT_EQ(state().playing->id, "a");
     // The adult group's channel is not in the all-channels list; the separator is skipped.
@@ -186,7 +186,7 @@ TEST_F(PlaybackCommandsTest, RefusedCommandsChangeNothing) {
 TEST_F(PlaybackCommandsTest, PlayWhileAFilmPlaysAndNoPlaylistIsActiveEndsTheFilmOnly) {
     playback().playVod(film(), std::nullopt, std::nullopt);
     const int64_t version = state().catalogVersion;
-    core->publish(ModelState::Field::activeId, &ModelState::activeId, std::optional<int64_t>());
+    model->core().publish(ModelState::Field::activeId, &ModelState::activeId, std::optional<int64_t>());
     playback().play(channelById("a"));
     EXPECT_EQ(calls, (CallLog{"vod#1 start", "vod#1 end"}));
     EXPECT_FALSE(state().playing);
@@ -217,7 +217,7 @@ TEST_F(PlaybackCommandsTest, TheStartChannelIsRememberedInThePreferenceFile) {
         {"adult group", "XXX Adult", "x", "b", "__fav__:7"},
     };
     for (const Case& c : cases) {
-        core->publish(ModelState::Field::group, &ModelState::group, c.group);
+        model->core().publish(ModelState::Field::group, &ModelState::group, c.group);
         playback().play(channelById(c.channel));
         const FilePreferences stored = storedPrefs();
         EXPECT_EQ(stored.text("last_channel_id"), c.lastId) << c.label;
@@ -227,7 +227,7 @@ TEST_F(PlaybackCommandsTest, TheStartChannelIsRememberedInThePreferenceFile) {
 
 TEST_F(PlaybackCommandsTest, AChannelChangeInsideThePlayerReachesTheModel) {
     playback().play(channelById("a"));
-    core->setFullscreen(true);
+    model->core().setFullscreen(true);
     const size_t programmeReads = trace.all().size();
     (void)programmeReads;
     // The session zaps on its own: the model follows it.
@@ -235,8 +235,8 @@ TEST_F(PlaybackCommandsTest, AChannelChangeInsideThePlayerReachesTheModel) {
     EXPECT_EQ(state().playing->id, "c");
     EXPECT_EQ(storedPrefs().text("last_channel_id"), "c");
     // The channel already playing changes nothing, not even the programmes.
-    core->publish(ModelState::Field::programs, &ModelState::programs,
-                  std::vector<EpgEvent>{programme("kept")});
+    model->core().publish(ModelState::Field::programs, &ModelState::programs,
+                          std::vector<EpgEvent>{programme("kept")});
     liveSessions[0]->channel.set(channelById("c"));
     EXPECT_EQ(state().programs.size(), 1u);
     // A session that ended is no longer followed.
@@ -247,8 +247,8 @@ TEST_F(PlaybackCommandsTest, AChannelChangeInsideThePlayerReachesTheModel) {
 }
 
 TEST_F(PlaybackCommandsTest, AFilmStartsAtItsResumePointUnlessAStartIsGiven) {
-    core->store()->saveResume("f1", 83'400, 5'400'000);
-    core->store()->saveResume("e7", 12'000, 2'400'000);
+    model->core().store()->saveResume("f1", 83'400, 5'400'000);
+    model->core().store()->saveResume("e7", 12'000, 2'400'000);
     playback().playVod(film(), std::nullopt, std::nullopt);
     EXPECT_DOUBLE_EQ(vodSessions.back()->startSec, 83.4);
     EXPECT_EQ(trace.tagged("VOD").back(), "VOD Der Film | 2019 devam_s=83");
@@ -289,7 +289,7 @@ TEST_F(PlaybackCommandsTest, PreviewModeIsTwoOnlyWhenStoredAsTwo) {
 
 TEST_F(PlaybackCommandsTest, ActivationEndsBothSessionsAndStopsThePlayer) {
     playback().play(channelById("a"));
-    core->activate(*state().active(), false);
+    model->core().activate(*state().active(), false);
     settleParts();
     EXPECT_FALSE(playback().live());
     EXPECT_EQ(calls.back(), "live#1 end");

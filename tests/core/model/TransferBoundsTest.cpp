@@ -76,9 +76,9 @@ protected:
         prefs.set(AppCore::kPanelAnsweredKey, true);
         if (stamped) UpdateStrategy::stamp(id, prefs, clock.wallMs());
         holdPanel = true;
+        ownGuideSync = true;
         AppCore::Environment env = environment();
         env.syncRun = {};
-        env.hooks.syncEpg = {};
         started = std::chrono::steady_clock::now();
         core = std::make_unique<AppCore>(std::move(env));
         core->start();
