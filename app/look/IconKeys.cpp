@@ -6,7 +6,7 @@
 namespace ondrel {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kAliases{{
+constexpr std::array<IconKeys::Alias, 50> kAliases{{
     {"heart", "od_favori_bos"},
     {"heart.fill", "od_favori"},
     {"star", "od_yildiz_bos"},
@@ -60,6 +60,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kAliases
 }};
 
 } // namespace
+
+std::span<const IconKeys::Alias> IconKeys::aliases() {
+    return kAliases;
+}
 
 std::string IconKeys::asset(std::string_view key) {
     for (const auto& [symbol, name] : kAliases)

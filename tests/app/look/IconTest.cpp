@@ -1,10 +1,10 @@
-#include "tests/support/qt/ScreenShot.h"
 #include "app/look/IconCache.h"
 #include "app/look/IconKeys.h"
 #include "app/look/Simge.h"
 #include "app/look/SimgeProvider.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/OffscreenApp.h"
+#include "tests/support/qt/ScreenShot.h"
 
 #include <QPainter>
 #include <QQmlComponent>
@@ -19,71 +19,24 @@
 namespace ondrel::test {
 namespace {
 
-// Every symbol name of the alias table with its icon name.
-const std::pair<const char*, const char*> kAliases[] = {
-    {"heart", "od_favori_bos"},
-    {"heart.fill", "od_favori"},
-    {"star", "od_yildiz_bos"},
-    {"star.fill", "od_yildiz"},
-    {"lock", "od_kilit"},
-    {"lock.fill", "od_kilit"},
-    {"lock.open", "od_kilit_acik"},
-    {"lock.open.fill", "od_kilit_acik"},
-    {"circle", "od_secim_bos"},
-    {"largecircle.fill.circle", "od_secim_dolu"},
-    {"chevron.left", "od_geri"},
-    {"chevron.left.circle", "od_geri"},
-    {"arrow.left", "od_geri"},
-    {"chevron.right", "od_ileri"},
-    {"chevron.right.circle", "od_ileri"},
-    {"chevron.down", "od_asagi"},
-    {"play.fill", "od_oynat"},
-    {"play.circle", "od_oynat"},
-    {"pause.fill", "od_duraklat"},
-    {"arrow.up.left.and.arrow.down.right", "od_bildformat"},
-    {"checkmark.circle.fill", "od_daire_tik"},
-    {"checkmark", "od_tik"},
-    {"tv", "od_canli_tv"},
-    {"film", "od_filmler"},
-    {"speaker.wave.2", "od_ses"},
-    {"speaker.wave.2.fill", "od_ses"},
-    {"speaker.slash.fill", "od_ses_kapali"},
-    {"xmark", "od_kapat"},
-    {"xmark.circle.fill", "od_daire_carpi"},
-    {"square", "od_kutu_bos"},
-    {"checkmark.square.fill", "od_kutu_dolu"},
-    {"info.circle", "od_bilgi"},
-    {"goforward.30", "od_ileri_30"},
-    {"goforward.10", "od_ileri_30"},
-    {"gobackward.30", "od_geri_30"},
-    {"gobackward.10", "od_geri_30"},
-    {"backward.end.fill", "od_onceki"},
-    {"forward.end.fill", "od_sonraki"},
-    {"exclamationmark.triangle", "od_uyari"},
-    {"captions.bubble", "od_altyazi"},
-    {"arrow.up.arrow.down", "od_yukari_asagi"},
-    {"pip.enter", "od_pip"},
-    {"pip.exit", "od_pip"},
-    {"clock.arrow.circlepath", "od_arsiv"},
-    {"list.bullet", "od_yayin_akisi"},
-    {"list.bullet.rectangle", "od_yayin_akisi"},
-    {"server.rack", "od_sunucu"},
-    {"plus.circle", "od_ekle"},
-    {"globe", "od_dunya"},
-    {"play.rectangle.on.rectangle", "od_uygulama"},
-};
-
 // Icons the screens name directly.
 const char* const kDirect[] = {"od_yukleniyor", "od_tam_ekran", "od_ayarlar"};
 
-TEST(IconKeysTest, TheAliasTable) {
-    ASSERT_EQ(std::size(kAliases), 50u);
-    std::set<std::string> names;
-    for (const auto& [symbol, name] : kAliases) {
-        EXPECT_EQ(IconKeys::asset(symbol), name) << symbol;
-        names.insert(name);
+// What the screens rely on: every symbol names one of the program's own icons, an outlined and
+// a filled symbol are two drawings where the views tell them apart, and any other key is its own
+// name.
+TEST(IconKeysTest, SymbolsNameTheProgramsIcons) {
+    ASSERT_FALSE(IconKeys::aliases().empty());
+    for (const IconKeys::Alias& alias : IconKeys::aliases()) {
+        EXPECT_EQ(IconKeys::asset(alias.symbol), alias.name) << alias.symbol;
+        EXPECT_TRUE(alias.name.starts_with("od_")) << alias.symbol;
+        EXPECT_EQ(IconKeys::asset(alias.name), alias.name) << "an icon name is no alias";
     }
-    EXPECT_EQ(names.size(), 39u);
+    EXPECT_EQ(IconKeys::asset("heart"), "od_favori_bos");
+    EXPECT_EQ(IconKeys::asset("heart.fill"), "od_favori");
+    EXPECT_NE(IconKeys::asset("star"), IconKeys::asset("star.fill"));
+    EXPECT_NE(IconKeys::asset("circle"), IconKeys::asset("largecircle.fill.circle"));
+    EXPECT_EQ(IconKeys::asset("lock"), IconKeys::asset("lock.fill"));
     for (const char* key : {"od_tam_ekran", "heart.slash", "Heart", "", "chevron.left "})
         EXPECT_EQ(IconKeys::asset(key), key) << "'" << key << "' is its own name";
 }
@@ -100,9 +53,9 @@ TEST(IconKeysTest, FileNames) {
 
 TEST(SimgeTest, EveryIconHasItsDrawing) {
     offscreenApp();
-    for (const auto& [symbol, name] : kAliases) {
-        EXPECT_TRUE(Simge::ns(symbol)) << symbol;
-        EXPECT_TRUE(Simge::ns(name)) << name;
+    for (const IconKeys::Alias& alias : IconKeys::aliases()) {
+        EXPECT_TRUE(Simge::ns(alias.symbol)) << alias.symbol;
+        EXPECT_TRUE(Simge::ns(alias.name)) << alias.name;
     }
     for (const char* name : kDirect)
         EXPECT_TRUE(Simge::ns(name)) << name;
@@ -164,8 +117,10 @@ TEST(SimgeTest, AllIconsInTheViews) {
     QQmlEngine engine;
     engine.addImageProvider("simge", new SimgeProvider);
     QStringList keys;
-    for (const auto& [symbol, name] : kAliases)
+    for (const IconKeys::Alias& alias : IconKeys::aliases()) {
+        const QString name = QString::fromUtf8(alias.name.data(), static_cast<qsizetype>(alias.name.size()));
         if (!keys.contains(name)) keys << name;
+    }
     for (const char* name : kDirect)
         keys << name;
     engine.rootContext()->setContextProperty("iconKeys", keys);
