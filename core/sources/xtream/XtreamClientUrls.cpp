@@ -1,6 +1,7 @@
 #include "core/net/UrlCoding.h"
 #include "core/sources/xtream/XtreamClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -8,10 +9,15 @@ namespace ondrel {
 
 namespace {
 
-// "yyyy-MM-dd:HH-mm" of a Unix second, in UTC.
+// The first and the last second of the years 1 to 9999: the four-digit years of the address.
+constexpr int64_t kFirstSecond = -62'135'596'800;
+constexpr int64_t kLastSecond = 253'402'300'799;
+
+// "yyyy-MM-dd:HH-mm" of a Unix second, in UTC; a second beyond the years 1 to 9999 is held at
+// their ends, where the calendar arithmetic would overflow.
 std::string minuteText(int64_t sec) {
     using namespace std::chrono;
-    const sys_seconds time{seconds(sec)};
+    const sys_seconds time{seconds(std::clamp(sec, kFirstSecond, kLastSecond))};
     const sys_days day = floor<days>(time);
     const year_month_day date(day);
     const auto minutes = duration_cast<std::chrono::minutes>(time - day).count();

@@ -64,9 +64,13 @@ TEST(XtreamUrls, TimeshiftUsesLearnedOffset) {
     EXPECT_EQ(client.serverTzOffsetSec(), 7200);
     EXPECT_EQ(client.archiveUrl(s, "42", 1'700'000'000, 90),
               "http://srv/timeshift/my+user/pw/90/2023-11-15:00-13/42.ts");
-    // Far-off starts do not break the formatting.
+    // Far-off starts do not break the formatting: they are held at the years 1 and 9999.
     EXPECT_NO_THROW(client.archiveUrl(s, "42", INT64_MAX, 1));
     EXPECT_NO_THROW(client.archiveUrl(s, "42", INT64_MIN, 1));
+    EXPECT_EQ(client.archiveUrl(s, "42", INT64_MAX, 1),
+              "http://srv/timeshift/my+user/pw/1/9999-12-31:23-59/42.ts");
+    EXPECT_EQ(client.archiveUrl(s, "42", INT64_MIN, 1),
+              "http://srv/timeshift/my+user/pw/1/0001-01-01:00-00/42.ts");
 }
 
 TEST(XtreamUrls, HttpDate) {
