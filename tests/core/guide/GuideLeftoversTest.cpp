@@ -56,23 +56,42 @@ std::vector<fs::path> guideFiles() {
     return found;
 }
 
-class GuideLeftoversTest : public ::testing::Test {
-protected:
-    GuideLeftoversTest() {
+// The guide server runs in a process of its own, so that this one has no thread of its own
+// while it forks the imports: a child forked beside a busy thread may inherit a lock it holds.
+uint16_t startServer(std::unique_ptr<test::ForkedChild>& process) {
+    int channel[2];
+    if (::pipe(channel) != 0) return 0;
+    process = std::make_unique<test::ForkedChild>([&] {
+        ::close(channel[0]);
+        test::HttpTestServer server;
         test::TestResponse drip =
             test::TestResponse::text("<?xml version=\"1.0\"?>\n<tv>" + std::string(1 << 20, ' '));
         drip.dripBytes = 4096;
         drip.dripIntervalMs = 5;
         server.serve("/slow.xml", drip);
         server.serve("/guide.xml", test::TestResponse::text("<?xml version=\"1.0\"?>\n<tv></tv>\n"));
+        const uint16_t port = server.port();
+        if (::write(channel[1], &port, sizeof port) != sizeof port) return;
+        ::pause();
+    });
+    ::close(channel[1]);
+    uint16_t port = 0;
+    if (::read(channel[0], &port, sizeof port) != sizeof port) port = 0;
+    ::close(channel[0]);
+    return port;
+}
+
+class GuideLeftoversTest : public ::testing::Test {
+protected:
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
     }
 
     // Starts an import in a process of its own and waits until its download has begun.
     std::unique_ptr<test::ForkedChild> startImport(const std::string& name) {
         const fs::path folder = temp.path() / name;
         fs::create_directory(folder);
-        auto child =
-            std::make_unique<test::ForkedChild>([&] { Catalog(folder).import(server.url("/slow.xml")); });
+        auto child = std::make_unique<test::ForkedChild>([&] { Catalog(folder).import(url("/slow.xml")); });
         EXPECT_TRUE(test::eventually([&] { return hasFileOf(child->pid()); })) << name;
         return child;
     }
@@ -84,7 +103,8 @@ protected:
     }
 
     test::PrivateTemp temp;
-    test::HttpTestServer server;
+    std::unique_ptr<test::ForkedChild> serverProcess;
+    const uint16_t port = startServer(serverProcess);
 };
 
 TEST_F(GuideLeftoversTest, AnImportRemovesTheFilesOfKilledImportsAndNoneOfARunningOne) {
@@ -102,7 +122,7 @@ TEST_F(GuideLeftoversTest, AnImportRemovesTheFilesOfKilledImportsAndNoneOfARunni
 
     fs::create_directory(temp.path() / "here");
     Catalog here(temp.path() / "here");
-    EXPECT_EQ(here.import(server.url("/guide.xml")), EpgSyncResult::importedCount(0));
+    EXPECT_EQ(here.import(url("/guide.xml")), EpgSyncResult::importedCount(0));
 
     EXPECT_FALSE(hasFileOf(lastKilled));
     EXPECT_TRUE(hasFileOf(running->pid())) << "an import that still runs keeps its download";
