@@ -13,7 +13,9 @@ SpeedTestEndpoint AuditEndpoint::read(const Preferences& preferences) {
     for (const auto& [ours, theirs] : keys) {
         const auto value = preferences.value(ours);
         if (!value) continue;
-        std::visit([&view, theirs](const auto& v) { view.set(theirs, v); }, *value);
+        // A named copy: clang 14 cannot capture a structured binding.
+        const std::string_view name = theirs;
+        std::visit([&view, name](const auto& v) { view.set(name, v); }, *value);
     }
     return SpeedTestEndpoint::read(view);
 }

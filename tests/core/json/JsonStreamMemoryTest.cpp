@@ -1,6 +1,7 @@
+#include "core/json/JsonStream.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/TempDir.h"
 
-#include "core/json/JsonStream.h"
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -8,27 +9,8 @@
 
 using namespace ondrel;
 
-namespace {
-
-// Peak resident set of this process in KiB, since start or the last reset.
-long peakRssKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// Writing "5" to clear_refs resets the peak to the current resident set.
-bool resetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear.flush());
-}
-
-} // namespace
-
 TEST(JsonStreamMemory, TwoHundredMegabyteArrayKeepsPeakSmall) {
+    ONDREL_SKIP_UNLESS_RESIDENT_MEMORY_MEASURABLE();
     test::TempDir dir;
     const auto file = dir / "big.json";
     constexpr size_t kTarget = size_t{200} << 20;
@@ -49,8 +31,8 @@ TEST(JsonStreamMemory, TwoHundredMegabyteArrayKeepsPeakSmall) {
         }
         out << "]";
     }
-    ASSERT_TRUE(resetPeak());
-    const long before = peakRssKib();
+    ASSERT_TRUE(test::resetPeakRss());
+    const long before = test::peakRssKib();
 
     int64_t seen = 0;
     int64_t lastNum = -1;
@@ -59,7 +41,7 @@ TEST(JsonStreamMemory, TwoHundredMegabyteArrayKeepsPeakSmall) {
         lastNum = o.at("num").get<int64_t>();
         EXPECT_EQ(n, lastNum);
     });
-    const long peak = peakRssKib();
+    const long peak = test::peakRssKib();
 
     EXPECT_EQ(seen, objects);
     EXPECT_EQ(lastNum, objects - 1);
