@@ -4,6 +4,7 @@
 #include "app/engine/StreamURL.h"
 #include "app/engine/VLCErrorWatch.h"
 #include "core/base/Clock.h"
+#include "core/engine/StreamAddress.h"
 #include "core/engine/TrackRules.h"
 #include "core/trace/Trace.h"
 
@@ -53,6 +54,19 @@ void AutoEngine::open(const StreamItem& item) {
     audioTracks_.clear();
     subtitleTracks_.clear();
     openedAtMs_ = clock_.monotonicMs();
+    if (!StreamAddress::wellFormed(item.url)) {
+        // Only network addresses play: the item never reaches the player and fails as an open
+        // that found no stream. What an earlier open still plays stops, so that nothing goes
+        // on under the failed item, and the reports of that media, some still on their way,
+        // go nowhere until the next open claims the player again.
+        pc_.stop();
+        pc_.engineState = [](int) {};
+        errorBucket_ = ErrorBucket::network();
+        ++errorSeq_;
+        state_ = PlaybackState::failed(PlaybackState::openFailedMessage);
+        trace::log("MOTOR Fehler: keine Netzadresse");
+        return;
+    }
     state_ = PlaybackState::opening();
     pc_.open(StreamURL::playable(QUrl(QString::fromStdString(item.url))), item.kind == StreamItem::Kind::live,
              QString::fromStdString(item.name), 0);

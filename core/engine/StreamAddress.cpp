@@ -2,8 +2,19 @@
 
 #include "core/text/Ascii.h"
 
+#include <array>
+
 namespace ondrel::StreamAddress {
 namespace {
+
+// The network schemes the player is handed; compared in any letter case.
+constexpr std::array<std::string_view, 7> kSchemes{"http", "https", "rtmp", "rtsp", "rtp", "udp", "mms"};
+
+bool networkScheme(std::string_view scheme) {
+    for (const std::string_view known : kSchemes)
+        if (text::equalsIgnoringAsciiCase(scheme, known)) return true;
+    return false;
+}
 
 bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -35,7 +46,7 @@ bool allowed(char c) {
     }
 }
 
-bool validAuthority(std::string_view authority, bool isFile) {
+bool validAuthority(std::string_view authority) {
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
         authority = authority.substr(at + 1);
     std::string_view host = authority;
@@ -53,7 +64,7 @@ bool validAuthority(std::string_view authority, bool isFile) {
         host = authority.substr(0, colon);
         port = authority.substr(colon + 1);
     }
-    if (host.empty() && !isFile) return false;
+    if (host.empty()) return false;
     for (char c : port)
         if (!isDigit(c)) return false;
     return true;
@@ -68,7 +79,7 @@ bool wellFormed(std::string_view text) {
            (isAlpha(text[i]) || isDigit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
         ++i;
     if (i >= text.size() || text[i] != ':') return false;
-    const std::string_view scheme = text.substr(0, i);
+    if (!networkScheme(text.substr(0, i))) return false;
 
     int hashes = 0;
     for (size_t k = i + 1; k < text.size(); ++k) {
@@ -79,10 +90,21 @@ bool wellFormed(std::string_view text) {
     }
 
     const std::string_view rest = text.substr(i + 1);
-    if (!rest.starts_with("//")) return !rest.empty();
+    // A network address always names its host.
+    if (!rest.starts_with("//")) return false;
     const std::string_view afterSlashes = rest.substr(2);
     const size_t end = afterSlashes.find_first_of("/?#");
-    return validAuthority(afterSlashes.substr(0, end), text::equalsIgnoringAsciiCase(scheme, "file"));
+    return validAuthority(afterSlashes.substr(0, end));
+}
+
+std::string playable(std::string_view url) {
+    constexpr std::string_view hls = ".m3u8";
+    // Both tests are exact and case-sensitive, on the whole text: a query after ".m3u8"
+    // keeps the address as it is.
+    if (url.find("/live/") == std::string_view::npos || !url.ends_with(hls)) return std::string(url);
+    std::string rewritten(url.substr(0, url.size() - hls.size()));
+    rewritten += ".ts";
+    return rewritten;
 }
 
 } // namespace ondrel::StreamAddress

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// Whether a text is a well-formed absolute address that can be handed to the player. The one
-// rule for every stream address the model plays: live channels, catch-up, films, episodes.
+// Whether a text is a well-formed network address that can be handed to the player, and the
+// form it is handed over in. The one rule for every stream address the model plays: live
+// channels, catch-up, films, episodes.
 namespace ondrel::StreamAddress {
 
-// A scheme ("http", "rtmp", ...) and ":", then only printable ASCII that an address may carry,
-// every "%" followed by two hex digits, at most one "#"; after "//" a host (empty only for
-// "file") and a port of digits when one is given.
+// One of the schemes http, https, rtmp, rtsp, rtp, udp and mms in any letter case, then ":",
+// then only printable ASCII that an address may carry, every "%" followed by two hex digits,
+// at most one "#"; then "//", a host that is not empty and a port of digits when one is
+// given. Every other scheme, "file" included, is no address: only network streams play.
 bool wellFormed(std::string_view text);
+
+// The address really handed to the player: a live HLS address (the text contains "/live/"
+// and ends with ".m3u8", both exact and case-sensitive, on the whole text) is asked for as
+// its ".ts" stream. Every other text is returned unchanged.
+std::string playable(std::string_view url);
 
 } // namespace ondrel::StreamAddress

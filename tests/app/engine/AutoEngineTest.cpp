@@ -8,7 +8,9 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"
 
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <vlc/vlc.h>
 
 namespace ondrel {
 namespace {
@@ -38,12 +40,22 @@ protected:
     static StreamItem item(const std::string& url, StreamItem::Kind kind = StreamItem::Kind::live) {
         return StreamItem{"1", "Kanal Eins", "Live", kind, url, std::nullopt, std::nullopt};
     }
+    // The address of the media the player was last handed; empty when it has none.
+    std::string handedToThePlayer() const {
+        if (!controller->media()) return {};
+        char* mrl = libvlc_media_get_mrl(controller->media());
+        const std::string text = mrl ? mrl : "";
+        libvlc_free(mrl);
+        return text;
+    }
     // Ticks until the condition holds, letting the real player run between ticks.
-    bool tickUntil(const std::function<bool()>& condition) {
-        return waitUntil([&] {
-            timers.fireRepeating();
-            return condition();
-        });
+    bool tickUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+        return waitUntil(
+            [&] {
+                timers.fireRepeating();
+                return condition();
+            },
+            timeoutMs);
     }
 };
 
@@ -217,6 +229,104 @@ TEST_F(AutoEngineTest, UnreachableServerIsANetworkError) {
     engine.open(item(url));
     ASSERT_TRUE(waitUntil([&] { return engine.errorSeq() > 0; }));
     EXPECT_EQ(engine.errorBucket(), ErrorBucket::network());
+}
+
+TEST_F(AutoEngineTest, OnlyNetworkAddressesAreHandedToThePlayer) {
+    // A real, playable file, so that only the address rule can keep it from playing.
+    const std::string file = QUrl::fromLocalFile(QString::fromStdString(test::testMedia("video.ts").string()))
+                                 .toString(QUrl::FullyEncoded)
+                                 .toStdString();
+    ASSERT_TRUE(file.starts_with("file:///")) << file;
+    const std::string refused[] = {
+        file,
+        "FILE" + file.substr(4),
+        "ftp://127.0.0.1/live/u/p/1.ts",
+        "smb://127.0.0.1/films/1.ts",
+        "http://127.0.0.1/live/u/p/a b.ts",
+        "127.0.0.1/live/u/p/1.ts",
+        "",
+    };
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    int64_t errors = 0;
+    for (const std::string& url : refused) {
+        engine.open(item(url));
+        EXPECT_EQ(engine.current(), item(url)) << url;
+        EXPECT_EQ(engine.state(), PlaybackState::failed(PlaybackState::openFailedMessage)) << url;
+        EXPECT_EQ(engine.errorSeq(), ++errors) << url;
+        EXPECT_EQ(engine.errorBucket(), ErrorBucket::network()) << url;
+        EXPECT_FALSE(controller->hasMedia()) << url;
+        EXPECT_EQ(timers.pending(), 0u) << url;
+    }
+    EXPECT_EQ(trace.count("MOTOR Fehler: keine Netzadresse"), std::size(refused));
+    EXPECT_EQ(trace.countPrefix("OPEN "), 0u);
+
+    // Longer than the file plays, ticking all the while: no picture ever comes, the failure stays.
+    engine.open(item(file, StreamItem::Kind::movie));
+    clock.advance(3000);
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            engine.tick();
+            return engine.firstFrame() || controller->firstFrameLogged();
+        },
+        3000));
+    EXPECT_EQ(engine.state(), PlaybackState::failed(PlaybackState::openFailedMessage));
+    EXPECT_EQ(engine.errorSeq(), errors + 1);
+    EXPECT_EQ(controller->state(), PlayerController::State::idle);
+    EXPECT_EQ(handedToThePlayer(), "");
+}
+
+TEST_F(AutoEngineTest, EveryNetworkSchemeReachesThePlayer) {
+    // Nothing needs to answer: what counts is what the player is handed. A live HLS address is
+    // asked for as its transport stream.
+    const std::string hls = server.url("/live/u/p/7.m3u8");
+    const std::string stall = stalled();
+    const std::pair<std::string, std::string> handed[] = {
+        {stall, stall},
+        {hls, hls.substr(0, hls.size() - 5) + ".ts"},
+        {"https://127.0.0.1:1/live/u/p/1.ts", "https://127.0.0.1:1/live/u/p/1.ts"},
+        {"rtsp://127.0.0.1:1/stream", "rtsp://127.0.0.1:1/stream"},
+        {"rtmp://127.0.0.1:1/app/stream", "rtmp://127.0.0.1:1/app/stream"},
+        {"mms://127.0.0.1:1/radio", "mms://127.0.0.1:1/radio"},
+        {"udp://@127.0.0.1:1", "udp://@127.0.0.1:1"},
+        {"rtp://@127.0.0.1:1", "rtp://@127.0.0.1:1"},
+    };
+    test::TraceCapture trace;
+    AutoEngine engine(*controller, clock, timers);
+    for (const auto& [url, playerUrl] : handed) {
+        engine.open(item(url));
+        EXPECT_EQ(engine.state(), PlaybackState::opening()) << url;
+        EXPECT_EQ(handedToThePlayer(), playerUrl) << url;
+        engine.stop();
+    }
+    EXPECT_EQ(engine.errorSeq(), 0);
+    EXPECT_EQ(trace.count("MOTOR Fehler: keine Netzadresse"), 0u);
+}
+
+TEST_F(AutoEngineTest, RefusedAddressStopsTheEarlierStreamAndTheNextHttpStreamPlays) {
+    const std::string file = QUrl::fromLocalFile(QString::fromStdString(test::testMedia("long.ts").string()))
+                                 .toString(QUrl::FullyEncoded)
+                                 .toStdString();
+    const std::string stream = serveMedia("/live/u/p/5.ts", "long.ts");
+    AutoEngine engine(*controller, clock, timers);
+    engine.open(item(stream));
+    ASSERT_TRUE(waitUntil([&] { return controller->isPlaying(); }));
+
+    engine.open(item(file));
+    EXPECT_FALSE(controller->isPlaying());
+    EXPECT_EQ(handedToThePlayer(), stream) << "the earlier media, never the file";
+    // The earlier stream's stop report comes within the first second and changes nothing.
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(engine.state(), PlaybackState::failed(PlaybackState::openFailedMessage));
+    EXPECT_FALSE(controller->isPlaying());
+    EXPECT_EQ(engine.errorSeq(), 1);
+
+    engine.open(item(stream));
+    EXPECT_EQ(engine.errorBucket(), std::nullopt);
+    ASSERT_TRUE(tickUntil([&] { return engine.firstFrame(); }));
+    EXPECT_EQ(engine.state(), PlaybackState::playing());
+    EXPECT_EQ(engine.errorSeq(), 1);
+    engine.stop();
 }
 
 TEST_F(AutoEngineTest, RadioStreamStartsOnceSoundPlaysPastOneSecond) {

@@ -33,5 +33,25 @@ TEST(StreamURLTest, LiveHlsAddressesAreAskedForAsTransportStreams) {
     }
 }
 
+// The rule reads the URL's fully encoded text, so what the URL holds decoded is rewritten
+// in its encoded form, and the rewritten URL keeps that form.
+TEST(StreamURLTest, TheFullyEncodedTextIsWhatIsRewritten) {
+    struct Case {
+        const char* url;
+        const char* playableText;
+    };
+    const Case cases[] = {
+        {"http://srv.example/live/k\u00e4se/1.m3u8", "http://srv.example/live/k%C3%A4se/1.ts"},
+        {"http://srv.example/live/a b/1.m3u8", "http://srv.example/live/a%20b/1.ts"},
+        {"http://srv.example/live/a/1.m3u8?q=\u00e4", "http://srv.example/live/a/1.m3u8?q=%C3%A4"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StreamURL::playable(QUrl(QString::fromUtf8(c.url))).toString(QUrl::FullyEncoded),
+                  QString::fromUtf8(c.playableText))
+            << c.url;
+    }
+}
+
 } // namespace
 } // namespace ondrel
