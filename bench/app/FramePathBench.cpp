@@ -1,15 +1,13 @@
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoSurface.h"
 #include "app/engine/VideoView.h"
-#include "app/engine/VlcHandles.h"
-#include "bench/gen/Cached.h"
+#include "bench/app/BareVlc.h"
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/HttpTestServer.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickWindow>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -46,22 +44,13 @@ constexpr int kTimeoutMs = 30000;
 // 30 s of 1080p H.264 at 25 fps with a moving test picture and a steady 6 Mbit/s, as a
 // broadcaster sends it, in MPEG-TS; made once and kept between runs.
 std::filesystem::path stream() {
-    return bench::cachedInput("frame-path-1080p25.ts", [](const std::filesystem::path& file) {
-        QProcess ffmpeg;
-        const QString source =
-            QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=30").arg(kWidth).arg(kHeight);
-        ffmpeg.start(
-            QStringLiteral("ffmpeg"),
-            QStringLiteral("-y -hide_banner -loglevel error -f lavfi -i %1 -c:v libx264 -preset veryfast "
-                           "-profile:v high -pix_fmt yuv420p -g 50 -b:v 6M -maxrate 6M -bufsize 12M "
-                           "-f mpegts")
-                    .arg(source)
-                    .split(QLatin1Char(' '))
-                << QString::fromStdString(file.string()));
-        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
-            ffmpeg.exitCode() != 0)
-            throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
-    });
+    const QString source = QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=30").arg(kWidth).arg(kHeight);
+    return bench::ffmpegInput(
+        "frame-path-1080p25.ts",
+        QStringLiteral("-f lavfi -i %1 -c:v libx264 -preset veryfast -profile:v high "
+                       "-pix_fmt yuv420p -g 50 -b:v 6M -maxrate 6M -bufsize 12M -f mpegts")
+            .arg(source)
+            .split(QLatin1Char(' ')));
 }
 
 // The stream as a live channel of the loopback server.
@@ -204,33 +193,15 @@ struct CopySink {
     }
 };
 
-std::vector<std::string> utf8(const QStringList& options) {
-    std::vector<std::string> bytes;
-    for (const QString& option : options)
-        bytes.push_back(option.toStdString());
-    return bytes;
-}
-
 void BM_FramePath_Reference(benchmark::State& state) {
     Channel channel;
-    const std::vector<std::string> options = utf8(PlayerController::instanceOptions());
-    std::vector<const char*> arguments;
-    for (const std::string& option : options)
-        arguments.push_back(option.c_str());
-    const VlcInstance instance(libvlc_new(int(arguments.size()), arguments.data()));
-    if (!instance) return state.SkipWithError("libVLC could not be started");
     // Released in reverse: the player stops and ends its callbacks before the sink goes.
     CopySink sink;
-    const VlcPlayer player(libvlc_media_player_new(instance.get()));
-    libvlc_audio_output_set(player.get(), "adummy");
-    libvlc_video_set_callbacks(player.get(), &CopySink::lockCallback, nullptr, &CopySink::displayCallback,
+    bench::BareVlc vlc;
+    libvlc_video_set_callbacks(vlc.player(), &CopySink::lockCallback, nullptr, &CopySink::displayCallback,
                                &sink);
-    libvlc_video_set_format(player.get(), "RV32", kWidth, kHeight, CopySink::pitch);
-    const VlcMedia media(libvlc_media_new_location(instance.get(), channel.url.c_str()));
-    for (const std::string& option : utf8(PlayerController::mediaOptions(true)))
-        libvlc_media_add_option(media.get(), option.c_str());
-    libvlc_media_player_set_media(player.get(), media.get());
-    libvlc_media_player_play(player.get());
+    libvlc_video_set_format(vlc.player(), "RV32", kWidth, kHeight, CopySink::pitch);
+    vlc.play(channel.url);
     if (!sink.waitFor(kWarmFrames)) return state.SkipWithError("no pictures came");
 
     Tally tally(state);
@@ -241,7 +212,7 @@ void BM_FramePath_Reference(benchmark::State& state) {
         tally.end(sink.count());
     }
     tally.report();
-    libvlc_media_player_stop(player.get());
+    vlc.stop();
 }
 BENCHMARK(BM_FramePath_Reference)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 

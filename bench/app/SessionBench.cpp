@@ -1,0 +1,250 @@
+#include "app/engine/AutoEngine.h"
+#include "app/engine/PlayerController.h"
+#include "bench/app/BareVlc.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/session/LiveSession.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ManualTimerSource.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QUrl>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <vlc/vlc.h>
+
+// The live session on the real player and a loopback stream: one half-second tick of a playing
+// session beside the engine's own tick, and a tune to the first picture beside bare libVLC
+// opening the same address with the same options to its first picture.
+namespace ondrel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTimeoutMs = 20000;
+
+// 20 s of 720p H.264 at 25 fps with AAC sound in MPEG-TS, made once and kept between runs.
+std::filesystem::path stream() {
+    return bench::ffmpegInput(
+        "session-720p25.ts",
+        QStringLiteral("-f lavfi -i testsrc2=size=1280x720:rate=25:duration=20 -f lavfi -i "
+                       "sine=frequency=440:duration=20 -c:v libx264 -preset veryfast -g 25 "
+                       "-pix_fmt yuv420p -c:a aac -f mpegts")
+            .split(QLatin1Char(' ')));
+}
+
+// The program's platform for the player: an application that ends with the benchmark.
+struct Application {
+    int argc = 1;
+    char name[10] = "bench_app";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> app;
+    Application() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+};
+
+// A session of a playlist with one channel, the stream served on loopback, preferences in a
+// file of a temporary folder, time and timers moved by the benchmark.
+struct Rig {
+    test::TempDir dir;
+    test::HttpTestServer server;
+    std::string url;
+    std::unique_ptr<FilePreferences> prefs;
+    test::ManualClock clock{test::ManualClock::START_WALL_MS, 1'000'000};
+    test::ManualTimerSource timers;
+    ManualMainQueue main;
+    std::unique_ptr<PlayerController> controller;
+    std::unique_ptr<AutoEngine> engine;
+    std::unique_ptr<CatalogStore> store;
+    std::unique_ptr<EpgStore> epg;
+    Playlist playlist{.name = "Bench", .type = "XTREAM", .url = "http://127.0.0.1", .createdAt = 1};
+    Channel channel;
+
+    Rig() {
+        test::TestResponse response;
+        response.headers = {{"Content-Type", "video/mp2t"}};
+        response.file = stream();
+        server.serve("/live/u/p/1.ts", response);
+        url = server.url("/live/u/p/1.ts");
+        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json");
+        controller = std::make_unique<PlayerController>(*prefs, clock);
+        libvlc_audio_output_set(controller->mp(), "adummy");
+        engine = std::make_unique<AutoEngine>(*controller, clock, timers);
+        std::filesystem::create_directories(dir.path() / "data");
+        store = std::make_unique<CatalogStore>(dir.path() / "data", clock);
+        epg = std::make_unique<EpgStore>(dir.path() / "epg.sqlite");
+        playlist.id = store->addPlaylist(playlist);
+        channel = Channel{
+            .id = "1", .playlistId = *playlist.id, .num = 1, .name = "Eins", .grp = "News", .streamUrl = url};
+        store->pool().write([&](db::Connection& c) { channel.insert(c); });
+    }
+
+    std::shared_ptr<LiveSession> session() {
+        auto made = LiveSession::make(
+            *engine, *store, *epg, playlist, channel, std::nullopt,
+            LiveSession::Services{
+                .prefs = *prefs,
+                .clock = clock,
+                .timers = timers,
+                .main = main,
+                .background = [this](std::function<void()> work) { main.post(std::move(work)); },
+            });
+        main.pump();
+        main.pump();
+        return made;
+    }
+
+    // Lets the player run; the engine reads it about every millisecond.
+    bool engineUntil(const std::function<bool()>& condition) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
+        while (Clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            main.pump();
+            engine->tick();
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return false;
+    }
+};
+
+void reportPercentile(benchmark::State& state, std::vector<double>& microseconds) {
+    if (microseconds.empty()) return;
+    std::sort(microseconds.begin(), microseconds.end());
+    const size_t at = std::min(microseconds.size() - 1, microseconds.size() * 99 / 100);
+    state.counters["p99_us"] = microseconds[at];
+    state.counters["median_us"] = microseconds[microseconds.size() / 2];
+}
+
+// Ticks of a session whose stream plays: the player runs between ticks, outside the time.
+template <class Before, class Tick>
+void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, const Tick& tick) {
+    std::vector<double> samples;
+    samples.reserve(4096);
+    for (auto _ : state) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        rig.clock.advance(500);
+        before();
+        const auto from = Clock::now();
+        tick();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+        state.SetIterationTime(us / 1e6);
+        samples.push_back(us);
+    }
+    reportPercentile(state, samples);
+}
+
+void BM_SessionTick(benchmark::State& state) {
+    Application application;
+    Rig rig;
+    const auto session = rig.session();
+    session->start();
+    if (!rig.engineUntil([&] { return session->catalogLoaded() && rig.engine->firstFrame(); }))
+        return state.SkipWithError("no pictures came");
+    // The engine reads the player first, as its own timer does; the session's tick is timed.
+    tickWhilePlaying(
+        state, rig, [&] { rig.engine->tick(); }, [&] { session->tick(); });
+    session->end();
+}
+BENCHMARK(BM_SessionTick)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SessionTick_Reference(benchmark::State& state) {
+    Application application;
+    Rig rig;
+    const auto session = rig.session();
+    session->start();
+    if (!rig.engineUntil([&] { return rig.engine->firstFrame(); }))
+        return state.SkipWithError("no pictures came");
+    tickWhilePlaying(
+        state, rig, [] {}, [&] { rig.engine->tick(); });
+    session->end();
+}
+BENCHMARK(BM_SessionTick_Reference)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_SessionOpenToFirstFrame(benchmark::State& state) {
+    Application application;
+    Rig rig;
+    const auto session = rig.session();
+    session->start();
+    if (!rig.engineUntil([&] { return rig.engine->firstFrame(); }))
+        return state.SkipWithError("no pictures came");
+    for (auto _ : state) {
+        const auto from = Clock::now();
+        session->playChannel(rig.channel, false);
+        if (!rig.engineUntil([&] { return rig.engine->firstFrame(); }))
+            return state.SkipWithError("no pictures came");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - from).count());
+    }
+    session->end();
+}
+BENCHMARK(BM_SessionOpenToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The first picture of a bare player: its display callback counts it.
+struct FirstPicture {
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(size_t{1280} * 4 * 720);
+    std::mutex lock;
+    std::condition_variable arrived;
+    bool shown = false;
+
+    static void* lockCallback(void* opaque, void** planes) {
+        planes[0] = static_cast<FirstPicture*>(opaque)->buffer.data();
+        return nullptr;
+    }
+    static void displayCallback(void* opaque, void*) {
+        auto* self = static_cast<FirstPicture*>(opaque);
+        {
+            std::lock_guard guard(self->lock);
+            self->shown = true;
+        }
+        self->arrived.notify_one();
+    }
+    bool wait() {
+        std::unique_lock guard(lock);
+        return arrived.wait_for(guard, std::chrono::milliseconds(kTimeoutMs), [&] { return shown; });
+    }
+    void reset() {
+        std::lock_guard guard(lock);
+        shown = false;
+    }
+};
+
+void BM_SessionOpenToFirstFrame_Reference(benchmark::State& state) {
+    Application application;
+    Rig rig;
+    FirstPicture sink;
+    bench::BareVlc vlc;
+    libvlc_video_set_callbacks(vlc.player(), &FirstPicture::lockCallback, nullptr,
+                               &FirstPicture::displayCallback, &sink);
+    libvlc_video_set_format(vlc.player(), "RV32", 1280, 720, 1280 * 4);
+    const auto play = [&] { vlc.play(rig.url); };
+    play();
+    if (!sink.wait()) return state.SkipWithError("no pictures came");
+    for (auto _ : state) {
+        const auto from = Clock::now();
+        vlc.stop();
+        sink.reset();
+        play();
+        if (!sink.wait()) return state.SkipWithError("no pictures came");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - from).count());
+    }
+    vlc.stop();
+}
+BENCHMARK(BM_SessionOpenToFirstFrame_Reference)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace ondrel
