@@ -106,6 +106,15 @@ struct Rig {
         return made;
     }
 
+    // A started session whose stream shows pictures and whose catalog read is in; none when
+    // no picture comes.
+    std::shared_ptr<LiveSession> playing() {
+        auto made = session();
+        made->start();
+        if (!engineUntil([&] { return made->catalogLoaded() && engine->firstFrame(); })) return nullptr;
+        return made;
+    }
+
     // Lets the player run; the engine reads it about every millisecond.
     bool engineUntil(const std::function<bool()>& condition) {
         const auto deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
@@ -149,10 +158,8 @@ void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, c
 void BM_SessionTick(benchmark::State& state) {
     Application application;
     Rig rig;
-    const auto session = rig.session();
-    session->start();
-    if (!rig.engineUntil([&] { return session->catalogLoaded() && rig.engine->firstFrame(); }))
-        return state.SkipWithError("no pictures came");
+    const auto session = rig.playing();
+    if (!session) return state.SkipWithError("no pictures came");
     // The engine reads the player first, as its own timer does; the session's tick is timed.
     tickWhilePlaying(
         state, rig, [&] { rig.engine->tick(); }, [&] { session->tick(); });
@@ -163,10 +170,8 @@ BENCHMARK(BM_SessionTick)->UseManualTime()->Iterations(2000)->Unit(benchmark::kM
 void BM_SessionTick_Reference(benchmark::State& state) {
     Application application;
     Rig rig;
-    const auto session = rig.session();
-    session->start();
-    if (!rig.engineUntil([&] { return rig.engine->firstFrame(); }))
-        return state.SkipWithError("no pictures came");
+    const auto session = rig.playing();
+    if (!session) return state.SkipWithError("no pictures came");
     tickWhilePlaying(
         state, rig, [] {}, [&] { rig.engine->tick(); });
     session->end();
@@ -176,10 +181,8 @@ BENCHMARK(BM_SessionTick_Reference)->UseManualTime()->Iterations(2000)->Unit(ben
 void BM_SessionOpenToFirstFrame(benchmark::State& state) {
     Application application;
     Rig rig;
-    const auto session = rig.session();
-    session->start();
-    if (!rig.engineUntil([&] { return rig.engine->firstFrame(); }))
-        return state.SkipWithError("no pictures came");
+    const auto session = rig.playing();
+    if (!session) return state.SkipWithError("no pictures came");
     for (auto _ : state) {
         const auto from = Clock::now();
         session->playChannel(rig.channel, false);
