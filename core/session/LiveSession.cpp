@@ -1,0 +1,294 @@
+#include "core/session/LiveSession.h"
+
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/engine/Engine.h"
+#include "core/guide/ServerClock.h"
+#include "core/prefs/Preferences.h"
+#include "core/session/RecentList.h"
+#include "core/settings/OsdDuration.h"
+
+#include <exception>
+
+namespace ondrel {
+
+std::shared_ptr<LiveSession> LiveSession::make(Engine& engine, CatalogStore& store, EpgStore& epg,
+                                               const Playlist& playlist, const Channel& channel,
+                                               const std::optional<EpgEvent>& archive, Services services,
+                                               LiveParts parts) {
+    auto session = std::make_shared<LiveSession>(Token(), engine, store, epg, playlist, channel, archive,
+                                                 std::move(services), std::move(parts));
+    session->startPathMonitor();
+    session->startCatalogRead();
+    return session;
+}
+
+LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStore& epgIn,
+                         const Playlist& playlistIn, const Channel& channelIn,
+                         const std::optional<EpgEvent>& archive, Services services, LiveParts parts)
+    : PlayerSession(engineIn, playlistIn, channelIn)
+    , store(storeIn)
+    , epg(epgIn)
+    , initialArchive(archive)
+    , fit(services.prefs.contains(kFitKey) ? static_cast<int>(services.prefs.integer(kFitKey)) : 0)
+    , services_(std::move(services))
+    , parts_(std::move(parts))
+    , key_(ChannelKey::of(services_.prefs)) {
+    if (!services_.serverNowSec) services_.serverNowSec = [] { return ServerClock::shared().nowSec(); };
+    recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
+}
+
+LiveSession::~LiveSession() {
+    if (services_.keepAwake) services_.keepAwake(this, false);
+}
+
+template <class F>
+std::function<void()> LiveSession::weakly(F work) {
+    return [weak = weak_from_this(), work = std::move(work)]() mutable {
+        if (const std::shared_ptr<LiveSession> self = weak.lock()) work(*self);
+    };
+}
+
+int64_t LiveSession::now() const {
+    return services_.clock.wallMs();
+}
+
+void LiveSession::startCatalogRead() {
+    // The task holds the session: a session dropped meanwhile still gets its channels, then goes.
+    services_.background([self = shared_from_this()]() mutable {
+        std::vector<Channel> channels;
+        try {
+            channels = self->store.channelsAll(self->playlistId());
+        } catch (const std::exception&) {
+            channels.clear(); // no copies are known; the tuned channel still plays
+        }
+        std::unordered_map<std::string, size_t> byStored;
+        for (size_t i = 0; i < channels.size(); ++i)
+            if (ChannelKey::holdsAddress(channels[i].id))
+                if (const std::optional<std::string> stored = self->key_.stored(channels[i].id))
+                    byStored.emplace(*stored, i);
+        // The reference moves on, so the session is never released on this thread.
+        MainQueue& main = self->services_.main;
+        main.post([self = std::move(self), channels = std::move(channels),
+                   byStored = std::move(byStored)]() mutable {
+            self->allChannels_ = std::move(channels);
+            self->byStoredId_ = std::move(byStored);
+            self->catalogLoaded_ = true;
+        });
+    });
+}
+
+void LiveSession::startPathMonitor() {
+    if (!services_.pathMonitor) return;
+    pathMonitor_ = services_.pathMonitor();
+    if (!pathMonitor_) return;
+    MainQueue& main = services_.main;
+    std::weak_ptr<LiveSession> weak = weak_from_this();
+    pathMonitor_->start([&main, weak](const NetPath& path) {
+        main.post([weak, path] {
+            if (const std::shared_ptr<LiveSession> self = weak.lock()) self->pathUpdate(path);
+        });
+    });
+    const NetPath current = pathMonitor_->currentPath();
+    main.post([weak, current] {
+        if (const std::shared_ptr<LiveSession> self = weak.lock()) self->pathUpdate(current);
+    });
+}
+
+void LiveSession::pathUpdate(const NetPath& path) {
+    if (stopped_ && !pathMonitor_) return; // the monitor was cancelled with the session
+    online_ = path.satisfied;
+    parts_.stalls->pathUpdate(path);
+}
+
+void LiveSession::start() {
+    refreshFav();
+    stopped_ = false;
+    adoptRunning_ = !initialArchive.has_value();
+    if (initialArchive) {
+        parts_.guide->loadEpg(channel());
+        playCatchUp(*initialArchive, std::nullopt);
+    } else {
+        playChannel(channel(), true);
+    }
+    ticker_.reset();
+    ticker_ = services_.timers.repeat(kTickInterval, weakly([](LiveSession& self) { self.tick(); }));
+    beginSystemMedia();
+    parts_.ticks->attachManualResults();
+}
+
+void LiveSession::end() {
+    ticker_.reset();
+    stopped_ = true;
+    parts_.ticks->stopBackgroundProbe();
+    parts_.ticks->detachManualResults();
+    zapTimer_.reset();
+    hideTask_.reset();
+    seekCommit_.reset();
+    lockTask_.reset();
+    pathMonitor_.reset();
+
+    if (mode() == Mode::archive || zapPending_ || !engine.current()) {
+        engine.stop();
+    } else if (engine.current()->kind == StreamItem::Kind::live && keepsPlayingOnEnd()) {
+        if (engine.fitMode() != FitMode::fit) engine.setFitMode(FitMode::fit);
+    } else {
+        engine.stop();
+    }
+    if (services_.keepAwake) services_.keepAwake(this, false);
+}
+
+void LiveSession::tick() {
+    if (stopped_) return;
+    parts_.ticks->sampleLinkRate();
+    const int64_t nowMs = now();
+    if (mode() == Mode::archive) {
+        tickArchive(nowMs);
+    } else {
+        tickLive(nowMs);
+        parts_.stalls->tick();
+    }
+    parts_.ticks->bgPoll();
+    pushSystemMedia(false);
+    if (mode() == Mode::live && event() && services_.serverNowSec() >= event()->endSec)
+        parts_.guide->loadEpg(channel());
+}
+
+void LiveSession::tickLive(int64_t nowMs) {
+    (void)nowMs;
+    // Until the watchdog takes it over: the first advance of the position, or the first
+    // picture, is the source's first progress.
+    if (everProgressed_) return;
+    const double position = engine.position();
+    const bool advanced = lastPos_ >= 0 && position > lastPos_;
+    if (engine.firstFrame() || advanced) {
+        onFirstProgress();
+        return;
+    }
+    lastPos_ = position;
+}
+
+void LiveSession::onFirstProgress() {
+    everPlayed.set(true);
+    everProgressed_ = true;
+    firstFrameSeen_ = true;
+    lastPos_ = engine.position();
+    parts_.failover->progressed(t0_);
+    writeChips();
+    if (osdVisible()) armHide(osdSeconds());
+}
+
+void LiveSession::pushSystemMedia(bool force) {
+    ++smCount_;
+    if (!force && smCount_ % 4 != 0) return;
+    // The system's media controls take nothing from the player.
+}
+
+// Zapping.
+
+void LiveSession::zap(int step) {
+    if (mode() != Mode::live || locked() || step == 0) return;
+    // The neighbours within the tuned channel's group, in channel order.
+    std::vector<const Channel*> group;
+    for (const Channel& c : allChannels_)
+        if (!c.isSeparator && c.grp == channel().grp) group.push_back(&c);
+    if (group.empty()) return;
+    const auto n = static_cast<int64_t>(group.size());
+    int64_t at = -1;
+    for (int64_t i = 0; i < n; ++i)
+        if (group[static_cast<size_t>(i)]->id == channel().id) at = i;
+    const int64_t target = at < 0 ? 0 : ((at + step) % n + n) % n;
+    const Channel next = *group[static_cast<size_t>(target)];
+    playChannel(next, false);
+    showLiveOsd();
+}
+
+// Recent channels.
+
+std::vector<RecentChannel> LiveSession::recentRows() const {
+    std::vector<RecentChannel> rows = RecentList::panel(recent(), playlistId(), key_.stored(channel().id));
+    std::erase_if(rows, [this](const RecentChannel& row) { return !recentChannel(row); });
+    return rows;
+}
+
+std::optional<Channel> LiveSession::recentChannel(const RecentChannel& row) const {
+    if (ChannelKey::isHashed(row.id)) {
+        const auto found = byStoredId_.find(row.id);
+        if (found == byStoredId_.end()) return std::nullopt;
+        return allChannels_[found->second];
+    }
+    for (const Channel& c : allChannels_)
+        if (c.id == row.id && !c.isSeparator) return c;
+    return std::nullopt;
+}
+
+void LiveSession::openRecent() {
+    zapTimer_.reset();
+    if (zapPending_) {
+        const Channel pending = *zapPending_;
+        playChannel(pending, false);
+    }
+    const std::vector<RecentChannel> rows = recentRows();
+    if (rows.empty()) {
+        showLiveOsd();
+        return;
+    }
+    setOsdVisible(false);
+    zapNav.set(std::nullopt);
+    recentPanel.set(true);
+    parts_.bars->refreshPill();
+}
+
+// On-screen display and lock.
+
+int LiveSession::osdSeconds() const {
+    return OsdDuration::seconds(services_.prefs);
+}
+
+void LiveSession::setOsdVisible(bool visible) {
+    const bool was = osdVisible();
+    osdVisible.set(visible);
+    if (was != visible) osdChanged(visible);
+}
+
+void LiveSession::osdChanged(bool visible) {
+    if (visible) {
+        parts_.bars->osdShown(now());
+    } else {
+        parts_.bars->osdHidden();
+    }
+    parts_.bars->refreshPill();
+}
+
+void LiveSession::showLiveOsd() {
+    setOsdVisible(true);
+    hideTask_.reset();
+    if (mode() == Mode::live && !firstFrameSeen_) return; // the first progress arms the hide
+    armHide(mode() == Mode::archive ? kArchiveOsdSeconds : osdSeconds());
+}
+
+void LiveSession::armHide(int seconds) {
+    hideTask_.reset();
+    hideTask_ = services_.timers.once(std::chrono::seconds(seconds), weakly([](LiveSession& self) {
+                                          self.setOsdVisible(false);
+                                          self.zapNav.set(std::nullopt);
+                                      }));
+}
+
+void LiveSession::tapVideo() {
+    if (locked()) {
+        relock();
+        return;
+    }
+    showLiveOsd();
+}
+
+void LiveSession::relock() {
+    lockBadge.set(true);
+    lockTask_.reset();
+    lockTask_ = services_.timers.once(std::chrono::seconds(kLockBadgeSeconds),
+                                      weakly([](LiveSession& self) { self.lockBadge.set(false); }));
+}
+
+} // namespace ondrel

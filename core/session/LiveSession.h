@@ -1,0 +1,272 @@
+#pragma once
+
+#include "core/base/TimerSource.h"
+#include "core/engine/BarTracker.h"
+#include "core/health/netpath/NetPath.h"
+#include "core/records/Channel.h"
+#include "core/records/EpgEvent.h"
+#include "core/records/Playlist.h"
+#include "core/reports/QualityResult.h"
+#include "core/reports/ReportBoxModel.h"
+#include "core/reports/Sentence.h"
+#include "core/session/ChannelKey.h"
+#include "core/session/LiveParts.h"
+#include "core/session/PlayerSession.h"
+#include "core/session/Published.h"
+#include "core/session/RecentChannel.h"
+#include "core/session/RetryBadge.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ondrel {
+
+class CatalogStore;
+class Clock;
+class EpgStore;
+class MainQueue;
+class Preferences;
+
+// The live and catch-up session of the player window: one playlist, tuned to one channel at a
+// time over the one engine. It keeps the stream playing, remembers the last and recent channels
+// and the channels' technical chips, and publishes what the live screen and the overlay draw.
+// Its half-second tick polls the engine; nothing is pushed to it. Made through make(), used on
+// the main thread only.
+class LiveSession final : public PlayerSession, public std::enable_shared_from_this<LiveSession> {
+public:
+    // What the session uses of the program around it.
+    struct Services {
+        Preferences& prefs;
+        const Clock& clock;
+        TimerSource& timers;
+        MainQueue& main;
+        // Runs work off the main thread.
+        std::function<void(std::function<void()>)> background;
+        // The network-path monitor of the session, made like the program's shared one; none:
+        // no path updates.
+        std::function<std::unique_ptr<NetPathMonitor>()> pathMonitor{};
+        // Holds (true) or releases (false) the display awake for an owner.
+        std::function<void(const void* owner, bool hold)> keepAwake{};
+        // Unix seconds as the servers count them; the process's server clock by default.
+        std::function<int64_t()> serverNowSec{};
+    };
+
+    // The published stall card; the stall wiring fills it.
+    struct StallCard {
+        friend bool operator==(const StallCard&, const StallCard&) = default;
+    };
+
+    static constexpr const char* kLastChannelKey = "last_channel_id";
+    static constexpr const char* kLastGroupKey = "last_group";
+    static constexpr const char* kLastLogoKey = "last_logo";
+    static constexpr const char* kFitKey = "video_fit_mode";
+    static constexpr const char* kBadgePrefix = "badge_";
+    // The stored ids whose chips are kept, newest first; older ones lose their "badge_" key.
+    static constexpr const char* kBadgeOrderKey = "badge_recent";
+    static constexpr size_t kChipsKept = 1000;
+    static constexpr std::chrono::milliseconds kTickInterval{500};
+    static constexpr int kArchiveOsdSeconds = 10;
+    static constexpr int kLockBadgeSeconds = 3;
+
+    // Plays nothing; reads the playlist's channels on a background task that keeps the session
+    // alive until it ends and starts the network-path monitor.
+    static std::shared_ptr<LiveSession> make(Engine& engine, CatalogStore& store, EpgStore& epg,
+                                             const Playlist& playlist, const Channel& channel,
+                                             const std::optional<EpgEvent>& archive, Services services,
+                                             LiveParts parts = {});
+    ~LiveSession() override;
+
+    void start() override;
+    void end() override;
+    void playChannel(const Channel& channel, bool showOsd) override;
+    void playCatchUp(const EpgEvent& event, std::optional<double> resumeAt) override;
+    void zap(int step) override;
+    void archiveNudge(double seconds) override;
+    void archiveTogglePause() override;
+    std::vector<RecentChannel> recentRows() const override;
+
+    // Opens a source of the tuned channel, or adopts the engine's running stream.
+    void openSource(const std::string& raw);
+    // Reopens the current source; without resetTimes it keeps its start time and counters.
+    void reopenLive(bool silent, bool resetTimes);
+    // Switches to a copy of the tuned channel.
+    void open(const Channel& copy, bool http, bool remember);
+    // The stream identity of a live address: its last path part without extension, when the
+    // path holds "/live/".
+    static std::optional<std::string> streamId(const std::string& url);
+    static std::string chip(const std::string& description);
+    std::vector<std::string> chips() const;
+    void writeChips();
+    void refreshFav();
+    void beginSystemMedia() {}
+    void pushSystemMedia(bool force);
+
+    // The channel whose stream plays: a copy's when one plays, else the tuned one.
+    Channel playingCh() const;
+    // The catalog channel of a recent row; none when it left the catalog.
+    std::optional<Channel> recentChannel(const RecentChannel& row) const;
+    void openRecent();
+
+    // The on-screen display and the control lock.
+    void showLiveOsd();
+    void tapVideo();
+    void relock();
+    void setOsdVisible(bool visible);
+    int osdSeconds() const;
+
+    // One half-second step; the session's timer drives it, tests and benchmarks call it.
+    void tick();
+
+    bool stopped() const { return stopped_; }
+    bool online() const { return online_; }
+    bool catalogLoaded() const { return catalogLoaded_; }
+    bool tickerRunning() const { return ticker_ != nullptr; }
+    const ChannelKey& key() const { return key_; }
+    std::function<bool()> keepsPlayingOnEnd = [] { return false; };
+
+    CatalogStore& store;
+    EpgStore& epg;
+    const std::optional<EpgEvent> initialArchive;
+    const int fit;
+
+    Published<bool> favOn{false};
+    Published<std::optional<EpgEvent>> event;
+    Published<std::optional<EpgEvent>> nextEvent;
+    Published<bool> identityResolved{false};
+    Published<std::vector<std::string>> cachedChips;
+    Published<bool> osdVisible{false};
+    Published<std::optional<RetryBadge>> badge;
+    Published<bool> everPlayed{false};
+    Published<bool> connectCard{false};
+    Published<bool> noAnswer{false};
+    Published<bool> locked{false};
+    Published<bool> lockBadge{false};
+    Published<bool> recentPanel{false};
+    Published<bool> subsPanel{false};
+    Published<std::vector<RecentChannel>> recent;
+    Published<bool> archivePanel{false};
+    Published<bool> archivePaused{false};
+    Published<std::map<std::string, std::string>> nowTitles;
+    Published<std::optional<std::string>> linkText;
+    Published<int> linkStalls{0};
+    Published<QualityResult> quality;
+    Published<bool> barsPill{false};
+    Published<bool> refusalStopped{false};
+    Published<std::optional<Sentence>> statusSentence;
+    Published<std::optional<int>> httpCode;
+    Published<std::optional<int>> debugLastHttp;
+    Published<int> debugErrors{0};
+    Published<int> debugOpens{0};
+    Published<std::optional<std::string>> sourceChId;
+    Published<std::vector<EpgEvent>> archiveRowsCache;
+    Published<std::optional<StallCard>> stallCard;
+    Published<std::optional<ReportBoxModel::Box>> reportBox;
+
+    // Read by the tests of the tuning rules.
+    const std::string& ownUrl() const { return ownUrl_; }
+    const std::string& currentUrl() const { return currentUrl_; }
+    const std::string& currentRaw() const { return currentRaw_; }
+    bool firstFrameSeen() const { return firstFrameSeen_; }
+    bool timedOut() const { return timedOut_; }
+    bool containerApplied() const { return containerApplied_; }
+    const std::vector<Channel>& allChannels() const { return allChannels_; }
+
+private:
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    LiveSession(Token, Engine& engine, CatalogStore& store, EpgStore& epg, const Playlist& playlist,
+                const Channel& channel, const std::optional<EpgEvent>& archive, Services services,
+                LiveParts parts);
+
+private:
+    struct Lease {
+        std::optional<std::string> url{};
+        int64_t atMs = INT64_MIN;
+    };
+
+    void startCatalogRead();
+    void startPathMonitor();
+    void pathUpdate(const NetPath& path);
+    int64_t playlistId() const { return playlist.id.value_or(0); }
+    int64_t now() const;
+    void setChannel(const Channel& channel);
+    void rememberLast(const Channel& channel);
+    std::vector<std::string> storedChips(const std::string& channelId) const;
+    void keepChipsOf(const std::string& storedId);
+    void openItem(const std::string& url);
+    void applyFit();
+    void tickLive(int64_t nowMs);
+    void onFirstProgress();
+    void armHide(int seconds);
+    void osdChanged(bool visible);
+    template <class F>
+    std::function<void()> weakly(F work);
+
+    Services services_;
+    LiveParts parts_;
+    const ChannelKey key_;
+
+    // Session core.
+    bool stopped_ = false;
+    std::unique_ptr<TimerSource::Handle> ticker_;
+    bool online_ = true;
+    int smCount_ = 0;
+    std::unique_ptr<NetPathMonitor> pathMonitor_;
+
+    // Tuning.
+    std::string ownUrl_;
+    std::string currentUrl_;
+    std::string currentRaw_;
+    bool adoptRunning_ = false;
+    std::vector<Channel> allChannels_;
+    std::unordered_map<std::string, size_t> byStoredId_; // address-holding ids by their hash
+    bool catalogLoaded_ = false;
+    int favGen_ = 0;
+    bool containerApplied_ = false;
+    bool nonMediaMoveUsed_ = false;
+    std::optional<std::string> copyWatchUrl_;
+    int64_t ownReconnectAt_ = 0;
+    Lease lease_;
+    BarTracker barTracker_;
+    int barBlack_ = 0;
+    int64_t barsAt_ = 0;
+
+    // Zapping.
+    std::unique_ptr<TimerSource::Handle> zapTimer_;
+    std::optional<Channel> zapPending_;
+
+    // On-screen display and lock.
+    std::unique_ptr<TimerSource::Handle> hideTask_;
+    std::unique_ptr<TimerSource::Handle> lockTask_;
+
+    // Catch-up (LiveArchive.cpp).
+    void tickArchive(int64_t nowMs);
+    std::unique_ptr<TimerSource::Handle> seekCommit_;
+
+    // The watchdog's per-open state.
+    int64_t t0_ = 0;
+    bool everProgressed_ = false;
+    int retries_ = 0;
+    int64_t reopenAt_ = 0;
+    int eosCount_ = 0;
+    int64_t eosSince_ = 0;
+    int stallTicks_ = 0;
+    int64_t lastStallTick_ = 0;
+    double lastPos_ = -1;
+    int64_t seenErr_ = 0;
+    bool timedOut_ = false;
+    bool firstFrameSeen_ = false;
+};
+
+} // namespace ondrel
