@@ -3,11 +3,14 @@
 #include "core/lists/groups/AdultGate.h"
 #include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/order/ChannelManage.h"
+#include "core/lists/order/ChannelManage.h"
 #include "core/lists/order/ManageOrder.h"
 #include "core/prefs/Preferences.h"
+#include "core/prefs/TextArray.h"
+#include "core/prefs/TextArray.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 namespace ondrel {
@@ -32,22 +35,12 @@ std::string ListLayout::hiddenGroupsKey(int64_t playlistId) {
     return "vw_cat_hidden_live_" + std::to_string(playlistId);
 }
 std::string ListLayout::hiddenChannelsKey(int64_t playlistId) {
-    return "vw_ch_hidden_" + std::to_string(playlistId);
+    return ChannelManage::hiddenKey(playlistId);
 }
 
 std::optional<std::vector<std::string>> ListLayout::textArray(const Preferences& prefs,
                                                               const std::string& key) {
-    const auto stored = prefs.text(key);
-    if (!stored) return std::nullopt;
-    const auto parsed = nlohmann::json::parse(*stored, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array()) return std::nullopt;
-    std::vector<std::string> texts;
-    texts.reserve(parsed.size());
-    for (const auto& item : parsed) {
-        if (!item.is_string()) return std::nullopt;
-        texts.push_back(item.get<std::string>());
-    }
-    return texts;
+    return ondrel::textArray(prefs, key);
 }
 
 std::vector<std::string> ListLayout::channelTitles(const std::vector<Channel>& channels) {

@@ -1,7 +1,7 @@
-#include "core/model/ChannelManage.h"
+#include "core/lists/order/ChannelManage.h"
 
 #include "core/prefs/Preferences.h"
-#include "core/model/ListLayout.h"
+#include "core/prefs/TextArray.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -28,8 +28,12 @@ std::map<std::string, std::vector<std::string>> orderMap(int64_t playlistId, con
 
 } // namespace
 
+std::string hiddenKey(int64_t playlistId) {
+    return "vw_ch_hidden_" + std::to_string(playlistId);
+}
+
 std::set<std::string> hidden(int64_t playlistId, const Preferences& prefs) {
-    const auto texts = ListLayout::textArray(prefs, ListLayout::hiddenChannelsKey(playlistId));
+    const auto texts = textArray(prefs, hiddenKey(playlistId));
     return texts ? std::set<std::string>(texts->begin(), texts->end()) : std::set<std::string>{};
 }
 

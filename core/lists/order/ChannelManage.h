@@ -13,7 +13,8 @@ class Preferences;
 // and a saved channel order per group.
 namespace ChannelManage {
 
-// "vw_ch_hidden_<id>"; missing: none.
+std::string hiddenKey(int64_t playlistId); // "vw_ch_hidden_<id>"
+// Missing: none.
 std::set<std::string> hidden(int64_t playlistId, const Preferences& prefs);
 // The group's entry of "vw_ch_order_<id>", a JSON object of arrays of channel ids; missing or
 // not such an object: empty.
