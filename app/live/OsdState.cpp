@@ -1,6 +1,7 @@
 #include "app/live/OsdState.h"
 
 #include "core/prefs/Preferences.h"
+#include "core/settings/OsdDuration.h"
 
 namespace ondrel {
 
@@ -12,9 +13,7 @@ OsdState::OsdState(const Preferences& prefs, TimerSource& timers, QObject* paren
 OsdState::~OsdState() = default;
 
 int OsdState::durationSeconds(const Preferences& prefs) {
-    if (!prefs.contains(kDurationKey)) return 5;
-    const int64_t stored = prefs.integer(kDurationKey);
-    return stored >= 1 && stored <= 15 ? static_cast<int>(stored) : 15;
+    return OsdDuration::seconds(prefs);
 }
 
 void OsdState::poke() {

@@ -1,6 +1,7 @@
 #include "core/base/NumberText.h"
 #include "core/model/AppCore.h"
 #include "core/prefs/Preferences.h"
+#include "core/session/ChannelKey.h"
 
 #include <algorithm>
 #include <utility>
@@ -68,8 +69,10 @@ void AppCore::startChannel() {
     if (state_.playing) return;
     const auto lastId = env_.prefs.text("last_channel_id");
     if (!lastId) return;
-    const auto found = std::find_if(state_.channels.begin(), state_.channels.end(),
-                                    [&](const Channel& c) { return c.id == *lastId && !c.isSeparator; });
+    const ChannelKey key = ChannelKey::of(env_.prefs);
+    const auto found = std::find_if(state_.channels.begin(), state_.channels.end(), [&](const Channel& c) {
+        return !c.isSeparator && key.names(*lastId, c.id);
+    });
     if (found == state_.channels.end()) return;
     const Channel channel = *found;
 

@@ -8,6 +8,7 @@
 #include "core/model/ModelContext.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
+#include "core/session/ChannelKey.h"
 #include "core/vod/VodTitle.h"
 
 #include <ctime>
@@ -77,17 +78,18 @@ void Playback::play(const Channel& channel) {
     const std::optional<Playlist> active = core.state().active();
     if (!core.store() || !core.epg() || !active) return;
     // The channel shows as playing, and is kept for the next start, only once a session plays it.
+    // Remembered after the session's tune, which keeps the channel's own group: a channel
+    // chosen in a favourites list reopens that list.
     if (live_ && live_->playlist.id == active->id) {
         setPlaying(channel);
-        remember(channel);
         live_->playChannel(channel, false);
     } else {
         std::shared_ptr<PlayerSession> session = replaceLive(channel, std::nullopt);
         if (!session) return;
         setPlaying(channel);
-        remember(channel);
         startLive(std::move(session));
     }
+    remember(channel);
     if (setup_.loadPrograms) setup_.loadPrograms();
 }
 
@@ -209,7 +211,9 @@ void Playback::endForQuit() {
 void Playback::remember(const Channel& channel) {
     if (channel.adult || LI::adultGrp(channel.grp)) return;
     Preferences& prefs = context_.prefs;
-    prefs.set("last_channel_id", channel.id);
+    const std::optional<std::string> id = ChannelKey::of(prefs).stored(channel.id);
+    if (!id) return;
+    prefs.set("last_channel_id", *id);
     if (const auto listId = FavKey::listId(context_.core.state().group)) {
         prefs.set("last_group", FavKey::stored(*listId));
     } else {

@@ -11,7 +11,7 @@
 
 namespace ondrel {
 
-// What the live session asks of its failover, picture, refusal, stall, guide and signal-bar
+// What the live session asks of its failover, picture, refusal, stall and signal-bar
 // rules. Each default does nothing (no copy, an empty plan, nothing remembered), so the session
 // plays the channel's own stream with none of them; a part replaces its interface when it
 // comes. Main thread only.
@@ -65,10 +65,6 @@ struct LiveParts {
         virtual void pathUpdate(const NetPath& path) { (void)path; }
         virtual void tick() {}
     };
-    struct Guide {
-        virtual ~Guide() = default;
-        virtual void loadEpg(const Channel& channel) { (void)channel; }
-    };
     struct Bars {
         virtual ~Bars() = default;
         virtual void osdShown(int64_t nowMs) { (void)nowMs; }
@@ -90,7 +86,6 @@ struct LiveParts {
     std::unique_ptr<Pictures> pictures = std::make_unique<Pictures>();
     std::unique_ptr<Refusals> refusals = std::make_unique<Refusals>();
     std::unique_ptr<Stalls> stalls = std::make_unique<Stalls>();
-    std::unique_ptr<Guide> guide = std::make_unique<Guide>();
     std::unique_ptr<Bars> bars = std::make_unique<Bars>();
     std::unique_ptr<Ticks> ticks = std::make_unique<Ticks>();
 };

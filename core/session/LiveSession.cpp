@@ -43,13 +43,6 @@ LiveSession::~LiveSession() {
     if (services_.keepAwake) services_.keepAwake(this, false);
 }
 
-template <class F>
-std::function<void()> LiveSession::weakly(F work) {
-    return [weak = weak_from_this(), work = std::move(work)]() mutable {
-        if (const std::shared_ptr<LiveSession> self = weak.lock()) work(*self);
-    };
-}
-
 int64_t LiveSession::now() const {
     return services_.clock.wallMs();
 }
@@ -107,7 +100,7 @@ void LiveSession::start() {
     stopped_ = false;
     adoptRunning_ = !initialArchive.has_value();
     if (initialArchive) {
-        parts_.guide->loadEpg(channel());
+        loadEpg(channel());
         playCatchUp(*initialArchive, std::nullopt);
     } else {
         playChannel(channel(), true);
@@ -151,8 +144,7 @@ void LiveSession::tick() {
     }
     parts_.ticks->bgPoll();
     pushSystemMedia(false);
-    if (mode() == Mode::live && event() && services_.serverNowSec() >= event()->endSec)
-        parts_.guide->loadEpg(channel());
+    if (mode() == Mode::live && event() && services_.serverNowSec() >= event()->endSec) loadEpg(channel());
 }
 
 void LiveSession::tickLive(int64_t nowMs) {
@@ -185,25 +177,6 @@ void LiveSession::pushSystemMedia(bool force) {
     // The system's media controls take nothing from the player.
 }
 
-// Zapping.
-
-void LiveSession::zap(int step) {
-    if (mode() != Mode::live || locked() || step == 0) return;
-    // The neighbours within the tuned channel's group, in channel order.
-    std::vector<const Channel*> group;
-    for (const Channel& c : allChannels_)
-        if (!c.isSeparator && c.grp == channel().grp) group.push_back(&c);
-    if (group.empty()) return;
-    const auto n = static_cast<int64_t>(group.size());
-    int64_t at = -1;
-    for (int64_t i = 0; i < n; ++i)
-        if (group[static_cast<size_t>(i)]->id == channel().id) at = i;
-    const int64_t target = at < 0 ? 0 : ((at + step) % n + n) % n;
-    const Channel next = *group[static_cast<size_t>(target)];
-    playChannel(next, false);
-    showLiveOsd();
-}
-
 // Recent channels.
 
 std::vector<RecentChannel> LiveSession::recentRows() const {
@@ -224,11 +197,7 @@ std::optional<Channel> LiveSession::recentChannel(const RecentChannel& row) cons
 }
 
 void LiveSession::openRecent() {
-    zapTimer_.reset();
-    if (zapPending_) {
-        const Channel pending = *zapPending_;
-        playChannel(pending, false);
-    }
+    flushZap();
     const std::vector<RecentChannel> rows = recentRows();
     if (rows.empty()) {
         showLiveOsd();
@@ -238,6 +207,7 @@ void LiveSession::openRecent() {
     zapNav.set(std::nullopt);
     recentPanel.set(true);
     parts_.bars->refreshPill();
+    prefetchNowTitles();
 }
 
 // On-screen display and lock.
@@ -282,6 +252,7 @@ void LiveSession::tapVideo() {
         return;
     }
     showLiveOsd();
+    if (mode() == Mode::live) refreshZapNav();
 }
 
 void LiveSession::relock() {

@@ -15,6 +15,7 @@
 #include "core/session/Published.h"
 #include "core/session/RecentChannel.h"
 #include "core/session/RetryBadge.h"
+#include "core/session/StallTicks.h"
 
 #include <chrono>
 #include <climits>
@@ -34,6 +35,7 @@ class Clock;
 class EpgStore;
 class MainQueue;
 class Preferences;
+class XtreamClient;
 
 // The live and catch-up session of the player window: one playlist, tuned to one channel at a
 // time over the one engine. It keeps the stream playing, remembers the last and recent channels
@@ -75,6 +77,8 @@ public:
     static constexpr std::chrono::milliseconds kTickInterval{500};
     static constexpr int kArchiveOsdSeconds = 10;
     static constexpr int kLockBadgeSeconds = 3;
+    // A burst of zap steps tunes only its last channel, this long after the last step.
+    static constexpr std::chrono::milliseconds kZapDelay{240};
 
     // Plays nothing; reads the playlist's channels on a background task that keeps the session
     // alive until it ends and starts the network-path monitor.
@@ -91,6 +95,10 @@ public:
     void zap(int step) override;
     void archiveNudge(double seconds) override;
     void archiveTogglePause() override;
+    // Seeks at once to a fraction of the programme, dropping a pending relative seek.
+    void archiveScrub(double fraction);
+    // Opens the catch-up panel and lists the channel's replayable programmes, newest first.
+    void openArchivePanel();
     std::vector<RecentChannel> recentRows() const override;
 
     // Opens a source of the tuned channel, or adopts the engine's running stream.
@@ -108,6 +116,11 @@ public:
     void refreshFav();
     void beginSystemMedia() {}
     void pushSystemMedia(bool force);
+
+    // Tunes a pending zap step at once.
+    void flushZap();
+    // A short clock time of Unix milliseconds in the interface language and the program's zone.
+    static std::string shortTime(int64_t ms);
 
     // The channel whose stream plays: a copy's when one plays, else the tuned one.
     Channel playingCh() const;
@@ -242,17 +255,41 @@ private:
     int barBlack_ = 0;
     int64_t barsAt_ = 0;
 
-    // Zapping.
+    // Zapping (LiveZap.cpp).
+    std::vector<const Channel*> ring() const;
+    void refreshZapNav();
     std::unique_ptr<TimerSource::Handle> zapTimer_;
     std::optional<Channel> zapPending_;
+
+    // Now and next (LiveGuide.cpp).
+    void loadEpg(const Channel& channel);
+    void prefetchNowTitles();
+    bool epgLoading_ = false;
 
     // On-screen display and lock.
     std::unique_ptr<TimerSource::Handle> hideTask_;
     std::unique_ptr<TimerSource::Handle> lockTask_;
 
     // Catch-up (LiveArchive.cpp).
+    // Who starts a programme: the transport's reopen keeps the programme's retry budget.
+    enum class CatchUpStart { chosen, reopen };
+    void startCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
+    void playM3uCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
+    void enterCatchUp(const EpgEvent& event, CatchUpStart how);
+    void openArchive(const std::string& url, std::optional<double> resumeAt);
     void tickArchive(int64_t nowMs);
+    void archiveStalled(int64_t nowMs);
+    void archiveFailed(int64_t nowMs);
+    double archiveDuration() const;
+    static std::shared_ptr<XtreamClient> makeArchiveClient();
     std::unique_ptr<TimerSource::Handle> seekCommit_;
+    // Shared with the guide call on its thread, so that call never holds the session.
+    const std::shared_ptr<XtreamClient> client_ = makeArchiveClient();
+    bool archive403Retried_ = false;
+    std::optional<double> pendingResume_;
+    StallTicks archiveStall_;
+    int archiveRetries_ = 0;
+    int archivePanelGen_ = 0;
 
     // The watchdog's per-open state.
     int64_t t0_ = 0;
@@ -268,5 +305,13 @@ private:
     bool timedOut_ = false;
     bool firstFrameSeen_ = false;
 };
+
+// Work that runs only while the session still exists; it does not keep the session alive.
+template <class F>
+std::function<void()> LiveSession::weakly(F work) {
+    return [weak = weak_from_this(), work = std::move(work)]() mutable {
+        if (const std::shared_ptr<LiveSession> self = weak.lock()) work(*self);
+    };
+}
 
 } // namespace ondrel

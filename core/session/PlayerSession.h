@@ -28,7 +28,7 @@ public:
     // A zap neighbour and its running programme.
     struct Neighbour {
         Channel channel{};
-        std::optional<EpgEvent> now{};
+        std::optional<EpgEvent> event{};
         friend bool operator==(const Neighbour&, const Neighbour&) = default;
     };
     struct ZapNav {

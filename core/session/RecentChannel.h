@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/Channel.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,12 @@ struct RecentChannel {
     std::optional<std::string> arch{};
     std::optional<int64_t> archD{};
     std::optional<std::string> archS{};
+
+    // The channel's fields; the catch-up days always, -1 included.
+    static RecentChannel of(const Channel& channel);
+    // The channel rebuilt from the record: no catch-up days when they are absent, never a
+    // separator, not adult.
+    Channel channel() const;
 
     friend bool operator==(const RecentChannel&, const RecentChannel&) = default;
 };

@@ -28,16 +28,18 @@ NetPathWatch::~NetPathWatch() {
 }
 
 NetPathWatch& NetPathWatch::shared() {
-    static NetPathWatch watch([] {
-        std::lock_guard guard(sharedFactoryLock);
-        return sharedFactory() ? sharedFactory()() : nullptr;
-    });
+    static NetPathWatch watch([] { return makeMonitor(); });
     return watch;
 }
 
 void NetPathWatch::installSharedMonitor(MonitorFactory factory) {
     std::lock_guard guard(sharedFactoryLock);
     sharedFactory() = std::move(factory);
+}
+
+std::unique_ptr<NetPathMonitor> NetPathWatch::makeMonitor() {
+    std::lock_guard guard(sharedFactoryLock);
+    return sharedFactory() ? sharedFactory()() : nullptr;
 }
 
 void NetPathWatch::start() {

@@ -35,6 +35,9 @@ public:
     // must happen before its first reader.
     static NetPathWatch& shared();
     static void installSharedMonitor(MonitorFactory factory);
+    // A new monitor made by the installed factory, for a reader that wants every update; none
+    // without a factory.
+    static std::unique_ptr<NetPathMonitor> makeMonitor();
 
     // Starts the monitor once and reads its current path.
     void start();

@@ -1,0 +1,98 @@
+#include "EngineTestSupport.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/PlayerController.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/session/LiveSession.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+using test::waitUntil;
+
+// The live session tuning a loopback stream on the real player.
+class LiveSessionEngineTest : public ::testing::Test {
+protected:
+    LiveSession::Services services() {
+        return LiveSession::Services{
+            .prefs = preferences,
+            .clock = clock,
+            .timers = timers,
+            .main = main,
+            .background = [this](std::function<void()> work) { main.post(std::move(work)); },
+        };
+    }
+    Channel channel(const std::string& url) const {
+        return Channel{
+            .id = "1", .playlistId = *playlist.id, .num = 1, .name = "Eins", .grp = "News", .streamUrl = url};
+    }
+    // Lets the real player run, firing the engine's and the session's half-second timers.
+    bool tickUntil(const std::function<bool()>& condition) {
+        return waitUntil([&] {
+            main.pump();
+            timers.fireRepeating();
+            return condition();
+        });
+    }
+
+    test::TempDir dir;
+    test::HttpTestServer server;
+    MemoryPreferences preferences;
+    test::ManualClock clock;
+    test::ManualTimerSource timers;
+    ManualMainQueue main;
+    std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
+    AutoEngine engine{*controller, clock, timers};
+    std::unique_ptr<CatalogStore> store = [this] {
+        std::filesystem::create_directories(dir.path() / "data");
+        return std::make_unique<CatalogStore>(dir.path() / "data", clock);
+    }();
+    EpgStore epg{dir.path() / "epg.sqlite"};
+    Playlist playlist = [this] {
+        Playlist p{.name = "Home", .type = "XTREAM", .url = server.url("/"), .createdAt = 1};
+        p.id = store->addPlaylist(p);
+        return p;
+    }();
+};
+
+TEST_F(LiveSessionEngineTest, TunesToTheFirstFrameAndKeepsTheRealChips) {
+    test::serveWithRanges(server, "/live/u/p/1.ts", test::testMedia("long.ts"));
+    const auto session = LiveSession::make(engine, *store, epg, playlist,
+                                           channel(server.url("/live/u/p/1.ts")), std::nullopt, services());
+    session->start();
+    ASSERT_TRUE(tickUntil([&] { return session->everPlayed(); }));
+    EXPECT_TRUE(engine.firstFrame());
+    EXPECT_TRUE(session->osdVisible());
+
+    // The chips are the first words of the player's own track descriptions.
+    ASSERT_TRUE(tickUntil([&] { return session->cachedChips().size() == 2; }));
+    const StreamInfo& info = engine.streamInfo();
+    const std::vector<std::string> expected{LiveSession::chip(info.video), LiveSession::chip(info.audio)};
+    EXPECT_EQ(session->cachedChips(), expected);
+    EXPECT_EQ(session->chips(), expected);
+    EXPECT_EQ(preferences.text("badge_1"), "|" + expected[0] + "|" + expected[1]);
+
+    session->end();
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+}
+
+TEST_F(LiveSessionEngineTest, AFileAddressIsNeverOpened) {
+    const std::string file = "file://" + test::testMedia("video.ts").string();
+    const auto session =
+        LiveSession::make(engine, *store, epg, playlist, channel(file), std::nullopt, services());
+    session->start();
+    EXPECT_EQ(engine.current(), std::nullopt);
+    EXPECT_FALSE(controller->hasMedia());
+    EXPECT_TRUE(session->noAnswer());
+    session->end();
+}
+
+} // namespace
+} // namespace ondrel
