@@ -2,6 +2,7 @@
 
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
+#include "core/session/LiveSession.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/model/FavKey.h"
 #include "core/model/LiveRules.h"
@@ -36,11 +37,14 @@ AppModel::AppModel(Setup setup, QObject* parent)
         if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
         return engine_.get();
     };
+    live_ = std::make_unique<LiveSessionObject>(
+        [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {
         if (change == ModelParts::Change::lists) {
             visibleRows_->scheduleRefresh();
             groupRows_->scheduleRefresh();
         }
+        if (change == ModelParts::Change::sessions) bindLive();
     };
     model_ = std::make_unique<Model>(Model::Setup{
         .core =
@@ -88,9 +92,17 @@ AppModel::~AppModel() {
     // The parts hold work that reads the core; they stop before it.
     groupRows_.reset();
     visibleRows_.reset();
+    // No session is held past the model that made it.
+    live_->bind(nullptr);
     model_.reset();
     engine_.reset();
     if (AutoEngine::sharedController == player_.get()) AutoEngine::sharedController = nullptr;
+}
+
+void AppModel::bindLive() {
+    // While the model is made or goes, it holds no session; a session that is not a live
+    // session (the model tests' own) binds as none.
+    live_->bind(model_ ? std::dynamic_pointer_cast<LiveSession>(model_->parts().playback().live()) : nullptr);
 }
 
 void AppModel::openGroup(const QString& key) {

@@ -4,6 +4,7 @@
 #include "app/live/LiveRows.h"
 #include "app/model/QtEventSource.h"
 #include "app/model/QtMainQueue.h"
+#include "app/player/LiveSessionObject.h"
 #include "core/model/Model.h"
 
 #include <QObject>
@@ -49,6 +50,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QString liveSort READ liveSort NOTIFY liveSortChanged)
     Q_PROPERTY(int langTick READ langTick NOTIFY langTickChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
+    Q_PROPERTY(ondrel::LiveSessionObject* live READ live CONSTANT)
 
 public:
     struct Setup {
@@ -104,6 +106,8 @@ public:
     int langTick() const { return static_cast<int>(state().langTick); }
     // Empty while no notice is shown.
     QString toast() const;
+    // The live session of the model, or none; lives as long as the model.
+    LiveSessionObject* live() const { return live_.get(); }
     // The program's one player; absent only when libVLC cannot be started.
     PlayerController* player() const { return player_.get(); }
 
@@ -163,12 +167,15 @@ signals:
 
 private:
     void changed(ModelState::Field field);
+    void bindLive();
 
     std::function<std::string(std::string_view)> text_;
     QtMainQueue main_;
     QtEventSource events_;
     std::unique_ptr<PlayerController> player_;
     std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
+    // Outlives the model, whose sessions it follows.
+    std::unique_ptr<LiveSessionObject> live_;
     std::unique_ptr<Model> model_;
     std::unique_ptr<ChannelRows> visibleRows_;
     std::unique_ptr<GroupRows> groupRows_;

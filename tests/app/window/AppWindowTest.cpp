@@ -172,8 +172,10 @@ TEST(AppModelTest, EveryPublishedFieldHasAChangeSignal) {
     AppModel model({.dataDir = home / "data", .prefs = prefs, .clock = Clock::system(), .kanit = kanit});
 
     const QMetaObject* meta = model.metaObject();
+    // A constant property (the live session's object) never changes and needs none.
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-        EXPECT_TRUE(meta->property(i).hasNotifySignal()) << meta->property(i).name();
+        EXPECT_TRUE(meta->property(i).hasNotifySignal() || meta->property(i).isConstant())
+            << meta->property(i).name();
 
     QSignalSpy phase(&model, &AppModel::phaseChanged);
     QSignalSpy identity(&model, &AppModel::identityChanged);
