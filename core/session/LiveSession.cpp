@@ -9,6 +9,7 @@
 #include "core/session/RecentList.h"
 #include "core/settings/OsdDuration.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace ondrel {
@@ -57,16 +58,24 @@ void LiveSession::startCatalogRead() {
             channels.clear(); // no copies are known; the tuned channel still plays
         }
         std::unordered_map<std::string, size_t> byStored;
-        for (size_t i = 0; i < channels.size(); ++i)
+        std::map<std::optional<std::string>, std::vector<size_t>> groups;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            groups[channels[i].grp].push_back(i);
             if (ChannelKey::holdsAddress(channels[i].id))
                 if (const std::optional<std::string> stored = self->key_.stored(channels[i].id))
                     byStored.emplace(*stored, i);
+        }
+        // Each group by number, as zapping walks it; equal numbers keep the catalog's order.
+        for (auto& [group, members] : groups)
+            std::stable_sort(members.begin(), members.end(),
+                             [&](size_t a, size_t b) { return channels[a].num < channels[b].num; });
         // The reference moves on, so the session is never released on this thread.
         MainQueue& main = self->services_.main;
-        main.post([self = std::move(self), channels = std::move(channels),
-                   byStored = std::move(byStored)]() mutable {
+        main.post([self = std::move(self), channels = std::move(channels), byStored = std::move(byStored),
+                   groups = std::move(groups)]() mutable {
             self->allChannels_ = std::move(channels);
             self->byStoredId_ = std::move(byStored);
+            self->groups_ = std::move(groups);
             self->catalogLoaded_ = true;
         });
     });

@@ -24,8 +24,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ondrel {
@@ -243,7 +245,8 @@ private:
     std::string currentRaw_;
     bool adoptRunning_ = false;
     std::vector<Channel> allChannels_;
-    std::unordered_map<std::string, size_t> byStoredId_; // address-holding ids by their hash
+    std::unordered_map<std::string, size_t> byStoredId_;               // address-holding ids by their hash
+    std::map<std::optional<std::string>, std::vector<size_t>> groups_; // by number within each
     bool catalogLoaded_ = false;
     int favGen_ = 0;
     bool containerApplied_ = false;
@@ -258,6 +261,14 @@ private:
     // Zapping (LiveZap.cpp).
     std::vector<const Channel*> ring() const;
     void refreshZapNav();
+    // The hidden channels and the group orders as the preferences held them at a revision.
+    struct ManageChoices {
+        uint64_t revision = 0;
+        std::unordered_set<std::string> hidden;
+        std::map<std::string, std::vector<std::string>> orders;
+    };
+    const ManageChoices& manageChoices(const std::string& group) const;
+    mutable std::optional<ManageChoices> manage_;
     std::unique_ptr<TimerSource::Handle> zapTimer_;
     std::optional<Channel> zapPending_;
 
@@ -276,7 +287,7 @@ private:
     void startCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
     void playM3uCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
     void enterCatchUp(const EpgEvent& event, CatchUpStart how);
-    void openArchive(const std::string& url, std::optional<double> resumeAt);
+    void openArchive(const EpgEvent& event, const std::string& url, std::optional<double> resumeAt);
     void tickArchive(int64_t nowMs);
     void archiveStalled(int64_t nowMs);
     void archiveFailed(int64_t nowMs);
@@ -289,6 +300,7 @@ private:
     std::optional<double> pendingResume_;
     StallTicks archiveStall_;
     int archiveRetries_ = 0;
+    int catchUpGen_ = 0;
     int archivePanelGen_ = 0;
 
     // The watchdog's per-open state.

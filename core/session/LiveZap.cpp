@@ -3,6 +3,7 @@
 #include "core/guide/EpgStore.h"
 #include "core/lists/index/LI.h"
 #include "core/lists/order/ChannelManage.h"
+#include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
 #include "core/session/ZapRing.h"
 
@@ -22,18 +23,34 @@ std::optional<EpgEvent> runningOn(EpgStore& epg, const Channel& c, int64_t nowSe
 
 } // namespace
 
+const LiveSession::ManageChoices& LiveSession::manageChoices(const std::string& group) const {
+    // Read again whenever the preferences changed since the last read.
+    const uint64_t revision = services_.prefs.revision();
+    if (!manage_ || manage_->revision != revision) {
+        const std::set<std::string> hidden = ChannelManage::hidden(playlistId(), services_.prefs);
+        manage_ = ManageChoices{revision, {hidden.begin(), hidden.end()}, {}};
+    }
+    if (!manage_->orders.contains(group))
+        manage_->orders.emplace(group, ChannelManage::order(playlistId(), group, services_.prefs));
+    return *manage_;
+}
+
 std::vector<const Channel*> LiveSession::ring() const {
     const std::optional<std::string>& group = channel().grp;
+    const auto found = groups_.find(group);
+    if (found == groups_.end()) return {};
     std::vector<const Channel*> members;
-    for (const Channel& c : allChannels_)
-        if (c.grp == group) members.push_back(&c);
-    const std::set<std::string> hidden = ChannelManage::hidden(playlistId(), services_.prefs);
-    const std::vector<std::string> order =
-        ChannelManage::order(playlistId(), group.value_or(""), services_.prefs);
+    members.reserve(found->second.size());
+    for (const size_t i : found->second)
+        members.push_back(&allChannels_[i]);
+    const std::string groupKey = group.value_or("");
+    const ManageChoices& choices = manageChoices(groupKey);
     const std::string playing = zapPending_ ? zapPending_->id : channel().id;
+    // Every member has the shown channel's group.
+    const bool adultGroup = LI::adultGrp(group);
     return ZapRing::ring(
-        members, playing, [&](const Channel& c) { return hidden.contains(c.id); },
-        [](const Channel& c) { return c.adult || LI::adultGrp(c.grp); }, order);
+        members, playing, [&](const Channel& c) { return choices.hidden.contains(c.id); },
+        [adultGroup](const Channel& c) { return c.adult || adultGroup; }, choices.orders.at(groupKey));
 }
 
 namespace {
