@@ -2,6 +2,9 @@
 
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
+#include "app/engine/ScreenAwake.h"
+#include "core/base/WorkerPool.h"
+#include "core/health/netpath/NetPathWatch.h"
 #include "core/session/LiveSession.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/model/FavKey.h"
@@ -37,6 +40,33 @@ AppModel::AppModel(Setup setup, QObject* parent)
         if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
         return engine_.get();
     };
+    sessionWorkers_ = std::make_unique<WorkerPool>(2);
+    if (!setup.parts.playback.liveSession)
+        setup.parts.playback.liveSession = [this, &prefs = setup.prefs, &clock = setup.clock](
+                                               Engine& engine, CatalogStore& store, EpgStore& epg,
+                                               const Playlist& playlist, const Channel& channel,
+                                               const std::optional<EpgEvent>& archive) {
+            return LiveSession::make(engine, store, epg, playlist, channel, archive,
+                                     LiveSession::Services{
+                                         .prefs = prefs,
+                                         .clock = clock,
+                                         .timers = qtTimers(),
+                                         .main = main_,
+                                         .background =
+                                             [workers = sessionWorkers_.get()](std::function<void()> work) {
+                                                 workers->submit(std::move(work));
+                                             },
+                                         .pathMonitor = [] { return NetPathWatch::makeMonitor(); },
+                                         .keepAwake =
+                                             [](const void* owner, bool hold) {
+                                                 if (hold) {
+                                                     ScreenAwake::acquire(owner);
+                                                 } else {
+                                                     ScreenAwake::release(owner);
+                                                 }
+                                             },
+                                     });
+        };
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {
@@ -92,6 +122,8 @@ AppModel::~AppModel() {
     // The parts hold work that reads the core; they stop before it.
     groupRows_.reset();
     visibleRows_.reset();
+    // The sessions' reads finish before the stores they read go.
+    sessionWorkers_.reset();
     // No session is held past the model that made it.
     live_->bind(nullptr);
     model_.reset();

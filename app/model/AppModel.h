@@ -22,6 +22,7 @@ class AutoEngine;
 class Clock;
 class Kanit;
 class Preferences;
+class WorkerPool;
 
 // The application model every screen reads: the published state of AppCore as Qt properties,
 // each with its change signal, and the commands the screens and menus call. Main thread only.
@@ -174,6 +175,7 @@ private:
     QtEventSource events_;
     std::unique_ptr<PlayerController> player_;
     std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
+    std::unique_ptr<WorkerPool> sessionWorkers_;
     // Outlives the model, whose sessions it follows.
     std::unique_ptr<LiveSessionObject> live_;
     std::unique_ptr<Model> model_;
