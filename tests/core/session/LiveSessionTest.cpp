@@ -3,6 +3,7 @@
 #include "core/session/RecentList.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
+#include <cctype>
 #include <gmock/gmock.h>
 
 namespace ondrel::test {
@@ -179,7 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "3",
                  false,
                  {"copy watch http://127.0.0.1:9/live/u/p/3.ts"}},
-        TuneCase{"a suspect main without alternatives", false, true, false, true, "1c", "1", true, {}}));
+        TuneCase{"a suspect main without alternatives", false, true, false, true, "1c", "1", true, {}}),
+    [](const ::testing::TestParamInfo<TuneCase>& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST_F(LiveSessionTest, ATuneInLiveModeChangesTheStallContextAndEveryTuneResets) {
     const auto session = make(channel("1", 1));
