@@ -2,6 +2,7 @@
 
 #include "core/health/netpath/NetPath.h"
 #include "core/records/Channel.h"
+#include "core/session/RetryOrFailPlan.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,13 +21,43 @@ struct LiveParts {
         virtual ~Failover() = default;
         virtual void newTune() {}
         virtual void seed(const std::string& url) { (void)url; }
-        virtual void progressed(int64_t nowMs) { (void)nowMs; }
+        // The source plays: a stall or error from now on is mid-stream.
+        virtual void progressed(int64_t nowMs) {
+            midStreamBadSince = 0;
+            healthySince = nowMs;
+        }
         // The copy that last played for the channel in this session.
         virtual std::optional<std::string> memory(const std::string& channelId) {
             (void)channelId;
             return std::nullopt;
         }
+        virtual void remember(const std::string& channelId, const std::string& url) {
+            (void)channelId;
+            (void)url;
+        }
         virtual void resetMemoryRule() {}
+        // The start ran into its time-out and hopped to a copy.
+        virtual void firstFrameTimeout() {}
+        virtual bool memoryRuleTimedOut() { return false; }
+        // The next untried copy, if any.
+        virtual std::optional<Channel> tryFailover(bool midStream, int64_t nowMs,
+                                                   std::optional<int> errorCode) {
+            (void)midStream;
+            (void)nowMs;
+            (void)errorCode;
+            return std::nullopt;
+        }
+        // A copy for a stream that has been bad mid-stream long enough.
+        virtual std::optional<Channel> trySilentFailover(int64_t nowMs) {
+            (void)nowMs;
+            return std::nullopt;
+        }
+        // Copies tried in the running chain; 0 outside one.
+        virtual int hops() { return 0; }
+        virtual bool chainMidStream() { return false; }
+
+        int64_t healthySince = 0;
+        int64_t midStreamBadSince = 0;
     };
     struct Containers {
         virtual ~Containers() = default;
@@ -35,6 +66,36 @@ struct LiveParts {
             (void)playlistId;
             (void)channelId;
             return url;
+        }
+        // The other container played: it is remembered for the channel.
+        virtual void played(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,
+                            const std::string& playedUrl) {
+            (void)playlistId;
+            (void)channelId;
+            (void)ownUrl;
+            (void)playedUrl;
+        }
+        virtual void forget(int64_t playlistId, const std::string& channelId) {
+            (void)playlistId;
+            (void)channelId;
+        }
+        // Asks what a source that gives no media answers.
+        virtual void probeNonMedia(const std::string& url) { (void)url; }
+    };
+    // The last delivering connection and the player's own reconnects to the same account.
+    struct Lease {
+        virtual ~Lease() = default;
+        virtual void deliveringClosed(const std::string& url, int64_t nowMs) {
+            (void)url;
+            (void)nowMs;
+        }
+        // How long ago the player reconnected on the same account, while that counts.
+        virtual std::optional<int64_t> ghostWindowMs(const std::string& url, int64_t nowMs,
+                                                     int64_t ownReconnectAt) {
+            (void)url;
+            (void)nowMs;
+            (void)ownReconnectAt;
+            return std::nullopt;
         }
     };
     struct Pictures {
@@ -58,6 +119,27 @@ struct LiveParts {
         virtual ~Refusals() = default;
         virtual void reset() {}
         virtual void resetCard() {}
+        virtual RetryOrFailPlan plan(const RetryOrFailPlan::Input& input) {
+            (void)input;
+            return {};
+        }
+        virtual bool moveUsed() { return false; }
+        virtual void useMove() {}
+        virtual void markStopped() {}
+        virtual void onPlayed() {}
+        virtual void manualRetry() {}
+        // Clean plays and refusals per host, for the tuned channel.
+        virtual void onClean(const std::optional<std::string>& host, const std::string& channelId) {
+            (void)host;
+            (void)channelId;
+        }
+        virtual void onRefusal(const std::optional<std::string>& host, const std::string& channelId) {
+            (void)host;
+            (void)channelId;
+        }
+        virtual void refreshStatus(bool copiesExhausted) { (void)copiesExhausted; }
+        // Stops retrying after the refusals; the card tells why.
+        virtual void stop() {}
     };
     struct Stalls {
         virtual ~Stalls() = default;
@@ -83,6 +165,7 @@ struct LiveParts {
 
     std::unique_ptr<Failover> failover = std::make_unique<Failover>();
     std::unique_ptr<Containers> containers = std::make_unique<Containers>();
+    std::unique_ptr<Lease> lease = std::make_unique<Lease>();
     std::unique_ptr<Pictures> pictures = std::make_unique<Pictures>();
     std::unique_ptr<Refusals> refusals = std::make_unique<Refusals>();
     std::unique_ptr<Stalls> stalls = std::make_unique<Stalls>();

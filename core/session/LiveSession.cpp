@@ -156,30 +156,6 @@ void LiveSession::tick() {
     if (mode() == Mode::live && event() && services_.serverNowSec() >= event()->endSec) loadEpg(channel());
 }
 
-void LiveSession::tickLive(int64_t nowMs) {
-    (void)nowMs;
-    // Until the watchdog takes it over: the first advance of the position, or the first
-    // picture, is the source's first progress.
-    if (everProgressed_) return;
-    const double position = engine.position();
-    const bool advanced = lastPos_ >= 0 && position > lastPos_;
-    if (engine.firstFrame() || advanced) {
-        onFirstProgress();
-        return;
-    }
-    lastPos_ = position;
-}
-
-void LiveSession::onFirstProgress() {
-    everPlayed.set(true);
-    everProgressed_ = true;
-    firstFrameSeen_ = true;
-    lastPos_ = engine.position();
-    parts_.failover->progressed(t0_);
-    writeChips();
-    if (osdVisible()) armHide(osdSeconds());
-}
-
 void LiveSession::pushSystemMedia(bool force) {
     ++smCount_;
     if (!force && smCount_ % 4 != 0) return;

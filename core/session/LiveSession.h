@@ -2,6 +2,7 @@
 
 #include "core/base/TimerSource.h"
 #include "core/engine/BarTracker.h"
+#include "core/engine/ErrorBucket.h"
 #include "core/health/netpath/NetPath.h"
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
@@ -16,6 +17,7 @@
 #include "core/session/RecentChannel.h"
 #include "core/session/RetryBadge.h"
 #include "core/session/StallTicks.h"
+#include "core/session/StartTimes.h"
 
 #include <chrono>
 #include <climits>
@@ -140,6 +142,22 @@ public:
     // One half-second step; the session's timer drives it, tests and benchmarks call it.
     void tick();
 
+    // The live watchdog (LiveWatchdog.cpp): progress, errors, stalls, ends of stream and a
+    // first open that takes too long, answered by a copy, a reopen with back-off or the
+    // refusal policy's stop.
+    void tickLive(int64_t nowMs);
+    void onProgress(int64_t nowMs);
+    void onError(const ErrorBucket& bucket, int64_t nowMs);
+    // The user's retry after the refusal handling stopped.
+    void manualRetry();
+    const StartTimes& startTimes() const { return startTimes_; }
+    static constexpr int64_t kFirstOpenMs = 6000;
+    static constexpr int64_t kSlowFirstOpenMs = 16000;
+    static constexpr int64_t kStallSampleMs = 2000;
+    static constexpr int64_t kMidStreamBadMs = 7000;
+    static constexpr int64_t kEndQuietMs = 2500;
+    static constexpr int64_t kConnectCardMs = 2000;
+
     bool stopped() const { return stopped_; }
     bool online() const { return online_; }
     bool catalogLoaded() const { return catalogLoaded_; }
@@ -221,8 +239,6 @@ private:
     void keepChipsOf(const std::string& storedId);
     void openItem(const std::string& url);
     void applyFit();
-    void tickLive(int64_t nowMs);
-    void onFirstProgress();
     void armHide(int seconds);
     void osdChanged(bool visible);
     template <class F>
@@ -303,6 +319,14 @@ private:
     int catchUpGen_ = 0;
     int archivePanelGen_ = 0;
 
+    // The watchdog's state beyond one open.
+    StartTimes startTimes_;
+    int64_t lastHttpAt_ = -1;
+    int64_t lastProgressMono_ = 0;
+    bool autoCopy() const;
+    // The mid-stream move to a copy, or with automatic copies off a reconnect of this one.
+    bool midStreamMove(int64_t nowMs);
+
     // The watchdog's per-open state.
     int64_t t0_ = 0;
     bool everProgressed_ = false;
@@ -310,7 +334,7 @@ private:
     int64_t reopenAt_ = 0;
     int eosCount_ = 0;
     int64_t eosSince_ = 0;
-    int stallTicks_ = 0;
+    StallTicks stallTicks_;
     int64_t lastStallTick_ = 0;
     double lastPos_ = -1;
     int64_t seenErr_ = 0;

@@ -139,7 +139,7 @@ void LiveSession::openSource(const std::string& raw) {
     reopenAt_ = 0;
     eosCount_ = 0;
     eosSince_ = 0;
-    stallTicks_ = 0;
+    stallTicks_.reset();
     lastPos_ = -1;
     badge.set(std::nullopt);
     noAnswer.set(false);
@@ -210,7 +210,7 @@ void LiveSession::reopenLive(bool silent, bool resetTimes) {
     if (StreamAddress::wellFormed(url)) openItem(url);
     applyFit();
     lastPos_ = -1;
-    stallTicks_ = 0;
+    stallTicks_.reset();
     lastStallTick_ = now();
     retries_ = keptRetries;
     badge.set(keptBadge);

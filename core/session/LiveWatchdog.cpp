@@ -1,0 +1,272 @@
+#include "core/base/Clock.h"
+#include "core/engine/Engine.h"
+#include "core/program/Kanit.h"
+#include "core/reports/StallSettings.h"
+#include "core/session/LiveSession.h"
+#include "core/session/RetryPolicy.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace ondrel {
+namespace {
+
+// The host of an address; none when it has none.
+std::optional<std::string> hostOf(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return std::nullopt;
+    const size_t from = scheme + 3;
+    std::string authority = url.substr(from, url.find_first_of("/?#", from) - from);
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (authority.starts_with('[')) {
+        const size_t close = authority.find(']');
+        return close == std::string::npos ? std::nullopt
+                                          : std::optional<std::string>(authority.substr(1, close - 1));
+    }
+    if (const size_t colon = authority.find(':'); colon != std::string::npos) authority.resize(colon);
+    if (authority.empty()) return std::nullopt;
+    return authority;
+}
+
+} // namespace
+
+bool LiveSession::autoCopy() const {
+    StallSettings::Defaults settings(services_.prefs);
+    return StallSettings::get(settings, StallSettings::Id::AUTO_COPY);
+}
+
+bool LiveSession::midStreamMove(int64_t nowMs) {
+    LiveParts::Failover& failover = *parts_.failover;
+    if (failover.midStreamBadSince == 0) failover.midStreamBadSince = nowMs;
+    if (nowMs - failover.midStreamBadSince < kMidStreamBadMs || !online_) return false;
+    if (!autoCopy()) {
+        // Automatic copies are off: the current copy reconnects, and is given as long again.
+        failover.midStreamBadSince = nowMs;
+        reopenLive(false, false);
+        return true;
+    }
+    if (const std::optional<Channel> copy = failover.trySilentFailover(nowMs)) {
+        open(*copy, false, false);
+        return true;
+    }
+    return false;
+}
+
+void LiveSession::tickLive(int64_t nowMs) {
+    if (refusalStopped()) {
+        connectCard.set(false);
+        seenErr_ = engine.errorSeq();
+        return;
+    }
+    if (reopenAt_ != 0 && nowMs >= reopenAt_) {
+        reopenAt_ = 0;
+        reopenLive(false, false);
+        return;
+    }
+    if (engine.errorSeq() != seenErr_) {
+        seenErr_ = engine.errorSeq();
+        if (const std::optional<ErrorBucket> bucket = engine.errorBucket()) onError(*bucket, nowMs);
+        return;
+    }
+    const PlaybackState::Kind state = engine.state().kind();
+    if (reopenAt_ == 0 && state == PlaybackState::Kind::ended) {
+        if (eosSince_ == 0) eosSince_ = nowMs;
+        ++eosCount_;
+        if (!everProgressed_ && online_)
+            if (const std::optional<Channel> copy =
+                    parts_.failover->tryFailover(false, nowMs, std::nullopt)) {
+                open(*copy, false, false);
+                return;
+            }
+        if (nowMs - eosSince_ >= kEndQuietMs) {
+            badge.set(std::nullopt);
+            noAnswer.set(eosCount_ >= RetryPolicy::maxRetries);
+        }
+        reopenAt_ = nowMs + RetryPolicy::stallBackoffMs(eosCount_);
+        return;
+    }
+
+    bool stallSample = false;
+    if (state == PlaybackState::Kind::playing) {
+        const double pos = engine.position();
+        if (pos > lastPos_) {
+            if (engine.firstFrame() || pos > 0) {
+                // The first position after an open without a picture only primes.
+                if (!(lastPos_ < 0 && !engine.firstFrame())) onProgress(nowMs);
+            }
+            lastPos_ = pos;
+        } else {
+            stallSample = true;
+        }
+    } else if (state == PlaybackState::Kind::opening || state == PlaybackState::Kind::buffering) {
+        stallSample = true;
+    }
+
+    if (stallSample) {
+        if (nowMs - lastStallTick_ >= kStallSampleMs) {
+            lastStallTick_ = nowMs;
+            parts_.failover->healthySince = 0;
+            if (everProgressed_ && midStreamMove(nowMs)) return;
+            if (stallTicks_.tick(true)) {
+                ++retries_;
+                badge.set(std::nullopt);
+                noAnswer.set(retries_ >= RetryPolicy::maxRetries);
+                reopenAt_ = nowMs + RetryPolicy::stallBackoffMs(retries_);
+            }
+        }
+        if (!everProgressed_ && online_) {
+            const int64_t limit = startTimes_.isSlow(channel().id) ? kSlowFirstOpenMs : kFirstOpenMs;
+            if (nowMs - t0_ >= limit)
+                if (const std::optional<Channel> copy =
+                        parts_.failover->tryFailover(false, nowMs, std::nullopt)) {
+                    parts_.failover->firstFrameTimeout();
+                    startTimes_.record(channel().id, StartTimes::kFailed);
+                    open(*copy, false, false);
+                }
+        }
+    }
+    connectCard.set(!everPlayed() && nowMs - t0_ >= kConnectCardMs && !noAnswer() && !locked());
+}
+
+void LiveSession::onProgress(int64_t nowMs) {
+    lastProgressMono_ = services_.clock.uptimeMs();
+    const Channel& tuned = channel();
+    if (!everProgressed_) {
+        everProgressed_ = true;
+        everPlayed.set(true);
+        firstFrameSeen_ = true;
+        startTimes_.record(tuned.id, static_cast<int>(std::min<int64_t>(nowMs - t0_, INT32_MAX)));
+        if (currentRaw_ != tuned.streamUrl && !parts_.failover->memoryRuleTimedOut())
+            parts_.failover->remember(tuned.id, currentRaw_);
+        parts_.containers->played(playlistId(), tuned.id, tuned.streamUrl, currentRaw_);
+        if (osdVisible() && osdSeconds() > 0) armHide(osdSeconds());
+        writeChips();
+    }
+    retries_ = 0;
+    badge.set(std::nullopt);
+    noAnswer.set(false);
+    eosCount_ = 0;
+    eosSince_ = 0;
+    stallTicks_.reset();
+    parts_.failover->progressed(nowMs);
+    parts_.refusals->onPlayed();
+    parts_.refusals->onClean(hostOf(currentRaw_), tuned.id);
+    refusalStopped.set(false);
+    statusSentence.set(std::nullopt);
+}
+
+void LiveSession::onError(const ErrorBucket& bucket, int64_t nowMs) {
+    const std::optional<int> code = bucket.httpCode();
+    debugLastHttp.set(code);
+    debugErrors.set(debugErrors() + 1);
+    if (bucket.isAudio()) return;
+    if (everProgressed_) parts_.lease->deliveringClosed(currentRaw_, nowMs);
+    const bool http = bucket.kind() == ErrorBucket::Kind::http;
+    if (http) lastHttpAt_ = nowMs;
+
+    const RetryOrFailPlan::Input input{
+        .live = true,
+        .httpCode = code,
+        .playerErrorCode = bucket.kind() == ErrorBucket::Kind::network ? 2001 : 0,
+        .online = online_,
+        .delivered = everProgressed_,
+        .audioError = false,
+        .msSinceOwnReconnect = parts_.lease->ghostWindowMs(currentRaw_, nowMs, ownReconnectAt_),
+    };
+    const RetryOrFailPlan plan = parts_.refusals->plan(input);
+    if (plan.noteEvidence && (http || plan.connectFailure))
+        parts_.refusals->onRefusal(hostOf(currentRaw_), channel().id);
+    httpCode.set(std::nullopt);
+    if (plan.ghost && plan.decision) {
+        reopenAt_ = nowMs + plan.decision->delayMs;
+        return;
+    }
+
+    char line[256];
+    std::snprintf(
+        line, sizeof line, "OndrelPlayer RET %s http=%s cls=%s n=%d delay=%" PRId64 " copy=%d ghost=%d",
+        bucket.text().c_str(), code ? std::to_string(*code).c_str() : "-",
+        plan.decision ? plan.decision->cls.c_str() : "-", plan.decision ? plan.decision->n : 0,
+        plan.decision ? plan.decision->delayMs : int64_t{-1}, plan.tryCopy ? 1 : 0, plan.ghost ? 1 : 0);
+    Kanit::log(line);
+
+    LiveParts::Failover& failover = *parts_.failover;
+    if (plan.decision) {
+        if (plan.decision->stop) {
+            parts_.refusals->stop();
+            return;
+        }
+        if (plan.tryCopy) {
+            if (const std::optional<Channel> copy = failover.tryFailover(plan.copyMidStream, nowMs, code)) {
+                open(*copy, true, false);
+                return;
+            }
+            if (plan.decision->stopIfNoCopy) {
+                if (!parts_.refusals->moveUsed()) {
+                    parts_.refusals->useMove();
+                    if (!nonMediaMoveUsed_) {
+                        nonMediaMoveUsed_ = true;
+                        parts_.containers->probeNonMedia(currentRaw_);
+                        return;
+                    }
+                }
+                parts_.refusals->markStopped();
+                parts_.refusals->stop();
+                return;
+            }
+        }
+    }
+    if (bucket.is403() && failover.hops() == 0 && !everProgressed_)
+        if (const std::optional<Channel> copy = failover.tryFailover(false, nowMs, 403)) {
+            open(*copy, true, false);
+            return;
+        }
+    if (failover.hops() > 0) {
+        if (const std::optional<Channel> copy =
+                failover.tryFailover(failover.chainMidStream(), nowMs, code)) {
+            open(*copy, true, false);
+            return;
+        }
+    }
+    if (everProgressed_) {
+        if (failover.hops() == 0) {
+            failover.healthySince = 0;
+            if (midStreamMove(nowMs)) return;
+        }
+    } else {
+        const int httpValue = code.value_or(0);
+        if (containerApplied_ &&
+            (httpValue == 400 || httpValue == 404 || httpValue == 410 || httpValue == 415)) {
+            parts_.containers->forget(playlistId(), channel().id);
+            containerApplied_ = false;
+            openSource(channel().streamUrl);
+            return;
+        }
+        if ((!code || httpValue == 200) && !nonMediaMoveUsed_) {
+            nonMediaMoveUsed_ = true;
+            parts_.containers->probeNonMedia(currentRaw_);
+        }
+    }
+    ++retries_;
+    badge.set(std::nullopt);
+    noAnswer.set(retries_ >= RetryPolicy::maxRetries);
+    reopenAt_ = nowMs + (plan.decision ? plan.decision->delayMs
+                                       : RetryPolicy::errorBackoffMs(retries_, bucket.is403()));
+    parts_.refusals->refreshStatus(plan.decision.has_value());
+}
+
+void LiveSession::manualRetry() {
+    parts_.refusals->manualRetry();
+    parts_.refusals->resetCard();
+    refusalStopped.set(false);
+    statusSentence.set(std::nullopt);
+    retries_ = 0;
+    noAnswer.set(false);
+    badge.set(std::nullopt);
+    parts_.failover->newTune();
+    parts_.failover->seed(channel().streamUrl);
+    ownReconnectAt_ = now();
+    reopenLive(false, true);
+}
+
+} // namespace ondrel
