@@ -1,6 +1,7 @@
 #include "app/window/App.h"
 
 #include "app/engine/EngineQml.h"
+#include "app/health/HealthQml.h"
 #include "app/update/ReduceMotion.h"
 #include "app/update/StartFilm.h"
 #include "app/update/UpdateQml.h"
@@ -87,6 +88,7 @@ bool App::show() {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
         registerEngineQmlTypes();
         registerUpdateQmlTypes();
+        registerHealthQmlTypes();
         qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
         return true;
     }();
