@@ -3,19 +3,28 @@
 #include "core/base/TimerSource.h"
 #include "core/engine/BarTracker.h"
 #include "core/engine/ErrorBucket.h"
+#include "core/engine/StreamInfo.h"
+#include "core/health/link/LinkHealth.h"
+#include "core/health/link/LinkRate.h"
 #include "core/health/netpath/NetPath.h"
+#include "core/health/picture/MainStaticWatch.h"
+#include "core/health/picture/StaticPictureDetector.h"
+#include "core/health/recovery/SuspectCopies.h"
+#include "core/prefs/DefaultsKv.h"
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
 #include "core/reports/QualityResult.h"
 #include "core/reports/ReportBoxModel.h"
 #include "core/reports/Sentence.h"
+#include "core/reports/StreamQuality.h"
 #include "core/session/ChannelKey.h"
 #include "core/session/LiveParts.h"
 #include "core/session/PlayerSession.h"
 #include "core/session/Published.h"
 #include "core/session/RecentChannel.h"
 #include "core/session/RetryBadge.h"
+#include "core/session/SignalBarsHold.h"
 #include "core/session/StallTicks.h"
 #include "core/session/StartTimes.h"
 
@@ -63,6 +72,10 @@ public:
         std::function<void(const void* owner, bool hold)> keepAwake{};
         // Unix seconds as the servers count them; the process's server clock by default.
         std::function<int64_t()> serverNowSec{};
+        // Writes a developer line to the system log; syslog(3) by default.
+        std::function<void(const std::string&)> systemLog{};
+        // The text of LUMA_PROBE; by default the process's, read once.
+        std::function<std::optional<std::string>()> lumaProbe{};
     };
 
     // The published stall card; the stall wiring fills it.
@@ -212,6 +225,34 @@ public:
     bool containerApplied() const { return containerApplied_; }
     const std::vector<Channel>& allChannels() const { return allChannels_; }
 
+    // Frozen picture and wrong copy (LivePictures.cpp): once a second the main source or a copy
+    // is watched for a picture that does not move; a frozen source is left for another one and
+    // remembered as suspect.
+    void k100Tick(const StreamInfo& info);
+    void startMainWatch(const std::string& url);
+    void startCopyWatch(const std::string& url);
+    void stopMainWatch();
+    // Whether a channel's stream is marked suspect for the given channel.
+    std::function<bool(const Channel&)> suspectFor(const Channel& channel);
+    // The luminance sample line of the stall step, only while LUMA_PROBE is "1".
+    void lumaProbeLog();
+    SuspectCopies& suspects() { return suspects_; }
+    SuspectCopies& mainSuspects() { return mainSuspects_; }
+    const std::optional<std::string>& mainWatchUrl() const { return mainWatchUrl_; }
+    const std::optional<std::string>& copyWatchUrl() const { return copyWatchUrl_; }
+    std::optional<double> refKbpsEma() const { return refKbpsEma_; }
+    static constexpr int kLumaWidth = 32;
+    static constexpr int kLumaHeight = 18;
+
+    // Link rate, quality and bars (LiveLink.cpp): the tick's engine snapshot gives the link
+    // rate, the quality level and whether the signal-bars pill shows.
+    void sampleLinkRate();
+    void sampleQuality(const StreamInfo& info);
+    void fitTick(const StreamInfo& info);
+    void refreshBarsPill();
+    // The pill shows at once; hidden, it fades out over this many milliseconds.
+    static constexpr int kBarsPillFadeMs = static_cast<int>(SignalBarsHold::FADE_MS);
+
 private:
     struct Token {
         explicit Token() = default;
@@ -267,12 +308,8 @@ private:
     int favGen_ = 0;
     bool containerApplied_ = false;
     bool nonMediaMoveUsed_ = false;
-    std::optional<std::string> copyWatchUrl_;
     int64_t ownReconnectAt_ = 0;
     Lease lease_;
-    BarTracker barTracker_;
-    int barBlack_ = 0;
-    int64_t barsAt_ = 0;
 
     // Zapping (LiveZap.cpp).
     std::vector<const Channel*> ring() const;
@@ -296,6 +333,48 @@ private:
     // On-screen display and lock.
     std::unique_ptr<TimerSource::Handle> hideTask_;
     std::unique_ptr<TimerSource::Handle> lockTask_;
+
+    // Frozen picture and wrong copy (LivePictures.cpp).
+    void onMainStatic(const std::string& url, MainStaticWatch::Decision decision);
+    void onWrongCopy(const std::string& url);
+    // The closest duplicate by number that is not the frozen address, untried and not suspect.
+    std::optional<Channel> nextDuplicate(const std::string& frozenUrl);
+    void k100Step(int64_t nowMs, bool progressing, const StreamInfo& info);
+    void takeLuma();
+    SuspectCopies suspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
+                            SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY)};
+    SuspectCopies mainSuspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
+                                MainStaticWatch::SUSPECT_TTL_MS, std::string(MainStaticWatch::SUSPECT_KEY)};
+    StaticPictureDetector copyDetector_{20000, 8000, 0.4, 300.0, 0.35, 15000};
+    std::optional<std::string> copyWatchUrl_;
+    std::optional<MainStaticWatch> mainWatch_;
+    std::optional<std::string> mainWatchUrl_;
+    int64_t k100At_ = 0;
+    int64_t kPrevFrames_ = -1;
+    int64_t kPrevBytes_ = -1;
+    std::optional<std::vector<uint8_t>> kLuma_;
+    std::optional<double> kDiff_;
+    std::optional<double> refKbpsEma_;
+    int64_t lumaProbeAt_ = 0;
+
+    // Link rate, quality and bars (LiveLink.cpp).
+    // Every write of a panel flag or the lock recomputes the pill.
+    std::vector<Published<bool>::Subscription> watchPillInputs();
+    LinkRate linkRate_;
+    StreamQuality streamQuality_{services_.clock};
+    LinkHealth linkHealth_{services_.clock};
+    int64_t qualityAt_ = 0;
+    bool qualityWasPlaying_ = false;
+    int64_t qualityPics_ = -1;
+    int64_t qualityAudio_ = -1;
+    SignalBarsHold barsHold_;
+    bool barsWarmArmed_ = false;
+    std::unique_ptr<TimerSource::Handle> barsPillTask_;
+    BarTracker barTracker_;
+    int64_t barsAt_ = 0;
+    std::pair<double, double> fitVideo_{0, 0};
+    int barBlack_ = 0;
+    std::vector<Published<bool>::Subscription> pillInputs_ = watchPillInputs();
 
     // Catch-up (LiveArchive.cpp).
     // Who starts a programme: the transport's reopen keeps the programme's retry budget.
