@@ -65,6 +65,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
                                                      ScreenAwake::release(owner);
                                                  }
                                              },
+                                         .spawn = &LiveSession::spawnMeasurement,
                                      });
         };
     live_ = std::make_unique<LiveSessionObject>(

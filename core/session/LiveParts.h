@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/health/netpath/NetPath.h"
+#include "core/health/stall/StallProbeController.h"
 #include "core/records/Channel.h"
 #include "core/session/RetryOrFailPlan.h"
+#include "core/session/StallShared.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,9 +14,13 @@
 
 namespace ondrel {
 
-// What the live session asks of its failover, copy, refusal and stall rules. Each default does
-// nothing (no copy, an empty plan, nothing remembered), so the session plays the channel's own
-// stream with none of them; a part replaces its interface when it comes. Main thread only.
+class ReportHistoryStore;
+class SentenceGate;
+
+// What the live session asks of its failover, picture, refusal, report, speed-test and
+// signal-bar rules. Each default does nothing (no copy, an empty plan, nothing remembered), so the session
+// plays the channel's own stream with none of them; a part replaces its interface when it
+// comes. Main thread only.
 struct LiveParts {
     struct Failover {
         virtual ~Failover() = default;
@@ -33,12 +39,6 @@ struct LiveParts {
         virtual void remember(const std::string& channelId, const std::string& url) {
             (void)channelId;
             (void)url;
-        }
-        virtual void forget(const std::string& channelId) { (void)channelId; }
-        // The address was tried in the running chain.
-        virtual bool tried(const std::string& url) {
-            (void)url;
-            return false;
         }
         virtual void resetMemoryRule() {}
         // The start ran into its time-out and hopped to a copy.
@@ -103,19 +103,22 @@ struct LiveParts {
             return std::nullopt;
         }
     };
-    // The channel's other copies, as the copy rules find them.
-    struct Families {
-        virtual ~Families() = default;
-        // Other copies of the channel's family, untried and not suspect, in the order they are tried.
+    struct Pictures {
+        virtual ~Pictures() = default;
+        virtual bool mainSuspect(const std::string& channelId, const std::string& url) {
+            (void)channelId;
+            (void)url;
+            return false;
+        }
+        // Other copies of the channel's family, in the order they are tried.
         virtual std::vector<Channel> familyAlts(const Channel& channel) {
             (void)channel;
             return {};
         }
-        // The channels of the playlist that are copies of the channel.
-        virtual std::vector<Channel> duplicates(const Channel& channel) {
-            (void)channel;
-            return {};
-        }
+        virtual void stopCopyDetector() {}
+        virtual void startCopyWatch(const std::string& url) { (void)url; }
+        virtual void startMainWatch(const std::string& url) { (void)url; }
+        virtual void stopMainWatch() {}
     };
     struct Refusals {
         virtual ~Refusals() = default;
@@ -142,16 +145,49 @@ struct LiveParts {
         virtual void refreshStatus(bool copiesExhausted) { (void)copiesExhausted; }
         // Stops retrying after the refusals; the card tells why.
         virtual void stop() {}
+        // The series allows a check of a channel that never delivered (its one-check latch).
+        virtual bool checkAllowed() { return true; }
+        virtual void onNetworkChanged() {}
+        // The refusal card's sentence gate, which a history clear resets; none without a card.
+        virtual SentenceGate* sentenceGate() { return nullptr; }
     };
-    struct Stalls {
-        virtual ~Stalls() = default;
+    // The connection report, as the stall wiring calls it.
+    struct Reports {
+        virtual ~Reports() = default;
+        // Playback resumed after a stall: the uptime at which the check is due; 0 arms none.
+        virtual int64_t scheduleCheck() { return 0; }
+        virtual void runCheck() {}
+        // A tune: the box goes and a running second test is told to stop.
         virtual void contextChanged() {}
-        virtual void pathUpdate(const NetPath& path) { (void)path; }
-        virtual void tick() {}
+        // The cached report history; none before its first use.
+        virtual ReportHistoryStore* historyStore() { return nullptr; }
+    };
+    // The speed tests that run beside the stall wiring.
+    struct Probes {
+        virtual ~Probes() = default;
+        // The stall-time full test over the session's shared values; the default sends nothing.
+        virtual StallProbeController::Runner fullTest(std::shared_ptr<const StallShared> shared) {
+            (void)shared;
+            return [](const std::shared_ptr<SpeedProbe::Handle>& handle, const SpeedProbe::LiveCallback&) {
+                handle->error = std::string(SpeedProbe::NOT_CONFIGURED);
+                return SpeedProbe::Result{};
+            };
+        }
+        // A confirmed stall cancels a running background test: true when one ran.
+        virtual bool cancelBackground() { return false; }
+        // The uptime at which the last background test ended; -1 when none did.
+        virtual int64_t backgroundEndedAt() { return -1; }
+    };
+    struct Bars {
+        virtual ~Bars() = default;
+        virtual void osdShown(int64_t nowMs) { (void)nowMs; }
+        virtual void osdHidden() {}
+        virtual void refreshPill() {}
     };
     // The steps of the half-second tick that belong to the measuring parts.
     struct Ticks {
         virtual ~Ticks() = default;
+        virtual void sampleLinkRate() {}
         virtual void bgPoll() {}
         virtual void stopBackgroundProbe() {}
         virtual void attachManualResults() {}
@@ -161,9 +197,11 @@ struct LiveParts {
     std::unique_ptr<Failover> failover = std::make_unique<Failover>();
     std::unique_ptr<Containers> containers = std::make_unique<Containers>();
     std::unique_ptr<Lease> lease = std::make_unique<Lease>();
-    std::unique_ptr<Families> families = std::make_unique<Families>();
+    std::unique_ptr<Pictures> pictures = std::make_unique<Pictures>();
     std::unique_ptr<Refusals> refusals = std::make_unique<Refusals>();
-    std::unique_ptr<Stalls> stalls = std::make_unique<Stalls>();
+    std::unique_ptr<Reports> reports = std::make_unique<Reports>();
+    std::unique_ptr<Probes> probes = std::make_unique<Probes>();
+    std::unique_ptr<Bars> bars = std::make_unique<Bars>();
     std::unique_ptr<Ticks> ticks = std::make_unique<Ticks>();
 };
 

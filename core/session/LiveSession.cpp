@@ -37,6 +37,7 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     , parts_(std::move(parts))
     , key_(ChannelKey::of(services_.prefs)) {
     if (!services_.serverNowSec) services_.serverNowSec = [] { return ServerClock::shared().nowSec(); };
+    if (!services_.spawn) services_.spawn = &LiveSession::spawnMeasurement;
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
 }
 
@@ -101,7 +102,7 @@ void LiveSession::startPathMonitor() {
 void LiveSession::pathUpdate(const NetPath& path) {
     if (stopped_ && !pathMonitor_) return; // the monitor was cancelled with the session
     online_ = path.satisfied;
-    parts_.stalls->pathUpdate(path);
+    stallPathUpdate(path);
 }
 
 void LiveSession::start() {
@@ -143,14 +144,13 @@ void LiveSession::end() {
 
 void LiveSession::tick() {
     if (stopped_) return;
-    sampleLinkRate();
+    parts_.ticks->sampleLinkRate();
     const int64_t nowMs = now();
     if (mode() == Mode::archive) {
         tickArchive(nowMs);
     } else {
         tickLive(nowMs);
-        parts_.stalls->tick();
-        lumaProbeLog();
+        stallTick();
     }
     parts_.ticks->bgPoll();
     pushSystemMedia(false);
@@ -192,7 +192,7 @@ void LiveSession::openRecent() {
     setOsdVisible(false);
     zapNav.set(std::nullopt);
     recentPanel.set(true);
-    refreshBarsPill();
+    parts_.bars->refreshPill();
     prefetchNowTitles();
 }
 
@@ -210,11 +210,11 @@ void LiveSession::setOsdVisible(bool visible) {
 
 void LiveSession::osdChanged(bool visible) {
     if (visible) {
-        barsHold_.onOsdShown(now());
+        parts_.bars->osdShown(now());
     } else {
-        barsHold_.onOsdHidden();
+        parts_.bars->osdHidden();
     }
-    refreshBarsPill();
+    parts_.bars->refreshPill();
 }
 
 void LiveSession::showLiveOsd() {

@@ -3,28 +3,32 @@
 #include "core/base/TimerSource.h"
 #include "core/engine/BarTracker.h"
 #include "core/engine/ErrorBucket.h"
-#include "core/engine/StreamInfo.h"
-#include "core/health/link/LinkHealth.h"
-#include "core/health/link/LinkRate.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
 #include "core/health/netpath/NetPath.h"
-#include "core/health/picture/MainStaticWatch.h"
-#include "core/health/picture/StaticPictureDetector.h"
-#include "core/health/recovery/SuspectCopies.h"
-#include "core/prefs/DefaultsKv.h"
+#include "core/health/netpath/NetWatch.h"
+#include "core/health/netpath/ReportTransport.h"
+#include "core/health/speed/MeteredCounting.h"
+#include "core/health/stall/StallChain.h"
+#include "core/health/stall/StallProbeController.h"
+#include "core/health/stall/VerdictClass.h"
+#include "core/health/trace/StallTickRing.h"
+#include "core/health/trace/StreamRate.h"
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
 #include "core/reports/QualityResult.h"
 #include "core/reports/ReportBoxModel.h"
 #include "core/reports/Sentence.h"
-#include "core/reports/StreamQuality.h"
+#include "core/reports/SentenceGate.h"
+#include "core/reports/StatusLine.h"
+#include "core/reports/VerbindungActions.h"
 #include "core/session/ChannelKey.h"
 #include "core/session/LiveParts.h"
 #include "core/session/PlayerSession.h"
 #include "core/session/Published.h"
 #include "core/session/RecentChannel.h"
 #include "core/session/RetryBadge.h"
-#include "core/session/SignalBarsHold.h"
+#include "core/session/StallShared.h"
 #include "core/session/StallTicks.h"
 #include "core/session/StartTimes.h"
 
@@ -72,16 +76,26 @@ public:
         std::function<void(const void* owner, bool hold)> keepAwake{};
         // Unix seconds as the servers count them; the process's server clock by default.
         std::function<int64_t()> serverNowSec{};
-        // Writes a developer line to the system log; syslog(3) by default.
-        std::function<void(const std::string&)> systemLog{};
-        // The text of LUMA_PROBE; by default the process's, read once.
-        std::function<std::optional<std::string>()> lumaProbe{};
+        // Runs work on a thread of its own at once (the speed tests); none: the program's.
+        std::function<void(std::function<void()>)> spawn{};
     };
 
-    // The published stall card; the stall wiring fills it.
+    // What the live screen shows about a running stall.
     struct StallCard {
+        StallProbeController::Phase phase = StallProbeController::Phase::IDLE;
+        bool due = false;
+        std::optional<double> liveMbps;
+        bool numberReady = false;
+        std::optional<StallProbeController::Outcome> outcome;
+        std::optional<Sentence> sentence;
+        std::optional<std::string> text; // none whenever there is a status line
+        std::optional<StatusLine> statusLine;
+        std::optional<std::string> stamp; // the last verdict's time when this test has none
+        std::optional<std::string> levelLabel;
+        bool checkOnly = false;
         friend bool operator==(const StallCard&, const StallCard&) = default;
     };
+    using StallShared = ondrel::StallShared;
 
     static constexpr const char* kLastChannelKey = "last_channel_id";
     static constexpr const char* kLastGroupKey = "last_group";
@@ -171,6 +185,31 @@ public:
     static constexpr int64_t kEndQuietMs = 2500;
     static constexpr int64_t kConnectCardMs = 2000;
 
+    // Stall diagnosis (LiveStall.cpp): the tick's stall step, a tune's new context and the
+    // network path, over the lazily made chain, audit, sentence gate and stall-time probe.
+    void stallTick();
+    void stallContextChanged();
+    void stallPathUpdate(const NetPath& path);
+    // The program's threads for the speed tests, each started at once at a low priority.
+    static void spawnMeasurement(std::function<void()> work);
+    // Stores "st_budget" and "st_episode".
+    void persistChain();
+    StallChain& stallChain();
+    ConnectivityAudit& stallAudit();
+    SentenceGate& stallGate();
+    StallProbeController& stallProbe();
+    int64_t stallCid() const;
+    const StallShared& stallShared() const { return *stallShared_; }
+    int64_t stallBeganAt() const { return stallBeganAt_; }
+    int stallId() const { return stallId_; }
+    int64_t stallMediaStartAt() const { return stallMediaStartAt_; }
+    int64_t reportPlayingSince() const { return reportPlayingSince_; }
+    const std::optional<ChainDecision>& pendingDecision() const { return pendingDecision_; }
+    StallTrace lastTrace() const { return lastTrace_; }
+    const std::optional<std::string>& netKeyNow() const { return netKeyNow_; }
+    // Stall card (LiveStallCard.cpp): rebuilt and published only when it changed.
+    void refreshStallCard();
+
     bool stopped() const { return stopped_; }
     bool online() const { return online_; }
     bool catalogLoaded() const { return catalogLoaded_; }
@@ -224,34 +263,6 @@ public:
     bool timedOut() const { return timedOut_; }
     bool containerApplied() const { return containerApplied_; }
     const std::vector<Channel>& allChannels() const { return allChannels_; }
-
-    // Frozen picture and wrong copy (LivePictures.cpp): once a second the main source or a copy
-    // is watched for a picture that does not move; a frozen source is left for another one and
-    // remembered as suspect.
-    void k100Tick(const StreamInfo& info);
-    void startMainWatch(const std::string& url);
-    void startCopyWatch(const std::string& url);
-    void stopMainWatch();
-    // Whether a channel's stream is marked suspect for the given channel.
-    std::function<bool(const Channel&)> suspectFor(const Channel& channel);
-    // The luminance sample line of the stall step, only while LUMA_PROBE is "1".
-    void lumaProbeLog();
-    SuspectCopies& suspects() { return suspects_; }
-    SuspectCopies& mainSuspects() { return mainSuspects_; }
-    const std::optional<std::string>& mainWatchUrl() const { return mainWatchUrl_; }
-    const std::optional<std::string>& copyWatchUrl() const { return copyWatchUrl_; }
-    std::optional<double> refKbpsEma() const { return refKbpsEma_; }
-    static constexpr int kLumaWidth = 32;
-    static constexpr int kLumaHeight = 18;
-
-    // Link rate, quality and bars (LiveLink.cpp): the tick's engine snapshot gives the link
-    // rate, the quality level and whether the signal-bars pill shows.
-    void sampleLinkRate();
-    void sampleQuality(const StreamInfo& info);
-    void fitTick(const StreamInfo& info);
-    void refreshBarsPill();
-    // The pill shows at once; hidden, it fades out over this many milliseconds.
-    static constexpr int kBarsPillFadeMs = static_cast<int>(SignalBarsHold::FADE_MS);
 
 private:
     struct Token {
@@ -308,8 +319,12 @@ private:
     int favGen_ = 0;
     bool containerApplied_ = false;
     bool nonMediaMoveUsed_ = false;
+    std::optional<std::string> copyWatchUrl_;
     int64_t ownReconnectAt_ = 0;
     Lease lease_;
+    BarTracker barTracker_;
+    int barBlack_ = 0;
+    int64_t barsAt_ = 0;
 
     // Zapping (LiveZap.cpp).
     std::vector<const Channel*> ring() const;
@@ -333,48 +348,6 @@ private:
     // On-screen display and lock.
     std::unique_ptr<TimerSource::Handle> hideTask_;
     std::unique_ptr<TimerSource::Handle> lockTask_;
-
-    // Frozen picture and wrong copy (LivePictures.cpp).
-    void onMainStatic(const std::string& url, MainStaticWatch::Decision decision);
-    void onWrongCopy(const std::string& url);
-    // The closest duplicate by number that is not the frozen address, untried and not suspect.
-    std::optional<Channel> nextDuplicate(const std::string& frozenUrl);
-    void k100Step(int64_t nowMs, bool progressing, const StreamInfo& info);
-    void takeLuma();
-    SuspectCopies suspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
-                            SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY)};
-    SuspectCopies mainSuspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
-                                MainStaticWatch::SUSPECT_TTL_MS, std::string(MainStaticWatch::SUSPECT_KEY)};
-    StaticPictureDetector copyDetector_{20000, 8000, 0.4, 300.0, 0.35, 15000};
-    std::optional<std::string> copyWatchUrl_;
-    std::optional<MainStaticWatch> mainWatch_;
-    std::optional<std::string> mainWatchUrl_;
-    int64_t k100At_ = 0;
-    int64_t kPrevFrames_ = -1;
-    int64_t kPrevBytes_ = -1;
-    std::optional<std::vector<uint8_t>> kLuma_;
-    std::optional<double> kDiff_;
-    std::optional<double> refKbpsEma_;
-    int64_t lumaProbeAt_ = 0;
-
-    // Link rate, quality and bars (LiveLink.cpp).
-    // Every write of a panel flag or the lock recomputes the pill.
-    std::vector<Published<bool>::Subscription> watchPillInputs();
-    LinkRate linkRate_;
-    StreamQuality streamQuality_{services_.clock};
-    LinkHealth linkHealth_{services_.clock};
-    int64_t qualityAt_ = 0;
-    bool qualityWasPlaying_ = false;
-    int64_t qualityPics_ = -1;
-    int64_t qualityAudio_ = -1;
-    SignalBarsHold barsHold_;
-    bool barsWarmArmed_ = false;
-    std::unique_ptr<TimerSource::Handle> barsPillTask_;
-    BarTracker barTracker_;
-    int64_t barsAt_ = 0;
-    std::pair<double, double> fitVideo_{0, 0};
-    int barBlack_ = 0;
-    std::vector<Published<bool>::Subscription> pillInputs_ = watchPillInputs();
 
     // Catch-up (LiveArchive.cpp).
     // Who starts a programme: the transport's reopen keeps the programme's retry budget.
@@ -419,6 +392,62 @@ private:
     int64_t seenErr_ = 0;
     bool timedOut_ = false;
     bool firstFrameSeen_ = false;
+
+    // Stall diagnosis (LiveStall.cpp).
+    static std::optional<std::string> hostOf(const std::string& url);
+    void onStallConfirmed(int64_t stallAt, int64_t nowMs);
+    void onVerdictStarted();
+    void onVerdictResult(const StallProbeController::Outcome& outcome);
+    void endStall(int64_t nowMs, bool resumed);
+    void markMeteredVerdict();
+    int meteredVerdictsToday() const;
+    bool stSetting(std::string_view key, bool fallback) const;
+    // A history clear stamped since the last look: the open episode and the gates forget.
+    void applyHistoryClear();
+    std::shared_ptr<ConnectivityAudit> sharedAudit();
+    const std::shared_ptr<StallShared> stallShared_ = std::make_shared<StallShared>();
+    std::unique_ptr<StallChain> stallChain_;
+    std::shared_ptr<ConnectivityAudit> stallAudit_;
+    std::unique_ptr<SentenceGate> stallGate_;
+    std::shared_ptr<StallProbeController> stallProbe_;
+    StallTickRing stallRing_{120};
+    StreamRate stallRate_;
+    NetWatch netWatch_;
+    MeteredTestOnce meteredOnce_;
+    std::optional<std::string> netKeyNow_;
+    ReportTransport netTransport_ = ReportTransport::OTHER;
+    bool netMetered_ = false;
+    int64_t stallBeganAt_ = -1;
+    int64_t stallConfirmedFor_ = -1;
+    bool reach15Pending_ = false;
+    int stallId_ = 0;
+    std::optional<ChainCtx> lastCtx_;
+    int64_t lastCtxStallAt_ = -1;
+    std::optional<ChainDecision> pendingDecision_;
+    StallTrace lastTrace_ = StallTrace::U;
+    std::optional<VerdictOutcome> lastVerdict_;
+    std::optional<VerdictClass> lastVerdictClass_;
+    int64_t lastVerdictWall_ = 0;
+    std::optional<std::string> lastVerdictNet_;
+    bool anyChannelPlayedSinceStart_ = false;
+    std::set<std::string> playedThisSession_;
+    int64_t cleanRunSince_ = -1;
+    int64_t stallHealthyAt_ = 0;
+    int64_t lastBytesCum_ = -1;
+    int64_t lastBytesAt_ = -1;
+    int64_t stallMediaStartAt_ = 0;
+    // The report check's fields that the stall tick keeps.
+    int64_t reportPlayingSince_ = -1;
+    int64_t reportCheckAt_ = 0;
+    ClearNonceWatch clearWatch_{services_.prefs};
+
+    // Stall card (LiveStallCard.cpp).
+    struct SentenceCache {
+        int stallId = 0;
+        std::optional<Sentence> sentence;
+        std::optional<std::string> text;
+    };
+    std::optional<SentenceCache> sentenceCache_;
 };
 
 // Work that runs only while the session still exists; it does not keep the session alive.

@@ -54,7 +54,7 @@ void LiveSession::rememberLast(const Channel& c) {
 
 void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     const int64_t nowMs = now();
-    if (mode() == Mode::live) parts_.stalls->contextChanged();
+    if (mode() == Mode::live) stallContextChanged();
     mode.set(Mode::live);
     setChannel(ch);
     archiveEvent.set(std::nullopt);
@@ -84,11 +84,11 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     std::string start = remembered.value_or(containerUrl);
 
     copyWatchUrl_.reset();
-    copyDetector_.stop();
-    stopMainWatch();
+    parts_.pictures->stopCopyDetector();
+    parts_.pictures->stopMainWatch();
     bool copyWatch = false;
-    if (mainSuspects_.isSuspect(ch.id, ch.streamUrl)) {
-        const std::vector<Channel> alternatives = parts_.families->familyAlts(ch);
+    if (parts_.pictures->mainSuspect(ch.id, ch.streamUrl)) {
+        const std::vector<Channel> alternatives = parts_.pictures->familyAlts(ch);
         if (!alternatives.empty()) {
             start = alternatives.front().streamUrl;
             copyWatch = true;
@@ -113,9 +113,9 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     openSource(start);
 
     if (copyWatch) {
-        startCopyWatch(start);
+        parts_.pictures->startCopyWatch(start);
     } else if (start == ch.streamUrl) {
-        startMainWatch(start);
+        parts_.pictures->startMainWatch(start);
     }
 
     recent.set(RecentList::push(recent(), ch, key_));
@@ -224,8 +224,8 @@ void LiveSession::open(const Channel& copy, bool http, bool remember) {
     debugOpens.set(debugOpens() + 1);
     openSource(copy.streamUrl);
     timedOut_ = http ? false : keptTimedOut;
-    stopMainWatch();
-    startCopyWatch(copy.streamUrl);
+    parts_.pictures->stopMainWatch();
+    parts_.pictures->startCopyWatch(copy.streamUrl);
 }
 
 std::optional<std::string> LiveSession::streamId(const std::string& url) {

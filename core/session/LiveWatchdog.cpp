@@ -9,27 +9,6 @@
 #include <cstdio>
 
 namespace ondrel {
-namespace {
-
-// The host of an address; none when it has none.
-std::optional<std::string> hostOf(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return std::nullopt;
-    const size_t from = scheme + 3;
-    std::string authority = url.substr(from, url.find_first_of("/?#", from) - from);
-    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (authority.starts_with('[')) {
-        const size_t close = authority.find(']');
-        return close == std::string::npos ? std::nullopt
-                                          : std::optional<std::string>(authority.substr(1, close - 1));
-    }
-    if (const size_t colon = authority.find(':'); colon != std::string::npos) authority.resize(colon);
-    if (authority.empty()) return std::nullopt;
-    return authority;
-}
-
-} // namespace
-
 bool LiveSession::autoCopy() const {
     StallSettings::Defaults settings(services_.prefs);
     return StallSettings::get(settings, StallSettings::Id::AUTO_COPY);

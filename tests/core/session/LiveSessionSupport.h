@@ -26,8 +26,8 @@ struct PartsLog {
     std::vector<std::string> lines;
     std::map<std::string, std::string> memory;     // channel id -> remembered copy
     std::map<std::string, std::string> containers; // address -> switched address
+    std::set<std::string> suspects;                // channel ids with a suspect main copy
     std::vector<Channel> alternatives;
-    int contextChanges = 0;
 };
 
 inline LiveParts recordingParts(PartsLog& log) {
@@ -50,23 +50,21 @@ inline LiveParts recordingParts(PartsLog& log) {
         }
         PartsLog& log;
     };
-    struct Families final : LiveParts::Families {
-        explicit Families(PartsLog& l)
+    struct Pictures final : LiveParts::Pictures {
+        explicit Pictures(PartsLog& l)
             : log(l) {}
+        bool mainSuspect(const std::string& id, const std::string&) override {
+            return log.suspects.contains(id);
+        }
         std::vector<Channel> familyAlts(const Channel&) override { return log.alternatives; }
-        PartsLog& log;
-    };
-    struct Stalls final : LiveParts::Stalls {
-        explicit Stalls(PartsLog& l)
-            : log(l) {}
-        void contextChanged() override { ++log.contextChanges; }
+        void startCopyWatch(const std::string& url) override { log.lines.push_back("copy watch " + url); }
+        void startMainWatch(const std::string& url) override { log.lines.push_back("main watch " + url); }
         PartsLog& log;
     };
     LiveParts parts;
     parts.failover = std::make_unique<Failover>(log);
     parts.containers = std::make_unique<Containers>(log);
-    parts.families = std::make_unique<Families>(log);
-    parts.stalls = std::make_unique<Stalls>(log);
+    parts.pictures = std::make_unique<Pictures>(log);
     return parts;
 }
 

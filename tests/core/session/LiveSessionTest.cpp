@@ -135,12 +135,12 @@ TEST_P(TuneTest, PicksTheFirstAddressAndItsWatch) {
     const Channel sibling = channel("3", 3);
     storeChannels({main, copy, sibling});
     if (tc.remembered) log.memory[main.id] = copy.streamUrl;
+    if (tc.suspect) log.suspects.insert(main.id);
     if (tc.alternatives) log.alternatives = {sibling};
     const std::string moved = "http://127.0.0.1:9/live/u/p/1.m3u8";
     if (tc.containerMoved) log.containers[main.streamUrl] = moved;
     const auto session = make(main);
     pump();
-    if (tc.suspect) session->mainSuspects().mark(main.id, main.streamUrl);
     session->playChannel(main, false);
 
     const std::string opened = std::string(tc.opened) == "1c"  ? moved
@@ -153,8 +153,8 @@ TEST_P(TuneTest, PicksTheFirstAddressAndItsWatch) {
     EXPECT_EQ(session->sourceChId(), std::optional<std::string>(tc.source)) << tc.name;
     EXPECT_EQ(session->containerApplied(), tc.containerApplied) << tc.name;
     std::vector<std::string> watches;
-    if (session->mainWatchUrl()) watches.push_back("main watch " + *session->mainWatchUrl());
-    if (session->copyWatchUrl()) watches.push_back("copy watch " + *session->copyWatchUrl());
+    for (const std::string& line : log.lines)
+        if (line.find("watch") != std::string::npos) watches.push_back(line);
     EXPECT_EQ(watches, tc.watches) << tc.name;
 }
 
@@ -191,11 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LiveSessionTest, ATuneInLiveModeChangesTheStallContextAndEveryTuneResets) {
     const auto session = make(channel("1", 1));
     session->start();
-    EXPECT_EQ(log.contextChanges, 1);
+    EXPECT_EQ(session->stallMediaStartAt(), clock.uptimeMs());
     session->badge.set(RetryBadge::reconnecting(3));
     session->everPlayed.set(true);
+    clock.advance(100);
     session->playChannel(channel("2", 2), false);
-    EXPECT_EQ(log.contextChanges, 2);
+    EXPECT_EQ(session->stallMediaStartAt(), clock.uptimeMs());
     EXPECT_EQ(session->badge(), std::nullopt);
     EXPECT_FALSE(session->everPlayed());
     EXPECT_EQ(session->channel().id, "2");
@@ -262,8 +263,7 @@ TEST_F(LiveSessionTest, OpeningACopyNamesItAsTheSourceAndWatchesIt) {
     session->open(channel("2", 2), false, false);
     EXPECT_EQ(session->sourceChId(), "2");
     EXPECT_EQ(session->debugOpens(), 1);
-    EXPECT_EQ(session->copyWatchUrl(), "http://127.0.0.1:9/live/u/p/2.ts");
-    EXPECT_EQ(session->mainWatchUrl(), std::nullopt);
+    EXPECT_EQ(log.lines.back(), "copy watch http://127.0.0.1:9/live/u/p/2.ts");
 }
 
 TEST_F(LiveSessionTest, StreamIds) {

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/health/speed/SpeedProbe.h"
+#include "tests/core/session/LiveSessionSupport.h"
+#include "tests/support/TraceCapture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ondrel::test {
+
+// What the stall wiring asked of the report and the speed tests, with answers the test sets.
+struct StallPartsLog {
+    int scheduled = 0;
+    bool backgroundRunning = false;
+    int64_t backgroundEndedAt = -1;
+    SpeedProbe::Result fullTest{};
+};
+
+// A session over a network path the test changes, whose speed tests run when the test says.
+class LiveStallTest : public LiveSessionTest {
+protected:
+    static NetPath wifi(std::string gateway = "192.168.1.1") {
+        return NetPath{.satisfied = true, .wifi = true, .gateways = {std::move(gateway)}};
+    }
+    static NetPath lan() {
+        return NetPath{.satisfied = true, .wiredEthernet = true, .gateways = {"10.0.0.1"}};
+    }
+    static NetPath offline() { return NetPath{}; }
+
+    std::shared_ptr<LiveSession> started(const NetPath& path = wifi()) {
+        struct Monitor final : NetPathMonitor {
+            Monitor(NetPathMonitor::Handler& h, NetPath p)
+                : handler(h)
+                , path(std::move(p)) {}
+            void start(Handler h) override { handler = std::move(h); }
+            NetPath currentPath() const override { return path; }
+            NetPathMonitor::Handler& handler;
+            NetPath path;
+        };
+        struct Reports final : LiveParts::Reports {
+            explicit Reports(StallPartsLog& l)
+                : log(l) {}
+            int64_t scheduleCheck() override {
+                ++log.scheduled;
+                return 0;
+            }
+            StallPartsLog& log;
+        };
+        struct Probes final : LiveParts::Probes {
+            explicit Probes(StallPartsLog& l)
+                : log(l) {}
+            StallProbeController::Runner fullTest(std::shared_ptr<const StallShared>) override {
+                // The log outlives the session, whose parts a late test must not reach.
+                return [&log = log](const std::shared_ptr<SpeedProbe::Handle>&,
+                                    const SpeedProbe::LiveCallback&) { return log.fullTest; };
+            }
+            bool cancelBackground() override { return std::exchange(log.backgroundRunning, false); }
+            int64_t backgroundEndedAt() override { return log.backgroundEndedAt; }
+            StallPartsLog& log;
+        };
+        LiveSession::Services s = services();
+        s.pathMonitor = [this, path] { return std::make_unique<Monitor>(pathHandler, path); };
+        s.spawn = [this](std::function<void()> work) { spawned.post(std::move(work)); };
+        LiveParts parts;
+        parts.reports = std::make_unique<Reports>(stalls);
+        parts.probes = std::make_unique<Probes>(stalls);
+        session = LiveSession::make(engine, *store, epg, playlist, channel("1", 1), std::nullopt,
+                                    std::move(s), std::move(parts));
+        session->start();
+        pump();
+        return session;
+    }
+
+    // The engine's values change by `change`, then `ms` pass and the session ticks.
+    void step(int64_t ms, ScriptedEngine::Step change = {}) {
+        engine.atTick(engine.ticks() + 1, std::move(change));
+        engine.tick();
+        clock.advance(ms);
+        session->tick();
+        pump();
+    }
+    // Half a second of pictures; answers the uptime of that progress.
+    int64_t progress(int64_t bytes = 0) {
+        position += 1;
+        StreamInfo info;
+        info.readBytes = bytes;
+        step(500, {.state = PlaybackState::playing(),
+                   .position = position,
+                   .firstFrame = true,
+                   .streamInfo = info});
+        return clock.uptimeMs();
+    }
+    void path(const NetPath& p) {
+        pathHandler(p);
+        pump();
+    }
+    // The speed tests the session started run to their end.
+    void runTests() {
+        while (spawned.pump() > 0)
+            pump();
+    }
+    size_t decisions() const { return trace.countPrefix("OndrelPlayer K-105: iz="); }
+
+    void TearDown() override {
+        runTests();
+        LiveSessionTest::TearDown();
+    }
+
+    // Declared before the session: its tests hold on to what they were given.
+    ManualMainQueue spawned;
+    StallPartsLog stalls;
+    NetPathMonitor::Handler pathHandler;
+    TraceCapture trace;
+    std::shared_ptr<LiveSession> session;
+    double position = 0;
+};
+
+} // namespace ondrel::test
