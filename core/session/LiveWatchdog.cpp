@@ -9,6 +9,7 @@
 #include <cstdio>
 
 namespace ondrel {
+
 bool LiveSession::autoCopy() const {
     StallSettings::Defaults settings(services_.prefs);
     return StallSettings::get(settings, StallSettings::Id::AUTO_COPY);
