@@ -2,6 +2,7 @@
 BUILD          ?= build
 BENCH_BUILD    ?= build-bench
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD     ?= build-tsan
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
@@ -10,7 +11,11 @@ JOBS           ?= $(shell nproc)
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps configure build test sanitize fuzz bench run clean
+# The libraries around the project are not built with ThreadSanitizer; what they do among
+# themselves is left out (scripts/tsan.supp).
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan.supp:second_deadlock_stack=1
+
+.PHONY: deps configure build test sanitize tsan fuzz bench run clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +36,13 @@ sanitize: deps
 	@no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost $(SANITIZE_ENV) \
 		ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) --timeout 900
 
+# The engine tests again, built with ThreadSanitizer.
+tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DONDREL_BENCH=OFF -DONDREL_SANITIZE=thread >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_engine test_app_engine
+	@no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost $(TSAN_ENV) \
+		ctest --test-dir $(TSAN_BUILD) -L engine --output-on-failure -j $(JOBS) --timeout 900
+
 # Every fuzz target with clang and libFuzzer, each for FUZZ_SECONDS from its seed corpus.
 fuzz:
 	@scripts/install-deps fuzz
@@ -48,4 +60,4 @@ run: build
 	@scripts/run-demo $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(BENCH_BUILD) $(SANITIZE_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

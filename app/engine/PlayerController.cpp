@@ -98,17 +98,13 @@ void PlayerController::eventCallback(const libvlc_event_t* event, void* data) {
     auto* controller = static_cast<PlayerController*>(data);
     if (event->type == libvlc_MediaPlayerTimeChanged) {
         const int64_t time = event->u.media_player_time_changed.new_time;
-        QMetaObject::invokeMethod(
-            controller, [controller, time] { controller->handleTimeNotification(time); },
-            Qt::QueuedConnection);
+        controller->inbox_.post([controller, time] { controller->handleTimeNotification(time); });
         return;
     }
     for (const WatchedEvent& watched : kStateEvents) {
         if (watched.type != event->type) continue;
         const int state = watched.vlcState;
-        QMetaObject::invokeMethod(
-            controller, [controller, state] { controller->handleStateNotification(state); },
-            Qt::QueuedConnection);
+        controller->inbox_.post([controller, state] { controller->handleStateNotification(state); });
         return;
     }
 }

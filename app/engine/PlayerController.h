@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/engine/ThreadInbox.h"
 #include "app/engine/VlcHandles.h"
 #include "core/engine/TrackInfo.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QSizeF>
 #include <QStringList>
@@ -186,10 +186,11 @@ signals:
     void tracksChanged();
 
 private:
-    // What the library's log callback holds: where its copies go, the level it copies and the
-    // count of receiver changes, which tells copies made for an earlier receiver.
+    // What the library's log callback holds: the controller whose inbox its copies go to, the
+    // level it copies and the count of receiver changes, which tells copies made for an earlier
+    // receiver.
     struct LogRelay {
-        QPointer<PlayerController> controller;
+        PlayerController* controller = nullptr;
         std::atomic<int> level{1};
         std::atomic<uint64_t> epoch{0};
     };
@@ -225,8 +226,9 @@ private:
     bool sourceAspectKnown_ = false;
 
     // Destroyed in reverse order: the media, then the player (which stops and ends its
-    // callbacks), then the view it drew into, the library, and last the log watch and the
-    // relay the library's log callback holds.
+    // callbacks), then the view it drew into, the library, the log watch and the relay the
+    // library's log callback holds, and last the inbox its notifications and log copies wait in.
+    ThreadInbox inbox_;
     std::shared_ptr<VLCErrorWatch> logWatch_;
     LogRelay logRelay_;
     bool logInstalled_ = false;

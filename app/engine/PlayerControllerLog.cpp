@@ -1,7 +1,6 @@
 #include "app/engine/PlayerController.h"
 #include "app/engine/VLCErrorWatch.h"
 
-#include <QMetaObject>
 #include <cstdio>
 #include <string>
 
@@ -61,14 +60,12 @@ void PlayerController::logCallback(void* data, int vlcLevel, const vlc_log_t* co
     unsigned line = 0;
     // Only reads the context handed to this call; no player command.
     libvlc_log_get_context(context, &module, &file, &line);
-    const QPointer<PlayerController> controller = relay->controller;
-    QMetaObject::invokeMethod(
-        controller.data(),
-        [controller, epoch = relay->epoch.load(), message = formatted(format, arguments), level,
-         source = std::string(module ? module : "")] {
-            if (controller) controller->deliverLog(epoch, message, level, source);
-        },
-        Qt::QueuedConnection);
+    // The controller outlives the callback: it unsets it before it goes.
+    PlayerController* const controller = relay->controller;
+    controller->inbox_.post([controller, epoch = relay->epoch.load(), message = formatted(format, arguments),
+                             level, source = std::string(module ? module : "")] {
+        controller->deliverLog(epoch, message, level, source);
+    });
 }
 
 void PlayerController::deliverLog(uint64_t epoch, const std::string& message, int level,

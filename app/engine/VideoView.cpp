@@ -88,13 +88,26 @@ void VideoView::requestSnapshot(QSize size) {
     const uint64_t request = ++lastRequest_;
     snapshots_[key] = Snapshot{request, false, std::nullopt};
     // The frame shares the picture's pixels; the player writes its next one elsewhere.
-    reducer_.start([this, key, request, frame = latestFrame(), size] {
-        std::optional<std::vector<uint8_t>> picture = greyPicture(frame, size);
-        // The pool finishes its work before the view goes, so the view is there to post to.
-        QMetaObject::invokeMethod(
-            this, [this, key, request, picture] { keepSnapshot(key, request, picture); },
-            Qt::QueuedConnection);
-    });
+    Reduction reduction{key, request, latestFrame(), size};
+    {
+        // The job waits under a lock of its own, not only under the pool's.
+        std::lock_guard guard(reductionLock_);
+        reductions_.push_back(std::move(reduction));
+    }
+    reducer_.start([this] { reduceNext(); });
+}
+
+void VideoView::reduceNext() {
+    Reduction reduction;
+    {
+        std::lock_guard guard(reductionLock_);
+        reduction = std::move(reductions_.front());
+        reductions_.pop_front();
+    }
+    std::optional<std::vector<uint8_t>> picture = greyPicture(reduction.frame, reduction.size);
+    // The pool finishes its work before the view goes, so the view is there to post to.
+    inbox_.post([this, key = reduction.key, request = reduction.request,
+                 picture = std::move(picture)]() mutable { keepSnapshot(key, request, std::move(picture)); });
 }
 
 void VideoView::keepSnapshot(SizeKey key, uint64_t request, std::optional<std::vector<uint8_t>> picture) {
@@ -169,13 +182,10 @@ void VideoView::displayCallback(void* opaque, void* /*picture*/) {
 void VideoView::wakeMainThread() {
     // One wake-up in flight at a time; the main thread reads whatever is latest then.
     if (wakePending_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            wakePending_ = false;
-            emit frameArrived();
-        },
-        Qt::QueuedConnection);
+    inbox_.post([this] {
+        wakePending_ = false;
+        emit frameArrived();
+    });
 }
 
 } // namespace ondrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/engine/ThreadInbox.h"
 #include "app/engine/VideoPlacement.h"
 
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -84,6 +86,8 @@ private:
     static void displayCallback(void* opaque, void* picture);
     void wakeMainThread();
     using SizeKey = std::pair<int, int>;
+    // On the pool: reduces the oldest waiting request and posts its answer.
+    void reduceNext();
     void keepSnapshot(SizeKey key, uint64_t request, std::optional<std::vector<uint8_t>> picture);
 
     mutable std::mutex frameLock_;
@@ -104,6 +108,17 @@ private:
     };
     std::map<SizeKey, Snapshot> snapshots_;
     uint64_t lastRequest_ = 0;
+    // What a reduction needs, handed to the pool one request at a time.
+    struct Reduction {
+        SizeKey key;
+        uint64_t request = 0;
+        Frame frame;
+        QSize size;
+    };
+    std::mutex reductionLock_;
+    std::deque<Reduction> reductions_;
+    // Where the callbacks and the pool post to the main thread; it outlives the pool.
+    ThreadInbox inbox_;
     // Declared last: it waits for reductions still running before the rest goes.
     QThreadPool reducer_;
 };

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "core/base/Clock.h"
 #include "tools/demo/DemoHttp.h"
 #include "tools/demo/DemoServices.h"

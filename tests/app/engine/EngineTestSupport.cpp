@@ -2,13 +2,13 @@
 
 #include "app/engine/PlayerController.h"
 #include "core/trace/Trace.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/OffscreenApp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <vlc/vlc.h>
@@ -20,12 +20,12 @@ namespace {
 [[maybe_unused]] const auto* const kApp = ::testing::AddGlobalTestEnvironment(new OffscreenAppFirst);
 
 void runFfmpeg(const QStringList& arguments) {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{"-y", "-hide_banner", "-loglevel", "error"} + arguments);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
-        ffmpeg.exitCode() != 0)
-        throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+    std::vector<std::string> command{"ffmpeg", "-y", "-hide_banner", "-loglevel", "error"};
+    for (const QString& argument : arguments)
+        command.push_back(argument.toStdString());
+    ChildProcess ffmpeg(command, {});
+    if (ffmpeg.exitCode(std::chrono::seconds(60)) != 0)
+        throw std::runtime_error("ffmpeg failed: " + ffmpeg.transcript());
 }
 
 QStringList testPicture(const char* size, int seconds) {

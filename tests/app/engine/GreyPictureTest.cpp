@@ -4,12 +4,13 @@
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoView.h"
 #include "core/prefs/Preferences.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
-#include <QProcess>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -118,12 +119,12 @@ class LumaGradientTest : public ::testing::Test {
 protected:
     static std::filesystem::path gradient(const test::TempDir& folder) {
         const std::filesystem::path out = folder / "gradient.ts";
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                                "nullsrc=size=320x180:rate=25:duration=10,geq=lum='X*255/W':cb=128:cr=128",
-                                "-pix_fmt", "yuv420p", "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpegts",
-                                QString::fromStdString(out.string())});
-        if (!ffmpeg.waitForFinished(60'000) || ffmpeg.exitCode() != 0) return {};
+        test::ChildProcess ffmpeg({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                                   "nullsrc=size=320x180:rate=25:duration=10,geq=lum='X*255/W':cb=128:cr=128",
+                                   "-pix_fmt", "yuv420p", "-c:v", "mpeg2video", "-q:v", "2", "-f", "mpegts",
+                                   out.string()},
+                                  {});
+        if (ffmpeg.exitCode(std::chrono::seconds(60)) != 0) return {};
         return out;
     }
 

@@ -1,12 +1,12 @@
 #include "app/engine/ScreenAwake.h"
 
 #include "EngineTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -21,16 +21,8 @@ using test::waitUntil;
 class PrivateBus {
 public:
     PrivateBus() {
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                       QStringLiteral("--print-address=1")});
-        if (daemon_.waitForStarted(10'000) && daemon_.waitForReadyRead(10'000))
-            address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(5'000)) daemon_.kill();
-        daemon_.waitForFinished(5'000);
+        if (const auto line = daemon_.waitFor("unix:", std::chrono::seconds(10)))
+            address_ = QString::fromStdString(*line).trimmed();
     }
     const QString& address() const { return address_; }
     QDBusConnection connect(const QString& name) const {
@@ -38,7 +30,9 @@ public:
     }
 
 private:
-    QProcess daemon_;
+    // Ended with the bus (SIGTERM, then SIGKILL).
+    test::ChildProcess daemon_{{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"},
+                               {}};
     QString address_;
 };
 

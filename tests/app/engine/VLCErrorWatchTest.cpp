@@ -2,6 +2,7 @@
 
 #include "EnginePrinters.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -68,15 +69,22 @@ TEST(VLCErrorWatchTest, KeepsTheLastCodeFoundUntilReset) {
 
 TEST(VLCErrorWatchTest, MessagesFromSeveralThreads) {
     VLCErrorWatch watch;
+    std::atomic<bool> resetsDone{false};
     std::vector<std::thread> writers;
     for (int i = 0; i < 4; ++i) {
-        writers.emplace_back([&watch] {
+        writers.emplace_back([&watch, &resetsDone] {
             for (int n = 0; n < 500; ++n)
                 watch.handleMessage("HTTP 403 Forbidden", 0, "http");
+            // One more after the resets: the code stands however the threads were scheduled
+            // (when they start slowly, the resets can come last).
+            while (!resetsDone.load())
+                std::this_thread::yield();
+            watch.handleMessage("HTTP 403 Forbidden", 0, "http");
         });
     }
     for (int n = 0; n < 500; ++n)
         watch.resetHttpCode();
+    resetsDone = true;
     for (auto& writer : writers)
         writer.join();
     EXPECT_EQ(watch.lastHttpCode(), 403);

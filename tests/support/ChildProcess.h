@@ -10,10 +10,13 @@
 namespace ondrel::test {
 
 // A program the test starts, with its standard output and error read line by line. The
-// destructor ends it (SIGTERM, then SIGKILL) if it still runs.
+// destructor ends it (SIGTERM, then SIGKILL) if it still runs. It is started with posix_spawn:
+// QProcess starts its child with clone(CLONE_VM), which ThreadSanitizer's runtime takes for a
+// fork, leaving the test's own thread unchecked from then on.
 class ChildProcess {
 public:
-    // `environment` is added to (and overrides) the test's own environment.
+    // The program is looked up on PATH unless its name holds a slash. `environment` is added
+    // to (and overrides) the test's own environment.
     ChildProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& environment);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -24,6 +27,9 @@ public:
     std::optional<std::string> waitFor(const std::string& text, std::chrono::milliseconds limit);
     // Sends the signal and waits for the end; answers the exit status as waitpid gives it.
     int stop(int signal);
+    // Reads the output until the program ends and answers its exit code; none when a signal
+    // ended it or the time ran out first.
+    std::optional<int> exitCode(std::chrono::milliseconds limit);
     const std::vector<std::string>& output() const { return lines_; }
     std::string transcript() const;
 

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -42,7 +42,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int failed = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     fd_ = pipeFds[0];
@@ -110,6 +110,24 @@ int ChildProcess::stop(int signal) {
         }
     }
     return *status_;
+}
+
+std::optional<int> ChildProcess::exitCode(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The output ends with the program, or the time runs out.
+    while (readMore(deadline)) {
+    }
+    while (!status_) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        else if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        else
+            ::usleep(10'000);
+    }
+    if (!WIFEXITED(*status_)) return std::nullopt;
+    return WEXITSTATUS(*status_);
 }
 
 std::string ChildProcess::transcript() const {
