@@ -103,6 +103,7 @@ TestResponse DemoM3u::path(const RecordedRequest& request) const {
     if (!parts.empty() && parts[0] == "images") return imageAnswer(catalog_, parts);
     const auto file = parts.size() == 2 ? numberedFile(parts[1]) : std::nullopt;
     if (!file) return TestResponse::text("", 404);
+    if (parts[0] == "archive") return media_.archiveSegment(static_cast<int>(file->id));
     if (parts[0] == "live") {
         const DemoChannel* c = catalog_.channel(file->id);
         if (!c || c->separator) return TestResponse::text("", 404);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 
 extern char** environ;
 
@@ -75,8 +76,26 @@ std::optional<ByteRange> parseRange(const std::string& header, uint64_t size, bo
     return range;
 }
 
-std::vector<std::string> liveArgs(const fs::path& folder, int language, bool withText) {
-    const std::string label = "Ondrel Demo · Live " + DemoCatalog::languageCode(language);
+// A stream with a running clock cut into HLS segments in a folder: a live loop or the
+// catch-up recording.
+struct Segmented {
+    std::string label;
+    int frequency = 440; // of its tone
+    int segments = 0;
+    int segmentSeconds = 0;
+};
+
+Segmented loopCut(int language) {
+    return {"Ondrel Demo · Live " + DemoCatalog::languageCode(language), 440 + 60 * language,
+            DemoMedia::kSegments, DemoMedia::kSegmentSeconds};
+}
+
+Segmented recordingCut() {
+    return {"Ondrel Demo · Catch-up", 330, DemoMedia::kArchiveSegments, DemoMedia::kArchiveSegmentSeconds};
+}
+
+std::vector<std::string> segmentedArgs(const fs::path& folder, const Segmented& stream, bool withText) {
+    const std::string& label = stream.label;
     std::vector<std::string> args{
         "ffmpeg",    "-hide_banner",
         "-loglevel", "error",
@@ -84,8 +103,8 @@ std::vector<std::string> liveArgs(const fs::path& folder, int language, bool wit
         "-f",        "lavfi",
         "-i",        "testsrc2=size=640x360:rate=25",
         "-f",        "lavfi",
-        "-i",        "sine=frequency=" + std::to_string(440 + 60 * language) + ":sample_rate=48000",
-        "-t",        std::to_string(DemoMedia::kSegments * DemoMedia::kSegmentSeconds)};
+        "-i",        "sine=frequency=" + std::to_string(stream.frequency) + ":sample_rate=48000",
+        "-t",        std::to_string(stream.segments * stream.segmentSeconds)};
     if (withText) {
         args.insert(args.end(),
                     {"-vf", "drawtext=text='" + label +
@@ -94,7 +113,7 @@ std::vector<std::string> liveArgs(const fs::path& folder, int language, bool wit
                                 "drawtext=text='%{pts\\:hms}':fontsize=44:fontcolor=yellow:box=1:"
                                 "boxcolor=black@0.6:boxborderw=10:x=(w-text_w)/2:y=h/2+10"});
     }
-    const std::string gop = std::to_string(25 * DemoMedia::kSegmentSeconds);
+    const std::string gop = std::to_string(25 * stream.segmentSeconds);
     args.insert(args.end(), {"-c:v",
                              "libx264",
                              "-preset",
@@ -116,7 +135,7 @@ std::vector<std::string> liveArgs(const fs::path& folder, int language, bool wit
                              "-f",
                              "hls",
                              "-hls_time",
-                             std::to_string(DemoMedia::kSegmentSeconds),
+                             std::to_string(stream.segmentSeconds),
                              "-hls_list_size",
                              "0",
                              "-hls_segment_filename",
@@ -170,6 +189,30 @@ fs::path DemoMedia::vodFile(Vod kind) const {
     return *folder_ / (kind == Vod::film ? "film.mp4" : "episode.mp4");
 }
 
+fs::path DemoMedia::archiveFolder() const {
+    return *folder_ / "archive";
+}
+
+std::vector<std::pair<std::string, fs::path>> DemoMedia::archiveSegments() const {
+    if (!folder_) return {};
+    // The playlist ffmpeg wrote: each "#EXTINF" line followed by its segment's file name.
+    std::ifstream in(archiveFolder() / "index.m3u8");
+    std::vector<std::pair<std::string, fs::path>> pieces;
+    std::string line;
+    std::string length;
+    std::error_code error;
+    while (std::getline(in, line)) {
+        if (line.starts_with("#EXTINF:")) {
+            length = line;
+        } else if (!line.empty() && !line.starts_with('#') && !length.empty()) {
+            fs::path file = archiveFolder() / fs::path(line).filename();
+            if (!fs::is_regular_file(file, error)) return {};
+            pieces.emplace_back(std::exchange(length, {}), std::move(file));
+        }
+    }
+    return pieces;
+}
+
 std::vector<fs::path> DemoMedia::segments(int language) const {
     if (!folder_) return {};
     std::vector<fs::path> files;
@@ -201,14 +244,12 @@ void DemoMedia::make(int languages, const std::function<void(const std::string&)
     const auto attempt = [&](const std::function<std::vector<std::string>(bool)>& args) {
         return run(args(true)) || (!stopping_ && run(args(false)));
     };
-    for (int language = 0; language < languages && !stopping_; ++language) {
-        if (!segments(language).empty()) continue;
-        const fs::path done = liveFolder(language);
+    const auto makeFolder = [&](const fs::path& done, const Segmented& stream, const std::string& what) {
         const fs::path part = done.string() + ".part";
         fs::remove_all(part, error);
         fs::create_directories(part, error);
-        report("making the live loop " + done.filename().string());
-        if (attempt([&](bool text) { return liveArgs(part, language, text); })) {
+        report("making " + what + " " + done.filename().string());
+        if (attempt([&](bool text) { return segmentedArgs(part, stream, text); })) {
             fs::remove_all(done, error);
             fs::rename(part, done, error);
         } else {
@@ -216,7 +257,9 @@ void DemoMedia::make(int languages, const std::function<void(const std::string&)
             if (!stopping_)
                 report("ffmpeg could not make " + done.filename().string() + "; its streams answer 404");
         }
-    }
+    };
+    for (int language = 0; language < languages && !stopping_; ++language)
+        if (segments(language).empty()) makeFolder(liveFolder(language), loopCut(language), "the live loop");
     for (const auto& [kind, label] : {std::pair{Vod::film, "Film"}, std::pair{Vod::episode, "Episode"}}) {
         if (stopping_) break;
         const fs::path done = vodFile(kind);
@@ -231,6 +274,9 @@ void DemoMedia::make(int languages, const std::function<void(const std::string&)
                 report("ffmpeg could not make " + done.filename().string() + "; its streams answer 404");
         }
     }
+    // Last: catch-up falls back to the live loops meanwhile.
+    if (!stopping_ && archiveSegments().empty())
+        makeFolder(archiveFolder(), recordingCut(), "the catch-up recording");
     if (!stopping_) report("test streams ready in " + folder_->string());
 }
 
@@ -285,8 +331,35 @@ TestResponse DemoMedia::liveLoop(int language) const {
 }
 
 TestResponse DemoMedia::catchUp(int language, int64_t minutes) const {
-    const int64_t loopSeconds = kSegments * kSegmentSeconds;
-    return loop(language, std::clamp<int64_t>(minutes * 60 / loopSeconds, 1, 24 * 360));
+    const std::vector<std::pair<std::string, fs::path>> pieces = archiveSegments();
+    // A day at most: the minutes come from the address.
+    const int64_t seconds = std::clamp<int64_t>(minutes, 0, 24 * 60) * 60;
+    if (pieces.empty()) {
+        const int64_t loopSeconds = kSegments * kSegmentSeconds;
+        return loop(language, std::clamp<int64_t>(seconds / loopSeconds, 1, 24 * 360));
+    }
+    // A finished playlist: its player knows the length and can seek.
+    const size_t wanted = std::clamp<size_t>(
+        static_cast<size_t>((seconds + kArchiveSegmentSeconds - 1) / kArchiveSegmentSeconds), 1,
+        pieces.size());
+    std::string body =
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(kArchiveSegmentSeconds) +
+        "\n#EXT-X-MEDIA-SEQUENCE:0\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+    for (size_t i = 0; i < wanted; ++i)
+        body += pieces[i].first + "\n/archive/" + std::to_string(i) + ".ts\n";
+    body += "#EXT-X-ENDLIST\n";
+    TestResponse response = TestResponse::text(std::move(body));
+    response.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
+    return response;
+}
+
+TestResponse DemoMedia::archiveSegment(int index) const {
+    const std::vector<std::pair<std::string, fs::path>> pieces = archiveSegments();
+    if (index < 0 || static_cast<size_t>(index) >= pieces.size()) return missing();
+    TestResponse response;
+    response.headers = {{"Content-Type", "video/mp2t"}};
+    response.file = pieces[static_cast<size_t>(index)].second;
+    return response;
 }
 
 TestResponse DemoMedia::hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase) const {

@@ -11,18 +11,23 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ondrel::demo {
 
-// The test streams: per language one short live loop, cut into HLS segments, and one seekable
-// MP4 each for films and episodes. They are made with ffmpeg into the media folder when the demo
-// first starts and reused afterwards; until a file exists its requests answer 404.
+// The test streams: per language one short live loop, cut into HLS segments, one seekable MP4
+// each for films and episodes, and one recording that every past programme plays, cut into HLS
+// segments of a finished playlist, so that a player knows its length and can seek and resume.
+// They are made with ffmpeg into the media folder when the demo first starts and reused
+// afterwards; until a file exists its requests answer 404 (a past programme plays the loop).
 class DemoMedia {
 public:
     static constexpr int kSegmentSeconds = 2;
     static constexpr int kSegments = 5;
     static constexpr int kFilmSeconds = 60;
+    static constexpr int kArchiveSegmentSeconds = 10;
+    static constexpr int kArchiveSegments = 60;
 
     enum class Vod { film, episode };
 
@@ -39,8 +44,11 @@ public:
     // Answers, 404 while the file is missing.
     // A live stream: the language's loop repeated without end.
     test::TestResponse liveLoop(int language) const;
-    // A past programme: the loop repeated for the programme's length.
+    // A past programme of that many minutes: once made, the recording as a finished playlist of
+    // that length, at most the recording's, with segment addresses "/archive/<n>.ts"; until then
+    // the language's loop repeated for the programme's length.
     test::TestResponse catchUp(int language, int64_t minutes) const;
+    test::TestResponse archiveSegment(int index) const;
     // A live HLS playlist whose segment addresses begin with segmentBase ("/hls/<n>/").
     test::TestResponse hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase) const;
     test::TestResponse hlsSegment(int language, int index) const;
@@ -51,6 +59,9 @@ private:
     std::filesystem::path liveFolder(int language) const;
     std::filesystem::path vodFile(Vod kind) const;
     std::vector<std::filesystem::path> segments(int language) const;
+    std::filesystem::path archiveFolder() const;
+    // The recording's segments with their lengths from its playlist; empty until it is made.
+    std::vector<std::pair<std::string, std::filesystem::path>> archiveSegments() const;
     test::TestResponse loop(int language, std::optional<int64_t> passes) const;
     void make(int languages, const std::function<void(const std::string&)>& report);
     bool run(const std::vector<std::string>& args);

@@ -101,6 +101,10 @@ TestResponse DemoXtream::path(const RecordedRequest& request) const {
         if (!language || !segment) return TestResponse::text("", 404);
         return media_.hlsSegment(static_cast<int>(language->id), static_cast<int>(segment->id));
     }
+    if (parts.size() == 2 && parts[0] == "archive") {
+        const auto segment = numberedFile(parts[1]);
+        return segment ? media_.archiveSegment(static_cast<int>(segment->id)) : TestResponse::text("", 404);
+    }
     if (parts.size() < 4) return TestResponse::text("", 404);
     if (!authorised(parts[1], parts[2])) return TestResponse::text("", 401);
     const auto file = numberedFile(parts.back());

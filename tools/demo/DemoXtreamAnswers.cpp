@@ -63,9 +63,9 @@ json DemoXtreamAnswers::account(const std::string& username, const std::string& 
           {"https_port", ""},
           {"server_protocol", "http"},
           {"rtmp_port", ""},
-          {"timezone", "UTC"},
+          {"timezone", kTimezone},
           {"timestamp_now", nowSec},
-          {"time_now", wallClock(nowSec)}}},
+          {"time_now", wallClock(nowSec + kClockOffsetSec)}}},
     };
 }
 
@@ -227,8 +227,8 @@ json DemoXtreamAnswers::listings(int64_t streamId, int64_t nowSec, std::optional
                            {"epg_id", "1"},
                            {"title", base64(p.title)},
                            {"lang", "de"},
-                           {"start", wallClock(p.startSec)},
-                           {"end", wallClock(p.stopSec)},
+                           {"start", wallClock(p.startSec + kClockOffsetSec)},
+                           {"end", wallClock(p.stopSec + kClockOffsetSec)},
                            {"description", base64(p.desc)},
                            {"channel_id", *c->epgId},
                            {"start_timestamp", std::to_string(p.startSec)},

@@ -15,6 +15,11 @@ namespace ondrel::demo {
 // give: numbers sometimes as texts, flags as "0" and "1", pictures as full addresses.
 class DemoXtreamAnswers {
 public:
+    // The server's wall clock, in which its listings and timeshift addresses give times, runs
+    // three hours ahead of UTC all year, as in Istanbul.
+    static constexpr int64_t kClockOffsetSec = 3 * 3600;
+    static constexpr const char* kTimezone = "Europe/Istanbul";
+
     // base: the server's address, "http://127.0.0.1:<port>".
     DemoXtreamAnswers(const DemoCatalog& catalog, const DemoGuide& guide, std::string base);
 
