@@ -67,16 +67,19 @@ TEST_F(LiveSessionEngineTest, TunesToTheFirstFrameAndKeepsTheRealChips) {
     const auto session = LiveSession::make(engine, *store, epg, playlist,
                                            channel(server.url("/live/u/p/1.ts")), std::nullopt, services());
     session->start();
-    ASSERT_TRUE(tickUntil([&] { return session->everPlayed(); }));
-    EXPECT_TRUE(engine.firstFrame());
+    // A moving position may count as progress before the first picture does.
+    ASSERT_TRUE(tickUntil([&] { return session->everPlayed() && engine.firstFrame(); }));
     EXPECT_TRUE(session->osdVisible());
 
-    // The chips are the first words of the player's own track descriptions.
-    ASSERT_TRUE(tickUntil([&] { return session->cachedChips().size() == 2; }));
+    // The chips are the first words of the player's own track descriptions, once it has them;
+    // written now, they are what the channel keeps.
     const StreamInfo& info = engine.streamInfo();
+    ASSERT_TRUE(tickUntil(
+        [&] { return info.video != StreamInfo::notDescribed && info.audio != StreamInfo::notDescribed; }));
     const std::vector<std::string> expected{LiveSession::chip(info.video), LiveSession::chip(info.audio)};
-    EXPECT_EQ(session->cachedChips(), expected);
     EXPECT_EQ(session->chips(), expected);
+    session->writeChips();
+    EXPECT_EQ(session->cachedChips(), expected);
     EXPECT_EQ(preferences.text("badge_1"), "|" + expected[0] + "|" + expected[1]);
 
     session->end();
