@@ -1,3 +1,7 @@
+#include "core/health/netpath/NetKeyPrivacy.h"
+#include "core/health/netpath/NetPathWatch.h"
+#include "core/health/netpath/SpeedKv.h"
+#include "core/health/speed/SpeedRefStore.h"
 #include "core/program/L10n.h"
 #include "core/reports/SpeedTexts.h"
 #include "core/reports/StatusLines.h"
@@ -93,6 +97,44 @@ TEST_F(LiveStallCardTest, ASentenceNeverAdmittedIsChosenAgainOnTheNextRefresh) {
     EXPECT_EQ(session->stallCard()->sentence, std::nullopt); // no verdict yet: nothing to say
     runTests();
     EXPECT_EQ(session->stallCard()->sentence, Sentence::C7);
+}
+
+// A line far below its usual speed, measured in the stall before: the card of a stall that
+// only checked says so in per cent, with the time of that measurement.
+TEST_F(LiveStallCardTest, ALowLineIsToldInPerCentWithTheTimeOfItsVerdict) {
+    const std::optional<std::string> key = NetPathWatch::keyOf(wifi());
+    const auto kv = std::make_shared<SpeedMemoryKv>();
+    const auto speeds = std::make_shared<SpeedRefStore>(kv, std::make_shared<NetKeyPrivacy>(kv), clock,
+                                                        [key] { return key; });
+    const int64_t wallNow = clock.wallMs();
+    for (int day = 3; day >= 1; --day)
+        for (int i = 0; i < 2; ++i) {
+            clock.setWallMs(wallNow - day * 86'400'000 + i * 60'000);
+            speeds->record(key, 100, true, false, false);
+        }
+    clock.setWallMs(wallNow);
+    SpeedRefStore::setShared(speeds);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { SpeedRefStore::setShared(nullptr); });
+    ASSERT_TRUE(speeds->stats(key).has_value());
+
+    VerdictOutcome verdict;
+    verdict.kind = VerdictOutcome::Kind::SETTLED;
+    verdict.lineMbps = 10;
+    stalls.fullTest = SpeedProbe::Result(10, true, 2'000'000, false, false, 10.0f, verdict);
+    stallWithTest(wifi());
+    const int64_t verdictWall = clock.wallMs();
+    progress(300'000);
+    const int64_t stallAt = progress(400'000);
+    step(1000);
+    runTests();
+    until(stallAt, 5000);
+    ASSERT_TRUE(session->stallCard().has_value());
+    const LiveSession::StallCard& card = *session->stallCard();
+    EXPECT_TRUE(card.checkOnly);
+    EXPECT_EQ(card.sentence, Sentence::C5);
+    EXPECT_EQ(card.stamp, LiveSession::shortTime(verdictWall));
+    EXPECT_EQ(card.text, SpeedVerdictTexts::lowPctSentence(L10n::code(), 10) + " · " +
+                             LiveSession::shortTime(verdictWall));
 }
 
 TEST_F(LiveStallCardTest, TwoEqualRefreshesPublishOnce) {
