@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/window/App.h"
+#include "core/base/Clock.h"
+#include "core/prefs/Preferences.h"
+#include "core/program/Kanit.h"
+#include "core/sources/panel/PanelClient.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TraceCapture.h"
+#include "tools/demo/DemoServices.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace ondrel::test {
+
+// A mean luma at or below this is a black picture (video black is 16 of 255).
+inline constexpr double kBlack = 16.0;
+
+// The mean luma (0 to 255) of a rectangle of a picture.
+inline double meanLuma(const QImage& picture, const QRect& area) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty()) return 0;
+    double sum = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            sum += 0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel);
+        }
+    return sum / (static_cast<double>(inside.width()) * inside.height());
+}
+
+// Whether the text holds the word on its own, not as part of a longer name ("demo" is not
+// found in "ondrel-demo" nor in "Demo").
+inline bool holdsWord(const std::string& text, const std::string& word) {
+    const auto partOfName = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    };
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool before = at > 0 && partOfName(text[at - 1]);
+        const bool after = at + word.size() < text.size() && partOfName(text[at + word.size()]);
+        if (!before && !after) return true;
+    }
+    return false;
+}
+
+// The program on the offscreen platform against the in-process demo, with the first language's
+// live loop made (once, under the build folder) and a profile of its own.
+class DemoApp {
+public:
+    DemoApp() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        demo_ = std::make_unique<demo::DemoServices>(
+            demo::DemoServices::Options{.mediaFolder = std::filesystem::path(ONDREL_DEMO_MEDIA)});
+        demo_->media().prepare(
+            1, [](const std::string& line) { std::printf("demo media: %s\n", line.c_str()); });
+        prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json");
+        prefs_->set(PanelClient::kBaseUrlKey, demo_->panelUrl());
+        app_ = std::make_unique<App>(App::Setup{
+            .dataDir = home_ / "data", .prefs = *prefs_, .kanit = kanit_, .clock = Clock::system()});
+    }
+    ~DemoApp() {
+        if (app_ && app_->window()) app_->window()->close();
+        QCoreApplication::processEvents();
+    }
+
+    // Whether the live loop exists, within three minutes of ffmpeg.
+    bool mediaReady() {
+        return QTest::qWaitFor(
+            [&] { return demo_->media().hlsSegment(0, demo::DemoMedia::kSegments - 1).status == 200; },
+            180'000);
+    }
+
+    demo::DemoServices& demo() { return *demo_; }
+    App& app() { return *app_; }
+    AppModel& model() { return app_->model(); }
+    QQuickWindow& window() { return *app_->window(); }
+    TraceCapture& trace() { return trace_; }
+
+    // The video area of the window.
+    QRect videoArea() {
+        const QQuickItem* frame = window().findChild<QQuickItem*>("videoFrame");
+        return frame ? frame->mapRectToScene(frame->boundingRect()).toAlignedRect() : QRect();
+    }
+    // Grabs the window until its video area is not black, at most ten seconds; the last grab.
+    QImage grabPicture(bool& drawn) {
+        QImage shown;
+        const QRect area = videoArea();
+        drawn = QTest::qWaitFor(
+            [&] {
+                shown = window().grabWindow();
+                return meanLuma(shown, area) > kBlack;
+            },
+            10'000);
+        return shown;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[14] = "ondrel-player";
+    char* argv_[2] = {name_, nullptr};
+    TempDir home_;
+    std::unique_ptr<QGuiApplication> application_;
+    std::unique_ptr<demo::DemoServices> demo_;
+    std::unique_ptr<FilePreferences> prefs_;
+    Kanit kanit_{Kanit::Env{{"ONDREL_KANIT", "1"}}};
+    TraceCapture trace_;
+    std::unique_ptr<App> app_;
+};
+
+} // namespace ondrel::test
