@@ -17,8 +17,8 @@ namespace ondrel {
 class ReportHistoryStore;
 class SentenceGate;
 
-// What the live session asks of its failover, picture, refusal, report, speed-test and
-// signal-bar rules. Each default does nothing (no copy, an empty plan, nothing remembered), so the session
+// What the live session asks of its failover, copy, refusal, report and speed-test rules.
+// Each default does nothing (no copy, an empty plan, nothing remembered), so the session
 // plays the channel's own stream with none of them; a part replaces its interface when it
 // comes. Main thread only.
 struct LiveParts {
@@ -39,6 +39,12 @@ struct LiveParts {
         virtual void remember(const std::string& channelId, const std::string& url) {
             (void)channelId;
             (void)url;
+        }
+        virtual void forget(const std::string& channelId) { (void)channelId; }
+        // The address was tried in the running chain.
+        virtual bool tried(const std::string& url) {
+            (void)url;
+            return false;
         }
         virtual void resetMemoryRule() {}
         // The start ran into its time-out and hopped to a copy.
@@ -103,22 +109,19 @@ struct LiveParts {
             return std::nullopt;
         }
     };
-    struct Pictures {
-        virtual ~Pictures() = default;
-        virtual bool mainSuspect(const std::string& channelId, const std::string& url) {
-            (void)channelId;
-            (void)url;
-            return false;
-        }
-        // Other copies of the channel's family, in the order they are tried.
+    // The channel's other copies, as the copy rules find them.
+    struct Families {
+        virtual ~Families() = default;
+        // Other copies of the channel's family, untried and not suspect, in the order they are tried.
         virtual std::vector<Channel> familyAlts(const Channel& channel) {
             (void)channel;
             return {};
         }
-        virtual void stopCopyDetector() {}
-        virtual void startCopyWatch(const std::string& url) { (void)url; }
-        virtual void startMainWatch(const std::string& url) { (void)url; }
-        virtual void stopMainWatch() {}
+        // The channels of the playlist that are copies of the channel.
+        virtual std::vector<Channel> duplicates(const Channel& channel) {
+            (void)channel;
+            return {};
+        }
     };
     struct Refusals {
         virtual ~Refusals() = default;
@@ -178,16 +181,9 @@ struct LiveParts {
         // The uptime at which the last background test ended; -1 when none did.
         virtual int64_t backgroundEndedAt() { return -1; }
     };
-    struct Bars {
-        virtual ~Bars() = default;
-        virtual void osdShown(int64_t nowMs) { (void)nowMs; }
-        virtual void osdHidden() {}
-        virtual void refreshPill() {}
-    };
     // The steps of the half-second tick that belong to the measuring parts.
     struct Ticks {
         virtual ~Ticks() = default;
-        virtual void sampleLinkRate() {}
         virtual void bgPoll() {}
         virtual void stopBackgroundProbe() {}
         virtual void attachManualResults() {}
@@ -197,11 +193,10 @@ struct LiveParts {
     std::unique_ptr<Failover> failover = std::make_unique<Failover>();
     std::unique_ptr<Containers> containers = std::make_unique<Containers>();
     std::unique_ptr<Lease> lease = std::make_unique<Lease>();
-    std::unique_ptr<Pictures> pictures = std::make_unique<Pictures>();
+    std::unique_ptr<Families> families = std::make_unique<Families>();
     std::unique_ptr<Refusals> refusals = std::make_unique<Refusals>();
     std::unique_ptr<Reports> reports = std::make_unique<Reports>();
     std::unique_ptr<Probes> probes = std::make_unique<Probes>();
-    std::unique_ptr<Bars> bars = std::make_unique<Bars>();
     std::unique_ptr<Ticks> ticks = std::make_unique<Ticks>();
 };
 

@@ -144,13 +144,14 @@ void LiveSession::end() {
 
 void LiveSession::tick() {
     if (stopped_) return;
-    parts_.ticks->sampleLinkRate();
+    sampleLinkRate();
     const int64_t nowMs = now();
     if (mode() == Mode::archive) {
         tickArchive(nowMs);
     } else {
         tickLive(nowMs);
         stallTick();
+        lumaProbeLog();
     }
     parts_.ticks->bgPoll();
     pushSystemMedia(false);
@@ -192,7 +193,7 @@ void LiveSession::openRecent() {
     setOsdVisible(false);
     zapNav.set(std::nullopt);
     recentPanel.set(true);
-    parts_.bars->refreshPill();
+    refreshBarsPill();
     prefetchNowTitles();
 }
 
@@ -210,11 +211,11 @@ void LiveSession::setOsdVisible(bool visible) {
 
 void LiveSession::osdChanged(bool visible) {
     if (visible) {
-        parts_.bars->osdShown(now());
+        barsHold_.onOsdShown(now());
     } else {
-        parts_.bars->osdHidden();
+        barsHold_.onOsdHidden();
     }
-    parts_.bars->refreshPill();
+    refreshBarsPill();
 }
 
 void LiveSession::showLiveOsd() {

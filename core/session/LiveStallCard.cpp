@@ -40,7 +40,7 @@ void LiveSession::refreshStallCard() {
             const bool freshVerdict = lastVerdictWall_ >= 1 && wallNow - lastVerdictWall_ <= 1'800'000 &&
                                       lastVerdictNet_ == netKeyNow_;
             const bool copiesExhausted =
-                parts_.failover->hops() <= 0 && parts_.pictures->familyAlts(channel()).empty();
+                parts_.failover->hops() <= 0 && parts_.families->familyAlts(channel()).empty();
             const SentenceCtx ctx{
                 .traceB = !online_,
                 .accountCause = false,

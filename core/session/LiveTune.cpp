@@ -84,11 +84,11 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     std::string start = remembered.value_or(containerUrl);
 
     copyWatchUrl_.reset();
-    parts_.pictures->stopCopyDetector();
-    parts_.pictures->stopMainWatch();
+    copyDetector_.stop();
+    stopMainWatch();
     bool copyWatch = false;
-    if (parts_.pictures->mainSuspect(ch.id, ch.streamUrl)) {
-        const std::vector<Channel> alternatives = parts_.pictures->familyAlts(ch);
+    if (mainSuspects_.isSuspect(ch.id, ch.streamUrl)) {
+        const std::vector<Channel> alternatives = parts_.families->familyAlts(ch);
         if (!alternatives.empty()) {
             start = alternatives.front().streamUrl;
             copyWatch = true;
@@ -113,9 +113,9 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     openSource(start);
 
     if (copyWatch) {
-        parts_.pictures->startCopyWatch(start);
+        startCopyWatch(start);
     } else if (start == ch.streamUrl) {
-        parts_.pictures->startMainWatch(start);
+        startMainWatch(start);
     }
 
     recent.set(RecentList::push(recent(), ch, key_));
@@ -224,8 +224,8 @@ void LiveSession::open(const Channel& copy, bool http, bool remember) {
     debugOpens.set(debugOpens() + 1);
     openSource(copy.streamUrl);
     timedOut_ = http ? false : keptTimedOut;
-    parts_.pictures->stopMainWatch();
-    parts_.pictures->startCopyWatch(copy.streamUrl);
+    stopMainWatch();
+    startCopyWatch(copy.streamUrl);
 }
 
 std::optional<std::string> LiveSession::streamId(const std::string& url) {

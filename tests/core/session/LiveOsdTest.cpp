@@ -97,22 +97,26 @@ TEST_F(LiveOsdTest, ALockedClickShowsTheLockBadgeForThreeSecondsAfterTheLast) {
 }
 
 TEST_F(LiveOsdTest, TheBarsHoldHearsOfEachRealChangeOnce) {
-    struct Bars final : LiveParts::Bars {
-        void osdShown(int64_t) override { lines.push_back("shown"); }
-        void osdHidden() override { lines.push_back("hidden"); }
-        std::vector<std::string> lines;
+    const auto session = make(channel("1", 1));
+    // A playing stream's quality step shows a level.
+    engine.atTick(1, ScriptedEngine::Step{.state = PlaybackState::playing(), .firstFrame = true});
+    engine.tick();
+    session->sampleQuality(engine.streamInfo());
+    session->setOsdVisible(true);
+    const auto later = [&](int64_t ms) {
+        clock.advance(ms);
+        timers.advance(milliseconds(ms));
     };
-    LiveParts parts;
-    auto bars = std::make_unique<Bars>();
-    Bars& heard = *bars;
-    parts.bars = std::move(bars);
-    const auto session = LiveSession::make(engine, *store, epg, playlist, channel("1", 1), std::nullopt,
-                                           services(), std::move(parts));
-    session->setOsdVisible(true);
+    later(3000);
+    // The same value again is no change: the hold keeps the first opening.
     session->setOsdVisible(true);
     session->setOsdVisible(false);
     session->setOsdVisible(false);
-    EXPECT_EQ(heard.lines, (std::vector<std::string>{"shown", "hidden"}));
+    EXPECT_TRUE(session->barsPill());
+    later(4000);
+    EXPECT_TRUE(session->barsPill()); // 7 s after the first opening, fading
+    later(300);
+    EXPECT_FALSE(session->barsPill());
 }
 
 TEST_F(LiveOsdTest, ATimerOfAnEndedSessionDoesNothing) {

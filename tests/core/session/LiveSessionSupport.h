@@ -26,7 +26,6 @@ struct PartsLog {
     std::vector<std::string> lines;
     std::map<std::string, std::string> memory;     // channel id -> remembered copy
     std::map<std::string, std::string> containers; // address -> switched address
-    std::set<std::string> suspects;                // channel ids with a suspect main copy
     std::vector<Channel> alternatives;
 };
 
@@ -50,21 +49,16 @@ inline LiveParts recordingParts(PartsLog& log) {
         }
         PartsLog& log;
     };
-    struct Pictures final : LiveParts::Pictures {
-        explicit Pictures(PartsLog& l)
+    struct Families final : LiveParts::Families {
+        explicit Families(PartsLog& l)
             : log(l) {}
-        bool mainSuspect(const std::string& id, const std::string&) override {
-            return log.suspects.contains(id);
-        }
         std::vector<Channel> familyAlts(const Channel&) override { return log.alternatives; }
-        void startCopyWatch(const std::string& url) override { log.lines.push_back("copy watch " + url); }
-        void startMainWatch(const std::string& url) override { log.lines.push_back("main watch " + url); }
         PartsLog& log;
     };
     LiveParts parts;
     parts.failover = std::make_unique<Failover>(log);
     parts.containers = std::make_unique<Containers>(log);
-    parts.pictures = std::make_unique<Pictures>(log);
+    parts.families = std::make_unique<Families>(log);
     return parts;
 }
 

@@ -135,12 +135,12 @@ TEST_P(TuneTest, PicksTheFirstAddressAndItsWatch) {
     const Channel sibling = channel("3", 3);
     storeChannels({main, copy, sibling});
     if (tc.remembered) log.memory[main.id] = copy.streamUrl;
-    if (tc.suspect) log.suspects.insert(main.id);
     if (tc.alternatives) log.alternatives = {sibling};
     const std::string moved = "http://127.0.0.1:9/live/u/p/1.m3u8";
     if (tc.containerMoved) log.containers[main.streamUrl] = moved;
     const auto session = make(main);
     pump();
+    if (tc.suspect) session->mainSuspects().mark(main.id, main.streamUrl);
     session->playChannel(main, false);
 
     const std::string opened = std::string(tc.opened) == "1c"  ? moved
@@ -153,8 +153,8 @@ TEST_P(TuneTest, PicksTheFirstAddressAndItsWatch) {
     EXPECT_EQ(session->sourceChId(), std::optional<std::string>(tc.source)) << tc.name;
     EXPECT_EQ(session->containerApplied(), tc.containerApplied) << tc.name;
     std::vector<std::string> watches;
-    for (const std::string& line : log.lines)
-        if (line.find("watch") != std::string::npos) watches.push_back(line);
+    if (session->mainWatchUrl()) watches.push_back("main watch " + *session->mainWatchUrl());
+    if (session->copyWatchUrl()) watches.push_back("copy watch " + *session->copyWatchUrl());
     EXPECT_EQ(watches, tc.watches) << tc.name;
 }
 
@@ -263,7 +263,8 @@ TEST_F(LiveSessionTest, OpeningACopyNamesItAsTheSourceAndWatchesIt) {
     session->open(channel("2", 2), false, false);
     EXPECT_EQ(session->sourceChId(), "2");
     EXPECT_EQ(session->debugOpens(), 1);
-    EXPECT_EQ(log.lines.back(), "copy watch http://127.0.0.1:9/live/u/p/2.ts");
+    EXPECT_EQ(session->copyWatchUrl(), "http://127.0.0.1:9/live/u/p/2.ts");
+    EXPECT_EQ(session->mainWatchUrl(), std::nullopt);
 }
 
 TEST_F(LiveSessionTest, StreamIds) {
