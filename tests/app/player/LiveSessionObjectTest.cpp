@@ -221,7 +221,8 @@ TEST_F(LiveSessionObjectTest, FollowsTheSessionWhileItTunesAndTheEnginePlays) {
     StreamInfo described;
     described.video = "h264 1280x720";
     described.audio = "aac stereo";
-    engine.atTick(2, {.firstFrame = true, .streamInfo = described});
+    engine.atTick(
+        2, {.state = PlaybackState::playing(), .position = 1.0, .firstFrame = true, .streamInfo = described});
     object.bind(session);
     const ChangeCounts counts(object);
     session->start();
