@@ -168,8 +168,31 @@ QVariantMap variantOf(const ReportBoxModel::Box& box) {
     };
 }
 
-QVariantMap variantOf(const LiveSession::StallCard&) {
-    return {};
+QVariantMap variantOf(const LiveSession::StallCard& card) {
+    QVariantMap map{
+        {"phase", qt(name(card.phase))},
+        {"due", card.due},
+        {"liveMbps", card.liveMbps ? QVariant(*card.liveMbps) : QVariant()},
+        {"numberReady", card.numberReady},
+        {"sentence", card.sentence ? QVariant(qt(name(*card.sentence))) : QVariant()},
+        {"text", variantOf(card.text)},
+        {"stamp", variantOf(card.stamp)},
+        {"levelLabel", variantOf(card.levelLabel)},
+        {"checkOnly", card.checkOnly},
+    };
+    if (card.outcome)
+        map.insert("outcome", QVariantMap{{"mbps", card.outcome->mbps},
+                                          {"complete", card.outcome->complete},
+                                          {"cancelled", card.outcome->cancelled},
+                                          {"unstable", card.outcome->unstable}});
+    if (card.statusLine) {
+        QVariantList segs;
+        for (const StatusLine::Seg& seg : card.statusLine->segs)
+            segs.push_back(
+                QVariantMap{{"label", qt(seg.label)}, {"ok", seg.ok}, {"kind", qt(name(seg.kind))}});
+        map.insert("statusLine", QVariantMap{{"segs", segs}, {"tail", variantOf(card.statusLine->tail)}});
+    }
+    return map;
 }
 
 } // namespace ondrel

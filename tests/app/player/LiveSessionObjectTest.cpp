@@ -115,8 +115,22 @@ std::vector<Assignment> assignments() {
         {"sourceChId", [](LiveSession& s) { s.sourceChId.set("1"); }, "", "1"},
         {"archiveRowsCache", [](LiveSession& s) { s.archiveRowsCache.set({programme("Old", 0)}); }, "0.title",
          "Old"},
-        // A card without fields still differs from no card.
-        {"stallCard", [](LiveSession& s) { s.stallCard.set(LiveSession::StallCard{}); }, "", QVariantMap()},
+        {"stallCard", [](LiveSession& s) { s.stallCard.set(LiveSession::StallCard{}); }, "phase", "IDLE"},
+        {"stallCard",
+         [](LiveSession& s) {
+             LiveSession::StallCard card;
+             card.sentence = Sentence::C5;
+             card.statusLine = StatusLine{{{"WLAN", true, StatusLine::Kind::NET}}, "3 Mbit/s"};
+             s.stallCard.set(card);
+         },
+         "statusLine.segs.0.label", "WLAN"},
+        {"stallCard",
+         [](LiveSession& s) {
+             LiveSession::StallCard card;
+             card.sentence = Sentence::C5;
+             s.stallCard.set(card);
+         },
+         "sentence", "C5"},
         {"reportBox", [=](LiveSession& s) { s.reportBox.set(box); }, "kind", "V2"},
         {"reportBox", [=](LiveSession& s) { s.reportBox.set(box); }, "rings.1", "BAD"},
         {"reportBox", [=](LiveSession& s) { s.reportBox.set(box); }, "support", QVariant()},
