@@ -135,6 +135,7 @@ void reportPercentile(benchmark::State& state, std::vector<double>& microseconds
     const size_t at = std::min(microseconds.size() - 1, microseconds.size() * 99 / 100);
     state.counters["p99_us"] = microseconds[at];
     state.counters["median_us"] = microseconds[microseconds.size() / 2];
+    state.counters["max_us"] = microseconds.back();
 }
 
 // Ticks of a session whose stream plays: the player runs between ticks, outside the time.
