@@ -5,12 +5,12 @@
 #include "app/engine/ScreenAwake.h"
 #include "core/base/WorkerPool.h"
 #include "core/health/netpath/NetPathWatch.h"
-#include "core/session/LiveSession.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/model/FavKey.h"
 #include "core/model/LiveRules.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
+#include "core/session/LiveSession.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -46,27 +46,26 @@ AppModel::AppModel(Setup setup, QObject* parent)
                                                Engine& engine, CatalogStore& store, EpgStore& epg,
                                                const Playlist& playlist, const Channel& channel,
                                                const std::optional<EpgEvent>& archive) {
-            return LiveSession::make(engine, store, epg, playlist, channel, archive,
-                                     LiveSession::Services{
-                                         .prefs = prefs,
-                                         .clock = clock,
-                                         .timers = qtTimers(),
-                                         .main = main_,
-                                         .background =
-                                             [workers = sessionWorkers_.get()](std::function<void()> work) {
-                                                 workers->submit(std::move(work));
-                                             },
-                                         .pathMonitor = [] { return NetPathWatch::makeMonitor(); },
-                                         .keepAwake =
-                                             [](const void* owner, bool hold) {
-                                                 if (hold) {
-                                                     ScreenAwake::acquire(owner);
-                                                 } else {
-                                                     ScreenAwake::release(owner);
-                                                 }
-                                             },
-                                         .spawn = &LiveSession::spawnMeasurement,
-                                     });
+            return LiveSession::make(
+                engine, store, epg, playlist, channel, archive,
+                LiveSession::Services{
+                    .prefs = prefs,
+                    .clock = clock,
+                    .timers = qtTimers(),
+                    .main = main_,
+                    .background = [workers = sessionWorkers_.get()](
+                                      std::function<void()> work) { workers->submit(std::move(work)); },
+                    .pathMonitor = [] { return NetPathWatch::makeMonitor(); },
+                    .keepAwake =
+                        [](const void* owner, bool hold) {
+                            if (hold) {
+                                ScreenAwake::acquire(owner);
+                            } else {
+                                ScreenAwake::release(owner);
+                            }
+                        },
+                    .spawn = &LiveSession::spawnMeasurement,
+                });
         };
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });

@@ -4,10 +4,8 @@
 #include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/lists/order/ChannelManage.h"
-#include "core/lists/order/ChannelManage.h"
 #include "core/lists/order/ManageOrder.h"
 #include "core/prefs/Preferences.h"
-#include "core/prefs/TextArray.h"
 #include "core/prefs/TextArray.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
-#include "tests/support/ChildProcess.h"
-#include "core/base/Clock.h"
-#include "tools/demo/DemoHttp.h"
-#include "tools/demo/DemoServices.h"
-#include "core/prefs/Preferences.h"
 #include "app/window/App.h"
+#include "core/base/Clock.h"
+#include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/sources/panel/PanelClient.h"
-#include "tests/support/TempDir.h"
 #include "core/trace/Trace.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tools/demo/DemoHttp.h"
+#include "tools/demo/DemoServices.h"
 
 #include <QGuiApplication>
 #include <QImage>
