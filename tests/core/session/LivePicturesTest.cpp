@@ -11,11 +11,11 @@ constexpr const char* kStaticCopy = "OndrelPlayer K-100: kopya durağan → şü
 
 // The copy rules as far as the watches ask them, with what they were told.
 struct Copies {
-    std::vector<Channel> alternatives;
-    std::vector<Channel> duplicates;
-    std::set<std::string> tried;
-    std::vector<std::string> seeds;
-    std::vector<std::string> forgotten;
+    std::vector<Channel> alternatives{};
+    std::vector<Channel> duplicates{};
+    std::set<std::string> tried{};
+    std::vector<std::string> seeds{};
+    std::vector<std::string> forgotten{};
 };
 
 LiveParts copyParts(Copies& copies) {
@@ -132,7 +132,9 @@ TEST_F(LivePicturesTest, WithoutAWatchTheStepLearnsTheRateOnceASecondFromPrimedC
             second(s.pictures, s.bytes, 0x40, s.dtMs, s.playing);
             const std::optional<double> ema = session->refKbpsEma();
             EXPECT_EQ(ema.has_value(), s.emaAfter.has_value()) << name << " step " << i;
-            if (ema && s.emaAfter) EXPECT_DOUBLE_EQ(*ema, *s.emaAfter) << name << " step " << i;
+            if (ema && s.emaAfter) {
+                EXPECT_DOUBLE_EQ(*ema, *s.emaAfter) << name << " step " << i;
+            }
         }
         session->end();
     }
@@ -190,10 +192,14 @@ TEST_F(LivePicturesTest, AFrozenMainSourceGivesWayToTheFamilyOrAfterMotionToTheC
         EXPECT_EQ(opens().size() - before, c.opened ? 1u : 0u) << c.name;
         EXPECT_EQ(session->sourceChId(), c.opened.value_or("1")) << c.name;
         EXPECT_EQ(session->copyWatchUrl(), c.opened ? std::optional(expectedOpen) : std::nullopt) << c.name;
-        if (c.opened) EXPECT_EQ(copies.seeds.back(), expectedOpen) << c.name;
+        if (c.opened) {
+            EXPECT_EQ(copies.seeds.back(), expectedOpen) << c.name;
+        }
         for (const auto& [id, url] : c.marks)
             EXPECT_TRUE(session->mainSuspects().isSuspect(id, url)) << c.name << " " << id;
-        if (c.marks.empty()) EXPECT_FALSE(session->mainSuspects().isSuspect("1", main.streamUrl)) << c.name;
+        if (c.marks.empty()) {
+            EXPECT_FALSE(session->mainSuspects().isSuspect("1", main.streamUrl)) << c.name;
+        }
         session->end();
         engine.stop();
         prefs->remove("k100_main_suspects");
@@ -284,9 +290,10 @@ TEST_F(LivePicturesTest, TheLuminanceLineIsWrittenOnlyWhenTheProbeIsOne) {
         for (int half = 0; half < 6; ++half)
             halfSecond();
         EXPECT_EQ(logged.size(), lines) << value.value_or("unset");
-        if (!logged.empty())
+        if (!logged.empty()) {
             EXPECT_EQ(logged.front(), "OndrelPlayer LUMA: motor=vlc linux-vlc örnek=576 ort=64 çeşit=1 | "
                                       "çizim ort=-1 çeşit=-1");
+        }
         session->end();
         engine.stop();
     }
