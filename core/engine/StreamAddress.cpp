@@ -2,6 +2,7 @@
 
 #include "core/text/Ascii.h"
 
+#include <algorithm>
 #include <array>
 
 namespace ondrel::StreamAddress {
@@ -105,6 +106,27 @@ std::string playable(std::string_view url) {
     std::string rewritten(url.substr(0, url.size() - hls.size()));
     rewritten += ".ts";
     return rewritten;
+}
+
+Parts parts(std::string_view url) {
+    const size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return {};
+    Parts out;
+    out.scheme = url.substr(0, schemeEnd);
+    const size_t from = schemeEnd + 3;
+    const size_t authorityEnd = std::min(url.find_first_of("/?#", from), url.size());
+    std::string_view authority = url.substr(from, authorityEnd - from);
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    const size_t close = authority.starts_with('[') ? authority.find(']') : 0;
+    const size_t colon =
+        close == std::string_view::npos ? std::string_view::npos : authority.find(':', close);
+    out.host = authority.substr(0, colon);
+    if (colon != std::string_view::npos) out.port = authority.substr(colon + 1);
+    if (authorityEnd < url.size() && url[authorityEnd] == '/') {
+        const size_t pathEnd = std::min(url.find_first_of("?#", authorityEnd), url.size());
+        out.path = url.substr(authorityEnd, pathEnd - authorityEnd);
+    }
+    return out;
 }
 
 } // namespace ondrel::StreamAddress

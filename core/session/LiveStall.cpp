@@ -2,6 +2,7 @@
 #include "core/base/MainQueue.h"
 #include "core/base/ThreadSpawner.h"
 #include "core/engine/Engine.h"
+#include "core/engine/StreamAddress.h"
 #include "core/health/connectivity/AuditEndpoint.h"
 #include "core/health/connectivity/ConnectivityProbe.h"
 #include "core/health/http/ProbeSession.h"
@@ -30,19 +31,10 @@
 namespace ondrel {
 
 std::optional<std::string> LiveSession::hostOf(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return std::nullopt;
-    const size_t from = scheme + 3;
-    std::string authority = url.substr(from, url.find_first_of("/?#", from) - from);
-    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
-    if (authority.starts_with('[')) {
-        const size_t close = authority.find(']');
-        return close == std::string::npos ? std::nullopt
-                                          : std::optional<std::string>(authority.substr(1, close - 1));
-    }
-    if (const size_t colon = authority.find(':'); colon != std::string::npos) authority.resize(colon);
-    if (authority.empty()) return std::nullopt;
-    return authority;
+    std::string_view host = StreamAddress::parts(url).host;
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty() || host.front() == '[') return std::nullopt;
+    return std::string(host);
 }
 
 void LiveSession::spawnMeasurement(std::function<void()> work) {

@@ -1,9 +1,11 @@
 #include "core/base/MainQueue.h"
+#include "core/base/NumberText.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
 #include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
 #include "core/prefs/Preferences.h"
+#include "core/prefs/TextArray.h"
 #include "core/session/LiveSession.h"
 #include "core/session/RecentList.h"
 
@@ -14,19 +16,6 @@ namespace {
 
 bool adult(const Channel& c) {
     return c.adult || LI::adultGrp(c.grp);
-}
-
-std::vector<std::string> splitBars(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (from <= text.size()) {
-        const size_t bar = text.find('|', from);
-        const size_t end = bar == std::string::npos ? text.size() : bar;
-        if (end > from) parts.push_back(text.substr(from, end - from));
-        if (bar == std::string::npos) break;
-        from = bar + 1;
-    }
-    return parts;
 }
 
 std::vector<std::string> nonEmpty(std::initializer_list<std::string> items) {
@@ -230,17 +219,11 @@ void LiveSession::open(const Channel& copy, bool http, bool remember) {
 
 std::optional<std::string> LiveSession::streamId(const std::string& url) {
     if (!StreamAddress::wellFormed(url)) return std::nullopt;
-    // The path: after the host, before a query or fragment.
-    const size_t scheme = url.find("://");
-    const size_t pathStart = scheme == std::string::npos ? std::string::npos : url.find('/', scheme + 3);
-    if (pathStart == std::string::npos) return std::nullopt;
-    const size_t pathEnd = std::min(url.find('?', pathStart), url.find('#', pathStart));
-    const std::string path =
-        url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
-    if (path.find("/live/") == std::string::npos) return std::nullopt;
-    std::string last = path.substr(path.rfind('/') + 1);
-    if (const size_t dot = last.rfind('.'); dot != std::string::npos) last.resize(dot);
-    return last;
+    const std::string_view path = StreamAddress::parts(url).path;
+    if (path.find("/live/") == std::string_view::npos) return std::nullopt;
+    std::string_view last = path.substr(path.rfind('/') + 1);
+    if (const size_t dot = last.rfind('.'); dot != std::string_view::npos) last = last.substr(0, dot);
+    return std::string(last);
 }
 
 std::string LiveSession::chip(const std::string& description) {
@@ -276,13 +259,8 @@ void LiveSession::writeChips() {
 
 void LiveSession::keepChipsOf(const std::string& storedId) {
     // The list of channels with chips, newest first; a channel beyond the bound loses its key.
-    std::vector<std::string> order;
-    try {
-        if (const std::optional<std::string> text = services_.prefs.text(kBadgeOrderKey))
-            order = nlohmann::json::parse(*text).get<std::vector<std::string>>();
-    } catch (const nlohmann::json::exception&) {
-        order.clear();
-    }
+    std::vector<std::string> order =
+        textArray(services_.prefs, kBadgeOrderKey).value_or(std::vector<std::string>{});
     std::erase(order, storedId);
     order.insert(order.begin(), storedId);
     while (order.size() > kChipsKept) {
@@ -296,7 +274,11 @@ std::vector<std::string> LiveSession::storedChips(const std::string& channelId) 
     const std::optional<std::string> id = key_.stored(channelId);
     if (!id) return {};
     const std::optional<std::string> text = services_.prefs.text(kBadgePrefix + *id);
-    return text ? splitBars(*text) : std::vector<std::string>{};
+    std::vector<std::string> chips;
+    if (text)
+        for (const std::string_view piece : numtext::split(*text, '|'))
+            if (!piece.empty()) chips.emplace_back(piece);
+    return chips;
 }
 
 void LiveSession::refreshFav() {

@@ -1,5 +1,6 @@
 #include "core/session/RecentList.h"
 
+#include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
 #include "core/session/ChannelKey.h"
 
@@ -41,14 +42,11 @@ RecentChannel read(const json& object) {
 } // namespace
 
 std::string serverOf(std::string_view url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos) return {};
-    const size_t hostStart = scheme + 3;
-    size_t hostEnd = url.find_first_of("/?#", hostStart);
-    if (hostEnd == std::string_view::npos) hostEnd = url.size();
-    std::string_view authority = url.substr(hostStart, hostEnd - hostStart);
-    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    return std::string(url.substr(0, hostStart)) + std::string(authority);
+    const StreamAddress::Parts parts = StreamAddress::parts(url);
+    if (parts.scheme.empty()) return {};
+    std::string server = std::string(parts.scheme) + "://" + std::string(parts.host);
+    if (!parts.port.empty()) server += ":" + std::string(parts.port);
+    return server;
 }
 
 std::vector<RecentChannel> push(const std::vector<RecentChannel>& list, const Channel& channel,

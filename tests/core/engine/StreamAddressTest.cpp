@@ -104,5 +104,29 @@ TEST(StreamAddressTest, LiveHlsAddressesAreAskedForAsTransportStreams) {
         EXPECT_EQ(StreamAddress::playable(c.text), c.playable) << c.text;
 }
 
+TEST(StreamAddressPartsTest, SplitsAnAddressWithoutItsAccount) {
+    struct Case {
+        const char* url;
+        const char* scheme;
+        const char* host;
+        const char* port;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"http://u:p@tv.example:8080/live/u/p/1.ts?t=1#x", "http", "tv.example", "8080", "/live/u/p/1.ts"},
+        {"https://h?x=/live/1.ts", "https", "h", "", ""},
+        {"rtsp://[::1]:554/cam", "rtsp", "[::1]", "554", "/cam"},
+        {"udp://@239.0.0.1:1234", "udp", "239.0.0.1", "1234", ""},
+        {"no address", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const StreamAddress::Parts parts = StreamAddress::parts(c.url);
+        EXPECT_EQ(parts.scheme, c.scheme) << c.url;
+        EXPECT_EQ(parts.host, c.host) << c.url;
+        EXPECT_EQ(parts.port, c.port) << c.url;
+        EXPECT_EQ(parts.path, c.path) << c.url;
+    }
+}
+
 } // namespace
 } // namespace ondrel
