@@ -12,15 +12,11 @@ OsdState::OsdState(const Preferences& prefs, TimerSource& timers, QObject* paren
 
 OsdState::~OsdState() = default;
 
-int OsdState::durationSeconds(const Preferences& prefs) {
-    return OsdDuration::seconds(prefs);
-}
-
 void OsdState::poke() {
     if (!visible_) setVisible(true, kShowMs);
     // Replacing the handle cancels the earlier hide: only the newest poke's timer hides.
-    hide_ =
-        timers_.once(std::chrono::seconds(durationSeconds(prefs_)), [this] { setVisible(false, kHideMs); });
+    hide_ = timers_.once(std::chrono::seconds(OsdDuration::seconds(prefs_)),
+                         [this] { setVisible(false, kHideMs); });
 }
 
 void OsdState::toggle() {

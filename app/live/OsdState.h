@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/TimerSource.h"
+#include "core/settings/OsdDuration.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,7 @@ class OsdState final : public QObject {
     Q_PROPERTY(bool panelOpen READ panelOpen WRITE setPanelOpen)
 
 public:
-    static constexpr const char* kDurationKey = "osdDurationSec";
+    static constexpr const char* kDurationKey = OsdDuration::kKey;
     static constexpr int kShowMs = 150;
     static constexpr int kHideMs = 300;
     static constexpr int kToggleHideMs = 200;
@@ -54,10 +55,6 @@ public:
     Q_INVOKABLE void toggle();
     // Shows the volume indicator with the value and restarts its hide timer.
     Q_INVOKABLE void showVolume(int value);
-
-    // How long the controls stay up after a poke: the preference in 1...15 s, 5 s when it is
-    // absent, 15 s for any other stored value.
-    static int durationSeconds(const Preferences& prefs);
 
 signals:
     void visibleChanged();

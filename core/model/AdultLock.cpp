@@ -3,12 +3,13 @@
 #include "core/base/MainQueue.h"
 #include "core/base/Uuid.h"
 #include "core/lists/groups/AdultGate.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
-#include "core/program/Kanit.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"
 #include "core/model/PinHash.h"
+#include "core/prefs/Preferences.h"
+#include "core/program/Kanit.h"
+#include "core/settings/AdultMode.h"
 
 #include <memory>
 #include <unicode/brkiter.h>
@@ -85,7 +86,7 @@ void AdultLock::adultModeChanged() {
     AppCore& core = context_.core;
     if (setup_.refreshCountryIndex) setup_.refreshCountryIndex();
     const std::optional<std::string>& group = core.state().group;
-    if (group && AdultGate::isAdultGroup(*group) && context_.prefs.flag(kHideKey))
+    if (group && AdultGate::isAdultGroup(*group) && AdultMode::hides(context_.prefs))
         core.publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>());
     core.publish(ModelState::Field::catalogVersion, &ModelState::catalogVersion,
                  core.state().catalogVersion + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/AdultMode.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +18,7 @@ struct ModelContext;
 class AdultLock {
 public:
     static constexpr const char* kPinKey = "adult_pin";
-    static constexpr const char* kHideKey = "adult_hide";
+    static constexpr const char* kHideKey = AdultMode::kKey;
 
     struct PinPrompt {
         std::string id;

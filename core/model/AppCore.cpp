@@ -9,6 +9,7 @@
 #include "core/model/AppLoadTask.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/VodInfoService.h"
+#include "core/settings/AdultMode.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/trace/Trace.h"
 
@@ -91,7 +92,7 @@ void AppCore::setLiveSort(VodSort sort) {
 }
 
 bool AppCore::hiddenAdult(const std::string& group) const {
-    return AdultGate::isAdultGroup(group) && env_.prefs.flag("adult_hide");
+    return AdultGate::isAdultGroup(group) && AdultMode::hides(env_.prefs);
 }
 
 void AppCore::loadManage() {

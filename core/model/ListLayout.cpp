@@ -7,14 +7,13 @@
 #include "core/lists/order/ManageOrder.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
+#include "core/settings/AdultMode.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace ondrel {
 namespace {
-
-constexpr const char* kAdultHideKey = "adult_hide";
 
 std::set<std::string> textSet(const Preferences& prefs, const std::string& key) {
     const auto texts = ListLayout::textArray(prefs, key);
@@ -77,7 +76,7 @@ ListLayout ListLayout::make(std::vector<std::string> titles, std::optional<int64
     layout.hiddenGroups = textSet(prefs, hiddenGroupsKey(keyId));
     layout.hiddenChannels = textSet(prefs, hiddenChannelsKey(keyId));
 
-    const bool adultHide = prefs.flag(kAdultHideKey);
+    const bool adultHide = AdultMode::hides(prefs);
     std::vector<GroupCountry::G> entries;
     entries.reserve(titles.size());
     for (size_t i = 0; i < titles.size(); ++i) {

@@ -2,12 +2,13 @@
 
 #include "core/lists/groups/AdultGate.h"
 #include "core/lists/index/LI.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AdultLock.h"
 #include "core/model/AppCore.h"
 #include "core/model/FavoritesModel.h"
 #include "core/model/ListLayout.h"
 #include "core/model/ModelContext.h"
+#include "core/prefs/Preferences.h"
+#include "core/settings/AdultMode.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +43,7 @@ LiveRules::Inputs LiveList::inputs() const {
         .group = s.group,
         .hiddenGroups = &s.hiddenGroups,
         .hiddenChannels = &s.hiddenChannels,
-        .adultHide = context_.prefs.flag(AdultLock::kHideKey),
+        .adultHide = AdultMode::hides(context_.prefs),
         .liveSort = s.liveSort,
         .lang = context_.lang ? context_.lang() : std::string("de"),
         .favLists = &s.favLists,

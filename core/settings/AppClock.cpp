@@ -8,6 +8,13 @@
 
 namespace ondrel {
 
+const std::vector<std::string>& AppClock::zones() {
+    static const std::vector<std::string> kZones{
+        "", "Europe/Vienna", "Europe/Istanbul", "Europe/Berlin", "Europe/London", "UTC",
+    };
+    return kZones;
+}
+
 void AppClock::apply(const Preferences& prefs) {
     if (const auto id = prefs.text(kKey); id && !id->empty()) {
         std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(*id)));

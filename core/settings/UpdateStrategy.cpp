@@ -1,8 +1,10 @@
 #include "core/settings/UpdateStrategy.h"
 
+#include "core/base/Saturating.h"
 #include "core/prefs/Preferences.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -51,13 +53,20 @@ std::string UpdateStrategy::lastUpdateKey(int64_t playlistId) {
     return "lastUpdate_" + std::to_string(playlistId);
 }
 
+int64_t UpdateStrategy::lastUpdateMs(int64_t playlistId, const Preferences& prefs) {
+    const double stored = prefs.real(lastUpdateKey(playlistId));
+    // 2^63 is the first double past the range; casting it or anything beyond is undefined.
+    constexpr double kLimit = 9'223'372'036'854'775'808.0;
+    if (!std::isfinite(stored) || stored >= kLimit || stored < -kLimit) return 0;
+    return static_cast<int64_t>(stored);
+}
+
 bool UpdateStrategy::due(Mode mode, int64_t playlistId, const Preferences& prefs, int64_t nowMs) {
     if (mode == Mode::start) return true;
     if (mode == Mode::manual) return false;
-    const std::string key = lastUpdateKey(playlistId);
-    if (!prefs.contains(key)) return true;
-    const auto last = static_cast<int64_t>(prefs.real(key));
-    return nowMs - last >= entryOf(mode).intervalMs;
+    const int64_t last = lastUpdateMs(playlistId, prefs);
+    if (last == 0) return true;
+    return saturatingSub(nowMs, last) >= entryOf(mode).intervalMs;
 }
 
 void UpdateStrategy::stamp(int64_t playlistId, Preferences& prefs, int64_t nowMs) {

@@ -1,6 +1,7 @@
 #include "app/live/OsdState.h"
 
 #include "core/prefs/Preferences.h"
+#include "core/settings/OsdDuration.h"
 #include "tests/support/ManualTimerSource.h"
 
 #include <QSignalSpy>
@@ -79,7 +80,7 @@ TEST_F(OsdStateTest, TheDurationComesFromThePreferenceAtEveryPoke) {
             prefs.remove(OsdState::kDurationKey);
         }
         const std::string label = row.stored ? std::to_string(*row.stored) : "absent";
-        EXPECT_EQ(OsdState::durationSeconds(prefs), row.seconds) << label;
+        EXPECT_EQ(OsdDuration::seconds(prefs), row.seconds) << label;
         osd.poke();
         timers.advance(std::chrono::milliseconds(row.seconds * 1000 - 1));
         EXPECT_TRUE(osd.visible()) << label;

@@ -32,14 +32,23 @@ protected:
     }
 };
 
+TEST_F(AppClockTest, TheOfferedZonesInOrder) {
+    const std::vector<std::string> expected{
+        "", "Europe/Vienna", "Europe/Istanbul", "Europe/Berlin", "Europe/London", "UTC"};
+    EXPECT_EQ(AppClock::zones(), expected);
+}
+
 TEST_F(AppClockTest, StoredZoneOrTheSystemsZone) {
     struct Case {
         std::optional<std::string> stored;
         const char* zone;
     };
     const Case cases[] = {
-        {"Asia/Tokyo", "Asia/Tokyo"},      {"America/New_York", "America/New_York"},
-        {std::nullopt, "Europe/Berlin"},   {"", "Europe/Berlin"},
+        {"Europe/Istanbul", "Europe/Istanbul"},
+        {"Asia/Tokyo", "Asia/Tokyo"},
+        {"America/New_York", "America/New_York"},
+        {std::nullopt, "Europe/Berlin"},
+        {"", "Europe/Berlin"},
         {"Mars/Olympus", "Europe/Berlin"},
     };
     for (const Case& c : cases) {

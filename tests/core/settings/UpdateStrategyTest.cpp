@@ -3,6 +3,8 @@
 #include "core/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <variant>
 
 namespace ondrel {
 namespace {
@@ -18,7 +20,7 @@ TEST(UpdateStrategyTest, StoredModeOrSixHours) {
         {std::nullopt, Mode::hours6}, {"3h", Mode::hours3},   {"6h", Mode::hours6},
         {"12h", Mode::hours12},       {"24h", Mode::hours24}, {"start", Mode::start},
         {"manual", Mode::manual},     {"48h", Mode::hours6},  {"12H", Mode::hours6},
-        {"", Mode::hours6},
+        {"6H", Mode::hours6},         {"", Mode::hours6},
     };
     for (const Case& c : cases) {
         MemoryPreferences prefs;
@@ -61,6 +63,54 @@ TEST(UpdateStrategyTest, StampIsADoublePerPlaylist) {
     UpdateStrategy::stamp(12, prefs, 1'700'000'000'123);
     EXPECT_EQ(prefs.value("lastUpdate_12"), std::optional<Preferences::Value>(1'700'000'000'123.0));
     EXPECT_FALSE(prefs.contains("lastUpdate_13"));
+}
+
+TEST(UpdateStrategyTest, DueEdgesOfTheClockAndThePlaylist) {
+    constexpr int64_t kNow = 1'767'225'600'000;
+    constexpr int64_t kInterval = 10'800'000;
+    MemoryPreferences prefs;
+    UpdateStrategy::stamp(7, prefs, kNow);
+    EXPECT_TRUE(UpdateStrategy::due(Mode::hours3, 7, prefs, kNow + kInterval)) << "exactly the interval";
+    EXPECT_FALSE(UpdateStrategy::due(Mode::hours3, 7, prefs, kNow + kInterval - 1)) << "one ms less";
+    EXPECT_FALSE(UpdateStrategy::due(Mode::hours3, 7, prefs, kNow - 5 * kInterval)) << "clock set back";
+    EXPECT_TRUE(UpdateStrategy::due(Mode::hours3, 8, prefs, kNow)) << "another playlist was never stamped";
+    EXPECT_TRUE(UpdateStrategy::due(Mode::start, 7, prefs, kNow + 1'000)) << "start, stamped a second ago";
+    EXPECT_FALSE(UpdateStrategy::due(Mode::manual, 8, prefs, kNow)) << "manual without a stamp";
+}
+
+TEST(UpdateStrategyTest, LastUpdateTruncatesAndRefusesWhatNoClockWrote) {
+    struct Case {
+        Preferences::Value stored;
+        int64_t ms;
+    };
+    const Case cases[] = {
+        {1'700'000'000'123.9, 1'700'000'000'123},
+        {-2.7, -2},
+        {int64_t{42}, 42},
+        {1e300, 0},
+        {-1e300, 0},
+        {9'223'372'036'854'775'808.0, 0},
+        {-9'223'372'036'854'775'808.0, std::numeric_limits<int64_t>::min()},
+        {std::string("abc"), 0},
+    };
+    for (const Case& c : cases) {
+        MemoryPreferences prefs;
+        std::visit([&](const auto& v) { prefs.set("lastUpdate_3", v); }, c.stored);
+        EXPECT_EQ(UpdateStrategy::lastUpdateMs(3, prefs), c.ms) << c.ms;
+    }
+    MemoryPreferences none;
+    EXPECT_EQ(UpdateStrategy::lastUpdateMs(3, none), 0);
+}
+
+TEST(UpdateStrategyTest, AStampOutOfRangeCountsAsNeverAndElapsedSaturates) {
+    MemoryPreferences prefs;
+    prefs.set("lastUpdate_3", 1e300);
+    EXPECT_TRUE(UpdateStrategy::due(Mode::hours24, 3, prefs, 1'000));
+    // The oldest stamp seen from the latest clock: the difference does not fit and clamps.
+    prefs.set("lastUpdate_3", -9'223'372'036'854'775'808.0);
+    EXPECT_TRUE(UpdateStrategy::due(Mode::hours24, 3, prefs, std::numeric_limits<int64_t>::max()));
+    prefs.set("lastUpdate_3", 9.2e18);
+    EXPECT_FALSE(UpdateStrategy::due(Mode::hours24, 3, prefs, std::numeric_limits<int64_t>::min()));
 }
 
 } // namespace
