@@ -42,4 +42,11 @@ size_t LogoCache::bytes() const {
     return bytes_;
 }
 
+void LogoCache::clear() {
+    std::lock_guard lock(mutex_);
+    index_.clear();
+    entries_.clear();
+    bytes_ = 0;
+}
+
 } // namespace ondrel

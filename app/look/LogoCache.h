@@ -21,6 +21,7 @@ public:
     std::optional<QImage> find(const QString& url);
     void insert(const QString& url, const QImage& image);
     size_t bytes() const;
+    void clear();
 
 private:
     using Entry = std::pair<QString, QImage>;

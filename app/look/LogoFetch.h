@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/look/LogoCache.h"
+#include "core/base/ResponseCaches.h"
 #include "core/base/WorkerPool.h"
 #include "core/net/Http.h"
 
@@ -58,6 +59,8 @@ private:
     const Limits limits_;
     net::HttpClient http_;
     LogoCache cache_;
+    // A clear of the caches empties the kept images too.
+    ResponseCaches::Registration cacheRegistration_{[this] { cache_.clear(); }};
     std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
     QHash<QString, std::vector<std::function<void(const QImage&)>>> waiting_; // main thread
     // Declared last so they stop first, while the client and the cache still exist.

@@ -59,6 +59,10 @@ fs::path configFolder() {
     return folder;
 }
 
+fs::path cacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache") / kBundleId;
+}
+
 fs::path tempFolder() {
     // The shared temporary folder is writable by everyone: the name is predictable, so whatever
     // is found there must be a real folder of ours before anything goes into it.

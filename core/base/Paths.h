@@ -12,6 +12,9 @@ inline constexpr const char* kBundleId = "com.ondrel.player";
 std::filesystem::path dataFolder();
 // $XDG_CONFIG_HOME/<bundle id> (default ~/.config/<bundle id>), created with mode 0700.
 std::filesystem::path configFolder();
+// $XDG_CACHE_HOME/<bundle id> (default ~/.cache/<bundle id>); nothing is created. Throws when
+// there is no home folder to put it in.
+std::filesystem::path cacheFolder();
 // The program's private temporary folder under the system's, created with mode 0700.
 // Download bodies live here, never loose in the shared temporary folder.
 std::filesystem::path tempFolder();

@@ -65,7 +65,7 @@ public:
         std::function<std::string(std::string_view)> text{}; // user texts by key; default: the key
         // What the model reaches beyond its own state; absent: nothing.
         CoreParts* parts = nullptr;
-        // Emptied by the reset; absent: the program's private temporary folder.
+        // Emptied by the reset; absent: the caches folder and the private temporary folder.
         std::optional<std::filesystem::path> tempDir{};
     };
 
@@ -157,7 +157,7 @@ private:
     // Off the main thread, on the panel worker.
     PanelMerge mergePanelLists(const std::vector<PanelList>& lists);
     void deletePlaylists(const std::vector<int64_t>& ids);
-    void emptyTempFolder() const;
+    void emptyCaches() const;
     // An HTTP client with the transfer bounds of the settings, stopped when the model goes.
     net::HttpClient client() const;
     void closeEverything();

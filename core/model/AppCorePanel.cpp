@@ -1,11 +1,11 @@
 #include "core/base/Clock.h"
-#include "core/base/Paths.h"
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
 #include "core/model/AppCore.h"
 #include "core/model/AppLoadTask.h"
 #include "core/prefs/Preferences.h"
+#include "core/settings/CacheCleaner.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/sources/panel/PanelEmptyGuard.h"
 #include "core/sources/panel/PanelRefresh.h"
@@ -244,7 +244,7 @@ void AppCore::wipeAll() {
         std::visit([&](const auto& v) { env_.prefs.set(PanelClient::kBaseUrlKey, v); }, *panelBase);
     panelWorker_->submit([this, ids] {
         deletePlaylists(ids);
-        emptyTempFolder();
+        emptyCaches();
         // A merge that ran on this worker before the reset may have written these after the
         // preferences went.
         env_.prefs.remove(PanelRefresh::kEmptySinceKey);
@@ -257,20 +257,9 @@ void AppCore::wipeAll() {
     assign(Field::themeKey, state_.themeKey, std::string(ModelState::kDefaultTheme));
 }
 
-void AppCore::emptyTempFolder() const {
-    std::filesystem::path folder;
-    try {
-        folder = env_.tempDir ? *env_.tempDir : paths::tempFolder();
-    } catch (const std::exception&) {
-        return; // no private temporary folder, nothing of ours to remove
-    }
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code ignored;
-        // A file another task still writes may refuse; the hourly sweep takes it later.
-        std::filesystem::remove_all(it->path(), ignored);
-    }
+void AppCore::emptyCaches() const {
+    // A file another task still holds stays; the next clear or the hourly sweep takes it.
+    CacheCleaner::clear(env_.tempDir ? std::vector{*env_.tempDir} : CacheCleaner::dirs());
 }
 
 void AppCore::setTheme(const std::string& name) {

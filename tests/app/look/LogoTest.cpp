@@ -2,6 +2,7 @@
 #include "app/look/LogoFetch.h"
 #include "app/look/LogoLoader.h"
 #include "app/look/LogoView.h"
+#include "core/base/ResponseCaches.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/OffscreenApp.h"
 #include "tests/support/qt/ScreenShot.h"
@@ -240,6 +241,16 @@ TEST_F(LogoTest, AnAnswerForAViewThatIsGoneStillFillsTheCache) {
     ASSERT_EQ(settle(settled, url("/logo.png")), true);
     ASSERT_TRUE(fetch.cached(url("/logo.png")));
     EXPECT_EQ(fetch.cached(url("/logo.png"))->size(), QSize(12, 12));
+}
+
+TEST_F(LogoTest, AClearOfTheCachesDropsTheKeptImages) {
+    server.serve("/logo.png", image(png(12, 12)));
+    LogoLoader loader(fetch);
+    loader.load(url("/logo.png"));
+    ASSERT_EQ(settle(settled, url("/logo.png")), true);
+    ASSERT_TRUE(fetch.cached(url("/logo.png")));
+    ResponseCaches::clearAll();
+    EXPECT_FALSE(fetch.cached(url("/logo.png")));
 }
 
 TEST_F(LogoTest, AFailedRequestIsAskedAgainByTheNextView) {
