@@ -12,8 +12,8 @@ CopyFailover::Shared::Shared(Preferences& prefs, const Clock& clock)
               std::string(CopyReturn::REFUSED_KEY)) {}
 
 bool CopyFailover::Shared::playingRefused() {
-    if (!session.tuned || !session.playing) return false;
-    return refused.isSuspect(session.tuned().id, session.playing().streamUrl);
+    if (!tuned || !playing) return false;
+    return refused.isSuspect(tuned().id, playing().streamUrl);
 }
 
 CopyFailover::CopyFailover(Preferences& prefs, const Clock& clock, CopyFamilies& families)
@@ -26,8 +26,9 @@ CopyFailover::CopyFailover(Preferences& prefs, const Clock& clock, CopyFamilies&
     });
 }
 
-void CopyFailover::attach(Session session) {
-    shared_->session = std::move(session);
+void CopyFailover::attach(std::function<Channel()> tuned, std::function<Channel()> playing) {
+    shared_->tuned = std::move(tuned);
+    shared_->playing = std::move(playing);
 }
 
 void CopyFailover::pull() {
@@ -90,18 +91,18 @@ std::optional<Channel> CopyFailover::tryFailover(bool midStream, int64_t nowMs,
                                                  std::optional<int> errorCode) {
     StallSettings::Defaults settings(prefs_);
     if (!StallSettings::get(settings, StallSettings::Id::AUTO_COPY)) return std::nullopt;
-    const Session& session = shared_->session;
-    if (!session.tuned || !session.playing) return std::nullopt;
-    const Channel tuned = session.tuned();
-    const Channel playing = session.playing();
+    const Shared& shared = *shared_;
+    if (!shared.tuned || !shared.playing) return std::nullopt;
+    const Channel tuned = shared.tuned();
+    const Channel playing = shared.playing();
     if (CopyReturn::markRefused(errorCode, false)) shared_->refused.mark(tuned.id, playing.streamUrl);
     return move(midStream, nowMs, tuned, playing);
 }
 
 std::optional<Channel> CopyFailover::trySilentFailover(int64_t nowMs) {
-    const Session& session = shared_->session;
-    if (!session.tuned || !session.playing) return std::nullopt;
-    return move(true, nowMs, session.tuned(), session.playing());
+    const Shared& shared = *shared_;
+    if (!shared.tuned || !shared.playing) return std::nullopt;
+    return move(true, nowMs, shared.tuned(), shared.playing());
 }
 
 std::optional<Channel> CopyFailover::move(bool midStream, int64_t nowMs, const Channel& tuned,

@@ -22,18 +22,13 @@ class Preferences;
 // for the session. Main thread only.
 class CopyFailover final : public LiveParts::Failover {
 public:
-    // What the rules read of the session: the tuned channel and the copy now playing.
-    struct Session {
-        std::function<Channel()> tuned;
-        std::function<Channel()> playing;
-    };
-
     // The preferences and the families must outlive every call; the families learn from it
     // which addresses were tried.
     CopyFailover(Preferences& prefs, const Clock& clock, CopyFamilies& families);
 
-    // Until the session is attached no copy is offered.
-    void attach(Session session);
+    // What the rules read of the session: the tuned channel and the copy now playing. Until
+    // both are given no copy is offered.
+    void attach(std::function<Channel()> tuned, std::function<Channel()> playing);
 
     void newTune() override;
     void seed(const std::string& url) override;
@@ -61,7 +56,8 @@ private:
     struct Shared {
         Shared(Preferences& prefs, const Clock& clock);
         FailoverState state;
-        Session session;
+        std::function<Channel()> tuned;
+        std::function<Channel()> playing;
         SuspectCopies refused;
         bool playingRefused();
     };

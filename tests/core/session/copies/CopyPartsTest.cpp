@@ -43,7 +43,7 @@ struct ProgramRun {
         : prefs(dir / "preferences.json")
         , copies(CopyParts::install(parts, prefs, clock)) {
         copies.families.index(playlist());
-        copies.failover.attach({.tuned = [this] { return tuned; }, .playing = [this] { return playing; }});
+        copies.failover.attach([this] { return tuned; }, [this] { return playing; });
     }
     // Opens what the failover offers, as the session does.
     std::optional<std::string> next(bool midStream, int64_t now, std::optional<int> code) {
@@ -177,7 +177,7 @@ TEST_F(CopyPartsTest, NothingIsOfferedBeforeTheSessionIsAttachedOrTheChannelsInd
     CopyFamilies families(prefs, clock);
     CopyFailover failover(prefs, clock, families);
     EXPECT_EQ(failover.tryFailover(false, now(), std::nullopt), std::nullopt);
-    failover.attach({.tuned = [] { return byId("5"); }, .playing = [] { return byId("5"); }});
+    failover.attach([] { return byId("5"); }, [] { return byId("5"); });
     EXPECT_EQ(failover.tryFailover(false, now(), std::nullopt), std::nullopt);
     EXPECT_TRUE(families.duplicates(byId("5")).empty());
     families.index(playlist());
