@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/net/Http.h"
+#include "core/session/ContainerMemory.h"
+#include "core/session/LiveParts.h"
+#include "core/session/NonMediaBody.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ondrel {
+
+class Preferences;
+
+// The live session's container rules behind its parts interface: the remembered container
+// per channel and the probe of a source that gives no media. The probe waits on a worker;
+// what it finds is applied on the main thread, and only while the probed source is still
+// the current, unplayed source of the same channel.
+class SessionContainers final : public LiveParts::Containers {
+public:
+    using Runner = std::function<void(std::function<void()>)>;
+
+    // What a probe's result is checked against and how it acts on the session.
+    struct Session {
+        struct Facts {
+            std::string channelId;
+            bool everProgressed = false;
+            std::string currentRaw;
+        };
+        // None when the session is gone.
+        std::function<std::optional<Facts>()> facts;
+        // Seeds the failover state with the address and opens it as the new source.
+        std::function<void(const std::string& url)> openOther;
+        // Schedules the reopen at a wall time in epoch milliseconds.
+        std::function<void(int64_t atMs)> reopenAt;
+    };
+
+    struct Services {
+        std::function<int64_t()> wallClock;
+        net::HttpClient http;
+        Runner background; // runs work on a worker thread
+        Runner main;       // hands work to the main thread
+        std::function<void(std::string)> systemLog;
+        double probeTimeoutSec = NonMediaBody::probeTimeoutSec;
+    };
+
+    // `prefs` must outlive the rules.
+    SessionContainers(Preferences& prefs, Services services);
+    ~SessionContainers() override;
+
+    void attach(Session session);
+
+    std::string urlFor(int64_t playlistId, const std::string& channelId, const std::string& url) override;
+    void played(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,
+                const std::string& playedUrl) override;
+    void forget(int64_t playlistId, const std::string& channelId) override;
+    void probeNonMedia(const std::string& url) override;
+
+    // Every error of the current source: one in the other container than the channel's own
+    // address that fails with 400, 404, 410 or 415 loses its remembered container.
+    bool failed(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,
+                const std::string& failedUrl, std::optional<int> httpCode);
+
+    ContainerMemory& memory() { return memory_; }
+
+private:
+    struct Link;
+    static void applyProbe(Link& link, const std::string& probedUrl, const std::string& channelId,
+                           NonMediaBody::Cls cls);
+
+    ContainerMemory memory_;
+    // Held weakly by a probe in flight, so that a result after the end of the rules is dropped.
+    std::shared_ptr<Link> link_;
+};
+
+} // namespace ondrel
