@@ -9,7 +9,7 @@ namespace ondrel {
 
 struct SessionContainers::Link {
     Services services;
-    Session session;
+    ContainerSessionLink session;
 };
 
 SessionContainers::SessionContainers(Preferences& prefs, Services services)
@@ -18,7 +18,7 @@ SessionContainers::SessionContainers(Preferences& prefs, Services services)
 
 SessionContainers::~SessionContainers() = default;
 
-void SessionContainers::attach(Session session) {
+void SessionContainers::attach(ContainerSessionLink session) {
     link_->session = std::move(session);
 }
 
@@ -51,7 +51,7 @@ void SessionContainers::probeNonMedia(const std::string& url) {
         return;
     Link& link = *link_;
     if (!link.session.facts || !link.services.background || !link.services.main) return;
-    const std::optional<Session::Facts> facts = link.session.facts();
+    const std::optional<ContainerSessionLink::Facts> facts = link.session.facts();
     if (!facts) return;
     link.services.background([weak = std::weak_ptr<Link>(link_), playable, url, channelId = facts->channelId,
                               http = link.services.http, timeout = link.services.probeTimeoutSec,
@@ -66,7 +66,8 @@ void SessionContainers::probeNonMedia(const std::string& url) {
 void SessionContainers::applyProbe(Link& link, const std::string& probedUrl, const std::string& channelId,
                                    NonMediaBody::Cls cls) {
     // A tune, a start or a new source since the probe began makes its answer stale.
-    const std::optional<Session::Facts> facts = link.session.facts ? link.session.facts() : std::nullopt;
+    const std::optional<ContainerSessionLink::Facts> facts =
+        link.session.facts ? link.session.facts() : std::nullopt;
     if (!facts || facts->channelId != channelId || facts->everProgressed || facts->currentRaw != probedUrl)
         return;
     if (link.services.systemLog)

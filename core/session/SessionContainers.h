@@ -2,6 +2,7 @@
 
 #include "core/net/Http.h"
 #include "core/session/ContainerMemory.h"
+#include "core/session/ContainerSessionLink.h"
 #include "core/session/LiveParts.h"
 #include "core/session/NonMediaBody.h"
 
@@ -23,21 +24,6 @@ class SessionContainers final : public LiveParts::Containers {
 public:
     using Runner = std::function<void(std::function<void()>)>;
 
-    // What a probe's result is checked against and how it acts on the session.
-    struct Session {
-        struct Facts {
-            std::string channelId;
-            bool everProgressed = false;
-            std::string currentRaw;
-        };
-        // None when the session is gone.
-        std::function<std::optional<Facts>()> facts;
-        // Seeds the failover state with the address and opens it as the new source.
-        std::function<void(const std::string& url)> openOther;
-        // Schedules the reopen at a wall time in epoch milliseconds.
-        std::function<void(int64_t atMs)> reopenAt;
-    };
-
     struct Services {
         std::function<int64_t()> wallClock;
         net::HttpClient http;
@@ -51,7 +37,7 @@ public:
     SessionContainers(Preferences& prefs, Services services);
     ~SessionContainers() override;
 
-    void attach(Session session);
+    void attach(ContainerSessionLink session);
 
     std::string urlFor(int64_t playlistId, const std::string& channelId, const std::string& url) override;
     void played(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,

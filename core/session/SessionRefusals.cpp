@@ -50,7 +50,7 @@ void SessionRefusals::onRefusal(const std::optional<std::string>& host, const st
 }
 
 void SessionRefusals::refreshStatus(bool copiesExhausted) {
-    sentence_ = status(session_.facts ? session_.facts() : StatusFacts{}, copiesExhausted);
+    sentence_ = status(session_.facts ? session_.facts() : RefusalSessionLink::Facts{}, copiesExhausted);
     if (session_.publishSentence) session_.publishSentence(sentence_);
 }
 
@@ -65,7 +65,8 @@ void SessionRefusals::onNetworkChanged() {
     evidence_.onNetworkChanged();
 }
 
-std::optional<Sentence> SessionRefusals::status(const StatusFacts& facts, bool copiesExhausted) {
+std::optional<Sentence> SessionRefusals::status(const RefusalSessionLink::Facts& facts,
+                                                bool copiesExhausted) {
     const bool show = RefusalRetryPolicy::statusLineAfterRefusals(facts.everProgressed, policy_.refusals(),
                                                                   policy_.currentClass());
     if (!show && !stopped_) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "core/session/LiveParts.h"
 #include "core/session/RefusalEvidence.h"
 #include "core/session/RefusalRetryPolicy.h"
+#include "core/session/RefusalSessionLink.h"
 #include "core/session/RefusalStatusCard.h"
 
 #include <cstdint>
@@ -23,28 +24,12 @@ class Preferences;
 // evidence per host, the no-answer card's sentence and the stopped state. Main thread only.
 class SessionRefusals final : public LiveParts::Refusals {
 public:
-    // What the status reads of the session at a refresh.
-    struct StatusFacts {
-        bool everProgressed = false;
-        bool online = true;
-        int64_t lastHttpAt = -1;         // the last error with an HTTP code; negative before the first
-        std::optional<std::string> host; // of the current source
-        std::string channelId;           // of the tuned channel
-    };
-    // How the rules reach the session once it exists; each may be left empty.
-    struct Session {
-        std::function<StatusFacts()> facts;
-        std::function<void(const std::optional<Sentence>&)> publishSentence;
-        // Stopped on refusals: no reopen pending, no answer, no badge, no connecting card.
-        std::function<void()> enterStopped;
-    };
-
     // `prefs` and `clock` must outlive the rules. `channelKey` hashes a channel id for the
     // evidence, the same for one id during a run; nothing of it is stored.
     SessionRefusals(Preferences& prefs, const Clock& clock,
                     std::function<int64_t(std::string_view)> channelKey);
 
-    void attach(Session session) { session_ = std::move(session); }
+    void attach(RefusalSessionLink session) { session_ = std::move(session); }
 
     void reset() override;
     void resetCard() override { card_.reset(); }
@@ -64,7 +49,7 @@ public:
     SentenceGate* sentenceGate() override { return &card_.gate(); }
 
     // The sentence for the facts; none while no refusal status shows or when C9 is picked.
-    std::optional<Sentence> status(const StatusFacts& facts, bool copiesExhausted);
+    std::optional<Sentence> status(const RefusalSessionLink::Facts& facts, bool copiesExhausted);
     // Whether a candidate's stream was refused for the channel within the last ten minutes.
     std::function<bool(const Channel&)> refusedFor(const std::string& channelId);
     // Stopped on refusals: runs `manualRetry` and answers true; else false and nothing runs.
@@ -86,7 +71,7 @@ private:
     RefusalEvidence evidence_;
     RefusalStatusCard card_;
     SuspectCopies refused_;
-    Session session_;
+    RefusalSessionLink session_;
     bool stopped_ = false;
     std::optional<Sentence> sentence_;
 };

@@ -68,7 +68,7 @@ protected:
     ManualMainQueue queue;
     std::vector<std::thread> workers;
     std::vector<std::string> calls;
-    std::optional<SessionContainers::Session::Facts> facts;
+    std::optional<ContainerSessionLink::Facts> facts;
     std::unique_ptr<SessionContainers> rules;
 };
 
@@ -96,7 +96,7 @@ TEST_F(SessionContainersTest, AProbeMovesAsTheHeadSays) {
     };
     for (const Case& c : cases) {
         calls.clear();
-        facts = SessionContainers::Session::Facts{.channelId = "1:live:1", .currentRaw = at(c.path)};
+        facts = ContainerSessionLink::Facts{.channelId = "1:live:1", .currentRaw = at(c.path)};
         probeCurrent();
         queue.pump();
         EXPECT_EQ(calls, c.expected) << c.label;
@@ -105,7 +105,7 @@ TEST_F(SessionContainersTest, AProbeMovesAsTheHeadSays) {
 }
 
 TEST_F(SessionContainersTest, AProbeEndingAfterATuneAStartOrASwitchChangesNothing) {
-    using Facts = SessionContainers::Session::Facts;
+    using Facts = ContainerSessionLink::Facts;
     struct Case {
         const char* label;
         std::optional<Facts> after;
@@ -128,7 +128,7 @@ TEST_F(SessionContainersTest, AProbeEndingAfterATuneAStartOrASwitchChangesNothin
 }
 
 TEST_F(SessionContainersTest, AProbeEndingAfterTheRulesAreGoneIsDropped) {
-    facts = SessionContainers::Session::Facts{.channelId = "1:live:1", .currentRaw = at("/live/u/p/1.ts")};
+    facts = ContainerSessionLink::Facts{.channelId = "1:live:1", .currentRaw = at("/live/u/p/1.ts")};
     probeCurrent();
     rules.reset();
     queue.pump();
@@ -138,7 +138,7 @@ TEST_F(SessionContainersTest, AProbeEndingAfterTheRulesAreGoneIsDropped) {
 TEST_F(SessionContainersTest, OnlyHttpAddressesAreProbed) {
     for (const std::string url :
          {"rtmp://127.0.0.1/live/u/p/1.ts", "udp://239.0.0.1:1234", "not an address"}) {
-        facts = SessionContainers::Session::Facts{.channelId = "1:live:1", .currentRaw = url};
+        facts = ContainerSessionLink::Facts{.channelId = "1:live:1", .currentRaw = url};
         rules->probeNonMedia(url);
     }
     EXPECT_TRUE(workers.empty());

@@ -44,7 +44,7 @@ protected:
     ManualClock clock;
     SessionRefusals rules{prefs, clock, [](std::string_view id) { return StallChannelId::of(id); }};
     LiveParts::Refusals& parts = rules;
-    SessionRefusals::StatusFacts facts{.host = "a.example", .channelId = "1:live:7"};
+    RefusalSessionLink::Facts facts{.host = "a.example", .channelId = "1:live:7"};
     std::vector<std::string> published;
 };
 
