@@ -2,10 +2,10 @@
 
 #include "core/base/Paths.h"
 #include "core/base/ResponseCaches.h"
+#include "core/settings/OneDecimal.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <sys/stat.h>
 
 namespace ondrel::CacheCleaner {
@@ -99,11 +99,7 @@ int64_t clear(const std::vector<fs::path>& folders, const std::set<fs::path>& he
 std::string format(int64_t bytes, std::string_view languageCode) {
     constexpr int64_t kMiB = 1'048'576;
     if (bytes < kMiB) return std::to_string(std::llround(static_cast<double>(bytes) / 1024.0)) + " KB";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / static_cast<double>(kMiB));
-    std::string out = text;
-    if (languageCode != "en") std::replace(out.begin(), out.end(), '.', ',');
-    return out + " MB";
+    return oneDecimal(static_cast<double>(bytes) / static_cast<double>(kMiB), languageCode) + " MB";
 }
 
 } // namespace ondrel::CacheCleaner

@@ -18,15 +18,14 @@ IdleRttMeasure::Answer IdleRttMeasure::measure(const SpeedTestEndpoint& endpoint
                                                int32_t timeoutMs) {
     if (!endpoint.configured()) return {};
     const auto address = network.resolve(endpoint.lookupHost(), timeoutMs);
-    if (!address) return {Status::UNRESOLVED, std::nullopt, 0};
+    if (!address) return {Status::UNRESOLVED, std::nullopt, 0, {}};
     std::vector<int64_t> times;
     for (int i = 0; i < ATTEMPTS; ++i) {
         if (const auto ms = network.connectMs(*address, endpoint.connectPort(), timeoutMs))
             times.push_back(*ms);
     }
-    const size_t replies = times.size();
-    const auto ms = typical(std::move(times));
-    return {ms ? Status::MEASURED : Status::TOO_FEW, ms, replies};
+    const auto ms = typical(times);
+    return {ms ? Status::MEASURED : Status::TOO_FEW, ms, times.size(), std::move(times)};
 }
 
 IdleRttMeasure::Answer IdleRttMeasure::measureAndRecord(IdleRttStore& store,

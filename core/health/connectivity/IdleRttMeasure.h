@@ -30,6 +30,7 @@ struct IdleRttMeasure {
         Status status = Status::NOT_CONFIGURED;
         std::optional<int64_t> ms;
         size_t replies = 0;
+        std::vector<int64_t> samples{}; // the successful connect times in ms, in order
         friend bool operator==(const Answer&, const Answer&) = default;
     };
 

@@ -53,7 +53,7 @@ TEST(IdleRttMeasure, FiveConnectsToTheServicePort) {
     ScriptedNetwork script;
     script.answers = {31, std::nullopt, 12, std::nullopt, 20};
     const auto answer = IdleRttMeasure::measure(ENDPOINT, script.network());
-    EXPECT_EQ(answer, (IdleRttMeasure::Answer{Status::MEASURED, 20, 3}));
+    EXPECT_EQ(answer, (IdleRttMeasure::Answer{Status::MEASURED, 20, 3, {31, 12, 20}}));
     EXPECT_EQ(script.lookups, std::vector<std::string>{"speed.example"});
     ASSERT_EQ(script.calls.size(), 5u);
     for (const Call& call : script.calls) {
@@ -71,7 +71,7 @@ TEST(IdleRttMeasure, ThreeFailuresStoreNothing) {
     script.answers = {31, std::nullopt, std::nullopt, 12, std::nullopt};
     const auto answer =
         IdleRttMeasure::measureAndRecord(store, "wifi|-|1a2b3c4d", ENDPOINT, script.network());
-    EXPECT_EQ(answer, (IdleRttMeasure::Answer{Status::TOO_FEW, std::nullopt, 2}));
+    EXPECT_EQ(answer, (IdleRttMeasure::Answer{Status::TOO_FEW, std::nullopt, 2, {31, 12}}));
     EXPECT_TRUE(kv->keys(IdleRttStore::PREFIX).empty());
 
     script.calls.clear();
