@@ -50,7 +50,8 @@ public:
 
     // The sentence for the facts; none while no refusal status shows or when C9 is picked.
     std::optional<Sentence> status(const RefusalSessionLink::Facts& facts, bool copiesExhausted);
-    // Whether a candidate's stream was refused for the channel within the last ten minutes.
+    // Whether a candidate's stream was refused for the channel within the last ten minutes;
+    // valid while the rules live.
     std::function<bool(const Channel&)> refusedFor(const std::string& channelId);
     // Stopped on refusals: runs `manualRetry` and answers true; else false and nothing runs.
     bool activateCard(const std::function<void()>& manualRetry) const;
