@@ -65,9 +65,10 @@ private:
 // A film session that only records what the model asks of it.
 class RecordingVodSession final : public VodSession {
 public:
-    RecordingVodSession(const CatalogItem& item, std::optional<EpisodeRef> episode, double startSec,
-                        std::string name, CallLog& log)
-        : VodSession(item, std::move(episode))
+    RecordingVodSession(CatalogStore& store, const CatalogItem& item, std::optional<EpisodeRef> episode,
+                        double startSec, VodSession::Services services, std::string name, CallLog& log)
+        : VodSession(std::make_shared<ScriptedEngine>(), store, item, episode, std::nullopt, startSec, {},
+                     std::move(services))
         , startSec(startSec)
         , name_(std::move(name))
         , log_(log) {}
@@ -190,10 +191,16 @@ protected:
             return session;
         };
         setup.playback.vodSession =
-            [this](CatalogStore&, const CatalogItem& item, const std::optional<EpisodeRef>& episode,
+            [this](CatalogStore& store, const CatalogItem& item, const std::optional<EpisodeRef>& episode,
                    const std::optional<SeriesDetail>&, double startSec, VodSession::PanelFilms) {
                 auto session = std::make_shared<RecordingVodSession>(
-                    item, episode, startSec, "vod#" + std::to_string(vodSessions.size() + 1), calls);
+                    store, item, episode, startSec,
+                    VodSession::Services{.prefs = *filePrefs,
+                                         .clock = clock,
+                                         .timers = timers,
+                                         .main = main,
+                                         .background = [](std::function<void()> work) { work(); }},
+                    "vod#" + std::to_string(vodSessions.size() + 1), calls);
                 vodSessions.push_back(session);
                 return session;
             };
