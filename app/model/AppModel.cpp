@@ -3,6 +3,7 @@
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
+#include "app/model/VodSessions.h"
 #include "core/base/WorkerPool.h"
 #include "core/health/netpath/NetPathWatch.h"
 #include "core/lists/groups/TvGroupLabels.h"
@@ -67,6 +68,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
                     .spawn = &LiveSession::spawnMeasurement,
                 });
         };
+    // Films and episodes play in sessions of their own, each over a new engine.
+    if (!setup.parts.playback.vodSession)
+        setup.parts.playback.vodSession = makeVodSessions(setup.prefs, setup.clock, main_, *sessionWorkers_);
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {

@@ -1,0 +1,98 @@
+#include "EngineTestSupport.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/PlayerController.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/prefs/Preferences.h"
+#include "core/session/VodSession.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrel {
+namespace {
+
+using test::waitUntil;
+
+// A film session playing a loopback film on the real player.
+class VodSessionEngineTest : public ::testing::Test {
+protected:
+    std::shared_ptr<VodSession> make(double startSec) {
+        test::serveWithRanges(server, "/movie/u/p/7.mp4", test::testMedia("film.mp4"));
+        item.id = std::to_string(*playlist.id) + ":vod:7";
+        item.playlistId = *playlist.id;
+        item.name = "Der Film";
+        item.streamUrl = server.url("/movie/u/p/7.mp4");
+        // The test owns the engine; the session borrows it.
+        return VodSession::make(
+            std::shared_ptr<Engine>(std::shared_ptr<Engine>{}, &engine), *store, item, std::nullopt,
+            std::nullopt, startSec, {},
+            VodSession::Services{
+                .prefs = preferences,
+                .clock = clock,
+                .timers = timers,
+                .main = main,
+                .background = [this](std::function<void()> work) { main.post(std::move(work)); },
+            });
+    }
+    // Lets the real player run, firing the engine's and the session's half-second timers.
+    bool tickUntil(const std::function<bool()>& condition) {
+        return waitUntil([&] {
+            main.pump();
+            timers.fireRepeating();
+            return condition();
+        });
+    }
+
+    test::TempDir dir;
+    test::HttpTestServer server;
+    MemoryPreferences preferences;
+    test::ManualClock clock;
+    test::ManualTimerSource timers;
+    ManualMainQueue main;
+    std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
+    AutoEngine engine{*controller, clock, timers};
+    std::unique_ptr<CatalogStore> store = [this] {
+        std::filesystem::create_directories(dir.path() / "data");
+        return std::make_unique<CatalogStore>(dir.path() / "data", clock);
+    }();
+    Playlist playlist = [this] {
+        Playlist p{.name = "Home", .type = "XTREAM", .url = server.url("/"), .createdAt = 1};
+        p.id = store->addPlaylist(p);
+        return p;
+    }();
+    CatalogItem item;
+};
+
+TEST_F(VodSessionEngineTest, AFilmReachesItsFirstPictureFromTheStart) {
+    const auto session = make(0);
+    session->start();
+    ASSERT_TRUE(tickUntil([&] { return session->everPlayed() && !session->loading(); }));
+    EXPECT_FALSE(session->errorText());
+    EXPECT_EQ(engine.current()->kind, StreamItem::Kind::movie);
+    ASSERT_TRUE(tickUntil([&] { return session->duration() > 14; }));
+    EXPECT_LT(session->position(), 3);
+    session->end();
+    EXPECT_EQ(engine.state(), PlaybackState::idle());
+}
+
+TEST_F(VodSessionEngineTest, AFilmResumesAtItsStoredPosition) {
+    const auto session = make(8);
+    session->start();
+    ASSERT_TRUE(tickUntil([&] { return session->everPlayed() && !session->pendingResume(); }));
+    EXPECT_EQ(session->position(), 8);
+    // The player reports the position it moved to.
+    ASSERT_TRUE(tickUntil([&] { return engine.position() >= 7.5; }));
+    EXPECT_LT(engine.position(), 9.5);
+    session->end();
+    // The end keeps where the film was left, in whole milliseconds.
+    const std::optional<ResumeRow> resume = store->resume(item.id);
+    ASSERT_TRUE(resume);
+    EXPECT_GE(resume->positionMs, 8000);
+    EXPECT_LT(resume->positionMs, 10000);
+}
+
+} // namespace
+} // namespace ondrel
