@@ -1,7 +1,6 @@
 #include "app/live/LiveRows.h"
 
 #include "core/model/FavKey.h"
-#include "core/session/PanelRows.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -161,8 +160,5 @@ void GroupRows::refresh() {
     }
     apply(rows_, std::move(next));
 }
-
-// The overlay's side panels diff their rows the same way.
-template void LiveRowsBase::apply<PanelRows::Row>(std::vector<PanelRows::Row>&, std::vector<PanelRows::Row>);
 
 } // namespace ondrel

@@ -12,7 +12,8 @@ class Preferences;
 
 // The failover, lease and family parts of the live session, made together because each reads
 // the others: the families skip what the failover tried, the lease asks whether the playing copy
-// was refused. The preferences and the clock must outlive the parts.
+// was refused. The preferences and the clock must outlive the parts; none of the three may be
+// replaced alone, as the failover reads the families it was made with.
 struct CopyParts {
     CopyFailover& failover;
     CopyFamilies& families;
