@@ -1,6 +1,7 @@
 #include "app/live/LiveRows.h"
 
 #include "core/model/FavKey.h"
+#include "core/session/PanelRows.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -160,5 +161,8 @@ void GroupRows::refresh() {
     }
     apply(rows_, std::move(next));
 }
+
+// The overlay's side panels diff their rows the same way.
+template void LiveRowsBase::apply<PanelRows::Row>(std::vector<PanelRows::Row>&, std::vector<PanelRows::Row>);
 
 } // namespace ondrel

@@ -3,7 +3,8 @@
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
-#include "app/model/VodSessions.h"
+#include "app/live/OverlayValues.h"
+#include "app/player/SessionValues.h"
 #include "core/base/WorkerPool.h"
 #include "core/health/netpath/NetPathWatch.h"
 #include "core/lists/groups/TvGroupLabels.h"
@@ -12,6 +13,7 @@
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
+#include "core/session/PanelRows.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -68,9 +70,6 @@ AppModel::AppModel(Setup setup, QObject* parent)
                     .spawn = &LiveSession::spawnMeasurement,
                 });
         };
-    // Films and episodes play in sessions of their own, each over a new engine.
-    if (!setup.parts.playback.vodSession)
-        setup.parts.playback.vodSession = makeVodSessions(setup.prefs, setup.clock, main_, *sessionWorkers_);
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {
@@ -79,6 +78,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
             groupRows_->scheduleRefresh();
         }
         if (change == ModelParts::Change::sessions) bindLive();
+        if (change == ModelParts::Change::sessions) emit vodChanged();
+        if (change == ModelParts::Change::favourites) emit favouritesChanged();
     };
     model_ = std::make_unique<Model>(Model::Setup{
         .core =
@@ -261,6 +262,7 @@ void AppModel::changed(ModelState::Field field) {
         break;
     case F::playing:
         emit playingChanged();
+        emit favouritesChanged();
         break;
     case F::countryIndex:
         emit countryIndexChanged();
@@ -317,6 +319,51 @@ void AppModel::changed(ModelState::Field field) {
         emit toastChanged();
         break;
     }
+}
+
+// The full-window player's overlay.
+
+QVariant AppModel::playing() const {
+    return variantOf(state().playing);
+}
+
+bool AppModel::isFav() const {
+    return model_->parts().favorites().isFav();
+}
+
+void AppModel::toggleFavorite() {
+    model_->parts().favorites().toggleFavorite();
+    emit favouritesChanged();
+}
+
+void AppModel::say(const QString& text) {
+    model_->parts().notices().say(text.toStdString());
+}
+
+QString AppModel::chName(const QVariantMap& channel) const {
+    const std::optional<Channel> c = OverlayValues::channel(channel);
+    return c ? qt(model_->parts().live().chName(*c)) : QString();
+}
+
+QVariant AppModel::nowEvent(const QVariantMap& channel) const {
+    const std::optional<Channel> c = OverlayValues::channel(channel);
+    return c ? variantOf(model_->parts().guide().nowEvent(*c)) : QVariant();
+}
+
+QVariant AppModel::nextEvent(const QVariantMap& channel) const {
+    const std::optional<Channel> c = OverlayValues::channel(channel);
+    return c ? variantOf(model_->parts().guide().nextEvent(*c)) : QVariant();
+}
+
+void AppModel::playRecentRow(int row) {
+    const std::shared_ptr<LiveSession>& session = live_->session();
+    if (!session || row < 0) return;
+    const std::vector<RecentChannel> rows = session->recentRows();
+    if (static_cast<size_t>(row) >= rows.size()) return;
+    const RecentChannel& picked = rows[static_cast<size_t>(row)];
+    if (const std::optional<Channel> channel = PanelRows::recentChannel(
+            picked, session->recentChannel(picked), model_->parts().lock().adultUnlocked()))
+        model_->parts().playback().play(*channel);
 }
 
 } // namespace ondrel

@@ -52,6 +52,10 @@ class AppModel final : public QObject {
     Q_PROPERTY(int langTick READ langTick NOTIFY langTickChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(ondrel::LiveSessionObject* live READ live CONSTANT)
+    // The full-window player's overlay (see the block below the commands).
+    Q_PROPERTY(QObject* vod READ vod NOTIFY vodChanged)
+    Q_PROPERTY(QVariant playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(bool isFav READ isFav NOTIFY favouritesChanged)
 
 public:
     struct Setup {
@@ -134,6 +138,21 @@ public:
     // Before the window closes on quitting: the full-window player closes and the sessions end.
     void endPlayback() { model_->parts().playback().endForQuit(); }
 
+    // What the full-window player's overlay reads and calls. Channels and programmes travel as
+    // the live session object's maps.
+    // The film session's object; none until films play in the full window.
+    QObject* vod() const { return nullptr; }
+    // The channel playing in the preview or the full window; undefined when none.
+    QVariant playing() const;
+    bool isFav() const;
+    Q_INVOKABLE void toggleFavorite();
+    Q_INVOKABLE void say(const QString& text);
+    Q_INVOKABLE QString chName(const QVariantMap& channel) const;
+    Q_INVOKABLE QVariant nowEvent(const QVariantMap& channel) const;
+    Q_INVOKABLE QVariant nextEvent(const QVariantMap& channel) const;
+    // Plays the channel of a recent-channels row; an adult one only while adult content is open.
+    Q_INVOKABLE void playRecentRow(int row);
+
 signals:
     void phaseChanged();
     void gateChanged();
@@ -165,6 +184,8 @@ signals:
     void toastChanged();
     void pauseToggleRequested();
     void zapRequested(int step);
+    void vodChanged();
+    void favouritesChanged();
 
 private:
     void changed(ModelState::Field field);

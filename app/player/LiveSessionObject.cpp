@@ -277,4 +277,39 @@ void LiveSessionObject::playRecent(int row) {
         play_(*channel);
 }
 
+void LiveSessionObject::openArchivePanel() {
+    if (session_) session_->openArchivePanel();
+}
+
+void LiveSessionObject::clearArchivePanel() {
+    if (session_) session_->archivePanel.set(false);
+}
+
+void LiveSessionObject::clearRecentPanel() {
+    if (session_) session_->recentPanel.set(false);
+}
+
+void LiveSessionObject::refreshBarsPill() {
+    if (session_) session_->refreshBarsPill();
+}
+
+void LiveSessionObject::archiveNudge(double seconds) {
+    if (session_) session_->archiveNudge(seconds);
+}
+
+void LiveSessionObject::archiveTogglePause() {
+    if (session_) session_->archiveTogglePause();
+}
+
+void LiveSessionObject::archiveScrub(double fraction) {
+    if (session_) session_->archiveScrub(fraction);
+}
+
+void LiveSessionObject::playArchiveRow(int row) {
+    if (!session_ || row < 0) return;
+    const std::vector<EpgEvent> rows = session_->archiveRowsCache();
+    if (static_cast<size_t>(row) >= rows.size()) return;
+    session_->playCatchUp(rows[static_cast<size_t>(row)], std::nullopt);
+}
+
 } // namespace ondrel

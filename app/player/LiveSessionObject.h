@@ -130,6 +130,18 @@ public:
     // Plays the catalog channel of a panel row; nothing when the row is gone.
     Q_INVOKABLE void playRecent(int row);
 
+    // The overlay of the full-window player: the catch-up panel and transport, the panel
+    // handshakes it takes over, and the signal-bars check after a panel change.
+    Q_INVOKABLE void openArchivePanel();
+    Q_INVOKABLE void clearArchivePanel();
+    Q_INVOKABLE void clearRecentPanel();
+    Q_INVOKABLE void refreshBarsPill();
+    Q_INVOKABLE void archiveNudge(double seconds);
+    Q_INVOKABLE void archiveTogglePause();
+    Q_INVOKABLE void archiveScrub(double fraction);
+    // Replays the programme at that position of `archiveRowsCache`; nothing when it is gone.
+    Q_INVOKABLE void playArchiveRow(int row);
+
 signals:
     void activeChanged();
     void modeChanged();

@@ -62,7 +62,7 @@ App::App(Setup setup)
                                                         .prefs = setup.prefs,
                                                         .clock = setup.clock,
                                                         .kanit = setup.kanit})) {
-    views_ = std::make_unique<ViewServices>(*model_, prefs_);
+    views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_);
     L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));

@@ -1,7 +1,9 @@
 #include "app/window/ViewServices.h"
 
 #include "app/engine/QtTimerSource.h"
+#include "app/live/LiveQml.h"
 #include "app/live/OsdState.h"
+#include "app/live/OverlayRules.h"
 #include "app/look/Canvas.h"
 #include "app/look/LogoFetch.h"
 #include "app/look/LogoView.h"
@@ -18,12 +20,13 @@
 
 namespace ondrel {
 
-ViewServices::ViewServices(AppModel& model, const Preferences& prefs)
+ViewServices::ViewServices(AppModel& model, const Preferences& prefs, const Clock& clock)
     : model_(model)
     , theme_(std::make_unique<ThemePalette>(prefs))
     , design_(std::make_unique<CanvasMeasure>())
     , logos_(std::make_unique<LogoFetch>())
     , osd_(std::make_unique<OsdState>(prefs, qtTimers()))
+    , overlayRules_(std::make_unique<OverlayRules>(prefs, clock))
     , input_(std::make_unique<InputFilter>()) {
     QObject::connect(&model, &AppModel::themeKeyChanged, theme_.get(), &ThemePalette::reload);
 }
@@ -33,6 +36,7 @@ ViewServices::~ViewServices() = default;
 void ViewServices::attach(QQmlEngine& engine) {
     static const bool registered = [] {
         qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
+        registerLiveQmlTypes();
         return true;
     }();
     (void)registered;
@@ -41,6 +45,7 @@ void ViewServices::attach(QQmlEngine& engine) {
     context->setContextProperty(QStringLiteral("design"), design_.get());
     context->setContextProperty(QStringLiteral("logos"), logos_.get());
     context->setContextProperty(QStringLiteral("osd"), osd_.get());
+    context->setContextProperty(QStringLiteral("overlayRules"), overlayRules_.get());
     // The engine owns its providers.
     engine.addImageProvider(QStringLiteral("simge"), new SimgeProvider);
 }

@@ -9,10 +9,12 @@ namespace ondrel {
 
 class AppModel;
 class CanvasMeasure;
+class Clock;
 class InputFilter;
 class LogoFetch;
 class ModelInput;
 class OsdState;
+class OverlayRules;
 class Preferences;
 class ThemePalette;
 
@@ -20,13 +22,14 @@ class ThemePalette;
 // icons, the logo fetch, the on-screen display state, and the window's input filter.
 class ViewServices {
 public:
-    ViewServices(AppModel& model, const Preferences& prefs);
+    ViewServices(AppModel& model, const Preferences& prefs, const Clock& clock);
     ~ViewServices();
     ViewServices(const ViewServices&) = delete;
     ViewServices& operator=(const ViewServices&) = delete;
 
-    // Before the window loads: "theme", "design", "logos" and "osd" for the views, the icon
-    // images "image://simge/...", and the LogoView type of "Ondrel.Views".
+    // Before the window loads: "theme", "design", "logos", "osd" and "overlayRules" for the
+    // views, the icon images "image://simge/...", the LogoView type of "Ondrel.Views" and the
+    // overlay's types of "Ondrel.Live".
     void attach(QQmlEngine& engine);
     // The player's key, mouse and wheel handling on the window.
     void attach(QQuickWindow& window);
@@ -42,6 +45,7 @@ private:
     std::unique_ptr<CanvasMeasure> design_;
     std::unique_ptr<LogoFetch> logos_;
     std::unique_ptr<OsdState> osd_;
+    std::unique_ptr<OverlayRules> overlayRules_;
     std::unique_ptr<InputFilter> input_;
     std::unique_ptr<ModelInput> target_;
 };

@@ -1,8 +1,10 @@
 import QtQuick
 import Ondrel.Engine
+import "../live"
 
 // The program's one video view: over the whole window, at the live screen's preview area, or
-// invisible and 2 × 2 points large, but always in the window so that playback goes on.
+// invisible and 2 × 2 points large, but always in the window so that playback goes on. Over
+// it the full-window player's overlay, or the preview's.
 Item {
     id: layer
     objectName: "videoLayer"
@@ -28,6 +30,23 @@ Item {
             anchors.fill: parent
             radius: layer.shellState.videoRadius
             color: layer.pal.base
+        }
+        Loader {
+            anchors.fill: parent
+            active: layer.shellState.videoOverlay === "player" && layer.shellState.player !== null
+            sourceComponent: PlayerOverlay {
+                player: layer.shellState.player
+                pal: layer.pal
+            }
+        }
+        Loader {
+            anchors.fill: parent
+            active: layer.shellState.videoOverlay === "preview" && layer.shellState.player !== null
+            sourceComponent: PreviewOverlay {
+                player: layer.shellState.player
+                live: appModel.live
+                onOpen: appModel.fullscreen = true
+            }
         }
     }
 }

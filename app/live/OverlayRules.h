@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace ondrel {
+
+class Clock;
+class Preferences;
+
+// The rules of the full-window player's overlay as the views call them: they hand in what
+// their bindings read and draw what comes back. One instance for the window ("overlayRules").
+// Main thread only.
+class OverlayRules final : public QObject {
+    Q_OBJECT
+
+public:
+    OverlayRules(const Preferences& prefs, const Clock& clock, QObject* parent = nullptr);
+
+    // The text of a key in the interface language; with a format argument, the format filled.
+    Q_INVOKABLE QString t(const QString& key) const;
+    Q_INVOKABLE QString format(const QString& key, const QString& argument) const;
+    // The interface language code and whether it reads from right to left.
+    Q_INVOKABLE QString lang() const;
+
+    // {film, series, filmFav, archive, playerLive, channelFav, subtitleIds}: the top bar's
+    // buttons as {id, icon, help}.
+    Q_INVOKABLE QVariantList items(const QVariantMap& context) const;
+    Q_INVOKABLE int nextFit(int mode) const;
+    Q_INVOKABLE QString fitLabel(int mode) const;
+
+    // {film, archive, playerLive, liveSession, opening, failed}: "film", "archive", "cards",
+    // "loading", "error" or "none".
+    Q_INVOKABLE QString status(const QVariantMap& context) const;
+    Q_INVOKABLE QString errorText(bool playerLive) const;
+    Q_INVOKABLE int zapInset(int height) const;
+    Q_INVOKABLE int panelWidth(int width) const;
+
+    // {duration, position, fraction, elapsed, total, title, timePill}.
+    Q_INVOKABLE QVariantMap archiveBand(const QVariant& event, const QVariant& durationSec,
+                                        double positionSec, const QVariant& seekTarget,
+                                        const QString& channelName) const;
+    // {title, label, next, progress, share, logo}.
+    Q_INVOKABLE QVariantMap liveBand(const QVariant& channel, const QVariant& now, const QVariant& next,
+                                     const QString& channelName) const;
+    // The running share of a programme now.
+    Q_INVOKABLE double progress(const QVariant& event) const;
+    Q_INVOKABLE QString hm(qint64 unixSeconds) const;
+
+    // What a panel request opens: "archive" (only with a catch-up session), "recent", "audio",
+    // "subs", "list", or "" for nothing.
+    Q_INVOKABLE QString panelRequest(const QString& text, bool archiveSession) const;
+
+    // The signal-bars switch "st_bars"; on while it was never written.
+    Q_INVOKABLE bool barsOn() const;
+    // The pill's drop below its container's top: h − 248.
+    Q_INVOKABLE int pillTop(int height) const { return height - 248; }
+
+private:
+    int64_t nowSec() const;
+
+    const Preferences& prefs_;
+    const Clock& clock_;
+};
+
+} // namespace ondrel

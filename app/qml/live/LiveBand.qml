@@ -1,0 +1,99 @@
+import QtQuick
+import Ondrel.Views
+
+// The live band: the channel's logo, the running programme with its times and progress, the
+// technical row, and the next programme.
+Item {
+    id: band
+    objectName: "liveBand"
+    property var model
+    readonly property var ch: model.playing
+    readonly property var nowEvent: ch ? model.nowEvent(ch) : undefined
+    readonly property var nextEvent: ch ? model.nextEvent(ch) : undefined
+    readonly property var values: overlayRules.liveBand(ch, nowEvent, nextEvent, ch ? model.chName(ch) : "")
+
+    Row {
+        x: 24
+        y: 24
+        width: parent.width - 48
+        height: parent.height - 48
+        spacing: 36
+
+        Item {
+            visible: band.values.logo !== undefined
+            width: 150
+            height: 150
+            anchors.verticalCenter: parent.verticalCenter
+            LogoView {
+                anchors.fill: parent
+                url: band.values.logo !== undefined ? band.values.logo : ""
+            }
+        }
+        Column {
+            id: lines
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - (band.values.logo !== undefined ? 186 : 0)
+            spacing: 0
+
+            Item {
+                width: parent.width
+                height: Math.max(title.implicitHeight, tech.implicitHeight)
+                Text {
+                    id: title
+                    objectName: "liveTitle"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: -3
+                    width: parent.width - tech.width - 10
+                    text: band.values.title
+                    font.pixelSize: 40
+                    font.weight: Font.Medium
+                    color: "white"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                LiveTechRow {
+                    id: tech
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: band.model.live !== null && band.model.live.active
+                    s: band.model.live
+                }
+            }
+            Item {
+                width: parent.width
+                height: 84
+                Text {
+                    id: label
+                    objectName: "liveLabel"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: band.values.label
+                    font.pixelSize: 36
+                    color: "white"
+                    maximumLineCount: 1
+                }
+                EpgProgress {
+                    anchors.left: label.right
+                    anchors.leftMargin: 50
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: 6
+                    visible: band.values.progress
+                    event: band.nowEvent
+                    soft: "white"
+                }
+            }
+            Text {
+                objectName: "liveNext"
+                width: parent.width
+                visible: band.values.next !== undefined
+                text: band.values.next !== undefined ? band.values.next : ""
+                font.pixelSize: 28
+                color: "white"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import "../common"
+
+// Over the live screen's preview: the preview's status cards during live playback with a
+// session, else the loading icon while the player opens; the no-answer title after a failure
+// outside live playback. A double click opens the full-window player.
+Item {
+    id: preview
+    objectName: "previewOverlay"
+    property var player
+    property var live
+    signal open()
+    readonly property bool withCards: player.live && live !== null && live !== undefined && live.active
+
+    MouseArea {
+        anchors.fill: parent
+        onDoubleClicked: preview.open()
+    }
+    // The preview's status cards; a later screen puts them here.
+    Loader {
+        objectName: "livePreviewCards"
+        anchors.fill: parent
+        active: preview.withCards
+        property var session: preview.live
+        function openList() {
+        }
+    }
+    AppIcon {
+        objectName: "previewLoading"
+        anchors.centerIn: parent
+        visible: !preview.withCards && (preview.player.state === 1 || preview.player.state === 2)
+        key: "sy_yukleniyor"
+        size: 40
+        color: Qt.rgba(1, 1, 1, 0.8)
+    }
+    Text {
+        objectName: "previewNoAnswer"
+        anchors.centerIn: parent
+        visible: !preview.player.live && preview.player.state === 5
+        text: overlayRules.t("I18n.noAnswerTitle")
+        font.pixelSize: 18
+        font.weight: Font.Medium
+        color: "white"
+    }
+}
