@@ -2,6 +2,8 @@
 
 #include "app/engine/EngineQml.h"
 #include "app/health/HealthQml.h"
+#include "app/settings/SettingsQml.h"
+#include "app/settings/SpeedTestRun.h"
 #include "app/update/ReduceMotion.h"
 #include "app/update/StartFilm.h"
 #include "app/update/UpdateQml.h"
@@ -63,6 +65,8 @@ App::App(Setup setup)
                                                         .clock = setup.clock,
                                                         .kanit = setup.kanit})) {
     views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_);
+    speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
+    SpeedTestRun::setProcess(speedRun_.get());
     L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));
@@ -75,6 +79,7 @@ App::App(Setup setup)
 App::~App() {
     // The window and its bindings go before the model they read.
     engine_.reset();
+    speedRun_.reset();
     startFilm_.reset();
     views_.reset();
     model_.reset();
@@ -89,6 +94,7 @@ bool App::show() {
         registerEngineQmlTypes();
         registerUpdateQmlTypes();
         registerHealthQmlTypes();
+        registerSettingsQmlTypes();
         qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
         return true;
     }();

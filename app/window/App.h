@@ -19,6 +19,7 @@ class Preferences;
 
 // The application: its one model, the main window with the Playback menu, and the launch
 // steps. Needs a QGuiApplication; the model starts when the window is first shown.
+class SpeedTestRun;
 class StartFilm;
 
 class App final : public QObject {
@@ -57,6 +58,8 @@ private:
     std::unique_ptr<AppModel> model_;
     // Outlives the window, which reads it, and goes before the model it reads.
     std::unique_ptr<ViewServices> views_;
+    // The one manual speed test of the settings page; it is cancelled when the program ends.
+    std::unique_ptr<SpeedTestRun> speedRun_;
     std::unique_ptr<StartFilm> startFilm_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;

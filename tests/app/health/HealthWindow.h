@@ -1,52 +1,23 @@
 #pragma once
 
-#include "core/prefs/Preferences.h"
-#include "app/look/ThemePalette.h"
+#include "app/health/HealthQml.h"
+#include "tests/support/qt/SceneWindow.h"
 
-#include <QImage>
-#include <QObject>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QVariantMap>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace ondrel::test {
 
-// A window on the offscreen platform that shows one scene of the health views in a language,
-// right to left for Arabic and Persian as the shell lays it out, with the default colour
-// scheme, the program's icons and its text lookup.
-class HealthWindow {
+// A scene window over the health views.
+class HealthWindow : public SceneWindow {
 public:
-    // `scene` is the QML inside the window's mirroring root; `objects` become context properties.
     HealthWindow(const std::string& lang, int width, int height, const std::string& scene,
-                 const QVariantMap& objects = {});
-    ~HealthWindow();
-
-    QQuickWindow& window() { return *window_; }
-    ThemePalette& theme() { return theme_; }
-    // Items of the visual tree with an object name, in tree order.
-    std::vector<QQuickItem*> items(const QString& name) const;
-    QQuickItem* item(const QString& name) const;
-    // The item's rectangle in window coordinates.
-    static QRectF sceneRect(const QQuickItem& item);
-    // Renders and saves build/screens/<name>.png.
-    QImage save(const std::string& name);
-
-    static bool rightToLeft(const std::string& lang) { return lang == "ar" || lang == "fa"; }
-
-private:
-    // Made first: the engine and the theme need the application.
-    struct Application {
-        Application();
-    } application_;
-    MemoryPreferences prefs_;
-    ThemePalette theme_{prefs_};
-    QQmlEngine engine_;
-    std::unique_ptr<QObject> root_;
-    QQuickWindow* window_ = nullptr;
+                 const QVariantMap& objects = {})
+        : SceneWindow(lang,
+                      (registerHealthQmlTypes(), Scene{.imports = "import \"qrc:/qt/qml/Ondrel/health\"",
+                                                       .body = scene,
+                                                       .width = width,
+                                                       .height = height,
+                                                       .objects = objects})) {}
 };
 
 } // namespace ondrel::test
