@@ -6,9 +6,11 @@
 #include "core/guide/EpgStore.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
+#include "core/session/SpeedTestProbes.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"
+#include "tests/support/SpeedTestStandin.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -23,9 +25,10 @@
 #include <vector>
 #include <vlc/vlc.h>
 
-// The live session on the real player and a loopback stream: one half-second tick of a playing
-// session beside the engine's own tick, and a tune to the first picture beside bare libVLC
-// opening the same address with the same options to its first picture.
+// The live session on the real player and a loopback stream: one half-second tick of a session
+// that plays, stalls with its card and a stall-time test, or plays catch-up, beside the engine's
+// own tick in the same state; and a tune to the first picture beside bare libVLC opening the
+// same address with the same options to its first picture.
 namespace ondrel {
 namespace {
 
@@ -33,15 +36,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTimeoutMs = 20000;
 
-// 20 s of 720p H.264 at 25 fps with AAC sound in MPEG-TS, made once and kept between runs.
+// 120 s of 720p H.264 at 25 fps with AAC sound in MPEG-TS, made once and kept between runs.
 std::filesystem::path stream() {
     return bench::ffmpegInput(
-        "session-720p25.ts",
-        QStringLiteral("-f lavfi -i testsrc2=size=1280x720:rate=25:duration=20 -f lavfi -i "
-                       "sine=frequency=440:duration=20 -c:v libx264 -preset veryfast -g 25 "
+        "session-720p25-120s.ts",
+        QStringLiteral("-f lavfi -i testsrc2=size=1280x720:rate=25:duration=120 -f lavfi -i "
+                       "sine=frequency=440:duration=120 -c:v libx264 -preset veryfast -g 25 "
                        "-pix_fmt yuv420p -c:a aac -f mpegts")
             .split(QLatin1Char(' ')));
 }
+
+// What the ticked session is doing.
+enum class Case { playing, stalling, catchUp };
 
 // The program's platform for the player: an application that ends with the benchmark.
 struct Application {
@@ -69,16 +75,25 @@ struct Rig {
     std::unique_ptr<AutoEngine> engine;
     std::unique_ptr<CatalogStore> store;
     std::unique_ptr<EpgStore> epg;
-    Playlist playlist{.name = "Bench", .type = "XTREAM", .url = "http://127.0.0.1", .createdAt = 1};
+    test::SpeedTestStandin speedTest;
+    Playlist playlist{.name = "Bench", .type = "M3U", .url = "http://127.0.0.1", .createdAt = 1};
     Channel channel;
 
-    Rig() {
+    // A stalling stream sends its first seconds, then holds the connection; a catch-up
+    // programme plays the same stream from the guide's template.
+    explicit Rig(Case what = Case::playing) {
         test::TestResponse response;
         response.headers = {{"Content-Type", "video/mp2t"}};
         response.file = stream();
+        if (what == Case::stalling) response.stallAfterBytes = 1'500'000;
         server.serve("/live/u/p/1.ts", response);
+        server.serve("/catchup/1.ts", response);
         url = server.url("/live/u/p/1.ts");
         prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json");
+        // The stall-time test runs against a loopback stand-in of the speed-test service.
+        prefs->set("speed_test_scheme", std::string("http"));
+        prefs->set("speed_test_host", std::string("127.0.0.1"));
+        prefs->set("speed_test_port", static_cast<int64_t>(speedTest.port()));
         controller = std::make_unique<PlayerController>(*prefs, clock);
         libvlc_audio_output_set(controller->mp(), "adummy");
         engine = std::make_unique<AutoEngine>(*controller, clock, timers);
@@ -86,9 +101,22 @@ struct Rig {
         store = std::make_unique<CatalogStore>(dir.path() / "data", clock);
         epg = std::make_unique<EpgStore>(dir.path() / "epg.sqlite");
         playlist.id = store->addPlaylist(playlist);
-        channel = Channel{
-            .id = "1", .playlistId = *playlist.id, .num = 1, .name = "Eins", .grp = "News", .streamUrl = url};
+        channel = Channel{.id = "1",
+                          .playlistId = *playlist.id,
+                          .num = 1,
+                          .name = "Eins",
+                          .grp = "News",
+                          .streamUrl = url,
+                          .archiveSid = "1",
+                          .archiveDays = 7,
+                          .archiveSource = server.url("/catchup/1.ts") + "?start={utc}&end={utcend}"};
         store->pool().write([&](db::Connection& c) { channel.insert(c); });
+    }
+
+    LiveParts makeParts() {
+        LiveParts parts;
+        parts.probes = std::make_unique<SpeedTestProbes>(*prefs);
+        return parts;
     }
 
     std::shared_ptr<LiveSession> session() {
@@ -100,7 +128,8 @@ struct Rig {
                 .timers = timers,
                 .main = main,
                 .background = [this](std::function<void()> work) { main.post(std::move(work)); },
-            });
+            },
+            makeParts());
         main.pump();
         main.pump();
         return made;
@@ -138,13 +167,18 @@ void reportPercentile(benchmark::State& state, std::vector<double>& microseconds
     state.counters["max_us"] = microseconds.back();
 }
 
-// Ticks of a session whose stream plays: the player runs between ticks, outside the time.
+// Ticks of a session, the player running for one frame's time between ticks, outside the
+// time; the session's clock moves a tick's half second each time.
 template <class Before, class Tick>
 void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, const Tick& tick) {
     std::vector<double> samples;
     samples.reserve(4096);
     for (auto _ : state) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const auto until = Clock::now() + std::chrono::milliseconds(40);
+        while (Clock::now() < until) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            rig.main.pump();
+        }
         rig.clock.advance(500);
         before();
         const auto from = Clock::now();
@@ -156,28 +190,59 @@ void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, c
     reportPercentile(state, samples);
 }
 
+// A started session in the case's state: playing its channel, stalling on it, or playing a
+// programme of two hours ago; none when no picture comes.
+std::shared_ptr<LiveSession> sessionIn(Rig& rig, Case what) {
+    auto session = rig.playing();
+    if (!session || what != Case::catchUp) return session;
+    const int64_t now = rig.clock.wallMs() / 1000;
+    session->playCatchUp(EpgEvent{.epgChannelId = "1",
+                                  .startSec = now - 7200,
+                                  .endSec = now - 3600,
+                                  .title = "Bench",
+                                  .hasArchive = true},
+                         std::nullopt);
+    rig.engine->tick();
+    if (!rig.engineUntil([&] { return rig.engine->firstFrame(); })) return nullptr;
+    return session;
+}
+
 void BM_SessionTick(benchmark::State& state) {
+    const auto what = static_cast<Case>(state.range(0));
     Application application;
-    Rig rig;
-    const auto session = rig.playing();
+    Rig rig(what);
+    const auto session = sessionIn(rig, what);
     if (!session) return state.SkipWithError("no pictures came");
     // The engine reads the player first, as its own timer does; the session's tick is timed.
     tickWhilePlaying(
         state, rig, [&] { rig.engine->tick(); }, [&] { session->tick(); });
+    state.counters["stall_card"] = session->stallCard() ? 1 : 0;
+    state.counters["catch_up"] = session->mode() == PlayerSession::Mode::archive ? 1 : 0;
     session->end();
 }
-BENCHMARK(BM_SessionTick)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionTick)
+    ->ArgName("case")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SessionTick_Reference(benchmark::State& state) {
+    const auto what = static_cast<Case>(state.range(0));
     Application application;
-    Rig rig;
-    const auto session = rig.playing();
+    Rig rig(what);
+    const auto session = sessionIn(rig, what);
     if (!session) return state.SkipWithError("no pictures came");
     tickWhilePlaying(
         state, rig, [] {}, [&] { rig.engine->tick(); });
     session->end();
 }
-BENCHMARK(BM_SessionTick_Reference)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionTick_Reference)
+    ->ArgName("case")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SessionOpenToFirstFrame(benchmark::State& state) {
     Application application;

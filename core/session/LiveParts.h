@@ -7,6 +7,7 @@
 #include "core/session/StallShared.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +15,9 @@
 
 namespace ondrel {
 
-class ReportHistoryStore;
 class SentenceGate;
 
-// What the live session asks of its failover, copy, refusal, report and speed-test rules.
+// What the live session asks of its failover, copy, refusal and speed-test rules.
 // Each default does nothing (no copy, an empty plan, nothing remembered), so the session
 // plays the channel's own stream with none of them; a part replaces its interface when it
 // comes. Main thread only.
@@ -154,17 +154,6 @@ struct LiveParts {
         // The refusal card's sentence gate, which a history clear resets; none without a card.
         virtual SentenceGate* sentenceGate() { return nullptr; }
     };
-    // The connection report, as the stall wiring calls it.
-    struct Reports {
-        virtual ~Reports() = default;
-        // Playback resumed after a stall: the uptime at which the check is due; 0 arms none.
-        virtual int64_t scheduleCheck() { return 0; }
-        virtual void runCheck() {}
-        // A tune: the box goes and a running second test is told to stop.
-        virtual void contextChanged() {}
-        // The cached report history; none before its first use.
-        virtual ReportHistoryStore* historyStore() { return nullptr; }
-    };
     // The speed tests that run beside the stall wiring.
     struct Probes {
         virtual ~Probes() = default;
@@ -176,18 +165,15 @@ struct LiveParts {
                 return SpeedProbe::Result{};
             };
         }
-        // A confirmed stall cancels a running background test: true when one ran.
-        virtual bool cancelBackground() { return false; }
-        // The uptime at which the last background test ended; -1 when none did.
-        virtual int64_t backgroundEndedAt() { return -1; }
-    };
-    // The steps of the half-second tick that belong to the measuring parts.
-    struct Ticks {
-        virtual ~Ticks() = default;
-        virtual void bgPoll() {}
-        virtual void stopBackgroundProbe() {}
-        virtual void attachManualResults() {}
-        virtual void detachManualResults() {}
+        // The background test, run on a thread of its own until it ends or its handle is
+        // cancelled; the default sends nothing.
+        using BackgroundRunner = std::function<SpeedProbe::Result(SpeedProbe::Handle&)>;
+        virtual BackgroundRunner backgroundTest() {
+            return [](SpeedProbe::Handle& handle) {
+                handle.error = std::string(SpeedProbe::NOT_CONFIGURED);
+                return SpeedProbe::Result{};
+            };
+        }
     };
 
     std::unique_ptr<Failover> failover = std::make_unique<Failover>();
@@ -195,9 +181,7 @@ struct LiveParts {
     std::unique_ptr<Lease> lease = std::make_unique<Lease>();
     std::unique_ptr<Families> families = std::make_unique<Families>();
     std::unique_ptr<Refusals> refusals = std::make_unique<Refusals>();
-    std::unique_ptr<Reports> reports = std::make_unique<Reports>();
     std::unique_ptr<Probes> probes = std::make_unique<Probes>();
-    std::unique_ptr<Ticks> ticks = std::make_unique<Ticks>();
 };
 
 } // namespace ondrel

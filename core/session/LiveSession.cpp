@@ -118,14 +118,14 @@ void LiveSession::start() {
     ticker_.reset();
     ticker_ = services_.timers.repeat(kTickInterval, weakly([](LiveSession& self) { self.tick(); }));
     beginSystemMedia();
-    parts_.ticks->attachManualResults();
+    attachManualResults();
 }
 
 void LiveSession::end() {
     ticker_.reset();
     stopped_ = true;
-    parts_.ticks->stopBackgroundProbe();
-    parts_.ticks->detachManualResults();
+    stopBackgroundProbe();
+    detachManualResults();
     zapTimer_.reset();
     hideTask_.reset();
     seekCommit_.reset();
@@ -153,7 +153,7 @@ void LiveSession::tick() {
         stallTick();
         lumaProbeLog();
     }
-    parts_.ticks->bgPoll();
+    bgPoll();
     pushSystemMedia(false);
     if (mode() == Mode::live && event() && services_.serverNowSec() >= event()->endSec) loadEpg(channel());
 }

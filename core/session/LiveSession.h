@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/LogOnChange.h"
 #include "core/base/TimerSource.h"
 #include "core/engine/BarTracker.h"
 #include "core/engine/ErrorBucket.h"
@@ -23,8 +24,12 @@
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
+#include "core/reports/LoadedLatencyProbe.h"
 #include "core/reports/QualityResult.h"
+#include "core/reports/ReportBoxGuard.h"
 #include "core/reports/ReportBoxModel.h"
+#include "core/reports/ReportFlow.h"
+#include "core/reports/ReportHistoryStore.h"
 #include "core/reports/Sentence.h"
 #include "core/reports/SentenceGate.h"
 #include "core/reports/StatusLine.h"
@@ -41,10 +46,12 @@
 #include "core/session/StallTicks.h"
 #include "core/session/StartTimes.h"
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +68,7 @@ class Clock;
 class EpgStore;
 class MainQueue;
 class Preferences;
+class BackgroundSchedule;
 class XtreamClient;
 
 // The live and catch-up session of the player window: one playlist, tuned to one channel at a
@@ -91,6 +99,13 @@ public:
         std::function<void(const std::string&)> systemLog{};
         // The text of LUMA_PROBE; by default the process's, read once.
         std::function<std::optional<std::string>()> lumaProbe{};
+        // The report's second test; by default over the speed-test host of the settings, none
+        // without one.
+        std::function<std::optional<LoadedLatencyProbe>()> loadedLatency{};
+        // The schedule of the background tests; the process's by default.
+        BackgroundSchedule* schedule = nullptr;
+        // How long the program has run; the process's by default.
+        std::function<int64_t()> processUptimeMs{};
     };
 
     // What the live screen shows about a running stall.
@@ -222,6 +237,33 @@ public:
     const std::optional<std::string>& netKeyNow() const { return netKeyNow_; }
     // Stall card (LiveStallCard.cpp): rebuilt and published only when it changed.
     void refreshStallCard();
+
+    // Connection report (LiveReport.cpp): checked once after a stall ends, its box published
+    // for the status cards, its second test run on a worker.
+    void scheduleReportCheck();
+    void runReportCheck();
+    void reportBoxMore();
+    void reportBoxClosed();
+    const std::optional<ReportFlow::Outcome>& reportOutcome() const { return reportOutcome_; }
+    ReportHistoryStore& reportStore();
+    bool secondTestRunning() const { return t2Running_; }
+    int64_t reportCheckAt() const { return reportCheckAt_; }
+    int64_t reportEpisodeId() const { return reportEpisodeId_; }
+    static constexpr int64_t kReportCheckDelayMs = 10'500;
+    static constexpr int64_t kVerdictFreshMs = 1'800'000;
+    static constexpr int64_t kWitnessRecentMs = 90'000;
+
+    // Background speed test (LiveBackground.cpp): on the schedule of process uptime, only while
+    // nothing plays; and the user's manual results while the session runs.
+    void bgPoll();
+    void tryStartBackgroundProbe();
+    void bgAbortCheck();
+    void backgroundProbeDone(const std::shared_ptr<SpeedProbe::Handle>& handle,
+                             const SpeedProbe::Result& result, const std::optional<std::string>& key);
+    void stopBackgroundProbe();
+    bool backgroundRunning() const { return bgHandle_ != nullptr; }
+    int64_t bgLastEndAt() const { return bgLastEndAt_; }
+    static constexpr int64_t kBgAbortCheckMs = 100;
 
     bool stopped() const { return stopped_; }
     bool online() const { return online_; }
@@ -519,6 +561,31 @@ private:
     int64_t reportPlayingSince_ = -1;
     int64_t reportCheckAt_ = 0;
     ClearNonceWatch clearWatch_{services_.prefs};
+
+    // Connection report (LiveReport.cpp).
+    bool secondTestAllowed() const;
+    int64_t reportEpisodeId_ = 0;
+    std::optional<ReportFlow::Outcome> reportOutcome_;
+    std::optional<ReportInput> reportInputNow_;
+    bool t2Running_ = false;
+    std::shared_ptr<std::atomic<bool>> t2Cancel_ = std::make_shared<std::atomic<bool>>(false);
+    // The session never marks an input: the last one is always long ago.
+    const InputClock inputClock_{std::numeric_limits<int64_t>::min() / 4};
+    std::unique_ptr<ReportHistoryStore> reportStore_;
+
+    // Background speed test (LiveBackground.cpp).
+    class ManualSink;
+    BackgroundSchedule& schedule() const;
+    void attachManualResults();
+    void detachManualResults();
+    // A confirmed stall stops a running background test: true when one ran.
+    bool cancelBackgroundForStall();
+    std::shared_ptr<SpeedProbe::Handle> bgHandle_;
+    int64_t bgLastEndAt_ = -1;
+    int64_t bgNextPollAt_ = 0;
+    std::unique_ptr<TimerSource::Handle> bgAbortTimer_;
+    LogOnChange bgWaitLog_;
+    std::shared_ptr<ManualSink> manualSink_;
 
     // Stall card (LiveStallCard.cpp).
     struct SentenceCache {

@@ -221,7 +221,7 @@ void LiveSession::stallTick() {
 
     if (reportCheckAt_ > 0 && nowMs >= reportCheckAt_) {
         reportCheckAt_ = 0;
-        parts_.reports->runCheck();
+        runReportCheck();
     }
     if (stallCard() || probe.phase() != StallProbeController::Phase::IDLE) refreshStallCard();
 }
@@ -246,11 +246,10 @@ void LiveSession::onStallConfirmed(int64_t stallAt, int64_t nowMs) {
     lastTrace_ = trace;
 
     bool ownCaused = false;
-    if (parts_.probes->cancelBackground()) {
+    if (cancelBackgroundForStall()) {
         ownCaused = true;
     } else {
-        const int64_t endedAt = parts_.probes->backgroundEndedAt();
-        ownCaused = endedAt >= 0 && nowMs - endedAt <= 3000;
+        ownCaused = bgLastEndAt_ >= 0 && nowMs - bgLastEndAt_ <= 3000;
     }
 
     std::shared_ptr<SpeedRefStore> speedRefs = SpeedRefStore::shared();
@@ -356,7 +355,7 @@ void LiveSession::applyHistoryClear() {
     if (!clearWatch_.changed(services_.prefs)) return;
     // The cleared episode would otherwise be written back with the next save.
     if (stallChain_) stallChain_->episode.close();
-    resetAfterHistoryClear(parts_.reports->historyStore(),
+    resetAfterHistoryClear(reportStore_.get(),
                            {stallGate_.get(), parts_.refusals->sentenceGate()});
 }
 
@@ -374,8 +373,7 @@ void LiveSession::endStall(int64_t nowMs, bool resumed) {
     }
     stallBeganAt_ = -1;
     sentenceCache_.reset();
-    if (resumed)
-        if (const int64_t dueAt = parts_.reports->scheduleCheck(); dueAt > 0) reportCheckAt_ = dueAt;
+    if (resumed) scheduleReportCheck();
     refreshStallCard();
 }
 
@@ -409,7 +407,7 @@ void LiveSession::stallContextChanged() {
     reportCheckAt_ = 0;
     sentenceCache_.reset();
     reportBox.set(std::nullopt);
-    parts_.reports->contextChanged();
+    t2Cancel_->store(true);
     refreshStallCard();
 }
 

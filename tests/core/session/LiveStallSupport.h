@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/health/speed/BackgroundSchedule.h"
 #include "core/health/speed/SpeedProbe.h"
+#include "core/reports/LoadedLatencyProbe.h"
 #include "tests/core/session/LiveSessionSupport.h"
 #include "tests/support/TraceCapture.h"
 
@@ -12,10 +14,10 @@ namespace ondrel::test {
 
 // What the stall wiring asked of the report and the speed tests, with answers the test sets.
 struct StallPartsLog {
-    int scheduled = 0;
-    bool backgroundRunning = false;
-    int64_t backgroundEndedAt = -1;
     SpeedProbe::Result fullTest{};
+    SpeedProbe::Result background{};
+    std::optional<std::string> backgroundError;
+    int backgroundRuns = 0;
 };
 
 // A session over a network path the test changes, whose speed tests run when the test says.
@@ -39,15 +41,6 @@ protected:
             NetPathMonitor::Handler& handler;
             NetPath path;
         };
-        struct Reports final : LiveParts::Reports {
-            explicit Reports(StallPartsLog& l)
-                : log(l) {}
-            int64_t scheduleCheck() override {
-                ++log.scheduled;
-                return 0;
-            }
-            StallPartsLog& log;
-        };
         struct Probes final : LiveParts::Probes {
             explicit Probes(StallPartsLog& l)
                 : log(l) {}
@@ -56,15 +49,22 @@ protected:
                 return [&log = log](const std::shared_ptr<SpeedProbe::Handle>&,
                                     const SpeedProbe::LiveCallback&) { return log.fullTest; };
             }
-            bool cancelBackground() override { return std::exchange(log.backgroundRunning, false); }
-            int64_t backgroundEndedAt() override { return log.backgroundEndedAt; }
+            BackgroundRunner backgroundTest() override {
+                return [&log = log](SpeedProbe::Handle& handle) {
+                    ++log.backgroundRuns;
+                    handle.error = log.backgroundError;
+                    return log.background;
+                };
+            }
             StallPartsLog& log;
         };
         LiveSession::Services s = services();
         s.pathMonitor = [this, path] { return std::make_unique<Monitor>(pathHandler, path); };
         s.spawn = [this](std::function<void()> work) { spawned.post(std::move(work)); };
+        s.schedule = &schedule;
+        s.processUptimeMs = [this] { return processUptime; };
+        s.loadedLatency = [this] { return secondTest; };
         LiveParts parts;
-        parts.reports = std::make_unique<Reports>(stalls);
         parts.probes = std::make_unique<Probes>(stalls);
         session = LiveSession::make(engine, *store, epg, playlist, channel("1", 1), std::nullopt,
                                     std::move(s), std::move(parts));
@@ -110,6 +110,9 @@ protected:
 
     // Declared before the session: its tests hold on to what they were given.
     ManualMainQueue spawned;
+    BackgroundSchedule schedule{300'000};
+    int64_t processUptime = 0;
+    std::optional<LoadedLatencyProbe> secondTest;
     StallPartsLog stalls;
     NetPathMonitor::Handler pathHandler;
     TraceCapture trace;

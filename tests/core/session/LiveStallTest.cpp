@@ -84,11 +84,9 @@ TEST_F(LiveStallTest, APauseEndsTheStallWithoutAReportCheck) {
     struct Case {
         const char* name;
         bool pause;
-        int scheduled;
     };
-    for (const Case c : {Case{"paused", true, 0}, Case{"resumed", false, 1}}) {
+    for (const Case c : {Case{"paused", true}, Case{"resumed", false}}) {
         SCOPED_TRACE(c.name);
-        stalls.scheduled = 0;
         started();
         progress();
         progress();
@@ -100,7 +98,7 @@ TEST_F(LiveStallTest, APauseEndsTheStallWithoutAReportCheck) {
             progress();
         }
         EXPECT_EQ(session->stallBeganAt(), -1);
-        EXPECT_EQ(stalls.scheduled, c.scheduled);
+        EXPECT_EQ(session->reportCheckAt() > 0, !c.pause);
         EXPECT_EQ(session->reportPlayingSince() >= 0, !c.pause);
         session->end();
     }
@@ -118,17 +116,27 @@ TEST_F(LiveStallTest, ABackgroundTestEndingUpToThreeSecondsBeforeMakesTheStallOw
     for (const Case c : {Case{"running", true, -1, true}, Case{"ended 3000 ms before", false, 3000, true},
                          Case{"ended 3001 ms before", false, 3001, false}, Case{"none", false, -1, false}}) {
         SCOPED_TRACE(c.name);
+        // Only the running case reaches the background test's first step.
+        processUptime = c.running ? 300'000 : 0;
         started();
         progress();
+        if (c.running) {
+            // A paused channel lets a due test start; it still runs when the pictures stall.
+            step(15'000, {.state = PlaybackState::paused()});
+            ASSERT_TRUE(session->backgroundRunning());
+        }
         const int64_t lastProgress = progress();
         const int64_t confirmAt = lastProgress + 1000;
-        stalls.backgroundRunning = c.running;
-        stalls.backgroundEndedAt = c.endedBeforeMs < 0 ? -1 : confirmAt - c.endedBeforeMs;
+        if (c.endedBeforeMs >= 0) {
+            // The test's answer arrives as if at that moment.
+            clock.advance(confirmAt - c.endedBeforeMs - lastProgress);
+            session->backgroundProbeDone(std::make_shared<SpeedProbe::Handle>(), {}, std::nullopt);
+            clock.advance(lastProgress + c.endedBeforeMs - confirmAt);
+        }
         step(1000);
         ASSERT_TRUE(session->pendingDecision().has_value());
         EXPECT_EQ(session->pendingDecision()->rule() == "P-3", c.ownCaused)
             << session->pendingDecision()->rule();
-        EXPECT_FALSE(stalls.backgroundRunning);
         session->end();
     }
 }

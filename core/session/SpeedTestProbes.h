@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/base/Clock.h"
+#include "core/session/LiveParts.h"
+
+#include <memory>
+#include <string>
+
+namespace ondrel {
+
+class ChunkClient;
+class Preferences;
+
+// The live session's speed tests against the speed-test host of the settings. Without one
+// configured nothing leaves the machine: the runs answer "not configured".
+class SpeedTestProbes final : public LiveParts::Probes {
+public:
+    // The preferences must outlive every test; none: the process's shared transfer session.
+    explicit SpeedTestProbes(Preferences& preferences, std::shared_ptr<ChunkClient> client = nullptr,
+                             const Clock& clock = Clock::system());
+
+    StallProbeController::Runner fullTest(std::shared_ptr<const StallShared> shared) override;
+    BackgroundRunner backgroundTest() override;
+
+    // "K-105: hüküm testi kapandı …" of a finished stall-time test.
+    static std::string verdictLine(const SpeedProbe::Handle& handle, int64_t elapsedMs,
+                                   const SpeedProbe::Result& result);
+
+private:
+    std::string url() const;
+    std::shared_ptr<ChunkClient> client() const;
+
+    Preferences& preferences_;
+    std::shared_ptr<ChunkClient> client_;
+    const Clock& clock_;
+};
+
+} // namespace ondrel
