@@ -1,5 +1,6 @@
 #include "tools/demo/DemoM3u.h"
 
+#include "tools/demo/DemoFaultOrders.h"
 #include "tools/demo/DemoHttp.h"
 
 #include <algorithm>
@@ -29,10 +30,12 @@ std::string episodeCode(int season, int episode) {
 
 } // namespace
 
-DemoM3u::DemoM3u(const DemoCatalog& catalog, const DemoGuide& guide, const DemoMedia& media, uint16_t port)
+DemoM3u::DemoM3u(const DemoCatalog& catalog, const DemoGuide& guide, const DemoMedia& media,
+                 DemoFaults& faults, uint16_t port)
     : catalog_(catalog)
     , guide_(guide)
     , media_(media)
+    , faults_(faults)
     , server_(port) {
     playlist_ = playlist(catalog, baseUrl());
     server_.route("*", "/playlist.m3u", [this](const RecordedRequest&) {
@@ -41,7 +44,14 @@ DemoM3u::DemoM3u(const DemoCatalog& catalog, const DemoGuide& guide, const DemoM
         return response;
     });
     server_.route("*", "/epg.xml", [this](const RecordedRequest& r) { return guideAnswer(guide_, r); });
+    server_.route("*", std::string(kFaultPath),
+                  [this](const RecordedRequest& r) { return faultControl(faults_, catalog_, r); });
     server_.setFallback([this](const RecordedRequest& r) { return path(r); });
+}
+
+DemoM3u::~DemoM3u() {
+    // Held connections go first, or the server would wait for them when it stops.
+    faults_.release();
 }
 
 std::string DemoM3u::baseUrl() const {
@@ -104,8 +114,12 @@ TestResponse DemoM3u::path(const RecordedRequest& request) const {
     const auto file = parts.size() == 2 ? numberedFile(parts[1]) : std::nullopt;
     if (!file) return TestResponse::text("", 404);
     if (parts[0] == "archive") return media_.archiveSegment(static_cast<int>(file->id));
-    if (parts[0] == "live") {
-        const DemoChannel* c = catalog_.channel(file->id);
+    return faults_.guard(file->id, stream(parts[0], file->id, request));
+}
+
+TestResponse DemoM3u::stream(std::string_view kind, int64_t id, const RecordedRequest& request) const {
+    if (kind == "live") {
+        const DemoChannel* c = catalog_.channel(id);
         if (!c || c->separator) return TestResponse::text("", 404);
         // A catch-up address carries the programme's start; the loop stands in for it.
         const auto start = request.queryParam("utc");
@@ -115,8 +129,8 @@ TestResponse DemoM3u::path(const RecordedRequest& request) const {
         // The programme's length is not in the address: at most three hours from its start.
         return media_.catchUp(c->language, std::clamp<int64_t>((nowSec() - since->id) / 60, 1, 180));
     }
-    if (parts[0] == "movie" && catalog_.film(file->id)) return media_.vod(DemoMedia::Vod::film, request);
-    if (parts[0] == "series" && catalog_.hasEpisode(std::to_string(file->id)))
+    if (kind == "movie" && catalog_.film(id)) return media_.vod(DemoMedia::Vod::film, request);
+    if (kind == "series" && catalog_.hasEpisode(std::to_string(id)))
         return media_.vod(DemoMedia::Vod::episode, request);
     return TestResponse::text("", 404);
 }

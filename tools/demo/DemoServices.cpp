@@ -8,15 +8,15 @@ namespace {
 // A server on the wished port, else on a free one.
 template <class Server>
 std::unique_ptr<Server> onPort(uint16_t port, const DemoCatalog& catalog, const DemoGuide& guide,
-                               const DemoMedia& media) {
+                               const DemoMedia& media, DemoFaults& faults) {
     if (port != 0) {
         try {
-            return std::make_unique<Server>(catalog, guide, media, port);
+            return std::make_unique<Server>(catalog, guide, media, faults, port);
         } catch (const std::exception&) {
             // Taken since the last run.
         }
     }
-    return std::make_unique<Server>(catalog, guide, media, 0);
+    return std::make_unique<Server>(catalog, guide, media, faults, 0);
 }
 
 } // namespace
@@ -25,8 +25,9 @@ DemoServices::DemoServices(Options options)
     : catalog_(DemoCatalog::generate(options.seed))
     , guide_(std::make_unique<DemoGuide>(catalog_))
     , media_(std::make_unique<DemoMedia>(options.mediaFolder))
-    , xtream_(onPort<DemoXtream>(options.xtreamPort, catalog_, *guide_, *media_))
-    , m3u_(onPort<DemoM3u>(options.m3uPort, catalog_, *guide_, *media_))
+    , faults_(std::make_unique<DemoFaults>(options.faultClock ? *options.faultClock : Clock::system()))
+    , xtream_(onPort<DemoXtream>(options.xtreamPort, catalog_, *guide_, *media_, *faults_))
+    , m3u_(onPort<DemoM3u>(options.m3uPort, catalog_, *guide_, *media_, *faults_))
     , panel_(std::make_unique<tools::PanelStandin>()) {
     // Every device gets both playlists, the Xtream account first and as the default.
     panel_->assign(
@@ -40,7 +41,9 @@ DemoServices::DemoServices(Options options)
 }
 
 DemoServices::~DemoServices() {
-    // The servers go first: their answers read the catalog, the guide and the streams.
+    // The servers go first: their answers read the catalog, the guide, the streams and the
+    // fault switch, which lets the connections it holds go before.
+    faults_->release();
     panel_.reset();
     m3u_.reset();
     xtream_.reset();

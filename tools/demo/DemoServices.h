@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoFaults.h"
 #include "tools/demo/DemoGuide.h"
 #include "tools/demo/DemoM3u.h"
 #include "tools/demo/DemoMedia.h"
@@ -28,6 +29,8 @@ public:
         // a free one: its address is handed to the player at every start.
         uint16_t xtreamPort = 0;
         uint16_t m3uPort = 0;
+        // The clock the fault switch counts its delays by; none: the system's.
+        const Clock* faultClock = nullptr;
     };
 
     static constexpr const char* kXtreamName = "Demo Xtream";
@@ -39,6 +42,8 @@ public:
     const DemoCatalog& catalog() const { return catalog_; }
     const DemoGuide& guide() const { return *guide_; }
     DemoMedia& media() { return *media_; }
+    // The fault switch of both servers' streams.
+    DemoFaults& faults() { return *faults_; }
     tools::PanelStandin& panel() { return *panel_; }
     DemoXtream& xtream() { return *xtream_; }
     DemoM3u& m3u() { return *m3u_; }
@@ -50,6 +55,7 @@ private:
     DemoCatalog catalog_;
     std::unique_ptr<DemoGuide> guide_;
     std::unique_ptr<DemoMedia> media_;
+    std::unique_ptr<DemoFaults> faults_;
     std::unique_ptr<DemoXtream> xtream_;
     std::unique_ptr<DemoM3u> m3u_;
     std::unique_ptr<tools::PanelStandin> panel_;

@@ -1,5 +1,6 @@
 #include "tools/demo/DemoXtream.h"
 
+#include "tools/demo/DemoFaultOrders.h"
 #include "tools/demo/DemoHttp.h"
 
 #include <chrono>
@@ -26,15 +27,23 @@ std::optional<int64_t> integer(const std::optional<std::string>& text) {
 } // namespace
 
 DemoXtream::DemoXtream(const DemoCatalog& catalog, const DemoGuide& guide, const DemoMedia& media,
-                       uint16_t port)
+                       DemoFaults& faults, uint16_t port)
     : catalog_(catalog)
     , guide_(guide)
     , media_(media)
+    , faults_(faults)
     , server_(port) {
     answers_ = std::make_unique<DemoXtreamAnswers>(catalog, guide, baseUrl());
     server_.route("*", "/player_api.php", [this](const RecordedRequest& r) { return api(r); });
     server_.route("*", "/xmltv.php", [this](const RecordedRequest& r) { return this->guide(r); });
+    server_.route("*", std::string(kFaultPath),
+                  [this](const RecordedRequest& r) { return faultControl(faults_, catalog_, r); });
     server_.setFallback([this](const RecordedRequest& r) { return path(r); });
+}
+
+DemoXtream::~DemoXtream() {
+    // Held connections go first, or the server would wait for them when it stops.
+    faults_.release();
 }
 
 std::string DemoXtream::baseUrl() const {
@@ -95,17 +104,23 @@ TestResponse DemoXtream::guide(const RecordedRequest& request) const {
 TestResponse DemoXtream::path(const RecordedRequest& request) const {
     const std::vector<std::string> parts = pathSegments(request.path);
     if (!parts.empty() && parts[0] == "images") return imageAnswer(catalog_, parts);
-    if (parts.size() == 3 && parts[0] == "hls") {
-        const auto language = numberedFile(parts[1]);
-        const auto segment = numberedFile(parts[2]);
-        if (!language || !segment) return TestResponse::text("", 404);
-        return media_.hlsSegment(static_cast<int>(language->id), static_cast<int>(segment->id));
-    }
     if (parts.size() == 2 && parts[0] == "archive") {
         const auto segment = numberedFile(parts[1]);
         return segment ? media_.archiveSegment(static_cast<int>(segment->id)) : TestResponse::text("", 404);
     }
     if (parts.size() < 4) return TestResponse::text("", 404);
+    // The stream a path belongs to; its HLS segments carry it: "/hls/<language>/<stream id>/<n>.ts".
+    const auto id = numberedFile(parts[0] == "hls" ? parts[2] : parts.back());
+    return id ? faults_.guard(id->id, stream(parts, request)) : stream(parts, request);
+}
+
+TestResponse DemoXtream::stream(const std::vector<std::string>& parts, const RecordedRequest& request) const {
+    if (parts[0] == "hls" && parts.size() == 4) {
+        const auto language = numberedFile(parts[1]);
+        const auto segment = numberedFile(parts.back());
+        if (!language || !segment) return TestResponse::text("", 404);
+        return media_.hlsSegment(static_cast<int>(language->id), static_cast<int>(segment->id));
+    }
     if (!authorised(parts[1], parts[2])) return TestResponse::text("", 401);
     const auto file = numberedFile(parts.back());
     if (!file) return TestResponse::text("", 404);
@@ -114,7 +129,9 @@ TestResponse DemoXtream::path(const RecordedRequest& request) const {
         const DemoChannel* c = catalog_.channel(file->id);
         if (!c || c->separator) return TestResponse::text("", 404);
         if (file->extension == "m3u8")
-            return media_.hlsPlaylist(c->language, nowMs(), "/hls/" + std::to_string(c->language) + "/");
+            return media_.hlsPlaylist(c->language, nowMs(),
+                                      "/hls/" + std::to_string(c->language) + "/" +
+                                          std::to_string(c->streamId) + "/");
         return media_.liveLoop(c->language);
     }
     if (kind == "timeshift" && parts.size() == 6) {

@@ -1,9 +1,11 @@
 // ondrel-demo: the demo provider on loopback (web panel, Xtream server, M3U host, guide and test
 // streams) until it is stopped. `make run` starts it beside the player.
-#include "tools/demo/DemoHttp.h"
-#include "tools/demo/DemoServices.h"
 #include "core/prefs/Preferences.h"
 #include "core/sources/panel/PanelClient.h"
+#include "tools/demo/DemoCopies.h"
+#include "tools/demo/DemoFaultOrders.h"
+#include "tools/demo/DemoHttp.h"
+#include "tools/demo/DemoServices.h"
 
 #include <csignal>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,8 +25,15 @@ using ondrel::demo::DemoServices;
 
 void usage() {
     std::cerr << "usage: ondrel-demo [--media DIR] [--ports FILE] [--point-player] [--seed N] "
-                 "[--stop-with-parent]\n"
+                 "[--stop-with-parent] [--fault ID:KIND[@SECONDS]]...\n"
                  "  --media DIR         make the test streams there with ffmpeg (once) and serve them\n"
+                 "  --fault ID:KIND[@SECONDS]\n"
+                 "                      stream ID fails from SECONDS after the start on (default 0):\n"
+                 "                      close, 403, 429, html (a page instead of the stream) or hang;\n"
+                 "                      while running: GET <Xtream or M3U address>"
+              << ondrel::demo::kFaultPath
+              << "?stream=ID&kind=KIND[&at=SECONDS]\n"
+                 "                      from this machine, kind=none clears\n"
                  "  --ports FILE        reuse the Xtream and M3U ports kept there by the last run\n"
                  "  --point-player      set \"panel_base_url\" in the player's preferences\n"
                  "                      ($XDG_CONFIG_HOME/<bundle id>/preferences.json)\n"
@@ -64,6 +74,7 @@ int main(int argc, char** argv) {
     std::optional<fs::path> portsFile;
     bool pointPlayer = false;
     bool stopWithParent = false;
+    std::vector<ondrel::demo::FaultOrder> faults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--media" && i + 1 < argc) {
@@ -74,6 +85,13 @@ int main(int argc, char** argv) {
             pointPlayer = true;
         } else if (arg == "--seed" && i + 1 < argc) {
             options.seed = std::stoull(argv[++i]);
+        } else if (arg == "--fault" && i + 1 < argc) {
+            const auto order = ondrel::demo::parseFaultOrder(argv[++i]);
+            if (!order) {
+                usage();
+                return 2;
+            }
+            faults.push_back(*order);
         } else if (arg == "--stop-with-parent") {
             stopWithParent = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -106,6 +124,16 @@ int main(int argc, char** argv) {
     try {
         DemoServices demo(options);
         const auto& catalog = demo.catalog();
+        for (const ondrel::demo::FaultOrder& order : faults) {
+            if (!ondrel::demo::hasStream(catalog, order.streamId)) {
+                std::cerr << "ondrel-demo: no stream " << order.streamId << " to fail\n";
+                return 2;
+            }
+            demo.faults().set(order.streamId, order.kind, order.delayMs);
+            say("fault      stream " + std::to_string(order.streamId) + " " +
+                ondrel::demo::DemoFaults::nameOf(order.kind) + " from " +
+                std::to_string(order.delayMs / 1000) + " s on");
+        }
         const auto guide = demo.guide().document(ondrel::demo::nowSec());
         if (portsFile) {
             fs::create_directories(fs::absolute(*portsFile).parent_path());
@@ -123,6 +151,17 @@ int main(int argc, char** argv) {
         say("Xtream     " + demo.xtream().baseUrl() + "  user " + ondrel::demo::DemoXtream::kUsername +
             ", password " + ondrel::demo::DemoXtream::kPassword);
         say("M3U        " + demo.m3u().playlistUrl());
+        const auto copies = ondrel::demo::copySets(catalog);
+        if (!copies.empty()) {
+            std::string example;
+            for (const ondrel::demo::DemoChannel* c : copies.front())
+                example +=
+                    (example.empty() ? "" : ", ") + std::to_string(c->streamId) + " \"" + c->name + "\"";
+            say("copies     " + std::to_string(copies.size()) +
+                " programmes listed more than once, such as " + example);
+        }
+        say("faults     " + demo.xtream().baseUrl() + std::string(ondrel::demo::kFaultPath) +
+            "?stream=<id>&kind=close|403|429|html|hang|none[&at=<seconds>]");
         say("catalog    " + std::to_string(catalog.channels.size()) + " live rows (" +
             std::to_string(catalog.channels.size() - catalog.separatorCount()) + " channels, " +
             std::to_string(catalog.separatorCount()) + " separator rows) in " +
