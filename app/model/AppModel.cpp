@@ -1,5 +1,7 @@
 #include "app/model/AppModel.h"
 
+#include "app/model/SessionParts.h"
+
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
@@ -68,7 +70,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
                             }
                         },
                     .spawn = &LiveSession::spawnMeasurement,
-                });
+                },
+                makeLiveParts(prefs, clock, main_, *sessionWorkers_));
         };
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });

@@ -1,5 +1,6 @@
 #include "app/player/VodSessionObject.h"
 
+#include "core/session/PlayerText.h"
 #include "core/session/VodSession.h"
 #include "core/vod/VodTitle.h"
 
@@ -269,6 +270,10 @@ void VodSessionObject::playListRow(int row) {
     }
     const std::vector<CatalogItem> films = session_->panelFilms();
     if (at < films.size()) session_->playFilm(films[at]);
+}
+
+QString VodSessionObject::clock(double seconds) const {
+    return qt(PlayerText::clock(seconds));
 }
 
 } // namespace ondrel

@@ -89,6 +89,8 @@ public:
     Q_INVOKABLE void chooseSub(int id);
     // Plays the row of the list panel.
     Q_INVOKABLE void playListRow(int row);
+    // "HH:MM:SS" of whole seconds, as the band writes its times.
+    Q_INVOKABLE QString clock(double seconds) const;
 
 signals:
     void changed();

@@ -3,6 +3,8 @@
 #include "core/health/netpath/NetPath.h"
 #include "core/health/stall/StallProbeController.h"
 #include "core/records/Channel.h"
+#include "core/session/ContainerSessionLink.h"
+#include "core/session/RefusalSessionLink.h"
 #include "core/session/RetryOrFailPlan.h"
 #include "core/session/StallShared.h"
 
@@ -24,6 +26,11 @@ class SentenceGate;
 struct LiveParts {
     struct Failover {
         virtual ~Failover() = default;
+        // The session's tuned and playing channels; called once, before the first tune.
+        virtual void attach(std::function<Channel()> tuned, std::function<Channel()> playing) {
+            (void)tuned;
+            (void)playing;
+        }
         virtual void newTune() {}
         virtual void seed(const std::string& url) { (void)url; }
         // The source plays: a stall or error from now on is mid-stream.
@@ -72,6 +79,8 @@ struct LiveParts {
     };
     struct Containers {
         virtual ~Containers() = default;
+        // How the rules reach the session; called once, before the first tune.
+        virtual void attach(ContainerSessionLink session) { (void)session; }
         // The address after a remembered container switch, else the address itself.
         virtual std::string urlFor(int64_t playlistId, const std::string& channelId, const std::string& url) {
             (void)playlistId;
@@ -92,6 +101,17 @@ struct LiveParts {
         }
         // Asks what a source that gives no media answers.
         virtual void probeNonMedia(const std::string& url) { (void)url; }
+        // Every error of the current source; true when it cost the channel its remembered
+        // container.
+        virtual bool failed(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,
+                            const std::string& failedUrl, std::optional<int> httpCode) {
+            (void)playlistId;
+            (void)channelId;
+            (void)ownUrl;
+            (void)failedUrl;
+            (void)httpCode;
+            return false;
+        }
     };
     // The last delivering connection and the player's own reconnects to the same account.
     struct Lease {
@@ -112,6 +132,8 @@ struct LiveParts {
     // The channel's other copies, as the copy rules find them.
     struct Families {
         virtual ~Families() = default;
+        // Every channel of the playlist, from the session's catalog read off the main thread.
+        virtual void index(std::vector<Channel> all) { (void)all; }
         // Other copies of the channel's family, untried and not suspect, in the order they are tried.
         virtual std::vector<Channel> familyAlts(const Channel& channel) {
             (void)channel;
@@ -125,6 +147,8 @@ struct LiveParts {
     };
     struct Refusals {
         virtual ~Refusals() = default;
+        // How the rules reach the session; called once, before the first tune.
+        virtual void attach(RefusalSessionLink session) { (void)session; }
         virtual void reset() {}
         virtual void resetCard() {}
         virtual RetryOrFailPlan plan(const RetryOrFailPlan::Input& input) {
@@ -153,6 +177,16 @@ struct LiveParts {
         virtual void onNetworkChanged() {}
         // The refusal card's sentence gate, which a history clear resets; none without a card.
         virtual SentenceGate* sentenceGate() { return nullptr; }
+        // Whether a copy of the channel is marked refused for now.
+        virtual std::function<bool(const Channel&)> refusedFor(const std::string& channelId) {
+            (void)channelId;
+            return [](const Channel&) { return false; };
+        }
+        // The user's action on the no-answer card: true when it retries.
+        virtual bool activateCard(const std::function<void()>& manualRetry) {
+            (void)manualRetry;
+            return false;
+        }
     };
     // The speed tests that run beside the stall wiring.
     struct Probes {

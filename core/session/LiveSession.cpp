@@ -39,6 +39,53 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     if (!services_.serverNowSec) services_.serverNowSec = [] { return ServerClock::shared().nowSec(); };
     if (!services_.spawn) services_.spawn = &LiveSession::spawnMeasurement;
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
+    attachParts();
+}
+
+// The parts live and die with the session, so their links may hold it plainly.
+void LiveSession::attachParts() {
+    parts_.failover->attach([this] { return channel(); }, [this] { return playingCh(); });
+    parts_.refusals->attach(RefusalSessionLink{
+        .facts =
+            [this] {
+                return RefusalSessionLink::Facts{
+                    .everProgressed = everProgressed_,
+                    .online = online_,
+                    .lastHttpAt = lastHttpAt_,
+                    .host = hostOf(currentRaw_),
+                    .channelId = channel().id,
+                };
+            },
+        .publishSentence = [this](const std::optional<Sentence>& sentence) { statusSentence.set(sentence); },
+        .enterStopped =
+            [this] {
+                refusalStopped.set(true);
+                noAnswer.set(true);
+                badge.set(std::nullopt);
+                reopenAt_ = 0;
+                connectCard.set(false);
+            },
+    });
+    parts_.containers->attach(ContainerSessionLink{
+        .facts =
+            [this] {
+                return std::optional(ContainerSessionLink::Facts{
+                    .channelId = channel().id,
+                    .everProgressed = everProgressed_,
+                    .currentRaw = currentRaw_,
+                });
+            },
+        .openOther =
+            [this](const std::string& url) {
+                parts_.failover->seed(url);
+                openSource(url);
+            },
+        .reopenAt = [this](int64_t atMs) { reopenAt_ = atMs; },
+    });
+}
+
+bool LiveSession::activateCard() {
+    return parts_.refusals->activateCard([this] { manualRetry(); });
 }
 
 LiveSession::~LiveSession() {
@@ -58,6 +105,7 @@ void LiveSession::startCatalogRead() {
         } catch (const std::exception&) {
             channels.clear(); // no copies are known; the tuned channel still plays
         }
+        self->parts_.families->index(channels);
         std::unordered_map<std::string, size_t> byStored;
         std::map<std::optional<std::string>, std::vector<size_t>> groups;
         for (size_t i = 0; i < channels.size(); ++i) {

@@ -205,6 +205,8 @@ public:
     void onError(const ErrorBucket& bucket, int64_t nowMs);
     // The user's retry after the refusal handling stopped.
     void manualRetry();
+    // The no-answer card's action: a retry while the refusal handling has stopped.
+    bool activateCard();
     const StartTimes& startTimes() const { return startTimes_; }
     static constexpr int64_t kFirstOpenMs = 6000;
     static constexpr int64_t kSlowFirstOpenMs = 16000;
@@ -358,11 +360,7 @@ public:
                 LiveParts parts);
 
 private:
-    struct Lease {
-        std::optional<std::string> url{};
-        int64_t atMs = INT64_MIN;
-    };
-
+    void attachParts();
     void startCatalogRead();
     void startPathMonitor();
     void pathUpdate(const NetPath& path);
@@ -403,7 +401,6 @@ private:
     bool containerApplied_ = false;
     bool nonMediaMoveUsed_ = false;
     int64_t ownReconnectAt_ = 0;
-    Lease lease_;
 
     // Zapping (LiveZap.cpp).
     std::vector<const Channel*> ring() const;

@@ -116,7 +116,7 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
 void LiveSession::openSource(const std::string& raw) {
     if (!StreamAddress::wellFormed(raw)) return;
     const std::string abs = StreamAddress::playable(raw);
-    if (everProgressed_ && !currentRaw_.empty()) lease_ = Lease{currentRaw_, now()};
+    if (everProgressed_ && !currentRaw_.empty()) parts_.lease->deliveringClosed(currentRaw_, now());
     currentRaw_ = raw;
     currentUrl_ = abs;
 

@@ -143,6 +143,8 @@ void LiveSession::onError(const ErrorBucket& bucket, int64_t nowMs) {
     if (everProgressed_) parts_.lease->deliveringClosed(currentRaw_, nowMs);
     const bool http = bucket.kind() == ErrorBucket::Kind::http;
     if (http) lastHttpAt_ = nowMs;
+    // Whichever branch below handles the error, a failing other container is forgotten.
+    parts_.containers->failed(playlistId(), channel().id, channel().streamUrl, currentRaw_, code);
 
     const RetryOrFailPlan::Input input{
         .live = true,

@@ -37,7 +37,7 @@ public:
     SessionContainers(Preferences& prefs, Services services);
     ~SessionContainers() override;
 
-    void attach(ContainerSessionLink session);
+    void attach(ContainerSessionLink session) override;
 
     std::string urlFor(int64_t playlistId, const std::string& channelId, const std::string& url) override;
     void played(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,
@@ -48,7 +48,7 @@ public:
     // Every error of the current source: one in the other container than the channel's own
     // address that fails with 400, 404, 410 or 415 loses its remembered container.
     bool failed(int64_t playlistId, const std::string& channelId, const std::string& ownUrl,
-                const std::string& failedUrl, std::optional<int> httpCode);
+                const std::string& failedUrl, std::optional<int> httpCode) override;
 
     ContainerMemory& memory() { return memory_; }
 

@@ -92,7 +92,7 @@ std::function<bool(const Channel&)> SessionRefusals::refusedFor(const std::strin
     };
 }
 
-bool SessionRefusals::activateCard(const std::function<void()>& manualRetry) const {
+bool SessionRefusals::activateCard(const std::function<void()>& manualRetry) {
     if (RefusalCardAction::onActivate(stopped_) != RefusalCardAction::Do::RETRY) return false;
     manualRetry();
     return true;

@@ -29,7 +29,7 @@ public:
     SessionRefusals(Preferences& prefs, const Clock& clock,
                     std::function<int64_t(std::string_view)> channelKey);
 
-    void attach(RefusalSessionLink session) { session_ = std::move(session); }
+    void attach(RefusalSessionLink session) override { session_ = std::move(session); }
 
     void reset() override;
     void resetCard() override { card_.reset(); }
@@ -52,9 +52,9 @@ public:
     std::optional<Sentence> status(const RefusalSessionLink::Facts& facts, bool copiesExhausted);
     // Whether a candidate's stream was refused for the channel within the last ten minutes;
     // valid while the rules live.
-    std::function<bool(const Channel&)> refusedFor(const std::string& channelId);
+    std::function<bool(const Channel&)> refusedFor(const std::string& channelId) override;
     // Stopped on refusals: runs `manualRetry` and answers true; else false and nothing runs.
-    bool activateCard(const std::function<void()>& manualRetry) const;
+    bool activateCard(const std::function<void()>& manualRetry) override;
 
     bool stopped() const { return stopped_; }
     const std::optional<Sentence>& statusSentence() const { return sentence_; }

@@ -28,7 +28,7 @@ public:
 
     // What the rules read of the session: the tuned channel and the copy now playing. Until
     // both are given no copy is offered.
-    void attach(std::function<Channel()> tuned, std::function<Channel()> playing);
+    void attach(std::function<Channel()> tuned, std::function<Channel()> playing) override;
 
     void newTune() override;
     void seed(const std::string& url) override;
