@@ -9,6 +9,7 @@
 #include "tools/demo/DemoServices.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -197,6 +198,12 @@ TEST_F(DemoFaultTest, TheSwitchCoversTheStreamOnBothServersAndOnlyThatStream) {
 
 TEST_F(DemoFaultTest, ControlRequestsSetAndClearTheFaultFromThisMachine) {
     demo::DemoServices& demo = start();
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    demo.faults().setReport([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
     const auto set = order("stream=1001&kind=hang");
     ASSERT_EQ(set.status, 200) << set.body;
     EXPECT_EQ(nlohmann::json::parse(set.body),
@@ -210,6 +217,11 @@ TEST_F(DemoFaultTest, ControlRequestsSetAndClearTheFaultFromThisMachine) {
     EXPECT_EQ(demo.faults().current(kStream), Kind::none);
     DemoWire healed(xtreamPort(), kLive);
     expectRunning(healed);
+    {
+        std::lock_guard lock(linesMutex);
+        EXPECT_EQ(lines, (std::vector<std::string>{"fault      stream 1001 hang from 0 s on",
+                                                   "fault      stream 1001 cleared"}));
+    }
 
     struct Refused {
         const char* query;

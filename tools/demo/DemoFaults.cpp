@@ -68,16 +68,29 @@ std::string DemoFaults::nameOf(Kind kind) {
 DemoFaults::DemoFaults(const Clock& clock)
     : clock_(clock) {}
 
+void DemoFaults::setReport(std::function<void(const std::string&)> report) {
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
 void DemoFaults::set(int64_t streamId, Kind kind, int64_t delayMs) {
+    delayMs = std::max<int64_t>(0, delayMs);
+    std::function<void(const std::string&)> report;
     {
         std::lock_guard lock(mutex_);
         // A new order replaces the stream's earlier one.
         if (kind == Kind::none)
             faults_.erase(streamId);
         else
-            faults_[streamId] = {kind, clock_.monotonicMs() + std::max<int64_t>(0, delayMs)};
+            faults_[streamId] = {kind, clock_.monotonicMs() + delayMs};
+        report = report_;
     }
     changed_.notify_all();
+    if (!report) return;
+    const std::string stream = "fault      stream " + std::to_string(streamId);
+    report(kind == Kind::none
+               ? stream + " cleared"
+               : stream + " " + nameOf(kind) + " from " + std::to_string(delayMs / 1000) + " s on");
 }
 
 DemoFaults::Kind DemoFaults::current(int64_t streamId) const {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     DemoFaults(const DemoFaults&) = delete;
     DemoFaults& operator=(const DemoFaults&) = delete;
 
+    // Told of every order in a line, e.g. "fault stream 1104 hang from 10 s on".
+    void setReport(std::function<void(const std::string&)> report);
     // The stream fails so from `delayMs` on; Kind::none clears it at once.
     void set(int64_t streamId, Kind kind, int64_t delayMs = 0);
     // The fault in force for the stream now; Kind::none when there is none.
@@ -66,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<int64_t, Fault> faults_;
+    std::function<void(const std::string&)> report_;
     size_t holding_ = 0;
     bool released_ = false;
 };

@@ -124,15 +124,14 @@ int main(int argc, char** argv) {
     try {
         DemoServices demo(options);
         const auto& catalog = demo.catalog();
+        // Orders from the command line and from control requests alike are told on the terminal.
+        demo.faults().setReport(say);
         for (const ondrel::demo::FaultOrder& order : faults) {
             if (!ondrel::demo::hasStream(catalog, order.streamId)) {
                 std::cerr << "ondrel-demo: no stream " << order.streamId << " to fail\n";
                 return 2;
             }
             demo.faults().set(order.streamId, order.kind, order.delayMs);
-            say("fault      stream " + std::to_string(order.streamId) + " " +
-                ondrel::demo::DemoFaults::nameOf(order.kind) + " from " +
-                std::to_string(order.delayMs / 1000) + " s on");
         }
         const auto guide = demo.guide().document(ondrel::demo::nowSec());
         if (portsFile) {
