@@ -312,4 +312,16 @@ void LiveSessionObject::playArchiveRow(int row) {
     session_->playCatchUp(rows[static_cast<size_t>(row)], std::nullopt);
 }
 
+void LiveSessionObject::reportBoxMore() {
+    if (session_) session_->reportBoxMore();
+}
+
+void LiveSessionObject::reportBoxClosed() {
+    if (session_) session_->reportBoxClosed();
+}
+
+bool LiveSessionObject::activateCard() {
+    return session_ && session_->activateCard();
+}
+
 } // namespace ondrel

@@ -142,6 +142,12 @@ public:
     // Replays the programme at that position of `archiveRowsCache`; nothing when it is gone.
     Q_INVOKABLE void playArchiveRow(int row);
 
+    // The status cards: the connection report's "more" and close actions, and the no-answer
+    // card's retry (true when it retried).
+    Q_INVOKABLE void reportBoxMore();
+    Q_INVOKABLE void reportBoxClosed();
+    Q_INVOKABLE bool activateCard();
+
 signals:
     void activeChanged();
     void modeChanged();
