@@ -2,6 +2,7 @@
 
 #include "app/settings/CachePaneModel.h"
 #include "app/settings/SpeedPaneModel.h"
+#include "app/settings/VerbindungPaneModel.h"
 
 #include <QQmlEngine>
 
@@ -11,6 +12,7 @@ void registerSettingsQmlTypes() {
     static const bool done = [] {
         qmlRegisterType<CachePaneModel>("Ondrel.Settings", 1, 0, "CachePaneModel");
         qmlRegisterType<SpeedPaneModel>("Ondrel.Settings", 1, 0, "SpeedPaneModel");
+        qmlRegisterType<VerbindungPaneModel>("Ondrel.Settings", 1, 0, "VerbindungPaneModel");
         return true;
     }();
     (void)done;

@@ -2,12 +2,14 @@
 
 #include "app/engine/EngineQml.h"
 #include "app/health/HealthQml.h"
+#include "app/settings/SettingsEnv.h"
 #include "app/settings/SettingsQml.h"
 #include "app/settings/SpeedTestRun.h"
 #include "app/update/ReduceMotion.h"
 #include "app/update/StartFilm.h"
 #include "app/update/UpdateQml.h"
 #include "app/window/ShellState.h"
+#include "core/health/speed/SpeedRefStore.h"
 #include "core/model/WindowFrame.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
@@ -67,6 +69,9 @@ App::App(Setup setup)
     views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_);
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
     SpeedTestRun::setProcess(speedRun_.get());
+    SettingsEnv::process() = {.prefs = &prefs_,
+                              .speedRefs = SpeedRefStore::shared().get(),
+                              .say = [this](const QString& text) { model_->say(text); }};
     L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));
@@ -80,6 +85,7 @@ App::~App() {
     // The window and its bindings go before the model they read.
     engine_.reset();
     speedRun_.reset();
+    SettingsEnv::process() = {};
     startFilm_.reset();
     views_.reset();
     model_.reset();

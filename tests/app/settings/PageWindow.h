@@ -20,15 +20,20 @@ inline constexpr int kPageHeight = 460;
 // with the object name "frame".
 class PageWindow : public SceneWindow {
 public:
-    PageWindow(const std::string& lang, const std::string& body, const QVariantMap& objects = {})
+    // `windowHeight` above the smallest shows the whole of a page that scrolls in its frame.
+    PageWindow(const std::string& lang, const std::string& body, const QVariantMap& objects = {},
+               int windowHeight = 560)
         : SceneWindow(lang,
                       (registerSettingsQmlTypes(), Scene{.imports = "import \"qrc:/qt/qml/Ondrel/settings\"",
                                                          .body = frame(body),
+                                                         .height = windowHeight,
                                                          .objects = objects})) {}
 
-    // Every visible text under the item: none cut short, none beyond the frame.
-    void expectFits(const QQuickItem& page) {
-        const QRectF bounds = sceneRect(*item("frame")).adjusted(-0.5, -0.5, 0.5, 0.5);
+    // Every visible text under the item: none cut short, none beyond the frame; a page that
+    // scrolls in its frame is held to the frame's width only.
+    void expectFits(const QQuickItem& page, bool scrolls = false) {
+        QRectF bounds = sceneRect(*item("frame")).adjusted(-0.5, -0.5, 0.5, 0.5);
+        if (scrolls) bounds.setBottom(1e9);
         std::vector<const QQuickItem*> texts;
         gather(&page, texts);
         for (const QQuickItem* text : texts) {

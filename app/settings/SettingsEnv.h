@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace ondrel {
+
+class Preferences;
+class SpeedRefStore;
+
+// What the settings pages reach beyond their own state: the user's preferences, the speed
+// history and the toast of the main window. The program sets it up once; a window test sets
+// its own. Main thread.
+struct SettingsEnv {
+    Preferences* prefs = nullptr;
+    SpeedRefStore* speedRefs = nullptr;
+    std::function<void(const QString&)> say{};
+
+    static SettingsEnv& process();
+};
+
+} // namespace ondrel
