@@ -7,11 +7,17 @@ namespace {
 
 constexpr uint32_t kGrey = 0xFF8A8F98;
 
-std::optional<uint64_t> hexValue(std::string_view digits) {
-    // More than 16 digits cannot be held; treat them like any other unreadable text.
-    if (digits.empty() || digits.size() > 16) return std::nullopt;
+// The text as an unsigned 32-bit number in base 16: an optional "+", or a "-" before zeros only;
+// none for any other character, no digits, or a value above 0xFFFFFFFF.
+std::optional<uint32_t> hexValue(std::string_view text) {
+    bool negative = false;
+    if (text.starts_with('+') || text.starts_with('-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
     uint64_t value = 0;
-    for (const char c : digits) {
+    for (const char c : text) {
         int digit = 0;
         if (c >= '0' && c <= '9') {
             digit = c - '0';
@@ -23,8 +29,10 @@ std::optional<uint64_t> hexValue(std::string_view digits) {
             return std::nullopt;
         }
         value = value << 4 | static_cast<uint64_t>(digit);
+        if (value > 0xFFFFFFFFu) return std::nullopt;
     }
-    return value;
+    if (negative && value != 0) return std::nullopt;
+    return static_cast<uint32_t>(value);
 }
 
 } // namespace
@@ -36,10 +44,12 @@ QColor fromArgb(uint32_t argb) {
 
 QColor fromHexString(std::string_view text) {
     if (text.starts_with('#')) text.remove_prefix(1);
-    const std::optional<uint64_t> value = hexValue(text);
+    const std::optional<uint32_t> value = hexValue(text);
+    // Also for an unreadable text of eight characters, where the grey's zero alpha byte would
+    // otherwise make it invisible.
     if (!value) return fromArgb(kGrey);
-    if (text.size() == 8) return fromArgb(static_cast<uint32_t>(*value));
-    return fromArgb(0xFF000000u | static_cast<uint32_t>(*value & 0xFFFFFF));
+    if (text.size() == 8) return fromArgb(*value);
+    return fromArgb(0xFF000000u | (*value & 0xFFFFFF));
 }
 
 } // namespace ondrel::DisplayColor
