@@ -1,21 +1,45 @@
 #include "core/base/ParallelSlices.h"
 
+#include "core/base/CpuCount.h"
+
 #include <algorithm>
 #include <exception>
 #include <future>
-#include <thread>
 #include <vector>
 
 namespace ondrel {
 
+namespace {
+
+// With one CPU, helper threads only add their start and switches: every slice runs here, in
+// order, and an exception is passed on as the threaded run would (lowest slice, after all ran).
+void runInOrder(size_t count, const std::function<void(size_t)>& work,
+                const std::function<void(size_t)>& done) {
+    std::exception_ptr first;
+    for (size_t k = 0; k < count; ++k) {
+        try {
+            work(k);
+            if (!first && done) done(k);
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+} // namespace
+
 size_t sliceCount(size_t n, size_t minPerSlice) {
-    const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::min<size_t>({cores, 8, n / std::max<size_t>(1, minPerSlice) + 1});
+    return std::min<size_t>({usableCpus(), 8, n / std::max<size_t>(1, minPerSlice) + 1});
 }
 
 void runSlices(size_t count, const std::function<void(size_t)>& work,
                const std::function<void(size_t)>& done) {
     if (count == 0) return;
+    if (count > 1 && usableCpus() == 1) {
+        runInOrder(count, work, done);
+        return;
+    }
     // A future made by std::async waits for its thread when it is destroyed, so no helper
     // outlives this call, whatever throws.
     std::vector<std::future<void>> helpers;
