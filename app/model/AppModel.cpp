@@ -5,6 +5,7 @@
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
+#include "app/model/VodSelfTest.h"
 #include "app/live/OverlayValues.h"
 #include "app/player/SessionValues.h"
 #include "core/base/WorkerPool.h"
@@ -123,6 +124,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
             if (FavKey::listId(row.id)) return model_->parts().favorites().favLabel(row.id);
             return TvGroupLabels::of(row.id, false).display().first;
         });
+    vodSelfTest_ = std::make_unique<VodSelfTest>(setup.kanit, [this](int64_t ms, std::function<void()> work) {
+        QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
+    });
     model_->setObserver([this](ModelState::Field field) { changed(field); });
 }
 
@@ -290,6 +294,7 @@ void AppModel::changed(ModelState::Field field) {
         break;
     case F::catalogVersion:
         emit catalogVersionChanged();
+        vodSelfTest_->catalogChanged(model_->core(), model_->parts().playback());
         break;
     case F::busy:
         emit busyChanged();

@@ -19,6 +19,7 @@
 namespace ondrel {
 
 class AutoEngine;
+class VodSelfTest;
 class Clock;
 class Kanit;
 class Preferences;
@@ -199,6 +200,8 @@ private:
     std::unique_ptr<WorkerPool> sessionWorkers_;
     // Outlives the model, whose sessions it follows.
     std::unique_ptr<LiveSessionObject> live_;
+    // The self-test run's film step.
+    std::unique_ptr<VodSelfTest> vodSelfTest_;
     std::unique_ptr<Model> model_;
     std::unique_ptr<ChannelRows> visibleRows_;
     std::unique_ptr<GroupRows> groupRows_;
