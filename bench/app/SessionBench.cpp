@@ -1,12 +1,13 @@
 #include "app/engine/AutoEngine.h"
 #include "app/engine/PlayerController.h"
+#include "app/model/SessionParts.h"
 #include "bench/app/BareVlc.h"
 #include "core/base/MainQueue.h"
+#include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
-#include "core/session/SpeedTestProbes.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"
@@ -36,12 +37,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTimeoutMs = 20000;
 
-// 120 s of 720p H.264 at 25 fps with AAC sound in MPEG-TS, made once and kept between runs.
+// 150 s of 720p H.264 at 25 fps with AAC sound in MPEG-TS, made once and kept between runs.
 std::filesystem::path stream() {
     return bench::ffmpegInput(
-        "session-720p25-120s.ts",
-        QStringLiteral("-f lavfi -i testsrc2=size=1280x720:rate=25:duration=120 -f lavfi -i "
-                       "sine=frequency=440:duration=120 -c:v libx264 -preset veryfast -g 25 "
+        "session-720p25-150s.ts",
+        QStringLiteral("-f lavfi -i testsrc2=size=1280x720:rate=25:duration=150 -f lavfi -i "
+                       "sine=frequency=440:duration=150 -c:v libx264 -preset veryfast -g 25 "
                        "-pix_fmt yuv420p -c:a aac -f mpegts")
             .split(QLatin1Char(' ')));
 }
@@ -71,6 +72,7 @@ struct Rig {
     test::ManualClock clock{test::ManualClock::START_WALL_MS, 1'000'000};
     test::ManualTimerSource timers;
     ManualMainQueue main;
+    WorkerPool workers{1};
     std::unique_ptr<PlayerController> controller;
     std::unique_ptr<AutoEngine> engine;
     std::unique_ptr<CatalogStore> store;
@@ -113,11 +115,8 @@ struct Rig {
         store->pool().write([&](db::Connection& c) { channel.insert(c); });
     }
 
-    LiveParts makeParts() {
-        LiveParts parts;
-        parts.probes = std::make_unique<SpeedTestProbes>(*prefs);
-        return parts;
-    }
+    // The program's own rules: copies, refusals, containers and the speed tests.
+    LiveParts makeParts() { return makeLiveParts(*prefs, clock, main, workers); }
 
     std::shared_ptr<LiveSession> session() {
         auto made = LiveSession::make(
@@ -167,19 +166,22 @@ void reportPercentile(benchmark::State& state, std::vector<double>& microseconds
     state.counters["max_us"] = microseconds.back();
 }
 
-// Ticks of a session, the player running for one frame's time between ticks, outside the
-// time; the session's clock moves a tick's half second each time.
+// Ticks of a session in real time, half a second apart as the program's timer runs them, the
+// player running between ticks, outside the time; the session's clock follows the real one.
 template <class Before, class Tick>
 void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, const Tick& tick) {
     std::vector<double> samples;
-    samples.reserve(4096);
+    samples.reserve(1024);
+    auto last = Clock::now();
     for (auto _ : state) {
-        const auto until = Clock::now() + std::chrono::milliseconds(40);
-        while (Clock::now() < until) {
+        const auto due = last + std::chrono::milliseconds(500);
+        while (Clock::now() < due) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             rig.main.pump();
         }
-        rig.clock.advance(500);
+        const auto now = Clock::now();
+        rig.clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+        last = now;
         before();
         const auto from = Clock::now();
         tick();
@@ -224,7 +226,7 @@ BENCHMARK(BM_SessionTick)
     ->ArgName("case")
     ->DenseRange(0, 2)
     ->UseManualTime()
-    ->Iterations(1000)
+    ->Iterations(240)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_SessionTick_Reference(benchmark::State& state) {
@@ -241,7 +243,7 @@ BENCHMARK(BM_SessionTick_Reference)
     ->ArgName("case")
     ->DenseRange(0, 2)
     ->UseManualTime()
-    ->Iterations(1000)
+    ->Iterations(240)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_SessionOpenToFirstFrame(benchmark::State& state) {
