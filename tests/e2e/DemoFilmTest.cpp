@@ -1,0 +1,69 @@
+#include "app/engine/VideoView.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/engine/Engine.h"
+#include "core/session/VodSession.h"
+#include "tests/e2e/DemoApp.h"
+#include "tests/support/qt/ScreenShot.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ondrel::test {
+namespace {
+
+// One suite with the other playback runs, so that it plays alone.
+TEST(DemoPlaybackTest, AFilmPlaysThenReopensWhereItWasLeft) {
+    DemoApp run;
+    ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
+    const std::filesystem::path film = std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(film); }, 180'000)) << film;
+    ASSERT_TRUE(run.app().show());
+    AppModel& model = run.model();
+    ASSERT_TRUE(model.player()) << "libVLC could not be started";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model.phase() == "ready" && !model.core().loadRunning() &&
+                   run.trace().hasPrefix("KATALOG ");
+        },
+        120'000));
+
+    CatalogStore& store = *model.core().store();
+    const std::vector<CatalogItem> films = store.catalogAlle(CatalogKind::vod, model.activeId(), {});
+    ASSERT_FALSE(films.empty());
+    const CatalogItem item = films.front();
+    Playback& playback = model.parts().playback();
+
+    playback.playVod(item, std::nullopt, std::nullopt, [films] { return films; });
+    ASSERT_TRUE(playback.vod());
+    EXPECT_TRUE(model.fullscreen());
+    std::shared_ptr<VodSession> session = playback.vod();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->loading(); }, 60'000))
+        << session->errorText().value_or("no picture within a minute");
+    EXPECT_FALSE(session->pendingResume());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= 10; }, 30'000));
+
+    // Closing the player keeps where the film was.
+    const double left = session->engine().position();
+    playback.closeFullscreen();
+    EXPECT_FALSE(playback.vod());
+    const std::optional<ResumeRow> resume = store.resume(item.id);
+    ASSERT_TRUE(resume);
+    EXPECT_NEAR(static_cast<double>(resume->positionMs) / 1000.0, left, 1.0);
+
+    playback.playVod(item, std::nullopt, std::nullopt, [films] { return films; });
+    session = playback.vod();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->pendingResume(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= left - 1; }, 20'000))
+        << "the player stays at " << session->engine().position();
+    EXPECT_LT(session->engine().position(), left + 3);
+    bool drawn = false;
+    saveShot(run.grabPicture(drawn));
+    EXPECT_TRUE(drawn);
+    playback.closeFullscreen();
+}
+
+} // namespace
+} // namespace ondrel::test
