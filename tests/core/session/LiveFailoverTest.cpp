@@ -1,0 +1,257 @@
+#include "core/health/recovery/SuspectCopies.h"
+#include "core/health/stall/StallChannelId.h"
+#include "core/session/SessionContainers.h"
+#include "core/session/SessionRefusals.h"
+#include "core/session/copies/CopyParts.h"
+#include "tests/core/session/LiveSessionSupport.h"
+#include "tests/support/TraceCapture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace ondrel::test {
+namespace {
+
+constexpr int64_t kTenMinutesMs = 600'000;
+
+// The live session with the copy, refusal and container rules the program gives it, over a
+// catalog where "Sport One" has a copy, and two channels without one on two servers.
+class LiveFailoverTest : public LiveSessionTest {
+protected:
+    void SetUp() override { storeChannels({sportOne, sportOneHd, weather, music, newsTv, newsTvHd}); }
+
+    Channel named(const std::string& id, int64_t num, const std::string& name) const {
+        Channel c = channel(id, num);
+        c.name = name;
+        return c;
+    }
+
+    LiveParts realParts() {
+        LiveParts parts;
+        CopyParts::install(parts, *prefs, clock);
+        parts.refusals = std::make_unique<SessionRefusals>(
+            *prefs, clock, [](std::string_view id) { return StallChannelId::of(id); });
+        auto containers = std::make_unique<SessionContainers>(
+            *prefs, SessionContainers::Services{
+                        .wallClock = [this] { return clock.wallMs(); },
+                        .http = net::HttpClient{},
+                        .background = [this](std::function<void()> work) { probes.post(std::move(work)); },
+                        .main = [this](std::function<void()> work) { main.post(std::move(work)); },
+                        .systemLog = [](const std::string&) {},
+                    });
+        containers_ = containers.get();
+        parts.containers = std::move(containers);
+        return parts;
+    }
+
+    // Started once the catalog is read, so the session knows the copies.
+    std::shared_ptr<LiveSession> started(const Channel& c) {
+        auto session =
+            LiveSession::make(engine, *store, epg, playlist, c, std::nullopt, services(), realParts());
+        pump();
+        session->start();
+        return session;
+    }
+
+    void fail(const ErrorBucket& error) {
+        engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.error = error});
+        halfSecond();
+    }
+    void play(double position) {
+        engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.state = PlaybackState::playing(),
+                                                               .position = position,
+                                                               .firstFrame = true});
+        halfSecond();
+    }
+    // Half seconds until the engine is opened again, up to a limit; how long it took, or -1.
+    int64_t untilReopen(int64_t limitMs) {
+        const size_t before = opens().size();
+        for (int64_t waited = 500; waited <= limitMs; waited += 500) {
+            halfSecond();
+            if (opens().size() > before) return waited;
+        }
+        return -1;
+    }
+    // Half seconds until the session plays from the channel, up to a limit; how long, or -1.
+    int64_t untilSource(const LiveSession& session, const std::string& id, int64_t limitMs) {
+        for (int64_t waited = 500; waited <= limitMs; waited += 500) {
+            halfSecond();
+            if (session.sourceChId() == id) return waited;
+        }
+        return -1;
+    }
+    bool lastOpenIs(const Channel& c) const {
+        return !opens().empty() && opens().back().ends_with(" " + c.streamUrl);
+    }
+    // A refused-copy line as the store keeps it: the address only as its hash.
+    static std::string refusedLine(const std::string& scope, const std::string& url, int64_t expiry) {
+        return scope + "\x01" + SuspectCopies::urlHash(url) + "\x01" + std::to_string(expiry);
+    }
+    std::string storedRefusals() const { return prefs->text("refused_sources").value_or(""); }
+
+    // An address outside the live path, which the engine is given in its HLS form as it is (a
+    // live path's HLS form opens as its transport stream).
+    static Channel playlistStream(Channel c) {
+        c.streamUrl = "http://127.0.0.1:9/tv/" + c.id + ".ts";
+        return c;
+    }
+
+    const Channel sportOne = named("5", 5, "Sport One");
+    const Channel sportOneHd = named("7", 7, "Sport One HD");
+    const Channel weather = playlistStream(named("9", 9, "Weather Now"));
+    const Channel music = [this] {
+        Channel c = named("8", 8, "Music Box");
+        c.streamUrl = "http://127.0.0.2:9/live/other/q/8.ts";
+        return c;
+    }();
+    const Channel newsTv = playlistStream(named("3", 3, "News Today"));
+    const Channel newsTvHd = playlistStream(named("4", 4, "News Today HD"));
+    ManualMainQueue probes; // the non-media probe's worker, never run here
+    SessionContainers* containers_ = nullptr;
+};
+
+TEST_F(LiveFailoverTest, AFirstRefusalWithoutAChainOpensTheCopyAtOnce) {
+    TraceCapture trace;
+    const auto session = started(sportOne);
+    ASSERT_TRUE(lastOpenIs(sportOne));
+    fail(ErrorBucket::http(403));
+    EXPECT_EQ(trace.count("OndrelPlayer RET http(403) http=403 cls=HTTP-403 n=1 delay=5000 copy=0 ghost=0"),
+              1u);
+    EXPECT_EQ(session->sourceChId(), "7");
+    EXPECT_TRUE(lastOpenIs(sportOneHd));
+    EXPECT_EQ(session->channel().id, "5");
+}
+
+TEST_F(LiveFailoverTest, ANotFoundCopyIsRefusedByItsHashForTenMinutes) {
+    const auto session = started(sportOne);
+    fail(ErrorBucket::http(403));
+    ASSERT_EQ(session->sourceChId(), "7");
+    fail(ErrorBucket::http(404));
+    const int64_t marked = clock.wallMs();
+    const std::string stored = storedRefusals();
+    EXPECT_NE(stored.find(refusedLine("5", sportOneHd.streamUrl, marked + kTenMinutesMs)), std::string::npos)
+        << stored;
+    EXPECT_EQ(stored.find("127.0.0.1"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("/live/"), std::string::npos) << stored;
+    // No other copy: the refused one is reopened after the refusal's delay, not switched to.
+    EXPECT_EQ(untilReopen(6'000), 5'000);
+
+    // Nine minutes on, the channel's own stream refuses: the refused copy is not taken.
+    clock.advance(9 * 60'000 - 5'000);
+    session->playChannel(sportOne, false);
+    fail(ErrorBucket::http(403));
+    EXPECT_EQ(session->sourceChId(), "5");
+    EXPECT_TRUE(lastOpenIs(sportOne));
+    // Once its ten minutes are over, it is.
+    clock.setWallMs(marked + kTenMinutesMs);
+    session->playChannel(sportOne, false);
+    fail(ErrorBucket::http(403));
+    EXPECT_EQ(session->sourceChId(), "7");
+    EXPECT_TRUE(lastOpenIs(sportOneHd));
+}
+
+TEST_F(LiveFailoverTest, TwoRefusalsRightAfterTheOwnReconnectAreWaitedOutThenCounted) {
+    TraceCapture trace;
+    const auto session = started(sportOne);
+    play(1.0);
+    play(1.5);
+    ASSERT_TRUE(session->everPlayed());
+    // The account may still be held by the connection the player itself just closed.
+    for (int ghost = 1; ghost <= 2; ++ghost) {
+        fail(ErrorBucket::http(403));
+        EXPECT_EQ(trace.countPrefix("OndrelPlayer RET "), 0u) << ghost;
+        EXPECT_EQ(untilReopen(10'000), 3'000) << ghost;
+        EXPECT_EQ(session->sourceChId(), "5") << ghost;
+    }
+    fail(ErrorBucket::http(403));
+    EXPECT_EQ(trace.count("OndrelPlayer RET http(403) http=403 cls=- n=0 delay=-1 copy=0 ghost=0"), 1u);
+    EXPECT_EQ(untilReopen(10'000), 2'500); // the first retry's back-off for a refusal
+    EXPECT_EQ(session->sourceChId(), "5");
+}
+
+TEST_F(LiveFailoverTest, ASourceThatNeverPlayedStopsTenMinutesAfterItsFirstRefusal) {
+    const auto session = started(music);
+    play(1.0);
+    play(1.5);
+    ASSERT_TRUE(session->everPlayed());
+    session->playChannel(weather, false);
+    std::vector<int64_t> refusals;
+    for (int n = 0; n < 40 && !session->refusalStopped(); ++n) {
+        fail(ErrorBucket::http(403));
+        refusals.push_back(clock.wallMs());
+        if (session->refusalStopped()) break;
+        ASSERT_GT(untilReopen(70'000), 0) << n;
+        ASSERT_TRUE(lastOpenIs(weather)) << n;
+    }
+    ASSERT_TRUE(session->refusalStopped());
+    ASSERT_GE(refusals.size(), 2u);
+    EXPECT_GE(refusals.back() - refusals.front(), kTenMinutesMs);
+    EXPECT_LT(refusals[refusals.size() - 2] - refusals.front(), kTenMinutesMs);
+    EXPECT_TRUE(session->noAnswer());
+    EXPECT_FALSE(session->connectCard());
+    // Another channel played a moment ago: the channel itself is not broadcasting.
+    EXPECT_EQ(session->statusSentence(), Sentence::C3);
+    EXPECT_EQ(untilReopen(120'000), -1);
+
+    const size_t before = opens().size();
+    EXPECT_TRUE(session->activateCard());
+    EXPECT_EQ(opens().size(), before + 1);
+    EXPECT_TRUE(lastOpenIs(weather));
+    EXPECT_FALSE(session->refusalStopped());
+    EXPECT_FALSE(session->noAnswer());
+    EXPECT_EQ(session->statusSentence(), std::nullopt);
+    EXPECT_FALSE(session->activateCard()); // not stopped: the card does nothing here
+    EXPECT_EQ(opens().size(), before + 1);
+}
+
+TEST_F(LiveFailoverTest, AFailingRememberedContainerIsForgotten) {
+    const int64_t list = *playlist.id;
+    for (const bool withCopy : {false, true}) {
+        const Channel& tuned = withCopy ? newsTv : weather;
+        const std::string other = tuned.streamUrl.substr(0, tuned.streamUrl.size() - 3) + ".m3u8";
+        const auto session = started(tuned);
+        containers_->memory().remember(list, tuned.id, ContainerMemory::C::hls);
+        session->playChannel(tuned, false);
+        ASSERT_TRUE(opens().back().ends_with(" " + other)) << opens().back();
+        fail(ErrorBucket::http(404));
+        EXPECT_EQ(containers_->memory().get(list, tuned.id), std::nullopt) << withCopy;
+        if (withCopy) {
+            EXPECT_EQ(session->sourceChId(), "4"); // the copy comes first
+            EXPECT_TRUE(lastOpenIs(newsTvHd)) << opens().back();
+        } else {
+            EXPECT_TRUE(lastOpenIs(weather)) << opens().back(); // its own address at once
+        }
+        session->playChannel(tuned, false);
+        EXPECT_TRUE(lastOpenIs(tuned)) << withCopy;
+        session->end();
+    }
+}
+
+TEST_F(LiveFailoverTest, AStreamBadForSevenSecondsMovesToTheCopyOnceThenReturns) {
+    const auto session = started(sportOne);
+    play(1.0);
+    play(1.5);
+    // The picture stops: stall samples every two seconds, the move once it was bad for 7 s.
+    const int64_t moved = untilSource(*session, "7", 20'000);
+    EXPECT_GE(moved, 7'000);
+    EXPECT_LE(moved, 10'000);
+    EXPECT_TRUE(lastOpenIs(sportOneHd));
+    play(1.0);
+    play(1.5);
+    // The copy stalls as well: the chain goes back to where it began.
+    EXPECT_GT(untilSource(*session, "5", 20'000), 0);
+    EXPECT_TRUE(lastOpenIs(sportOne));
+    play(1.0);
+    play(1.5);
+    // A further stall finds no copy left to try: the stream reconnects in place.
+    const size_t before = opens().size();
+    for (int i = 0; i < 50; ++i)
+        halfSecond();
+    EXPECT_GT(opens().size(), before);
+    EXPECT_EQ(session->sourceChId(), "5");
+    EXPECT_TRUE(lastOpenIs(sportOne));
+}
+
+} // namespace
+} // namespace ondrel::test
