@@ -121,6 +121,19 @@ public:
     std::optional<CatalogItem> catalogItem(CatalogKind kind, const std::string& id);
     std::vector<CatalogItem> itemsByIds(CatalogKind kind, int64_t playlistId,
                                         const std::vector<std::string>& ids);
+    // Search: the films or series whose normal name contains q, one copy per card (the newest,
+    // among equals the lowest number), newest first; "%" and "_" in q are wildcards. Items of
+    // a hidden category, adult items and items of adult categories are dropped after the cap.
+    std::vector<CatalogItem> searchCatalog(CatalogKind kind, int64_t playlistId, const std::string& q,
+                                           const std::set<std::string>& hiddenCats,
+                                           const std::optional<std::string>& category, size_t limit);
+    // The playable channels with an archive and a guide id, neither hidden nor adult, by guide
+    // id, each list in number order.
+    std::map<std::string, std::vector<Channel>> archiveChannels(int64_t playlistId,
+                                                                const std::set<std::string>& hiddenGroups,
+                                                                const std::set<std::string>& hiddenChannels);
+    // The search statement (bound: the playlist id, the pattern, then the category if any).
+    static std::string searchCatalogStatement(CatalogKind kind, bool withCategory);
     // Reads of an earlier design, kept for their callers outside the application.
     std::vector<GroupCount> vodCategories(int64_t playlistId);
     std::vector<Vod> vodsInCategory(int64_t playlistId, const std::string& category);

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/guide/EpgFetchState.h"
 #include "core/records/EpgEvent.h"
+#include "core/records/RunningEvents.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,15 @@ public:
     // The running programme of each id that has one. A long list is read from the programmes
     // that started within the last two hours and the longer ones; a short one id by id, 500 ids
     // bound to a statement.
-    std::unordered_map<std::string, EpgEvent> nowEvents(const std::vector<std::string>& epgIds, int64_t now);
+    RunningEvents nowEvents(const std::vector<std::string>& epgIds, int64_t now);
+    // Search: the ended programmes of the given guide channels whose normal title contains q
+    // ("%" and "_" are wildcards), started at most `days` before now, latest start first.
+    std::vector<EpgEvent> searchEnded(const std::string& q, int64_t nowSec, int64_t days, int64_t limit,
+                                      const std::vector<std::string>& epgIds);
+    // The search statements: over the named guide channels (bound: pattern, now, earliest
+    // start, the ids as a JSON array, limit), and over every channel (the same without ids).
+    static const char* const searchEndedStatement;
+    static const char* const searchEndedAnyStatement;
     int64_t count();
 
     // One transaction: a channel met for the first time in this import (not yet in `seen`)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/RailTab.h"
-#include "core/model/SearchGroupScope.h"
+#include "core/search/SearchGroupScope.h"
 
 #include <optional>
 #include <string>
