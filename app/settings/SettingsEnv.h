@@ -5,16 +5,18 @@
 
 namespace ondrel {
 
+class ContentSource;
 class Preferences;
 class SpeedRefStore;
 
 // What the settings pages reach beyond their own state: the user's preferences, the speed
-// history and the toast of the main window. The program sets it up once; a window test sets
-// its own. Main thread.
+// history, the toast of the main window and the application model's content. The program sets it up once; a
+// window test sets its own. Main thread.
 struct SettingsEnv {
     Preferences* prefs = nullptr;
     SpeedRefStore* speedRefs = nullptr;
     std::function<void(const QString&)> say{};
+    ContentSource* content = nullptr;
 
     static SettingsEnv& process();
 };

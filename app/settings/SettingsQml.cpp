@@ -1,6 +1,9 @@
 #include "app/settings/SettingsQml.h"
 
 #include "app/settings/CachePaneModel.h"
+#include "app/settings/CatalogPaneModel.h"
+#include "app/settings/ChannelsPaneModel.h"
+#include "app/settings/GroupsPaneModel.h"
 #include "app/settings/SpeedPaneModel.h"
 #include "app/settings/VerbindungPaneModel.h"
 
@@ -13,6 +16,9 @@ void registerSettingsQmlTypes() {
         qmlRegisterType<CachePaneModel>("Ondrel.Settings", 1, 0, "CachePaneModel");
         qmlRegisterType<SpeedPaneModel>("Ondrel.Settings", 1, 0, "SpeedPaneModel");
         qmlRegisterType<VerbindungPaneModel>("Ondrel.Settings", 1, 0, "VerbindungPaneModel");
+        qmlRegisterType<GroupsPaneModel>("Ondrel.Settings", 1, 0, "GroupsPaneModel");
+        qmlRegisterType<ChannelsPaneModel>("Ondrel.Settings", 1, 0, "ChannelsPaneModel");
+        qmlRegisterType<CatalogPaneModel>("Ondrel.Settings", 1, 0, "CatalogPaneModel");
         return true;
     }();
     (void)done;

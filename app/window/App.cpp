@@ -2,6 +2,7 @@
 
 #include "app/engine/EngineQml.h"
 #include "app/health/HealthQml.h"
+#include "app/settings/AppContentSource.h"
 #include "app/settings/SettingsEnv.h"
 #include "app/settings/SettingsQml.h"
 #include "app/settings/SpeedTestRun.h"
@@ -69,9 +70,11 @@ App::App(Setup setup)
     views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_);
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
     SpeedTestRun::setProcess(speedRun_.get());
+    content_ = std::make_unique<AppContentSource>(*model_, prefs_);
     SettingsEnv::process() = {.prefs = &prefs_,
                               .speedRefs = SpeedRefStore::shared().get(),
-                              .say = [this](const QString& text) { model_->say(text); }};
+                              .say = [this](const QString& text) { model_->say(text); },
+                              .content = content_.get()};
     L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));
@@ -86,6 +89,7 @@ App::~App() {
     engine_.reset();
     speedRun_.reset();
     SettingsEnv::process() = {};
+    content_.reset();
     startFilm_.reset();
     views_.reset();
     model_.reset();

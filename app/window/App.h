@@ -19,6 +19,7 @@ class Preferences;
 
 // The application: its one model, the main window with the Playback menu, and the launch
 // steps. Needs a QGuiApplication; the model starts when the window is first shown.
+class AppContentSource;
 class SpeedTestRun;
 class StartFilm;
 
@@ -60,6 +61,8 @@ private:
     std::unique_ptr<ViewServices> views_;
     // The one manual speed test of the settings page; it is cancelled when the program ends.
     std::unique_ptr<SpeedTestRun> speedRun_;
+    // What the settings' content pages read of the model; goes before it.
+    std::unique_ptr<AppContentSource> content_;
     std::unique_ptr<StartFilm> startFilm_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;

@@ -16,6 +16,17 @@ namespace ondrel::test {
 inline constexpr int kPageWidth = 560;
 inline constexpr int kPageHeight = 460;
 
+// The controls' colours as the main window sets them.
+inline constexpr const char* kMainPalette = R"(
+    palette.window: theme.base
+    palette.windowText: "#f2f2f2"
+    palette.base: theme.card
+    palette.alternateBase: theme.panel
+    palette.text: "#f2f2f2"
+    palette.button: theme.header
+    palette.buttonText: "#f2f2f2"
+    palette.highlight: theme.accent)";
+
 // A scene window over the settings pages; `body` is placed in a page frame of the smallest size
 // with the object name "frame".
 class PageWindow : public SceneWindow {

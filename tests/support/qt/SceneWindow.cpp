@@ -48,8 +48,9 @@ SceneWindow::SceneWindow(const std::string& lang, const Scene& scene) {
 
     const std::string document = "import QtQuick\nimport QtQuick.Window\n" + scene.imports +
                                  "\nWindow {\n visible: true\n width: " + std::to_string(scene.width) +
-                                 "\n height: " + std::to_string(scene.height) +
-                                 "\n color: theme.base\n Item {\n  objectName: \"sceneRoot\"\n"
+                                 "\n height: " + std::to_string(scene.height) + "\n color: theme.base\n" +
+                                 scene.window +
+                                 "\n Item {\n  objectName: \"sceneRoot\"\n"
                                  "  anchors.fill: parent\n  LayoutMirroring.enabled: rtl\n"
                                  "  LayoutMirroring.childrenInherit: true\n" +
                                  scene.body + "\n }\n}\n";

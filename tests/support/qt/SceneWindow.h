@@ -26,6 +26,7 @@ public:
         int width = 960;
         int height = 560;
         QVariantMap objects{}; // become context properties
+        std::string window{};  // QML property lines of the window itself
     };
 
     SceneWindow(const std::string& lang, const Scene& scene);
