@@ -19,12 +19,12 @@ using test::waitUntil;
 // A film session playing a loopback film on the real player.
 class VodSessionEngineTest : public ::testing::Test {
 protected:
-    std::shared_ptr<VodSession> make(double startSec) {
+    std::shared_ptr<VodSession> make(double startSec, const std::string& path = "/movie/u/p/7.mp4") {
         test::serveWithRanges(server, "/movie/u/p/7.mp4", test::testMedia("film.mp4"));
         item.id = std::to_string(*playlist.id) + ":vod:7";
         item.playlistId = *playlist.id;
         item.name = "Der Film";
-        item.streamUrl = server.url("/movie/u/p/7.mp4");
+        item.streamUrl = server.url(path);
         // The test owns the engine; the session borrows it.
         return VodSession::make(
             std::shared_ptr<Engine>(std::shared_ptr<Engine>{}, &engine), *store, item, std::nullopt,
@@ -35,6 +35,11 @@ protected:
                 .timers = timers,
                 .main = main,
                 .background = [this](std::function<void()> work) { main.post(std::move(work)); },
+                .text =
+                    [](std::string_view key) {
+                        return key == VodSession::kPlayErrorKey ? std::string("Error (%s)")
+                                                                : std::string(key);
+                    },
             });
     }
     // Lets the real player run, firing the engine's and the session's half-second timers.
@@ -92,6 +97,26 @@ TEST_F(VodSessionEngineTest, AFilmResumesAtItsStoredPosition) {
     ASSERT_TRUE(resume);
     EXPECT_GE(resume->positionMs, 8000);
     EXPECT_LT(resume->positionMs, 10000);
+}
+
+TEST_F(VodSessionEngineTest, AFilmTheServerRefusesEndsWithItsCodeAfterSixReopens) {
+    server.route("GET", "/movie/u/p/8.mp4",
+                 [](const test::RecordedRequest&) { return test::TestResponse::text("refused", 403); });
+    const auto session = make(0, "/movie/u/p/8.mp4");
+    session->start();
+    // The reopen waits pass on the test's clock.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            main.pump();
+            clock.advance(500);
+            timers.fireRepeating();
+            return session->errorText().has_value();
+        },
+        60000));
+    EXPECT_EQ(session->debugOpens(), 7);
+    EXPECT_FALSE(session->loading());
+    EXPECT_EQ(session->errorText(), "Error (HTTP 403)");
+    session->end();
 }
 
 } // namespace
