@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace ondrel::test {
@@ -54,6 +56,16 @@ inline bool holdsWord(const std::string& text, const std::string& word) {
     return false;
 }
 
+// A channel of the demo catalog that plays the first language's loop, outside the adult group.
+inline const demo::DemoChannel& firstLanguageChannel(const demo::DemoCatalog& catalog) {
+    std::set<std::string> adult;
+    for (const demo::DemoCategory& category : catalog.liveCategories)
+        if (category.adult) adult.insert(category.id);
+    for (const demo::DemoChannel& c : catalog.channels)
+        if (!c.separator && c.language == 0 && !adult.contains(c.categoryId)) return c;
+    throw std::runtime_error("the demo catalog has no channel of the first language");
+}
+
 // The program on the offscreen platform against the in-process demo, with the first language's
 // live loop made (once, under the build folder) and a profile of its own.
 class DemoApp {
@@ -84,6 +96,8 @@ public:
     }
 
     demo::DemoServices& demo() { return *demo_; }
+    // The provider goes away, as when its program is stopped: its port no longer answers.
+    void stopDemo() { demo_.reset(); }
     App& app() { return *app_; }
     AppModel& model() { return app_->model(); }
     QQuickWindow& window() { return *app_->window(); }

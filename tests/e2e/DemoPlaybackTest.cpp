@@ -4,23 +4,11 @@
 #include "tools/demo/DemoXtream.h"
 
 #include <algorithm>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace ondrel::test {
 namespace {
-
-// A channel of the demo catalog that plays the first language's loop, outside the adult group.
-const demo::DemoChannel& firstLanguageChannel(const demo::DemoCatalog& catalog) {
-    std::set<std::string> adult;
-    for (const demo::DemoCategory& category : catalog.liveCategories)
-        if (category.adult) adult.insert(category.id);
-    for (const demo::DemoChannel& c : catalog.channels)
-        if (!c.separator && c.language == 0 && !adult.contains(c.categoryId)) return c;
-    throw std::runtime_error("the demo catalog has no channel of the first language");
-}
 
 TEST(DemoPlaybackTest, PlaysADemoChannelInTheFullWindowPlayerToItsFirstPicture) {
     DemoApp run;
