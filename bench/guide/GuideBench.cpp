@@ -323,37 +323,65 @@ void BM_NowEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_NowEvents)->Unit(benchmark::kMillisecond);
 
+// The floor: the rows the window holds, read by the same two index ranges (programmes started
+// within the last two hours, and the longer ones still running) with prepared statements
+// straight into a plain vector of records, without asking which channels they are for.
 void BM_NowEvents_Reference(benchmark::State& state) {
     const NowGuide& g = nowGuide();
     sqlite3* db = nullptr;
     sqlite3_open_v2(g.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::vector<std::string> ids = g.ids;
+    constexpr const char* columns =
+        "SELECT epgChannelId, startSec, endSec, title, titleNorm, desc, hasArchive "
+        "FROM epg_event ";
+    sqlite3_stmt* recent = nullptr;
+    sqlite3_stmt* longer = nullptr;
+    sqlite3_prepare_v2(db,
+                       (std::string(columns) + "INDEXED BY index_epg_event_startSec WHERE startSec >= ? AND "
+                                               "startSec <= ? AND endSec > ? AND endSec - startSec <= 7200")
+                           .c_str(),
+                       -1, &recent, nullptr);
+    sqlite3_prepare_v2(db,
+                       (std::string(columns) +
+                        "INDEXED BY index_epg_event_long WHERE endSec - startSec > 7200 "
+                        "AND startSec <= ? AND endSec > ?")
+                           .c_str(),
+                       -1, &longer, nullptr);
+    const auto text = [](sqlite3_stmt* row, int column) {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(row, column)))
+                    : std::string();
+    };
+    const auto read = [&](sqlite3_stmt* statement, std::vector<EpgEvent>& rows) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            EpgEvent event{.epgChannelId = text(statement, 0),
+                           .startSec = sqlite3_column_int64(statement, 1),
+                           .endSec = sqlite3_column_int64(statement, 2),
+                           .title = text(statement, 3),
+                           .titleNorm = text(statement, 4),
+                           .desc = std::nullopt,
+                           .hasArchive = sqlite3_column_int64(statement, 6) != 0};
+            if (sqlite3_column_type(statement, 5) != SQLITE_NULL) event.desc = text(statement, 5);
+            rows.push_back(std::move(event));
+        }
+        sqlite3_reset(statement);
+    };
     size_t found = 0;
     for (auto _ : state) {
-        found = 0;
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (size_t from = 0; from < ids.size(); from += 500) {
-            const size_t n = std::min<size_t>(500, ids.size() - from);
-            std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
-            for (size_t i = 0; i < n; ++i)
-                sql += i ? ",?" : "?";
-            sql += ") AND startSec <= ? AND endSec > ? ORDER BY startSec";
-            sqlite3_stmt* statement = nullptr;
-            sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-            int index = 1;
-            for (size_t i = 0; i < n; ++i)
-                sqlite3_bind_text(statement, index++, ids[from + i].c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_int64(statement, index++, g.now);
-            sqlite3_bind_int64(statement, index++, g.now);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, 4));
-                ++found;
-            }
-            sqlite3_finalize(statement);
-        }
+        std::vector<EpgEvent> rows;
+        sqlite3_bind_int64(recent, 1, g.now - 7'200 + 1);
+        sqlite3_bind_int64(recent, 2, g.now);
+        sqlite3_bind_int64(recent, 3, g.now);
+        read(recent, rows);
+        sqlite3_bind_int64(longer, 1, g.now);
+        sqlite3_bind_int64(longer, 2, g.now);
+        read(longer, rows);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        found = rows.size();
+        benchmark::DoNotOptimize(rows.data());
     }
+    sqlite3_finalize(recent);
+    sqlite3_finalize(longer);
     sqlite3_close(db);
     state.counters["rows"] = static_cast<double>(found);
 }

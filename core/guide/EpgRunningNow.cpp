@@ -30,16 +30,6 @@ constexpr size_t kRangeMinRows = 4;
 constexpr const char* kEventColumns =
     "e.epgChannelId, e.startSec, e.endSec, e.title, e.titleNorm, e.desc, e.hasArchive";
 
-EpgEvent eventAt(const db::Row& row) {
-    return EpgEvent{.epgChannelId = row.optTextAt(0).value_or(std::string()),
-                    .startSec = row.int64At(1),
-                    .endSec = row.int64At(2),
-                    .title = row.optTextAt(3).value_or(std::string()),
-                    .titleNorm = row.optTextAt(4).value_or(std::string()),
-                    .desc = row.optTextAt(5),
-                    .hasArchive = row.int64At(6) != 0};
-}
-
 // A column of the current row as a view into SQLite's copy, valid until the next step.
 std::string_view textAt(sqlite3_stmt* statement, int index) {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
@@ -61,7 +51,8 @@ void readEvent(sqlite3_stmt* statement, EpgEvent& event) {
     event.hasArchive = sqlite3_column_int64(statement, 6) != 0;
 }
 
-// The distinct ids with an open-addressing table over them: one allocation, no node per id.
+// The distinct ids in sorted order with an open-addressing table over them: one allocation, no
+// node per id; each id's place in that order is where its programme goes in the answer.
 class IdSet {
 public:
     explicit IdSet(const std::vector<std::string>& ids) {
@@ -70,20 +61,28 @@ public:
             capacity *= 2;
         slots_.assign(capacity, 0);
         mask_ = capacity - 1;
-        distinct_.reserve(ids.size());
+        sorted_.reserve(ids.size());
         for (const std::string& id : ids) {
             uint32_t& slot = slots_[slotOf(id)];
             if (slot == 0) {
-                distinct_.push_back(id);
-                slot = static_cast<uint32_t>(distinct_.size());
+                sorted_.push_back(id);
+                slot = static_cast<uint32_t>(sorted_.size());
             }
         }
+        std::sort(sorted_.begin(), sorted_.end());
+        for (size_t k = 0; k < sorted_.size(); ++k)
+            slots_[slotOf(sorted_[k])] = static_cast<uint32_t>(k + 1);
     }
 
-    bool contains(std::string_view id) const { return slots_[slotOf(id)] != 0; }
-    size_t size() const { return distinct_.size(); }
-    // In no particular order.
-    const std::vector<std::string_view>& distinct() const { return distinct_; }
+    // The id's place in sorted(), or npos when it was not asked for.
+    size_t placeOf(std::string_view id) const {
+        const uint32_t slot = slots_[slotOf(id)];
+        return slot == 0 ? npos : slot - 1;
+    }
+    size_t size() const { return sorted_.size(); }
+    const std::vector<std::string_view>& sorted() const { return sorted_; }
+
+    static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
     // The position of the slot holding id, or of the empty one where it would go.
@@ -91,21 +90,53 @@ private:
         const size_t hash = std::hash<std::string_view>{}(id);
         for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const uint32_t slot = slots_[i];
-            if (slot == 0 || distinct_[slot - 1] == id) return i;
+            if (slot == 0 || sorted_[slot - 1] == id) return i;
         }
     }
 
-    std::vector<std::string_view> distinct_;
-    std::vector<uint32_t> slots_; // 0: empty; else the position in distinct_ plus one
+    std::vector<std::string_view> sorted_;
+    std::vector<uint32_t> slots_; // 0: empty; else the position in sorted_ plus one
     size_t mask_ = 0;
+};
+
+// One place per asked id in id order, filled as the rows come: no map is built, and the filled
+// places, kept in order, are the answer as it is.
+class Found {
+public:
+    explicit Found(size_t ids)
+        : events_(ids)
+        , filled_(ids, 0) {}
+
+    bool has(size_t place) const { return filled_[place] != 0; }
+    // The place's record to fill, marked as found.
+    EpgEvent& fill(size_t place) {
+        filled_[place] = 1;
+        return events_[place];
+    }
+    const EpgEvent& at(size_t place) const { return events_[place]; }
+
+    RunningEvents take() && {
+        size_t kept = 0;
+        for (size_t place = 0; place < events_.size(); ++place)
+            if (filled_[place]) {
+                if (kept != place) events_[kept] = std::move(events_[place]);
+                ++kept;
+            }
+        events_.resize(kept);
+        return RunningEvents(std::move(events_));
+    }
+
+private:
+    std::vector<EpgEvent> events_;
+    std::vector<char> filled_;
 };
 
 // Per id, one seek on (epgChannelId, startSec) for the latest programme started by now.
 // Still running, it is the row a scan of all running rows in start order would keep last.
 // Already ended (a gap, or an older programme overlapping it), the channel is asked again
 // with the full condition.
-void byId(db::Connection& c, const std::vector<std::string_view>& ids, int64_t now,
-          std::unordered_map<std::string, EpgEvent>& result) {
+void byId(db::Connection& c, const IdSet& asked, int64_t now, Found& found) {
+    const std::vector<std::string_view>& ids = asked.sorted();
     std::vector<std::string> ended;
     for (size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
         const size_t n = std::min(kIdsPerStatement, ids.size() - from);
@@ -122,12 +153,12 @@ void byId(db::Connection& c, const std::vector<std::string_view>& ids, int64_t n
             statement.bind(index++, ids[from + i]);
         statement.bind(index++, now);
         while (statement.step()) {
-            EpgEvent event = eventAt(statement.row());
-            if (event.endSec > now) {
-                std::string key = event.epgChannelId;
-                result.insert_or_assign(std::move(key), std::move(event));
+            sqlite3_stmt* row = statement.handle();
+            if (sqlite3_column_int64(row, 2) > now) {
+                const size_t place = asked.placeOf(textAt(row, 0));
+                if (place != IdSet::npos) readEvent(row, found.fill(place));
             } else {
-                ended.push_back(std::move(event.epgChannelId));
+                ended.emplace_back(textAt(row, 0));
             }
         }
         statement.reset();
@@ -137,7 +168,8 @@ void byId(db::Connection& c, const std::vector<std::string_view>& ids, int64_t n
         std::optional<EpgEvent> running;
         c.query(
             oneChannel, [&](const db::Row& row) { running = EpgEvent::fromRow(row); }, id, now, now);
-        if (running) result.insert_or_assign(id, std::move(*running));
+        const size_t place = asked.placeOf(id);
+        if (running && place != IdSet::npos) found.fill(place) = std::move(*running);
     }
 }
 
@@ -213,33 +245,29 @@ void readRunning(db::Connection& c, const std::vector<int64_t>& rows, int64_t no
 
 // A few index ranges instead of a seek per id: the running programmes are read in table order
 // and kept for the ids asked for, the later start of one channel winning.
-bool inWindow(db::Connection& c, const IdSet& ids, int64_t now,
-              std::unordered_map<std::string, EpgEvent>& result) {
+bool inWindow(db::Connection& c, const IdSet& ids, int64_t now, Found& found) {
     std::vector<int64_t> rows;
     if (!windowIndexesThere(c) || !candidates(c, now, ids.size() * kWindowRowsPerId, rows)) return false;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     readRunning(c, rows, now, [&](sqlite3_stmt* row) {
-        const std::string_view id = textAt(row, 0);
-        if (!ids.contains(id)) return;
-        auto [slot, added] = result.try_emplace(std::string(id));
-        if (added || slot->second.startSec < sqlite3_column_int64(row, 1)) readEvent(row, slot->second);
+        const size_t place = ids.placeOf(textAt(row, 0));
+        if (place == IdSet::npos) return;
+        if (!found.has(place) || found.at(place).startSec < sqlite3_column_int64(row, 1))
+            readEvent(row, found.fill(place));
     });
     return true;
 }
 
 } // namespace
 
-void find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now,
-          std::unordered_map<std::string, EpgEvent>& result) {
+RunningEvents find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now) {
     const IdSet ids(epgIds);
-    if (ids.size() == 0) return;
-    result.reserve(ids.size());
-    if (ids.size() >= kWindowFromIds && inWindow(c, ids, now, result)) return;
+    if (ids.size() == 0) return {};
+    Found found(ids.size());
     // Sorted, the ids seek the channel index in its own order.
-    std::vector<std::string_view> sorted = ids.distinct();
-    std::sort(sorted.begin(), sorted.end());
-    byId(c, sorted, now, result);
+    if (ids.size() < kWindowFromIds || !inWindow(c, ids, now, found)) byId(c, ids, now, found);
+    return std::move(found).take();
 }
 
 } // namespace ondrel::EpgRunningNow

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/db/Database.h"
-#include "core/records/EpgEvent.h"
+#include "core/records/RunningEvents.h"
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The running programmes of many guide channels at once, for EpgStore::nowEvents.
@@ -16,9 +15,8 @@ inline constexpr const char* kOneChannel =
     "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND "
     "endSec > ? ORDER BY startSec DESC LIMIT 1";
 
-// Adds the running programme of each id that has one, inside the caller's read. Repeated ids
-// count once. The answer is the one of kOneChannel for every id.
-void find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now,
-          std::unordered_map<std::string, EpgEvent>& result);
+// The running programme of each id that has one, inside the caller's read. Repeated ids count
+// once. The answer is the one of kOneChannel for every id.
+RunningEvents find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now);
 
 } // namespace ondrel::EpgRunningNow

@@ -183,12 +183,9 @@ std::optional<EpgEvent> EpgStore::nextEvent(const std::string& epgChannelId, int
     return database_.read([&](db::Connection& c) { return first(c, sql, epgChannelId, now, false); });
 }
 
-std::unordered_map<std::string, EpgEvent> EpgStore::nowEvents(const std::vector<std::string>& epgIds,
-                                                              int64_t now) {
-    std::unordered_map<std::string, EpgEvent> result;
-    if (epgIds.empty()) return result;
-    database_.read([&](db::Connection& c) { EpgRunningNow::find(c, epgIds, now, result); });
-    return result;
+RunningEvents EpgStore::nowEvents(const std::vector<std::string>& epgIds, int64_t now) {
+    if (epgIds.empty()) return {};
+    return database_.read([&](db::Connection& c) { return EpgRunningNow::find(c, epgIds, now); });
 }
 
 int64_t EpgStore::count() {

@@ -53,7 +53,7 @@ void AppCore::activate(Playlist playlist, bool force) {
     assign(Field::showGroups, state_.showGroups, false);
     assign(Field::playing, state_.playing, std::optional<Channel>());
     replace(Field::programs, state_.programs, std::vector<EpgEvent>());
-    replace(Field::nowTitles, state_.nowTitles, std::unordered_map<std::string, EpgEvent>());
+    replace(Field::nowTitles, state_.nowTitles, RunningEvents());
 
     // A large playlist takes longer than a frame to read: the channels and the group layout
     // are read side by side on the workers, and the list is shown when both are in.

@@ -216,7 +216,7 @@ void AppCore::closeEverything() {
     retire(std::exchange(state_.channels, {}));
     notify(Field::channels);
     replace(Field::groups, state_.groups, std::vector<std::string>());
-    replace(Field::nowTitles, state_.nowTitles, std::unordered_map<std::string, EpgEvent>());
+    replace(Field::nowTitles, state_.nowTitles, RunningEvents());
     assign(Field::activeId, state_.activeId, std::optional<int64_t>());
     assign(Field::phase, state_.phase, AppPhase::needSource());
 }

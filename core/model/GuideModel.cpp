@@ -42,11 +42,11 @@ void GuideModel::refreshNow() {
     const int64_t now = context_.clock.wallMs() / 1000;
     readers_->submit([this, epg, ids = std::move(ids), now, alive = std::weak_ptr<int>(alive_)] {
         if (alive.expired()) return;
-        std::unordered_map<std::string, EpgEvent> events;
+        RunningEvents events;
         try {
             events = epg->nowEvents(ids, now);
         } catch (const std::exception&) {
-            events.clear(); // a failed read empties the running programmes
+            events = {}; // a failed read empties the running programmes
         }
         context_.main.post([this, alive, events = std::move(events)]() mutable {
             if (alive.expired()) return;
@@ -92,10 +92,9 @@ void GuideModel::loadPrograms() {
 
 std::optional<EpgEvent> GuideModel::nowEvent(const Channel& channel) const {
     if (!channel.epgChannelId) return std::nullopt;
-    const auto& now = context_.core.state().nowTitles;
-    const auto found = now.find(*channel.epgChannelId);
-    if (found == now.end()) return std::nullopt;
-    return found->second;
+    const EpgEvent* found = context_.core.state().nowTitles.find(*channel.epgChannelId);
+    if (!found) return std::nullopt;
+    return *found;
 }
 
 std::optional<EpgEvent> GuideModel::nextEvent(const Channel& channel) const {

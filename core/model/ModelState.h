@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/lists/groups/GroupCountry.h"
+#include "core/model/AppPhase.h"
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/FavList.h"
 #include "core/records/Playlist.h"
-#include "core/model/AppPhase.h"
+#include "core/records/RunningEvents.h"
 #include "core/vod/VodSort.h"
 
 #include <cstdint>
@@ -61,7 +62,7 @@ struct ModelState {
     std::string countrySel = GroupCountry::all;
     std::vector<Playlist> playlists{};
     std::optional<int64_t> activeId{};
-    std::unordered_map<std::string, EpgEvent> nowTitles{};
+    RunningEvents nowTitles{}; // by guide id
     std::vector<EpgEvent> programs{};
     int64_t catalogVersion = 0;
     std::optional<std::string> busy{}; // progress text while a playlist loads

@@ -117,7 +117,7 @@ TEST_F(EpgStoreTest, AnswersManyChannelsInChunks) {
         });
     };
     hook(5);
-    std::unordered_map<std::string, EpgEvent> found;
+    RunningEvents found;
     found = store.nowEvents(ids, 150);
     EXPECT_EQ(found.size(), 1'001u);
     EXPECT_EQ(statements, 3);

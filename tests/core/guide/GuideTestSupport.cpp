@@ -48,10 +48,9 @@ std::string gzipBytes(const GzipMember& m) {
     return out;
 }
 
-std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const std::vector<std::string>& ids,
-                                                        int64_t now) {
+RunningEvents scanNowEvents(EpgStore& store, const std::vector<std::string>& ids, int64_t now) {
     std::unordered_map<std::string, EpgEvent> found;
-    if (ids.empty()) return found;
+    if (ids.empty()) return {};
     std::string sql = "SELECT * FROM epg_event WHERE epgChannelId IN (";
     for (size_t i = 0; i < ids.size(); ++i)
         sql += i == 0 ? "?" : ",?";
@@ -69,7 +68,10 @@ std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const s
         }
         statement.reset();
     });
-    return found;
+    std::vector<EpgEvent> events;
+    for (auto& [id, event] : found)
+        events.push_back(std::move(event));
+    return RunningEvents(std::move(events));
 }
 
 } // namespace ondrel::test

@@ -62,7 +62,6 @@ std::string rawDeflate(const std::string& data);
 
 // The running programmes as one statement over the whole id list answers them: every running
 // row of the ids in start order, a later row replacing an earlier one.
-std::unordered_map<std::string, EpgEvent> scanNowEvents(EpgStore& store, const std::vector<std::string>& ids,
-                                                        int64_t now);
+RunningEvents scanNowEvents(EpgStore& store, const std::vector<std::string>& ids, int64_t now);
 
 } // namespace ondrel::test

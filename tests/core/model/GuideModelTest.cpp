@@ -49,8 +49,7 @@ TEST_F(GuideModelTest, RunningProgrammesOfEveryChannelWithAGuideId) {
 }
 
 TEST_F(GuideModelTest, AListWithoutGuideIdsLeavesTheRunningProgrammes) {
-    const std::unordered_map<std::string, EpgEvent> kept{
-        {"z", EpgEvent{.epgChannelId = "z", .title = "kept"}}};
+    const RunningEvents kept(std::vector<EpgEvent>{EpgEvent{.epgChannelId = "z", .title = "kept"}});
     model->core().publish(ModelState::Field::nowTitles, &ModelState::nowTitles, kept);
     model->core().publish(ModelState::Field::channels, &ModelState::channels,
                           std::vector<Channel>{channel("c", 3, "News")});
@@ -106,7 +105,7 @@ TEST_F(GuideModelTest, TheNextProgrammeComesFromTheLoadedWindow) {
     EXPECT_FALSE(guide().nextEvent(channelById("b")));
     // The last programme of the window has no successor.
     model->core().publish(ModelState::Field::nowTitles, &ModelState::nowTitles,
-                          std::unordered_map<std::string, EpgEvent>{{"a.epg", state().programs.back()}});
+                          RunningEvents(std::vector<EpgEvent>{state().programs.back()}));
     EXPECT_FALSE(guide().nextEvent(channelById("a")));
 }
 
