@@ -1,0 +1,247 @@
+#include "app/search/SearchModel.h"
+
+#include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/lists/naming/SearchNorm.h"
+#include "core/lists/order/ChannelManage.h"
+#include "core/prefs/Preferences.h"
+#include "core/prefs/TextArray.h"
+#include "core/search/SearchFilter.h"
+#include "core/search/SearchRules.h"
+#include "core/trace/Trace.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+namespace ondrel {
+
+namespace {
+
+std::string key(const char* prefix, int64_t playlistId) {
+    return prefix + std::to_string(playlistId);
+}
+
+QStringList qtList(const std::vector<std::string>& texts) {
+    QStringList out;
+    for (const std::string& text : texts)
+        out.push_back(QString::fromStdString(text));
+    return out;
+}
+
+constexpr const char* kScopeNames[] = {"all", "live", "films", "series", "archive", "group"};
+
+} // namespace
+
+SearchModel::SearchModel(Setup setup, QObject* parent)
+    : QObject(parent)
+    , setup_(std::move(setup))
+    , service_(std::make_shared<SearchService>(setup_.store, setup_.epg)) {
+    const auto langs = textArray(setup_.prefs, langsKey);
+    if (langs) selectedLangs_ = {langs->begin(), langs->end()};
+    recents_ = textArray(setup_.prefs, recentsKey).value_or(std::vector<std::string>{});
+}
+
+// A search still running finds the model gone through its guard and drops its answer.
+SearchModel::~SearchModel() = default;
+
+const char* SearchModel::rawValue(Scope scope) {
+    return kScopeNames[static_cast<size_t>(scope)];
+}
+
+std::optional<SearchModel::Scope> SearchModel::scopeFromRaw(const std::string& raw) {
+    for (size_t i = 0; i < std::size(kScopeNames); ++i)
+        if (raw == kScopeNames[i]) return static_cast<Scope>(i);
+    return std::nullopt;
+}
+
+void SearchModel::setQuery(const std::string& query) {
+    if (query == query_) return;
+    query_ = query;
+    emit changed();
+    schedule();
+}
+
+void SearchModel::setScope(Scope scope) {
+    if (scope == scope_) return;
+    const bool groupChange = (scope == Scope::group) != (scope_ == Scope::group);
+    scope_ = scope;
+    emit changed();
+    // The other scopes only choose which of the four filled sections the screen shows.
+    if (groupChange) schedule();
+}
+
+void SearchModel::setContext(const std::optional<SearchGroupScope>& context) {
+    context_ = context;
+    setScope(context ? Scope::group : Scope::all);
+    emit changed();
+    schedule();
+}
+
+std::set<std::string> SearchModel::hiddenOf(const std::string& name) const {
+    const auto texts = textArray(setup_.prefs, name);
+    return texts ? std::set<std::string>(texts->begin(), texts->end()) : std::set<std::string>{};
+}
+
+void SearchModel::schedule() {
+    task_.reset();
+    const uint64_t token = ++token_;
+    if (!SearchRules::searchable(SearchNorm::normalize(query_))) {
+        groups_ = {};
+        hint_ = SearchFilter::typed(query_);
+        searched_ = false;
+        emit changed();
+        return;
+    }
+    // The earlier results stay on screen until the new ones arrive.
+    if (hint_) {
+        hint_ = false;
+        emit changed();
+    }
+    const std::optional<SearchGroupScope> scope = scope_ == Scope::group ? context_ : std::nullopt;
+    task_ = setup_.timers.once(std::chrono::milliseconds(SearchRules::debounceMs),
+                               [this, token, query = query_, scope] { search(token, query, scope); });
+}
+
+void SearchModel::search(uint64_t token, std::string query, std::optional<SearchGroupScope> scope) {
+    const int64_t pl = setup_.playlistId;
+    // The hidden sets are read at each search: something hidden elsewhere is left out at once.
+    auto work = [service = service_, query = std::move(query), scope = std::move(scope), pl,
+                 hiddenLive = hiddenOf(key("vw_cat_hidden_live_", pl)),
+                 hiddenFilm = hiddenOf(key("vw_cat_hidden_movie_", pl)),
+                 hiddenSeries = hiddenOf(key("vw_cat_hidden_series_", pl)),
+                 hiddenChannels = ChannelManage::hidden(pl, setup_.prefs), &clock = setup_.clock,
+                 &main = setup_.main, self = QPointer<SearchModel>(this), token] {
+        const int64_t nowSec = clock.wallMs() / 1000;
+        std::optional<SearchGroups> result =
+            service->run(query, pl, hiddenLive, hiddenFilm, hiddenSeries, hiddenChannels, nowSec, scope);
+        main.post([self, token, result = std::move(result)]() mutable {
+            // A model gone, or a newer search scheduled meanwhile: the answer is stale.
+            if (!self || self->token_ != token || !result) return;
+            self->groups_ = std::move(*result);
+            self->searched_ = true;
+            emit self->changed();
+        });
+    };
+    setup_.detach(std::move(work));
+}
+
+void SearchModel::refreshIndex() {
+    service_ = std::make_shared<SearchService>(setup_.store, setup_.epg);
+    const int64_t pl = setup_.playlistId;
+    const uint64_t token = ++regionToken_;
+    setup_.detach([service = service_, pl, hiddenFilm = hiddenOf(key("vw_cat_hidden_movie_", pl)),
+                   hiddenSeries = hiddenOf(key("vw_cat_hidden_series_", pl)), &main = setup_.main,
+                   self = QPointer<SearchModel>(this), token] {
+        ListRegions regions = service->regions(pl, hiddenFilm, hiddenSeries);
+        main.post([self, token, regions = std::move(regions)]() mutable {
+            if (!self || self->regionToken_ != token) return;
+            self->regions_ = std::move(regions);
+            self->langCodes_ = self->regions_.chipCodes();
+            std::set<std::string> kept;
+            for (const std::string& code : self->selectedLangs_)
+                if (std::find(self->langCodes_.begin(), self->langCodes_.end(), code) !=
+                    self->langCodes_.end())
+                    kept.insert(code);
+            if (kept != self->selectedLangs_) {
+                self->selectedLangs_ = std::move(kept);
+                self->storeLangs();
+            }
+            emit self->changed();
+        });
+    });
+    schedule();
+}
+
+void SearchModel::commitRecent() {
+    std::vector<std::string> recents = SearchFilter::withRecent(recents_, query_);
+    if (recents == recents_) return;
+    recents_ = std::move(recents);
+    setup_.prefs.set(recentsKey, nlohmann::json(recents_).dump());
+    emit changed();
+}
+
+void SearchModel::toggleLang(const std::optional<std::string>& code) {
+    if (!code) {
+        selectedLangs_.clear();
+    } else if (!selectedLangs_.erase(*code)) {
+        selectedLangs_.insert(*code);
+    }
+    storeLangs();
+    emit changed();
+}
+
+void SearchModel::toggleLangCode(const QString& code) {
+    toggleLang(code.isEmpty() ? std::nullopt : std::optional<std::string>(code.toStdString()));
+}
+
+// A set iterates in ascending order, so the stored list is sorted.
+void SearchModel::storeLangs() {
+    setup_.prefs.set(
+        langsKey,
+        nlohmann::json(std::vector<std::string>(selectedLangs_.begin(), selectedLangs_.end())).dump());
+}
+
+SearchGroups SearchModel::shown() const {
+    return SearchFilter::shown(groups_, regions_, selectedLangs_, scope_ == Scope::group);
+}
+
+int SearchModel::hiddenByLang() const {
+    return static_cast<int>(groups_.size() - shown().size());
+}
+
+std::string SearchModel::filterTag() const {
+    return SearchFilter::filterTag(selectedLangs_);
+}
+
+bool SearchModel::isFavorite(const Channel& channel) const {
+    try {
+        const std::optional<FavList> list = setup_.store.defaultFavList(setup_.playlistId);
+        if (!list || !list->id) return false;
+        const auto membership = setup_.store.favMembership(setup_.playlistId);
+        const auto it = membership.find(channel.id);
+        return it != membership.end() && it->second.count(*list->id) > 0;
+    } catch (const std::exception& error) {
+        trace::log(std::string("search: favourites not read: ") + error.what());
+        return false;
+    }
+}
+
+void SearchModel::toggleFavorite(const Channel& channel, std::function<void()> after) {
+    setup_.detach([&store = setup_.store, &main = setup_.main, pl = setup_.playlistId, channel,
+                   self = QPointer<SearchModel>(this), after = std::move(after)] {
+        try {
+            store.toggleFavorite(store.ensureDefaultFavList(pl), channel);
+        } catch (const std::exception& error) {
+            trace::log(std::string("search: favourite not changed: ") + error.what());
+        }
+        main.post([self, after] {
+            if (self) emit self->changed();
+            if (after) after();
+        });
+    });
+}
+
+QString SearchModel::scopeText() const {
+    return QString::fromLatin1(rawValue(scope_));
+}
+
+void SearchModel::setScopeText(const QString& raw) {
+    if (const auto scope = scopeFromRaw(raw.toStdString())) setScope(*scope);
+}
+
+QStringList SearchModel::langCodeList() const {
+    return qtList(langCodes_);
+}
+
+QStringList SearchModel::selectedLangList() const {
+    return qtList(std::vector<std::string>(selectedLangs_.begin(), selectedLangs_.end()));
+}
+
+QString SearchModel::contextTitle() const {
+    return context_ ? QString::fromStdString(context_->title) : QString();
+}
+
+} // namespace ondrel
