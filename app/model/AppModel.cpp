@@ -5,8 +5,9 @@
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
-#include "app/model/VodSelfTest.h"
 #include "app/live/OverlayValues.h"
+#include "app/model/VodSelfTest.h"
+#include "app/model/VodSessions.h"
 #include "app/player/SessionValues.h"
 #include "core/base/WorkerPool.h"
 #include "core/health/netpath/NetPathWatch.h"
@@ -74,6 +75,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
                 },
                 makeLiveParts(prefs, clock, main_, *sessionWorkers_));
         };
+    // Films and episodes play in sessions of their own, each over a new engine.
+    if (!setup.parts.playback.vodSession)
+        setup.parts.playback.vodSession = makeVodSessions(setup.prefs, setup.clock, main_, *sessionWorkers_);
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {
@@ -82,7 +86,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
             groupRows_->scheduleRefresh();
         }
         if (change == ModelParts::Change::sessions) bindLive();
-        if (change == ModelParts::Change::sessions) emit vodChanged();
+        if (change == ModelParts::Change::sessions) {
+            vod_->bind(model_ ? model_->parts().playback().vod() : nullptr);
+            emit vodChanged();
+        }
         if (change == ModelParts::Change::favourites) emit favouritesChanged();
     };
     model_ = std::make_unique<Model>(Model::Setup{
@@ -138,6 +145,7 @@ AppModel::~AppModel() {
     sessionWorkers_.reset();
     // No session is held past the model that made it.
     live_->bind(nullptr);
+    vod_->bind(nullptr);
     model_.reset();
     engine_.reset();
     if (AutoEngine::sharedController == player_.get()) AutoEngine::sharedController = nullptr;

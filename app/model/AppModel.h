@@ -5,6 +5,7 @@
 #include "app/model/QtEventSource.h"
 #include "app/model/QtMainQueue.h"
 #include "app/player/LiveSessionObject.h"
+#include "app/player/VodSessionObject.h"
 #include "core/model/Model.h"
 
 #include <QObject>
@@ -142,7 +143,7 @@ public:
     // What the full-window player's overlay reads and calls. Channels and programmes travel as
     // the live session object's maps.
     // The film session's object; none until films play in the full window.
-    QObject* vod() const { return nullptr; }
+    QObject* vod() const { return vod_->active() ? vod_.get() : nullptr; }
     // The channel playing in the preview or the full window; undefined when none.
     QVariant playing() const;
     bool isFav() const;
@@ -202,6 +203,8 @@ private:
     std::unique_ptr<LiveSessionObject> live_;
     // The self-test run's film step.
     std::unique_ptr<VodSelfTest> vodSelfTest_;
+    // Follows the model's film session.
+    std::unique_ptr<VodSessionObject> vod_ = std::make_unique<VodSessionObject>();
     std::unique_ptr<Model> model_;
     std::unique_ptr<ChannelRows> visibleRows_;
     std::unique_ptr<GroupRows> groupRows_;
