@@ -3,15 +3,21 @@
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
+#include "core/lists/index/LI.h"
 #include "core/lists/naming/SearchNorm.h"
 #include "core/lists/order/ChannelManage.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
+#include "core/program/L10n.h"
+#include "core/search/ArchiveStart.h"
 #include "core/search/SearchFilter.h"
 #include "core/search/SearchRules.h"
+#include "core/text/Utf.h"
 #include "core/trace/Trace.h"
+#include "core/vod/VodTitle.h"
 
 #include <QPointer>
+#include <QVariantList>
 #include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -32,6 +38,45 @@ QStringList qtList(const std::vector<std::string>& texts) {
 }
 
 constexpr const char* kScopeNames[] = {"all", "live", "films", "series", "archive", "group"};
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QVariantList itemRows(const std::vector<CatalogItem>& items) {
+    QVariantList rows;
+    for (const CatalogItem& item : items) {
+        const std::string title = VodTitle::clean(item.name);
+        const std::vector<char32_t> letters = text::scalars(title);
+        const std::string initial =
+            letters.empty() ? std::string() : text::upper(text::fromScalars({letters.front()}));
+        rows.push_back(QVariantMap{{"id", qt(item.id)},
+                                   {"title", qt(title)},
+                                   {"initial", qt(initial)},
+                                   {"poster", qt(item.poster.value_or(""))}});
+    }
+    return rows;
+}
+
+const char* blockName(SearchScreenRules::Block block) {
+    switch (block) {
+    case SearchScreenRules::Block::hint:
+        return "hint";
+    case SearchScreenRules::Block::langNote:
+        return "langNote";
+    case SearchScreenRules::Block::live:
+        return "live";
+    case SearchScreenRules::Block::films:
+        return "films";
+    case SearchScreenRules::Block::series:
+        return "series";
+    case SearchScreenRules::Block::archive:
+        return "archive";
+    case SearchScreenRules::Block::nothingFound:
+        return "none";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -222,6 +267,98 @@ void SearchModel::toggleFavorite(const Channel& channel, std::function<void()> a
             if (after) after();
         });
     });
+}
+
+QVariantMap SearchModel::rows() const {
+    const SearchGroups s = shown();
+    QVariantList live;
+    for (const Channel& channel : s.live)
+        live.push_back(QVariantMap{{"id", qt(channel.id)},
+                                   {"name", qt(LI::displayName(channel, true))},
+                                   {"logo", qt(channel.logo.value_or(""))}});
+    QVariantList archive;
+    const std::string lang = L10n::code();
+    for (const ArchiveHit& hit : s.archive)
+        archive.push_back(QVariantMap{{"id", qt(hit.id())},
+                                      {"title", qt(hit.event.title)},
+                                      {"detail", qt(LI::displayName(hit.channel, true) + " · " +
+                                                    archiveStartText(hit.event.startSec, lang))},
+                                      {"logo", qt(hit.channel.logo.value_or(""))}});
+    return {
+        {"live", live}, {"films", itemRows(s.films)}, {"series", itemRows(s.series)}, {"archive", archive}};
+}
+
+QStringList SearchModel::blocks() const {
+    QStringList out;
+    for (const SearchScreenRules::Block block : SearchScreenRules::blocks({.query = query_,
+                                                .hint = hint_,
+                                                .searched = searched_,
+                                                .hiddenByLang = hiddenByLang(),
+                                                .scope = rawValue(scope_),
+                                                .shown = shown()}))
+        out.push_back(QString::fromLatin1(blockName(block)));
+    return out;
+}
+
+QString SearchModel::text(const QString& key) const {
+    return qt(L10n::t(key.toStdString()));
+}
+
+QString SearchModel::header(const QString& key, int count) const {
+    return qt(SearchScreenRules::header(L10n::t(key.toStdString()), static_cast<size_t>(std::max(count, 0)),
+                                        filterTag()));
+}
+
+std::string SearchModel::selfTestLine() const {
+    const SearchGroups s = shown();
+    std::string langs;
+    for (const std::string& code : langCodes_)
+        langs += (langs.empty() ? "" : ",") + code;
+    return "ARA q=" + selfTest_.query.value_or("") + " kapsam=" + rawValue(scope_) + " " +
+           (context_ ? context_->title : std::string("-")) + " canli=" + std::to_string(s.live.size()) +
+           " film=" + std::to_string(s.films.size()) + " dizi=" + std::to_string(s.series.size()) +
+           " arsiv=" + std::to_string(s.archive.size()) + " diller=" + langs;
+}
+
+void SearchModel::appeared() {
+    refreshIndex();
+    // A query already present, as when the user comes back to the tab, is never replaced.
+    if (!selfTest_.query || !query_.empty()) return;
+    setQuery(*selfTest_.query);
+    selfTestTimer_ = setup_.timers.once(std::chrono::milliseconds(1500), [this] {
+        if (selfTest_.log) selfTest_.log(selfTestLine());
+    });
+}
+
+void SearchModel::playLive(int index) {
+    const SearchGroups s = shown();
+    if (index < 0 || static_cast<size_t>(index) >= s.live.size() || !actions_.target.play) return;
+    SearchScreenRules::playChannel(actions_.target, s.live[static_cast<size_t>(index)]);
+}
+
+void SearchModel::playArchive(int index) {
+    const SearchGroups s = shown();
+    if (index < 0 || static_cast<size_t>(index) >= s.archive.size() || !actions_.target.playCatchUp) return;
+    SearchScreenRules::playProgramme(actions_.target, s.archive[static_cast<size_t>(index)]);
+}
+
+void SearchModel::openItem(const QString& section, int index) {
+    const SearchGroups s = shown();
+    const std::vector<CatalogItem>& items = section == QLatin1String("series") ? s.series : s.films;
+    if (index < 0 || static_cast<size_t>(index) >= items.size() || !actions_.openVod) return;
+    actions_.openVod(items[static_cast<size_t>(index)]);
+}
+
+bool SearchModel::isFavoriteAt(int index) const {
+    const SearchGroups s = shown();
+    return index >= 0 && static_cast<size_t>(index) < s.live.size() &&
+           isFavorite(s.live[static_cast<size_t>(index)]);
+}
+
+void SearchModel::toggleFavoriteAt(int index) {
+    const SearchGroups s = shown();
+    if (index < 0 || static_cast<size_t>(index) >= s.live.size()) return;
+    toggleFavorite(s.live[static_cast<size_t>(index)], actions_.afterFavorite);
 }
 
 QString SearchModel::scopeText() const {

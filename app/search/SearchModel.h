@@ -4,11 +4,13 @@
 #include "core/lists/order/ListSortSpoken.h"
 #include "core/search/SearchGroupScope.h"
 #include "core/search/SearchGroups.h"
+#include "core/search/SearchScreenRules.h"
 #include "core/search/SearchService.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +41,10 @@ class SearchModel : public QObject {
     Q_PROPERTY(QString contextTitle READ contextTitle NOTIFY changed)
     Q_PROPERTY(int hiddenByLang READ hiddenByLang NOTIFY changed)
     Q_PROPERTY(QString filterTag READ filterTagText NOTIFY changed)
+    // The shown results as rows of the screen: live, films, series, archive.
+    Q_PROPERTY(QVariantMap rows READ rows NOTIFY changed)
+    // The result blocks in their order: hint, langNote, live, films, series, archive, none.
+    Q_PROPERTY(QStringList blocks READ blocks NOTIFY changed)
 
 public:
     enum class Scope { all, live, films, series, archive, group };
@@ -105,6 +111,34 @@ public:
     QString contextTitle() const;
     QString filterTagText() const { return QString::fromStdString(filterTag()); }
 
+    // What the screen's rows do beyond the model.
+    struct Actions {
+        SearchScreenRules::Target target{};
+        std::function<void(const CatalogItem&)> openVod{};
+        std::function<void()> afterFavorite{}; // the application reloads its favourites
+    };
+    void setActions(Actions actions) { actions_ = std::move(actions); }
+    // The self-test mode's search text, if it is on and sets one; and its trace.
+    struct SelfTest {
+        std::optional<std::string> query{};
+        std::function<void(const std::string&)> log{};
+    };
+    void setSelfTest(SelfTest selfTest) { selfTest_ = std::move(selfTest); }
+    // The trace line of the self-test step, from the results shown now.
+    std::string selfTestLine() const;
+
+    QVariantMap rows() const;
+    QStringList blocks() const;
+    Q_INVOKABLE QString text(const QString& key) const;
+    Q_INVOKABLE QString header(const QString& key, int count) const;
+    // The screen appeared: refresh, then the self-test step.
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void playLive(int index);
+    Q_INVOKABLE void playArchive(int index);
+    Q_INVOKABLE void openItem(const QString& section, int index);
+    Q_INVOKABLE bool isFavoriteAt(int index) const;
+    Q_INVOKABLE void toggleFavoriteAt(int index);
+
     static const char* rawValue(Scope scope);
     static std::optional<Scope> scopeFromRaw(const std::string& raw);
 
@@ -133,6 +167,9 @@ private:
     // An older refresh's region map never replaces a newer one.
     uint64_t regionToken_ = 0;
     std::unique_ptr<TimerSource::Handle> task_;
+    Actions actions_;
+    SelfTest selfTest_;
+    std::unique_ptr<TimerSource::Handle> selfTestTimer_;
 };
 
 } // namespace ondrel

@@ -269,5 +269,41 @@ TEST_F(SearchModelTest, TheFavouriteEntryReadsAndChangesTheDefaultList) {
     EXPECT_TRUE(model->isFavorite(channel));
 }
 
+TEST_F(SearchModelTest, TheSelfTestFillsAnEmptyFieldAndTracesOnceLater) {
+    live({{1, "Demo eins", "News"}});
+    films({{"f1", 1, "Demo film"}});
+    std::vector<std::string> lines;
+    auto model = make();
+    model->setSelfTest({.query = "demo", .log = [&](const std::string& line) { lines.push_back(line); }});
+    model->appeared();
+    EXPECT_EQ(model->query(), "demo");
+    settle();
+    EXPECT_TRUE(lines.empty());
+    timers.advance(1300ms);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"ARA q=demo kapsam=all - canli=1 film=1 dizi=0 arsiv=0 diller="}));
+    model->setQuery("other");
+    model->appeared();
+    timers.advance(2000ms);
+    EXPECT_EQ(model->query(), "other");
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(SearchModelTest, RowsPlayTheChannelShownAtTheirPlace) {
+    live({{1, "Play eins"}, {2, "Play zwei"}});
+    auto model = make();
+    std::vector<std::string> calls;
+    model->setActions({.target = {.clearGroup = [&] { calls.push_back("group"); },
+                                  .play = [&](const Channel& c) { calls.push_back("play " + c.name); },
+                                  .openLive = [&] { calls.push_back("live"); },
+                                  .fullscreen = [&] { calls.push_back("full"); },
+                                  .playCatchUp = {}}});
+    model->setQuery("play");
+    settle();
+    model->playLive(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"group", "play Play zwei", "live", "full"}));
+    EXPECT_EQ(model->blocks(), (QStringList{"live"}));
+}
+
 } // namespace
 } // namespace ondrel::test
