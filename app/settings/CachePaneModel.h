@@ -42,9 +42,6 @@ public:
     // The button: empty the folders, then measure again. A press while one runs is ignored.
     Q_INVOKABLE void clear();
 
-signals:
-    void changed();
-
 private:
     void settle(std::optional<int64_t> freed, int64_t bytes);
 

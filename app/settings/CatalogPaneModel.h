@@ -37,9 +37,6 @@ public:
     Q_INVOKABLE void choose(const QString& raw);
     Q_INVOKABLE void refresh();
 
-signals:
-    void changed();
-
 private:
     QPointer<ContentSource> source_;
 };

@@ -5,6 +5,16 @@
 
 namespace ondrel {
 
+LanguageTick& LanguageTick::process() {
+    static LanguageTick tick;
+    return tick;
+}
+
+SettingsPage::SettingsPage(QObject* parent)
+    : QObject(parent) {
+    connect(&LanguageTick::process(), &LanguageTick::changed, this, &SettingsPage::changed);
+}
+
 QString SettingsPage::text(const QString& key) const {
     return QString::fromStdString(L10n::t(key.toStdString()));
 }

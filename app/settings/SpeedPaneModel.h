@@ -49,9 +49,6 @@ public:
     // The button: starts a test unless one runs.
     Q_INVOKABLE void start();
 
-signals:
-    void changed();
-
 private:
     QPointer<SpeedTestRun> run_;
     QMetaObject::Connection watch_;

@@ -37,9 +37,6 @@ public:
     // The confirmation was answered with the destructive button: clear, tell, redraw.
     Q_INVOKABLE void clearConfirmed();
 
-signals:
-    void changed();
-
 private:
     std::optional<VerbindungActions> actions_;
     std::function<void(const QString&)> say_;

@@ -4,6 +4,7 @@
 #include "app/health/HealthQml.h"
 #include "app/settings/AppContentSource.h"
 #include "app/settings/SettingsEnv.h"
+#include "app/settings/SettingsPage.h"
 #include "app/settings/SettingsQml.h"
 #include "app/settings/SpeedTestRun.h"
 #include "app/update/ReduceMotion.h"
@@ -71,6 +72,7 @@ App::App(Setup setup)
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
     SpeedTestRun::setProcess(speedRun_.get());
     content_ = std::make_unique<AppContentSource>(*model_, prefs_);
+    connect(model_.get(), &AppModel::langTickChanged, &LanguageTick::process(), &LanguageTick::changed);
     SettingsEnv::process() = {.prefs = &prefs_,
                               .speedRefs = SpeedRefStore::shared().get(),
                               .say = [this](const QString& text) { model_->say(text); },

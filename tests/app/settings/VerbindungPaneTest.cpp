@@ -10,6 +10,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/OffscreenApp.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,6 +117,22 @@ TEST_F(VerbindungPaneTest, ConfirmingClearsTheHistoryTellsAndKeepsTheSwitches) {
     EXPECT_EQ(env.toasts[0].toStdString(), VerbindungTexts::of(L10n::code(), false).cleared());
     EXPECT_EQ(page.rev(), 2);
     EXPECT_EQ(page.sections(), switches);
+}
+
+TEST_F(VerbindungPaneTest, AChangeOfLanguageRedrawsInTheNewLanguage) {
+    ScopedSettingsEnv env(*prefs);
+    prefs->set(L10n::kLanguageKey, std::string("de"));
+    L10n::install({.prefs = prefs.get()});
+    VerbindungPaneModel page;
+    QSignalSpy redraws(&page, &SettingsPage::changed);
+    const auto firstTitle = [&] { return page.sections().front().toMap()["title"].toString().toStdString(); };
+    EXPECT_EQ(firstTitle(), VerbindungTexts::of("de", false).section(0));
+    prefs->set(L10n::kLanguageKey, std::string("tr"));
+    emit LanguageTick::process().changed();
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_EQ(firstTitle(), VerbindungTexts::of("tr", false).section(0));
+    EXPECT_NE(VerbindungTexts::of("tr", false).section(0), VerbindungTexts::of("de", false).section(0));
+    L10n::install({});
 }
 
 class VerbindungPaneWindowTest : public VerbindungPaneTest,
