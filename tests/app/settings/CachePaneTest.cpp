@@ -67,6 +67,23 @@ TEST_F(CachePaneTest, MeasuresOnAWorkerThenClearsAndMeasuresAgain) {
     EXPECT_EQ(page.freedText(), QString::fromStdString(CacheCleaner::format(0, L10n::code())));
 }
 
+TEST_F(CachePaneTest, APageOpenedAgainAfterAClearShowsNoResultLine) {
+    {
+        CachePaneModel first;
+        first.setFolders(folders());
+        first.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.working(); }));
+        ASSERT_TRUE(first.freed());
+    }
+    CachePaneModel again;
+    again.setFolders(folders());
+    again.measure();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !again.working(); }));
+    EXPECT_FALSE(again.freed());
+    EXPECT_EQ(again.freedText(), "");
+    EXPECT_EQ(again.sizeText(), "0 KB");
+}
+
 TEST_F(CachePaneTest, APageThatGoesWhileItMeasuresDropsTheAnswer) {
     auto page = std::make_unique<CachePaneModel>();
     page->setFolders(folders());
