@@ -151,16 +151,17 @@ void BM_LiveVisible_AllChannelsColdMemo(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveVisible_AllChannelsColdMemo)->Unit(benchmark::kMillisecond);
 
-// A plain filtered copy of the same channel vector: the hidden channels left out.
+// The floor: pointers to the same channels, the hidden ones left out, as the list answers them.
 void BM_LiveVisible_Reference(benchmark::State& state) {
     const Playlist& p = playlist();
     for (auto _ : state) {
         std::unordered_set<std::string_view> hidden(p.hiddenChannels.begin(), p.hiddenChannels.end());
-        std::vector<Channel> rows;
+        std::vector<const Channel*> rows;
         rows.reserve(p.channels.size());
-        std::copy_if(p.channels.begin(), p.channels.end(), std::back_inserter(rows),
-                     [&](const Channel& c) { return !hidden.contains(c.id); });
+        for (const Channel& c : p.channels)
+            if (!hidden.contains(c.id)) rows.push_back(&c);
         benchmark::DoNotOptimize(rows.data());
+        state.counters["rows"] = static_cast<double>(rows.size());
     }
 }
 BENCHMARK(BM_LiveVisible_Reference)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,10 @@
 #include "bench/gen/RawCatalog.h"
 
+#include "core/db/Database.h"
+
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 
 namespace ondrel::bench {
 
@@ -29,7 +32,23 @@ void num(sqlite3_stmt* s, int i, int64_t v) {
 
 RawCatalog::RawCatalog(const std::filesystem::path& file) {
     check(db_, sqlite3_open(file.c_str(), &db_));
-    check(db_, sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr));
+    // The catalog's own settings: its writer's page cache, and the log copied back into the file
+    // outside the commit (the catalog does it on a thread of its own). Page size and the
+    // write-ahead log come with the file the catalog made.
+    const std::string settings =
+        "PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; "
+        "PRAGMA cache_size=-" +
+        std::to_string(db::DatabaseOptions{}.writerCacheKiB) + "; PRAGMA wal_autocheckpoint=0;";
+    check(db_, sqlite3_exec(db_, settings.c_str(), nullptr, nullptr, nullptr));
+    std::string mode;
+    check(db_, sqlite3_exec(
+                   db_, "PRAGMA journal_mode",
+                   [](void* out, int, char** values, char**) {
+                       *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                       return 0;
+                   },
+                   &mode, nullptr));
+    if (mode != "wal") throw std::runtime_error("the catalog file is not in write-ahead mode: " + mode);
     channel_ = prepare("INSERT INTO channel (id, playlistId, num, name, grp, logo, streamUrl, epgChannelId, "
                        "archiveSid, isSeparator, catOrder, contentHash, archiveDays, archiveSource, adult) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

@@ -1,15 +1,16 @@
-#include "core/base/Clock.h"
-#include "core/catalog/CatalogStore.h"
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/M3uGen.h"
 #include "bench/gen/RawCatalog.h"
+#include "bench/gen/SyncTimings.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
 #include "core/sources/m3u/M3UParser.h"
 #include "core/sources/sync/SourceSync.h"
 #include "core/sources/xtream/XtreamClient.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/TempDir.h"
 #include "core/vod/SeriesTreeCodec.h"
 #include "core/vod/VodCardKey.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -51,21 +52,23 @@ struct Env {
     Env()
         : store(dir.path())
         , sync(store, xtream, ChannelAliases{}, Clock::system()) {
-        // The list index is not part of what is measured.
-        sync.setIndexRebuild([](CatalogStore&, int64_t, const ChannelAliases&) {});
         pid = store.addPlaylist(Playlist{
             .name = "Bench", .type = "M3U", .url = fixture().server.url("/list.m3u"), .createdAt = 1});
     }
+    // The sync and the list-index rebuild it asks for.
     SyncReport refresh() {
-        SyncReport report = sync.updateList(pid, false, false);
-        if (report.failed) throw std::runtime_error("sync failed");
-        return report;
+        return timings.run([this] {
+            SyncReport report = sync.updateList(pid, false, false);
+            if (report.failed) throw std::runtime_error("sync failed");
+            return report;
+        });
     }
 
     test::TempDir dir;
     CatalogStore store;
     XtreamClient xtream;
     SourceSync sync;
+    SyncTimings timings{sync};
     int64_t pid = 0;
 };
 
@@ -78,16 +81,23 @@ void rowCounters(benchmark::State& state, const SyncReport& r) {
 void BM_M3uSyncFirst(benchmark::State& state) {
     fixture();
     SyncReport report;
+    double syncMs = 0;
+    double indexMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto env = std::make_unique<Env>();
         state.ResumeTiming();
         report = env->refresh();
         state.PauseTiming();
+        syncMs += env->timings.syncMs();
+        indexMs += env->timings.indexMs();
         env.reset();
         state.ResumeTiming();
     }
     rowCounters(state, report);
+    // The time above holds both: the sync, and the list-index rebuild it asks for.
+    state.counters["sync_ms"] = syncMs / static_cast<double>(state.iterations());
+    state.counters["index_ms"] = indexMs / static_cast<double>(state.iterations());
 }
 
 void BM_M3uSyncUnchanged(benchmark::State& state) {

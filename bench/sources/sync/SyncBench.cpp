@@ -1,20 +1,20 @@
-#include "core/base/Clock.h"
-#include "core/catalog/CatalogStore.h"
-#include "core/db/Database.h"
+#include "bench/gen/AccountServer.h"
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/Cached.h"
 #include "bench/gen/FreshProcess.h"
 #include "bench/gen/RawCatalog.h"
-#include "bench/gen/XtreamGen.h"
+#include "bench/gen/SyncTimings.h"
+#include "core/base/Clock.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/db/Database.h"
+#include "core/json/JsonFields.h"
+#include "core/json/JsonStream.h"
 #include "core/sources/sync/SourceSync.h"
 #include "core/sources/xtream/XtreamCatalog.h"
 #include "core/sources/xtream/XtreamClient.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/TempDir.h"
 #include "core/vod/VodCardKey.h"
+#include "tests/support/TempDir.h"
 
-#include "core/json/JsonFields.h"
-#include "core/json/JsonStream.h"
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -39,40 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Sizes {
-    size_t live = 50'000;
-    size_t vod = 100'000;
-    size_t series = 20'000;
-};
-
-// The account at `percent` of the full size.
-Sizes sizesAt(size_t percent) {
-    const Sizes full;
-    return Sizes{full.live * percent / 100, full.vod * percent / 100, full.series * percent / 100};
-}
-
-struct Account {
-    fs::path live, liveCategories, vod, vodCategories, series, seriesCategories;
-    uint64_t bytes() const {
-        uint64_t total = 0;
-        for (const fs::path* p : {&live, &liveCategories, &vod, &vodCategories, &series, &seriesCategories})
-            total += fs::file_size(*p);
-        return total;
-    }
-};
-
-constexpr size_t kCategories = 80;
-
-Account generated(const Sizes& sizes) {
-    Account a;
-    a.live = inputFile() ? *inputFile() : xtreamInput(XtreamSection::Live, sizes.live);
-    a.liveCategories = xtreamCategoriesInput(XtreamSection::Live, kCategories);
-    a.vod = xtreamInput(XtreamSection::Vod, sizes.vod);
-    a.vodCategories = xtreamCategoriesInput(XtreamSection::Vod, kCategories);
-    a.series = xtreamInput(XtreamSection::Series, sizes.series);
-    a.seriesCategories = xtreamCategoriesInput(XtreamSection::Series, kCategories);
-    return a;
-}
+using Account = XtreamAccount;
+using Panel = AccountServer;
 
 // 1 % of the objects dropped, 1 % renamed and 1 % added with new ids. The others keep their
 // bytes, as a panel writes an unchanged entry the same way every time.
@@ -116,30 +84,6 @@ Account churned(const Account& base) {
     return a;
 }
 
-// The Xtream panel on loopback, answering from the account's files.
-class Panel {
-public:
-    Panel() {
-        server.route("GET", "/player_api.php", [this](const test::RecordedRequest& r) {
-            const Account* a = account.load();
-            const std::string action = r.queryParam("action").value_or("");
-            test::TestResponse response;
-            const fs::path* file = action == "get_live_streams"        ? &a->live
-                                   : action == "get_live_categories"   ? &a->liveCategories
-                                   : action == "get_vod_streams"       ? &a->vod
-                                   : action == "get_vod_categories"    ? &a->vodCategories
-                                   : action == "get_series"            ? &a->series
-                                   : action == "get_series_categories" ? &a->seriesCategories
-                                                                       : nullptr;
-            if (!file) return test::TestResponse::text("{}", 404);
-            response.file = *file;
-            return response;
-        });
-    }
-    test::HttpTestServer server;
-    std::atomic<const Account*> account{nullptr};
-};
-
 // A catalog with one Xtream playlist pointing at the panel at `url`: a fresh one, or the one
 // already in `folder`.
 struct Env {
@@ -147,8 +91,6 @@ struct Env {
         : store(folder.empty() ? dir.path() : folder)
         , sync(store, xtream, ChannelAliases{}, Clock::system()) {
         xtream.onServerTime = nullptr;
-        // The list index is not part of what is measured.
-        sync.setIndexRebuild([](CatalogStore&, int64_t, const ChannelAliases&) {});
         const std::vector<Playlist> stored = store.playlists();
         pid = !stored.empty() ? *stored.front().id
                               : store.addPlaylist(Playlist{.name = "Bench",
@@ -159,17 +101,21 @@ struct Env {
                                                            .createdAt = 1});
     }
     explicit Env(Panel& panel, const fs::path& folder = {})
-        : Env(panel.server.url("/"), folder) {}
+        : Env(panel.panelUrl(), folder) {}
+    // The sync and the list-index rebuild it asks for.
     SyncReport refresh() {
-        SyncReport report = sync.updateList(pid, false, false);
-        if (report.failed) throw std::runtime_error("sync failed");
-        return report;
+        return timings.run([this] {
+            SyncReport report = sync.updateList(pid, false, false);
+            if (report.failed) throw std::runtime_error("sync failed");
+            return report;
+        });
     }
 
     test::TempDir dir;
     CatalogStore store;
     XtreamClient xtream;
     SourceSync sync;
+    SyncTimings timings{sync};
     int64_t pid = 0;
 };
 
@@ -184,7 +130,7 @@ const Accounts& accounts(size_t percent) {
     std::unique_ptr<Accounts>& a = made[percent];
     if (!a) {
         a = std::make_unique<Accounts>();
-        a->base = generated(sizesAt(percent));
+        a->base = XtreamAccount::generated(XtreamSizes::at(percent));
         a->churn = churned(a->base);
         std::printf("sync %zu %%: live %s, films %s, series %s; %.1f MB of answers\n", percent,
                     a->base.live.c_str(), a->base.vod.c_str(), a->base.series.c_str(), a->base.bytes() / 1e6);
@@ -219,18 +165,25 @@ void rowCounters(benchmark::State& state, const SyncReport& r) {
 // state.range(0): the account's size in percent of the full one.
 void BM_SyncFirst(benchmark::State& state) {
     const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
-    panel().account = &a.base;
+    panel().xtream = &a.base;
     SyncReport report;
+    double syncMs = 0;
+    double indexMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto env = std::make_unique<Env>(panel());
         state.ResumeTiming();
         report = env->refresh();
         state.PauseTiming();
+        syncMs += env->timings.syncMs();
+        indexMs += env->timings.indexMs();
         env.reset();
         state.ResumeTiming();
     }
     rowCounters(state, report);
+    // The time above holds both: the sync, and the list-index rebuild it asks for.
+    state.counters["sync_ms"] = syncMs / static_cast<double>(state.iterations());
+    state.counters["index_ms"] = indexMs / static_cast<double>(state.iterations());
 }
 
 // The first import before each measured run is timed too, so that the share of the run in
@@ -263,7 +216,7 @@ private:
 
 void BM_SyncUnchanged(benchmark::State& state) {
     const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
-    panel().account = &a.base;
+    panel().xtream = &a.base;
     SyncReport report;
     FirstShare share;
     for (auto _ : state) {
@@ -287,10 +240,10 @@ void BM_SyncChurned(benchmark::State& state) {
     FirstShare share;
     for (auto _ : state) {
         state.PauseTiming();
-        panel().account = &a.base;
+        panel().xtream = &a.base;
         auto env = std::make_unique<Env>(panel());
         const double firstMs = FirstShare::millis([&] { env->refresh(); });
-        panel().account = &a.churn;
+        panel().xtream = &a.churn;
         state.ResumeTiming();
         const double runMs = FirstShare::millis([&] { report = env->refresh(); });
         state.PauseTiming();
@@ -438,10 +391,10 @@ void BM_SyncPeakRss(benchmark::State& state) {
     Panel panel;
     c.port = panel.server.port();
     if (run != Run::First) {
-        panel.account = &a.base;
+        panel.xtream = &a.base;
         Env(panel, c.folder).refresh();
     }
-    panel.account = run == Run::Churned ? &a.churn : &a.base;
+    panel.xtream = run == Run::Churned ? &a.churn : &a.base;
     double peak = 0;
     for (auto _ : state)
         peak = fresh::peakMb("sync", textOf(c));
