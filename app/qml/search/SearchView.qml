@@ -1,0 +1,428 @@
+import QtQuick
+import QtQuick.Controls
+import Ondrel.Views
+import "../common"
+
+// The search tab: the field, the group-context chip or the language chips, and the result
+// blocks the model decides. Holds no state of its own.
+Item {
+    id: view
+    objectName: "searchView"
+    property var model
+    property var pal
+    readonly property color primary: Qt.rgba(1, 1, 1, 242 / 255)
+    readonly property color secondary: Qt.rgba(1, 1, 1, 184 / 255)
+    readonly property var rows: model.rows
+    readonly property var blocks: model.blocks
+
+    Component.onCompleted: model.appeared()
+
+    component Chip: AbstractButton {
+        id: chip
+        property bool on: false
+        objectName: "searchChip"
+        implicitWidth: Math.max(44, label.implicitWidth + 24)
+        implicitHeight: Math.max(36, label.implicitHeight)
+        background: Rectangle {
+            radius: 6
+            color: chip.on ? view.pal.accent : Qt.rgba(1, 1, 1, 0.14)
+        }
+        contentItem: Text {
+            id: label
+            text: chip.text
+            font.pixelSize: 15
+            font.weight: Font.Medium
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: chip.on ? (theme.isLight(view.pal.accent) ? theme.textOnFocus : "white") : view.primary
+        }
+    }
+
+    component Header: Text {
+        property string key
+        property int count
+        objectName: "searchHeader"
+        x: 28
+        width: parent ? parent.width - 56 : 0
+        topPadding: 14
+        bottomPadding: 8
+        wrapMode: Text.Wrap
+        text: view.model.header(key, count)
+        font.pixelSize: 19
+        font.weight: Font.DemiBold
+        color: view.primary
+    }
+
+    component PosterStrip: ListView {
+        id: strip
+        property string section
+        objectName: "posterStrip"
+        width: parent ? parent.width : 0
+        height: 195 + 6 + 36
+        orientation: ListView.Horizontal
+        spacing: 12
+        leftMargin: 28
+        rightMargin: 28
+        clip: true
+        delegate: Column {
+            id: poster
+            required property var modelData
+            required property int index
+            objectName: "searchPoster"
+            spacing: 6
+            width: 130
+            Rectangle {
+                width: 130
+                height: 195
+                radius: 6
+                clip: true
+                color: Qt.rgba(0.2, 0.2, 0.2, 1)
+                Text {
+                    anchors.centerIn: parent
+                    text: poster.modelData.initial
+                    font.pixelSize: 30
+                    font.weight: Font.DemiBold
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                }
+                Image {
+                    anchors.fill: parent
+                    source: poster.modelData.poster
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+            }
+            Text {
+                width: 130
+                text: poster.modelData.title
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: view.primary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            TapHandler {
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onTapped: (point, button) => button === Qt.RightButton ? posterMenu.popup()
+                                                                       : view.model.openItem(strip.section, poster.index)
+            }
+            Menu {
+                id: posterMenu
+                MenuItem {
+                    text: view.model.text("Ios.ctxInfo")
+                    onTriggered: view.model.openItem(strip.section, poster.index)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: view.pal.base
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+
+        // Region 1: the search field.
+        Item {
+            width: column.width
+            height: 24 + 52
+            Rectangle {
+                x: 28
+                y: 24
+                width: parent.width - 56
+                height: 52
+                radius: 4
+                color: view.pal.card
+                Row {
+                    anchors.fill: parent
+                    anchors.leftMargin: 14
+                    anchors.rightMargin: 14
+                    spacing: 10
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        key: "sy_ara"
+                        size: 22
+                        color: view.secondary
+                    }
+                    TextField {
+                        id: field
+                        objectName: "searchField"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 22 - 10 - (clear.visible ? clear.width + 10 : 0)
+                        placeholderText: view.model.text("I18n.searchPlaceholder")
+                        placeholderTextColor: view.secondary
+                        text: view.model.query
+                        onTextEdited: view.model.query = text
+                        onAccepted: view.model.commitRecent()
+                        font.pixelSize: 18
+                        color: view.primary
+                        background: null
+                    }
+                    AbstractButton {
+                        id: clear
+                        objectName: "searchClear"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: view.model.query.length > 0
+                        width: 18
+                        height: 18
+                        ToolTip.text: view.model.text("Komfort.cancel")
+                        ToolTip.visible: hovered
+                        contentItem: AppIcon {
+                            key: "xmark.circle.fill"
+                            size: 18
+                            color: view.secondary
+                        }
+                        onClicked: view.model.query = ""
+                    }
+                }
+            }
+        }
+
+        // Region 2: the group-context chip, else the language chips.
+        Item {
+            width: column.width
+            visible: height > 0
+            height: view.model.scope === "group" && view.model.contextTitle.length > 0
+                    ? 12 + contextChip.height : (view.model.langCodes.length > 0 ? 12 + 36 : 0)
+            Chip {
+                id: contextChip
+                objectName: "searchContextChip"
+                x: 28
+                y: 12
+                visible: view.model.scope === "group" && view.model.contextTitle.length > 0
+                on: true
+                text: view.model.text("SearchScope.BY_LANG").split("%s").join(view.model.contextTitle) + "  ✕"
+                onClicked: view.model.scope = "all"
+            }
+            ListView {
+                objectName: "searchLangChips"
+                visible: !contextChip.visible && view.model.langCodes.length > 0
+                y: 12
+                width: parent.width
+                height: 36
+                orientation: ListView.Horizontal
+                spacing: 8
+                leftMargin: 28
+                rightMargin: 28
+                model: [""].concat(view.model.langCodes)
+                delegate: Chip {
+                    required property var modelData
+                    text: modelData === "" ? view.model.text("I18n.catAll") : modelData
+                    on: modelData === "" ? view.model.selectedLangs.length === 0
+                                         : view.model.selectedLangs.indexOf(modelData) >= 0
+                    onClicked: view.model.toggleLangCode(modelData)
+                }
+            }
+        }
+
+        // Region 3: the results.
+        Flickable {
+            id: results
+            objectName: "searchResults"
+            width: column.width
+            height: column.height - y
+            contentHeight: blocksColumn.height + 12 + 16
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: blocksColumn
+                y: 12
+                width: results.width
+
+                Text {
+                    objectName: "searchHint"
+                    visible: view.blocks.indexOf("hint") >= 0
+                    x: 28
+                    width: parent.width - 56
+                    topPadding: 4
+                    wrapMode: Text.Wrap
+                    text: view.model.text("I18n.searchMinChars")
+                    font.pixelSize: 15
+                    color: view.secondary
+                }
+                Text {
+                    objectName: "searchLangNote"
+                    visible: view.blocks.indexOf("langNote") >= 0
+                    x: 28
+                    width: parent.width - 56
+                    wrapMode: Text.Wrap
+                    text: view.model.text("I18n.searchLangHidden").replace("%@", String(view.model.hiddenByLang))
+                                                                  .replace("%s", String(view.model.hiddenByLang))
+                    font.pixelSize: 13
+                    font.italic: true
+                    color: view.secondary
+                }
+
+                Column {
+                    width: parent.width
+                    visible: view.blocks.indexOf("live") >= 0
+                    Header {
+                        key: "I18n.searchLive"
+                        count: view.rows.live.length
+                    }
+                    Repeater {
+                        model: view.rows.live
+                        delegate: Item {
+                            id: liveRow
+                            required property var modelData
+                            required property int index
+                            objectName: "searchLiveRow"
+                            x: 28
+                            width: blocksColumn.width - 56
+                            height: Math.max(52, liveName.implicitHeight + 12)
+                            Row {
+                                anchors.fill: parent
+                                spacing: 12
+                                LogoView {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 40
+                                    height: 40
+                                    url: liveRow.modelData.logo
+                                }
+                                Text {
+                                    id: liveName
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 52
+                                    text: liveRow.modelData.name
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: 16
+                                    font.weight: Font.Medium
+                                    color: "white"
+                                }
+                            }
+                            TapHandler {
+                                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                                onTapped: (point, button) => {
+                                    if (button === Qt.RightButton) {
+                                        favEntry.text = view.model.text(view.model.isFavoriteAt(liveRow.index)
+                                                                        ? "Ios.a11yFavOn" : "Ios.a11yFavOff")
+                                        liveMenu.popup()
+                                    } else {
+                                        view.model.playLive(liveRow.index)
+                                    }
+                                }
+                            }
+                            Menu {
+                                id: liveMenu
+                                MenuItem {
+                                    text: view.model.text("Ios.ctxPlay")
+                                    onTriggered: view.model.playLive(liveRow.index)
+                                }
+                                MenuItem {
+                                    id: favEntry
+                                    onTriggered: view.model.toggleFavoriteAt(liveRow.index)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    visible: view.blocks.indexOf("films") >= 0
+                    Header {
+                        key: "I18n.secFilme"
+                        count: view.rows.films.length
+                    }
+                    PosterStrip {
+                        section: "films"
+                        model: view.rows.films
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    visible: view.blocks.indexOf("series") >= 0
+                    Header {
+                        key: "I18n.secSerien"
+                        count: view.rows.series.length
+                    }
+                    PosterStrip {
+                        section: "series"
+                        model: view.rows.series
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    visible: view.blocks.indexOf("archive") >= 0
+                    Header {
+                        key: "I18n.searchArchiv"
+                        count: view.rows.archive.length
+                    }
+                    Repeater {
+                        model: view.rows.archive
+                        delegate: Item {
+                            id: archiveRow
+                            required property var modelData
+                            required property int index
+                            objectName: "searchArchiveRow"
+                            x: 28
+                            width: blocksColumn.width - 56
+                            height: 52
+                            Row {
+                                anchors.fill: parent
+                                spacing: 12
+                                LogoView {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 40
+                                    height: 40
+                                    url: archiveRow.modelData.logo
+                                }
+                                Column {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 52
+                                    spacing: 2
+                                    Text {
+                                        width: parent.width
+                                        text: archiveRow.modelData.title
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 15
+                                        color: "white"
+                                    }
+                                    Text {
+                                        objectName: "searchArchiveDetail"
+                                        width: parent.width
+                                        text: archiveRow.modelData.detail
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 12
+                                        color: view.secondary
+                                    }
+                                }
+                            }
+                            TapHandler {
+                                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                                onTapped: (point, button) => button === Qt.RightButton ? archiveMenu.popup()
+                                                                                       : view.model.playArchive(archiveRow.index)
+                            }
+                            Menu {
+                                id: archiveMenu
+                                MenuItem {
+                                    text: view.model.text("Ios.ctxPlay")
+                                    onTriggered: view.model.playArchive(archiveRow.index)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "searchNone"
+                    visible: view.blocks.indexOf("none") >= 0
+                    x: 28
+                    width: parent.width - 56
+                    topPadding: 16
+                    bottomPadding: 16
+                    wrapMode: Text.Wrap
+                    text: view.model.text("TouchSettings.searchNone")
+                    font.pixelSize: 15
+                    color: view.secondary
+                }
+            }
+        }
+    }
+}
