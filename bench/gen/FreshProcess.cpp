@@ -83,7 +83,10 @@ double peakMb(const std::string& name, const std::string& argument) {
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("fresh case " + name + " failed in its process");
+        throw std::runtime_error("fresh case " + name + " failed in its process (" +
+                                 (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                      : "exit code " + std::to_string(WEXITSTATUS(status))) +
+                                 ")");
     std::ifstream peak(peakFile);
     long long kib = 0;
     if (!(peak >> kib)) throw std::runtime_error("fresh case " + name + " did not run in its process");

@@ -1,0 +1,269 @@
+#include "bench/gen/AccountServer.h"
+#include "bench/gen/FreshProcess.h"
+#include "bench/gen/M3uGen.h"
+#include "bench/gen/SyncTimings.h"
+#include "bench/gen/XtreamAccount.h"
+#include "core/base/Clock.h"
+#include "core/base/Paths.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/model/AppCore.h"
+#include "core/prefs/Preferences.h"
+#include "core/sources/sync/SourceSync.h"
+#include "core/sources/xtream/XtreamClient.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+// The program's own start on a large account: the real ondrel-player on the offscreen platform
+// in a fresh process, against the loopback server holding a generated account, from its start
+// to the first list shown (its "LISTE" trace line), and its peak resident memory. The first
+// start finds the playlist but no catalog and syncs it; the second finds the catalog the first
+// left. Beside them, the core's own first sync of the same account (with the list-index
+// rebuild it asks for) in a fresh process of this program.
+namespace ondrel::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock_ = std::chrono::steady_clock;
+
+constexpr auto kStartLimit = std::chrono::minutes(3);
+
+enum class Source { m3u, xtream };
+
+struct Accounts {
+    fs::path m3u;
+    XtreamAccount xtream;
+    AccountServer server;
+};
+
+// Made on first use, kept for the run.
+Accounts& accounts() {
+    static Accounts* made = [] {
+        auto* a = new Accounts;
+        a->m3u = m3uInput(100'000);
+        a->xtream = XtreamAccount::generated(XtreamSizes{});
+        a->server.m3u = &a->m3u;
+        a->server.xtream = &a->xtream;
+        std::printf("app start: M3U %s (%.1f MB); Xtream 50,000 / 100,000 / 20,000 (%.1f MB)\n",
+                    a->m3u.c_str(), static_cast<double>(fs::file_size(a->m3u)) / 1e6,
+                    static_cast<double>(a->xtream.bytes()) / 1e6);
+        return a;
+    }();
+    return *made;
+}
+
+Playlist playlistOf(Source source) {
+    Accounts& a = accounts();
+    if (source == Source::m3u)
+        return Playlist{.name = "Bench", .type = "M3U", .url = a.server.m3uUrl(), .createdAt = 1};
+    return Playlist{.name = "Bench",
+                    .type = "XTREAM",
+                    .url = a.server.panelUrl(),
+                    .username = "user",
+                    .password = "secret",
+                    .createdAt = 1};
+}
+
+// ONDREL_PLAYER, else the program of the build folder this benchmark belongs to.
+fs::path playerProgram() {
+    if (const char* given = std::getenv("ONDREL_PLAYER"); given && *given) return given;
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    return self.parent_path().parent_path().parent_path() / "app" / "ondrel-player";
+}
+
+// A home of its own: the playlist in the catalog, the panel taken as answered (nobody to ask on
+// loopback), the environment that points the program at it.
+class Home {
+public:
+    explicit Home(Source source) {
+        const std::map<std::string, std::string> env = environment();
+        for (const auto& [name, value] : env)
+            setenv(name.c_str(), value.c_str(), 1);
+        {
+            FilePreferences prefs(FilePreferences::defaultFile());
+            prefs.set(AppCore::kPanelAnsweredKey, true);
+            prefs.sync();
+        }
+        CatalogStore store(paths::dataFolder());
+        store.addPlaylist(playlistOf(source));
+        for (const auto& [name, value] : saved_)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+
+    std::map<std::string, std::string> environment() const {
+        const fs::path home = dir_.path();
+        return {{"HOME", home.string()},
+                {"XDG_DATA_HOME", (home / "data").string()},
+                {"XDG_CONFIG_HOME", (home / "config").string()},
+                {"XDG_CACHE_HOME", (home / "cache").string()},
+                {"QT_QPA_PLATFORM", "offscreen"},
+                {"QT_QUICK_BACKEND", "software"}};
+    }
+    fs::path dataFolder() const { return dir_.path() / "data" / paths::kBundleId; }
+
+private:
+    test::TempDir dir_;
+    // The benchmark's own values of the variables set while the home is made.
+    std::map<std::string, std::optional<std::string>> saved_ = [] {
+        std::map<std::string, std::optional<std::string>> values;
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                 "QT_QPA_PLATFORM", "QT_QUICK_BACKEND"}) {
+            const char* value = std::getenv(name);
+            values[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        }
+        return values;
+    }();
+};
+
+// The program's only child: the pid under /proc/self/task/*/children.
+pid_t onlyChild() {
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        pid_t pid = 0;
+        if (children >> pid) return pid;
+    }
+    throw std::runtime_error("the program is not running");
+}
+
+// The high-water mark of a running process's resident memory, in MB.
+double peakMbOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    throw std::runtime_error("no VmHWM for the program");
+}
+
+double secondsSince(Clock_::time_point start) {
+    return std::chrono::duration<double>(Clock_::now() - start).count();
+}
+
+struct Start {
+    double listSeconds = 0;    // to the first list shown
+    double catalogSeconds = 0; // to the whole catalog loaded; 0 when no load ran
+    double peakMb = 0;         // the first start: at the catalog loaded; else at the list shown
+};
+
+// One start of the program in the home until its first list; with `awaitCatalog`, on until the
+// whole catalog is in. The program is ended then.
+Start startOnce(const Home& home, bool awaitCatalog) {
+    Start start;
+    const auto begun = Clock_::now();
+    test::ChildProcess program({playerProgram().string()}, home.environment());
+    const std::optional<std::string> listed = program.waitFor(" LISTE kanal=", kStartLimit);
+    if (!listed) throw std::runtime_error("no list shown:\n" + program.transcript());
+    start.listSeconds = secondsSince(begun);
+    if (awaitCatalog) {
+        if (!program.waitFor(" KATALOG kanal=", kStartLimit))
+            throw std::runtime_error("no catalog loaded:\n" + program.transcript());
+        start.catalogSeconds = secondsSince(begun);
+    }
+    start.peakMb = peakMbOf(onlyChild());
+    program.stop(SIGTERM);
+    return start;
+}
+
+// state.range(0): 0 the first start, 1 the second.
+template <Source source>
+void BM_AppStart(benchmark::State& state) {
+    const bool second = state.range(0) == 1;
+    double peak = 0;
+    double catalog = 0;
+    for (auto _ : state) {
+        const Home home(source);
+        Start measured;
+        try {
+            if (second) startOnce(home, true);
+            measured = startOnce(home, !second);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        state.SetIterationTime(measured.listSeconds);
+        peak = std::max(peak, measured.peakMb);
+        catalog += measured.catalogSeconds;
+    }
+    state.counters["peak_rss_MB"] = peak;
+    if (!second) state.counters["catalog_s"] = catalog / static_cast<double>(state.iterations());
+}
+
+// In a fresh process: the core's first sync of the playlist, with its list-index rebuild. The
+// argument: "<m3u|xtream> <catalog folder>".
+[[maybe_unused]] const bool coreSyncDefined = fresh::define("core-first-sync", [](const std::string& text) {
+    std::istringstream in(text);
+    std::string kind;
+    std::string folder;
+    in >> kind;
+    std::getline(in >> std::ws, folder);
+    CatalogStore store{fs::path(folder)};
+    XtreamClient xtream;
+    xtream.onServerTime = nullptr;
+    SourceSync sync(store, xtream, ChannelAliases{}, Clock::system());
+    SyncTimings timings(sync);
+    const std::vector<Playlist> stored = store.playlists();
+    if (stored.empty() || !stored.front().id) throw std::runtime_error("no playlist in " + folder);
+    const int64_t id = *stored.front().id;
+    const SyncReport report = timings.run([&] { return sync.updateList(id, false, false); });
+    if (report.failed) {
+        std::string failures;
+        for (const SyncFailure& failure : report.failures)
+            failures += " " + failure.part + ": " + failure.error;
+        throw std::runtime_error("the sync failed:" + failures);
+    }
+});
+
+// The floor: the same account's first sync by the core alone, from the start of a fresh process
+// to its end.
+template <Source source>
+void BM_AppStart_Reference(benchmark::State& state) {
+    double peak = 0;
+    for (auto _ : state) {
+        const Home home(source);
+        const auto begun = Clock_::now();
+        try {
+            peak = std::max(peak, fresh::peakMb("core-first-sync",
+                                                std::string(source == Source::m3u ? "m3u " : "xtream ") +
+                                                    home.dataFolder().string()));
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            break;
+        }
+        state.SetIterationTime(secondsSince(begun));
+    }
+    state.counters["peak_rss_MB"] = peak;
+}
+
+// Each start with its floor beside it, run in this order.
+template <Source source>
+bool registered(const std::string& name) {
+    benchmark::RegisterBenchmark(name.c_str(), BM_AppStart<source>)
+        ->ArgName("second")
+        ->Arg(0)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark((name + "_Reference").c_str(), BM_AppStart_Reference<source>)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    return true;
+}
+
+[[maybe_unused]] const bool m3uRegistered = registered<Source::m3u>("BM_AppStartM3u100k");
+[[maybe_unused]] const bool xtreamRegistered = registered<Source::xtream>("BM_AppStartXtreamLarge");
+
+} // namespace
+
+} // namespace ondrel::bench
