@@ -26,6 +26,8 @@ SyncReport SyncTimings::run(const std::function<SyncReport()>& sync) {
     SyncReport report = sync();
     syncMs_ += millisSince(start);
     const auto indexStart = std::chrono::steady_clock::now();
+    // The read the sync queued queues the build behind itself: wait for both.
+    holder_->drain();
     holder_->drain();
     indexMs_ += millisSince(indexStart);
     ++runs_;
