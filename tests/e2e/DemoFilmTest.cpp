@@ -1,7 +1,9 @@
 #include "app/engine/VideoView.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
+#include "core/session/VodInfoService.h"
 #include "core/session/VodSession.h"
+#include "core/sources/xtream/XtreamClient.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"
 
@@ -62,6 +64,57 @@ TEST(DemoPlaybackTest, AFilmPlaysThenReopensWhereItWasLeft) {
     bool drawn = false;
     saveShot(run.grabPicture(drawn));
     EXPECT_TRUE(drawn);
+    playback.closeFullscreen();
+}
+
+TEST(DemoPlaybackTest, AnEpisodeScrubbedToItsEndIsWatchedAndTheNextOfItsSeasonOpensAtZero) {
+    DemoApp run;
+    ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "episode.mp4"); },
+        180'000));
+    ASSERT_TRUE(run.app().show());
+    AppModel& model = run.model();
+    ASSERT_TRUE(model.player()) << "libVLC could not be started";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return model.phase() == "ready" && !model.core().loadRunning() &&
+                   run.trace().hasPrefix("KATALOG ");
+        },
+        120'000));
+
+    // A series whose first season has two episodes or more, with its seasons from the server.
+    CatalogStore& store = *model.core().store();
+    XtreamClient xtream;
+    const VodInfoService details(store, xtream);
+    std::optional<SeriesDetail> detail;
+    CatalogItem series;
+    for (const CatalogItem& candidate : store.catalogAlle(CatalogKind::series, model.activeId(), {})) {
+        detail = details.series(candidate, false);
+        if (detail && !detail->seasons.empty() && detail->seasons.front().episodes.size() >= 2) {
+            series = candidate;
+            break;
+        }
+        detail.reset();
+    }
+    ASSERT_TRUE(detail) << "no series of the demo has a season of two episodes";
+    const EpisodeRef first = detail->seasons.front().episodes[0];
+    const EpisodeRef second = detail->seasons.front().episodes[1];
+
+    Playback& playback = model.parts().playback();
+    playback.playVod(series, first, detail);
+    const std::shared_ptr<VodSession> session = playback.vod();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && session->duration() > 10; }, 60'000))
+        << session->errorText().value_or("no picture within a minute");
+    session->scrub((session->duration() - 2) / session->duration());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return session->episode() && session->episode()->id == second.id; }, 30'000))
+        << "the episode did not end";
+    EXPECT_TRUE(store.seriesProgress(*detail).watched.contains(first.id));
+    EXPECT_FALSE(session->wantsExit());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed(); }, 60'000));
+    EXPECT_LT(session->engine().position(), 5);
     playback.closeFullscreen();
 }
 
