@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/model/QtMainQueue.h"
+#include "app/search/SearchBox.h"
+#include "core/model/RailTab.h"
+
+#include <QObject>
+#include <QString>
+#include <string_view>
+
+namespace ondrel {
+
+class AppModel;
+class Clock;
+class Preferences;
+
+// The search tab of the main window: keeps the search box for the window's life, hands the
+// group of the tab being left to the model on each switch to the tab, refreshes the model
+// while its screen is shown and the catalog moves, and plays or opens what is found. Main
+// thread only.
+class SearchTab : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(ondrel::SearchModel* model READ model NOTIFY modelChanged)
+    // Set by the shell; a found channel or programme brings the live tab forward through it.
+    Q_PROPERTY(QObject* shell READ shell WRITE setShell NOTIFY shellChanged)
+
+public:
+    SearchTab(AppModel& app, Preferences& prefs, const Clock& clock, QObject* parent = nullptr);
+    ~SearchTab() override;
+
+    SearchModel* model() const { return box_.sm(); }
+    QObject* shell() const { return shell_; }
+    void setShell(QObject* shell);
+
+    // The user switched to the search tab from the tab named by its raw value.
+    Q_INVOKABLE void enter(const QString& fromTab);
+    // The screen appeared or went.
+    Q_INVOKABLE void setShown(bool shown);
+
+signals:
+    void modelChanged();
+    void shellChanged();
+
+private:
+    SearchModel* current();
+    void equip(SearchModel& model);
+    void selectTab(std::string_view raw);
+
+    AppModel& app_;
+    QtMainQueue main_{this};
+    SearchBox box_;
+    QObject* shell_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace ondrel
