@@ -32,12 +32,12 @@ bool busyState(PlaybackState::Kind kind) {
 // Takes in the results of the user's manual test while the session lives.
 class LiveSession::ManualSink final : public ManualTestResults::Sink {
 public:
-    ManualSink(std::weak_ptr<LiveSession> session, MainQueue& main)
+    ManualSink(std::weak_ptr<LiveSession> session, std::shared_ptr<MainQueue> main)
         : session_(std::move(session))
-        , main_(main) {}
+        , main_(std::move(main)) {}
 
     void onManualTest(int64_t bytes, std::optional<bool> normal) override {
-        main_.post([weak = session_, bytes, normal] {
+        main_->post([weak = session_, bytes, normal] {
             const std::shared_ptr<LiveSession> self = weak.lock();
             if (!self) return;
             self->stallChain().budget.add(bytes);
@@ -48,7 +48,7 @@ public:
 
 private:
     std::weak_ptr<LiveSession> session_;
-    MainQueue& main_;
+    const std::shared_ptr<MainQueue> main_;
 };
 
 BackgroundSchedule& LiveSession::schedule() const {
@@ -56,7 +56,7 @@ BackgroundSchedule& LiveSession::schedule() const {
 }
 
 void LiveSession::attachManualResults() {
-    if (!manualSink_) manualSink_ = std::make_shared<ManualSink>(weak_from_this(), services_.main);
+    if (!manualSink_) manualSink_ = std::make_shared<ManualSink>(weak_from_this(), mainLink_);
     ManualTestResults::attach(manualSink_);
 }
 
@@ -135,10 +135,9 @@ void LiveSession::tryStartBackgroundProbe() {
 
     const std::optional<std::string> key = netKeyNow_;
     const std::weak_ptr<LiveSession> weak = weak_from_this();
-    MainQueue& main = services_.main;
-    services_.spawn([run = parts_.probes->backgroundTest(), handle, key, weak, &main] {
+    services_.spawn([run = parts_.probes->backgroundTest(), handle, key, weak, main = mainLink_] {
         const SpeedProbe::Result probeResult = run(*handle);
-        main.post([weak, handle, probeResult, key] {
+        main->post([weak, handle, probeResult, key] {
             if (const std::shared_ptr<LiveSession> self = weak.lock())
                 self->backgroundProbeDone(handle, probeResult, key);
         });

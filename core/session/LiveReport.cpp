@@ -120,13 +120,12 @@ void LiveSession::reportBoxMore() {
                                 : LoadedLatencyProbe::tcp(SpeedTestEndpoint::read(services_.prefs));
 
     const std::weak_ptr<LiveSession> weak = weak_from_this();
-    MainQueue& main = services_.main;
-    services_.spawn([weak, &main, probe = std::move(probe), idle, cancel = t2Cancel_, key, episode, onScreen,
-                     input = std::move(*input)] {
+    services_.spawn([weak, main = mainLink_, probe = std::move(probe), idle, cancel = t2Cancel_, key, episode,
+                     onScreen, input = std::move(*input)] {
         // Without a speed-test host nothing is sent: the box stays as it is.
         std::optional<LoadedLatency::Result> result;
         if (probe) result = probe->run(std::nullopt, idle, [&cancel] { return cancel->load(); });
-        main.post([weak, result, cancel, key, episode, onScreen, input] {
+        main->post([weak, result, cancel, key, episode, onScreen, input] {
             const std::shared_ptr<LiveSession> self = weak.lock();
             if (!self) return;
             self->t2Running_ = false;

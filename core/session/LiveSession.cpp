@@ -89,6 +89,7 @@ bool LiveSession::activateCard() {
 }
 
 LiveSession::~LiveSession() {
+    mainLink_->close();
     if (services_.keepAwake) services_.keepAwake(this, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/LogOnChange.h"
+#include "core/base/MainQueueLink.h"
 #include "core/base/TimerSource.h"
 #include "core/engine/BarTracker.h"
 #include "core/engine/ErrorBucket.h"
@@ -378,6 +379,8 @@ private:
     std::function<void()> weakly(F work);
 
     Services services_;
+    // The measuring threads reach the main queue through it; closed when the session goes.
+    const std::shared_ptr<MainQueueLink> mainLink_ = std::make_shared<MainQueueLink>(services_.main);
     LiveParts parts_;
     const ChannelKey key_;
 

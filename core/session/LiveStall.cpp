@@ -79,28 +79,28 @@ SentenceGate& LiveSession::stallGate() {
 
 StallProbeController& LiveSession::stallProbe() {
     if (!stallProbe_) {
-        MainQueue& main = services_.main;
+        const std::shared_ptr<MainQueueLink> main = mainLink_;
         const std::weak_ptr<LiveSession> weak = weak_from_this();
         const std::shared_ptr<StallShared> shared = stallShared_;
         stallProbe_ = StallProbeController::make(StallProbeController::Setup{
             .runner = parts_.probes->fullTest(shared),
             .spawn = services_.spawn,
             .onChange =
-                [&main, weak] {
-                    main.post([weak] {
+                [main, weak] {
+                    main->post([weak] {
                         if (const auto self = weak.lock()) self->refreshStallCard();
                     });
                 },
             .clock = &services_.clock,
             .checkRunner = ConnectivityAudit::checkRunner(sharedAudit(), [shared] { return shared->key(); }),
         });
-        stallProbe_->setOnVerdictStarted([&main, weak] {
-            main.post([weak] {
+        stallProbe_->setOnVerdictStarted([main, weak] {
+            main->post([weak] {
                 if (const auto self = weak.lock()) self->onVerdictStarted();
             });
         });
-        stallProbe_->setOnVerdictResult([&main, weak](const StallProbeController::Outcome& outcome) {
-            main.post([weak, outcome] {
+        stallProbe_->setOnVerdictResult([main, weak](const StallProbeController::Outcome& outcome) {
+            main->post([weak, outcome] {
                 if (const auto self = weak.lock()) self->onVerdictResult(outcome);
             });
         });
@@ -355,8 +355,7 @@ void LiveSession::applyHistoryClear() {
     if (!clearWatch_.changed(services_.prefs)) return;
     // The cleared episode would otherwise be written back with the next save.
     if (stallChain_) stallChain_->episode.close();
-    resetAfterHistoryClear(reportStore_.get(),
-                           {stallGate_.get(), parts_.refusals->sentenceGate()});
+    resetAfterHistoryClear(reportStore_.get(), {stallGate_.get(), parts_.refusals->sentenceGate()});
 }
 
 void LiveSession::endStall(int64_t nowMs, bool resumed) {
