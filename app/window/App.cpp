@@ -2,6 +2,7 @@
 
 #include "app/engine/EngineQml.h"
 #include "app/health/HealthQml.h"
+#include "app/search/SearchTab.h"
 #include "app/settings/AppContentSource.h"
 #include "app/settings/SettingsEnv.h"
 #include "app/settings/SettingsPage.h"
@@ -72,6 +73,7 @@ App::App(Setup setup)
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
     SpeedTestRun::setProcess(speedRun_.get());
     content_ = std::make_unique<AppContentSource>(*model_, prefs_);
+    search_ = std::make_unique<SearchTab>(*model_, prefs_, clock_);
     connect(model_.get(), &AppModel::langTickChanged, &LanguageTick::process(), &LanguageTick::changed);
     SettingsEnv::process() = {.prefs = &prefs_,
                               .speedRefs = SpeedRefStore::shared().get(),
@@ -92,6 +94,7 @@ App::~App() {
     speedRun_.reset();
     SettingsEnv::process() = {};
     content_.reset();
+    search_.reset();
     startFilm_.reset();
     views_.reset();
     model_.reset();
@@ -108,6 +111,8 @@ bool App::show() {
         registerHealthQmlTypes();
         registerSettingsQmlTypes();
         qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
+        qmlRegisterUncreatableType<SearchModel>("Ondrel.Search", 1, 0, "SearchModel",
+                                                QStringLiteral("made by the search tab"));
         return true;
     }();
     (void)styled;
@@ -123,6 +128,7 @@ bool App::show() {
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->rootContext()->setContextProperty(QStringLiteral("appModel"), model_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("startFilm"), startFilm_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("searchTab"), search_.get());
     views_->attach(*engine_);
     engine_->load(QUrl(QString::fromLatin1(kMainWindow)));
     const QList<QObject*> roots = engine_->rootObjects();

@@ -20,6 +20,7 @@ class Preferences;
 // The application: its one model, the main window with the Playback menu, and the launch
 // steps. Needs a QGuiApplication; the model starts when the window is first shown.
 class AppContentSource;
+class SearchTab;
 class SpeedTestRun;
 class StartFilm;
 
@@ -63,6 +64,8 @@ private:
     std::unique_ptr<SpeedTestRun> speedRun_;
     // What the settings' content pages read of the model; goes before it.
     std::unique_ptr<AppContentSource> content_;
+    // The search tab's box and glue, kept for the window's life; goes before the model.
+    std::unique_ptr<SearchTab> search_;
     std::unique_ptr<StartFilm> startFilm_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
