@@ -15,10 +15,10 @@ Item {
     readonly property string kind: overlayRules.status({
         film: vod !== null && vod !== undefined,
         archive: arch !== null,
-        playerLive: player.live,
+        playerLive: player ? player.live : false,
         liveSession: model.live !== null && model.live.active,
-        opening: player.state === 1 || player.state === 2,
-        failed: player.state === 5
+        opening: player ? player.state === 1 || player.state === 2 : false,
+        failed: player ? player.state === 5 : false
     })
 
     // 1: the film session.
