@@ -26,8 +26,22 @@ SearchTab::~SearchTab() = default;
 
 void SearchTab::setShell(QObject* shell) {
     if (shell == shell_) return;
+    if (shell_) disconnect(shell_, nullptr, this, nullptr);
     shell_ = shell;
+    if (shell_) {
+        tab_ = shell_->property("tab").toString();
+        connect(shell_, SIGNAL(tabChanged()), this, SLOT(tabChanged()));
+    }
     emit shellChanged();
+}
+
+void SearchTab::tabChanged() {
+    const QString tab = shell_ ? shell_->property("tab").toString() : QString();
+    if (tab == tab_) return;
+    const QString from = tab_;
+    tab_ = tab;
+    const std::string_view search = Rail::rawValue(Rail::Tab::suchen);
+    if (tab == QString::fromUtf8(search.data(), static_cast<qsizetype>(search.size()))) enter(from);
 }
 
 SearchModel* SearchTab::current() {

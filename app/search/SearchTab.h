@@ -5,6 +5,7 @@
 #include "core/model/RailTab.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <string_view>
 
@@ -37,6 +38,10 @@ public:
     // The screen appeared or went.
     Q_INVOKABLE void setShown(bool shown);
 
+private slots:
+    // The shell's tab changed: a switch to the search tab hands over the tab left.
+    void tabChanged();
+
 signals:
     void modelChanged();
     void shellChanged();
@@ -49,7 +54,8 @@ private:
     AppModel& app_;
     QtMainQueue main_{this};
     SearchBox box_;
-    QObject* shell_ = nullptr;
+    QPointer<QObject> shell_;
+    QString tab_; // the shell's tab as last seen
     bool shown_ = false;
 };
 
