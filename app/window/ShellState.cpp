@@ -1,8 +1,8 @@
 #include "app/window/ShellState.h"
 
 #include "app/model/AppModel.h"
-#include "core/program/L10n.h"
 #include "core/model/ShellTabs.h"
+#include "core/program/L10n.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,7 +111,8 @@ bool ShellState::videoLayer() const {
 }
 
 void ShellState::setPreviewRect(const QRectF& rect) {
-    if (rect.isNull() && rect.topLeft().isNull()) return;
+    // A zero rectangle says the preview is gone (the guide replaced it or the tab was left):
+    // the video view is parked until a preview reports its place again.
     if (rect == previewRect_) return;
     previewRect_ = rect;
     place();

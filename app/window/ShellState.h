@@ -67,7 +67,7 @@ public:
     bool videoLayer() const;
 
     QRectF previewRect() const { return previewRect_; }
-    // The live screen's preview area in the shell's coordinates; a zero rectangle is ignored.
+    // The live screen's preview area in the shell's coordinates; the zero rectangle while none is shown.
     void setPreviewRect(const QRectF& rect);
     QSizeF size() const { return size_; }
     void setSize(const QSizeF& size);

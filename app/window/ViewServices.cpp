@@ -10,6 +10,7 @@
 #include "app/look/SimgeProvider.h"
 #include "app/look/ThemePalette.h"
 #include "app/model/AppModel.h"
+#include "app/model/LiveScreen.h"
 #include "app/window/InputFilter.h"
 #include "app/window/ModelInput.h"
 
@@ -37,6 +38,7 @@ void ViewServices::attach(QQmlEngine& engine) {
     static const bool registered = [] {
         qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
         registerLiveQmlTypes();
+        qmlRegisterType<LiveScreen>("Ondrel.Live", 1, 0, "LiveScreen");
         return true;
     }();
     (void)registered;

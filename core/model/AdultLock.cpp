@@ -30,9 +30,12 @@ void AdultLock::askPin(std::function<void()> then) {
     }
     context_.main.post([this, then = std::move(then), alive = std::weak_ptr<int>(alive_)]() mutable {
         if (alive.expired() || !setup_.askAlert) return;
-        const std::optional<std::string> typed = setup_.askAlert(context_.text("I18n.erwPinEnterBtn"));
-        if (!typed) return;
-        submitPin(PinPrompt{.id = newUuid(), .title = {}, .then = std::move(then), .isNew = false}, *typed);
+        setup_.askAlert(context_.text("I18n.erwPinEnterBtn"), [this, then = std::move(then), alive](
+                                                                  std::optional<std::string> typed) mutable {
+            if (alive.expired() || !typed) return;
+            submitPin(PinPrompt{.id = newUuid(), .title = {}, .then = std::move(then), .isNew = false},
+                      *typed);
+        });
     });
 }
 

@@ -27,9 +27,12 @@ public:
         bool isNew = false;         // the entered text becomes the new PIN
     };
 
+    using AskAlert = std::function<void(const std::string& message,
+                                        std::function<void(std::optional<std::string>)> answer)>;
+
     struct Setup {
-        // The modal PIN alert with its message: the typed text, none when it was cancelled.
-        std::function<std::optional<std::string>(const std::string& message)> askAlert;
+        // The PIN prompt with its message; answers later the typed text, none when cancelled.
+        AskAlert askAlert;
         // Rebuilds the live list's country index after a change of the adult setting.
         std::function<void()> refreshCountryIndex;
         std::function<void()> changed; // adultUnlocked or pinPrompt changed
@@ -46,6 +49,8 @@ public:
     void askPin(std::function<void()> then);
     void submitPin(const PinPrompt& prompt, const std::string& text);
     void adultModeChanged();
+    // The view that can show the prompt installs it, and takes it away when it goes.
+    void setPrompt(AskAlert askAlert) { setup_.askAlert = std::move(askAlert); }
 
     // Whether a new PIN is acceptable: at least four characters, each a number of any script.
     static bool acceptableNewPin(const std::string& text);

@@ -1,13 +1,13 @@
 #include "core/model/FavoritesModel.h"
 
 #include "core/catalog/CatalogStore.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
 #include "core/model/FavKey.h"
-#include "core/program/Kanit.h"
 #include "core/model/LiveRules.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"
+#include "core/prefs/Preferences.h"
+#include "core/program/Kanit.h"
 #include "core/text/TextFormat.h"
 #include "core/text/Trim.h"
 #include "core/text/Utf.h"
@@ -200,9 +200,16 @@ void FavoritesModel::submitName(const std::string& name, std::optional<int64_t> 
 void FavoritesModel::askRenameFavList(const std::string& key) {
     const auto listId = FavKey::listId(key);
     if (!listId || *listId == 0 || !setup_.askName) return;
-    const std::optional<std::string> typed =
-        setup_.askName(context_.text("I18n.favNameTitleRename"), favLabel(key));
-    if (typed) submitName(*typed, *listId);
+    setup_.askName(
+        context_.text("I18n.favNameTitleRename"), favLabel(key),
+        [this, id = *listId, alive = std::weak_ptr<int>(alive_)](std::optional<std::string> typed) {
+            if (!alive.expired() && typed) submitName(*typed, id);
+        });
+}
+
+void FavoritesModel::setPrompts(AskName askName, ConfirmDelete confirmDelete) {
+    setup_.askName = std::move(askName);
+    setup_.confirmDelete = std::move(confirmDelete);
 }
 
 void FavoritesModel::askDeleteFavList(const std::string& key) {
@@ -213,13 +220,18 @@ void FavoritesModel::askDeleteFavList(const std::string& key) {
         std::find_if(lists.begin(), lists.end(), [&](const FavList& l) { return l.id == *listId; });
     if (found == lists.end() || found->isDefault || !setup_.confirmDelete) return;
     const std::string name = label(*found);
-    if (!setup_.confirmDelete(context_.text("I18n.favListDeleteTitle"),
-                              TextFormat::withArgument(context_.text("I18n.favListDeleteBody"), name)))
-        return;
+    setup_.confirmDelete(context_.text("I18n.favListDeleteTitle"),
+                         TextFormat::withArgument(context_.text("I18n.favListDeleteBody"), name),
+                         [this, key, id = *listId, name, alive = std::weak_ptr<int>(alive_)](bool confirmed) {
+                             if (!alive.expired() && confirmed) deleteFavList(key, id, name);
+                         });
+}
+
+void FavoritesModel::deleteFavList(const std::string& key, int64_t listId, const std::string& name) {
     CatalogStore* store = context_.core.store();
     if (!store) return;
     try {
-        store->deleteFavList(*listId);
+        store->deleteFavList(listId);
     } catch (const std::exception& error) {
         // The list is still there: no deletion notice and the selection stays on it.
         Kanit::log(std::string("FAV hata=") + error.what());

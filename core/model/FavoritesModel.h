@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,11 +24,17 @@ class FavoritesModel {
 public:
     static constexpr const char* kMultiListsKey = "multi_fav_lists";
 
+    // The prompts answer later, on the main thread, once the user has answered.
+    using NameAnswer = std::function<void(std::optional<std::string> typed)>;
+    using AskName = std::function<void(const std::string& title, const std::string& name, NameAnswer answer)>;
+    using ConfirmDelete = std::function<void(const std::string& message, const std::string& body,
+                                             std::function<void(bool)> answer)>;
+
     struct Setup {
-        // The name prompt: title and the name to start with; the typed text, or none.
-        std::function<std::optional<std::string>(const std::string& title, const std::string& name)> askName;
-        // The deletion alert: message and informative text; true for the delete button.
-        std::function<bool(const std::string& message, const std::string& body)> confirmDelete;
+        // The name prompt: title and the name to start with; answers the typed text, or none.
+        AskName askName;
+        // The deletion alert: message and informative text; answers true for the delete button.
+        ConfirmDelete confirmDelete;
         std::function<void()> changed; // a field other than favLists changed
     };
 
@@ -47,6 +54,8 @@ public:
     void submitName(const std::string& name, std::optional<int64_t> renaming);
     void askRenameFavList(const std::string& key);
     void askDeleteFavList(const std::string& key);
+    // The view that can show the prompts installs them, and takes them away when it goes.
+    void setPrompts(AskName askName, ConfirmDelete confirmDelete);
 
     // The favourites rows of the live group column for the current lists.
     std::vector<std::string> favRowKeys() const;
@@ -56,6 +65,7 @@ private:
     void say(const std::string& key) const;
     void sayWith(const std::string& key, const std::string& argument) const;
     void setGroup(std::optional<std::string> group);
+    void deleteFavList(const std::string& key, int64_t listId, const std::string& name);
 
     ModelContext& context_;
     Notices& notices_;
@@ -64,6 +74,7 @@ private:
     std::set<std::string> favIds_;
     std::map<int64_t, int64_t> favCounts_;
     std::map<int64_t, std::vector<Channel>> favChannelCache_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace ondrel

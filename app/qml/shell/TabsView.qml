@@ -1,5 +1,6 @@
 import QtQuick
 import "../settings"
+import "../live"
 
 // The ready layout: the navigation rail at the leading edge and the selected tab beside it.
 Item {
@@ -29,13 +30,28 @@ Item {
         }
     }
 
-    TabPlaceholder {
+    // The selected tab's screen; a tab without one yet shows its title.
+    Loader {
         objectName: "tabContent"
+        readonly property string title: appModel.text(tabs.shellState.tabTitleKey)
         anchors.left: railColumn.right
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        title: appModel.text(tabs.shellState.tabTitleKey)
-        pal: tabs.pal
+        sourceComponent: tabs.shellState.tab === "live" ? liveScreen : placeholder
+    }
+    Component {
+        id: liveScreen
+        LiveView {
+            shellState: tabs.shellState
+            pal: tabs.pal
+        }
+    }
+    Component {
+        id: placeholder
+        TabPlaceholder {
+            title: appModel.text(tabs.shellState.tabTitleKey)
+            pal: tabs.pal
+        }
     }
 }

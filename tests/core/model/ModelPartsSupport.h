@@ -170,17 +170,19 @@ protected:
             .text = &CoreTest::textOf,
         };
         ModelParts::Setup setup;
-        setup.lock.askAlert = [this](const std::string& message) {
+        // The prompts answer at once, as a user who answers straight away.
+        setup.lock.askAlert = [this](const std::string& message, auto answer) {
             pinMessages.push_back(message);
-            return typedPin;
+            answer(typedPin);
         };
-        setup.favorites.askName = [this](const std::string& title, const std::string& name) {
+        setup.favorites.askName = [this](const std::string& title, const std::string& name, auto answer) {
             namePrompts.push_back(title + "|" + name);
-            return typedName;
+            answer(typedName);
         };
-        setup.favorites.confirmDelete = [this](const std::string& message, const std::string& body) {
+        setup.favorites.confirmDelete = [this](const std::string& message, const std::string& body,
+                                               auto answer) {
             deletePrompts.push_back(message + "|" + body);
-            return confirmDeletion;
+            answer(confirmDeletion);
         };
         setup.playback.liveSession = [this](Engine& engine, CatalogStore&, EpgStore&,
                                             const Playlist& playlist, const Channel& channel,
