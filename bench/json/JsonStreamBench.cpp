@@ -1,22 +1,20 @@
 #include "bench/gen/BenchInput.h"
+#include "bench/gen/FreshProcess.h"
 #include "bench/gen/XtreamGen.h"
-
 #include "core/json/JsonFields.h"
 #include "core/json/JsonStream.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // The streaming reader over a film list of 100,000 objects, beside nlohmann::json::parse of
-// the whole file. Each also reports the peak resident size of one pass, measured in a
-// child process so that neither sees the other's peak.
+// the whole file. Each also reports the peak resident size of one pass, measured in a fresh
+// process of this program, so that neither sees the other's peak nor what the run grew before.
 namespace ondrel {
 namespace {
 
@@ -37,51 +35,21 @@ const fs::path& input() {
     return file;
 }
 
-long peakKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// Runs one pass in a fresh child and answers its peak resident size in MiB.
-double peakOfOnePass(const std::function<void()>& pass) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        pass();
-        long kib = peakKib();
-        ssize_t ignored = ::write(fds[1], &kib, sizeof kib);
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    long kib = -1;
-    if (::read(fds[0], &kib, sizeof kib) != static_cast<ssize_t>(sizeof kib)) kib = -1;
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return static_cast<double>(kib) / 1024.0;
-}
-
 // Touches the fields a film row parser reads, so both sides do the same work per object.
 int64_t readRow(const nlohmann::json& o) {
     return optLong(o, "num", 0) +
            static_cast<int64_t>(optString(o, "stream_id").size() + optString(o, "name").size());
 }
 
-void streamPass(int64_t& sum, int64_t& objects) {
-    JsonStream::forEachObject(input(), [&](int64_t, const nlohmann::json& o) {
+void streamPass(const fs::path& file, int64_t& sum, int64_t& objects) {
+    JsonStream::forEachObject(file, [&](int64_t, const nlohmann::json& o) {
         sum += readRow(o);
         ++objects;
     });
 }
 
-void wholePass(int64_t& sum, int64_t& objects) {
-    std::ifstream in(input(), std::ios::binary);
+void wholePass(const fs::path& file, int64_t& sum, int64_t& objects) {
+    std::ifstream in(file, std::ios::binary);
     const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const nlohmann::json all = nlohmann::json::parse(body);
     for (const auto& o : all) {
@@ -89,6 +57,20 @@ void wholePass(int64_t& sum, int64_t& objects) {
         ++objects;
     }
 }
+
+// One pass over the file named, each alone in a fresh process of this program.
+[[maybe_unused]] const bool streamCaseDefined =
+    bench::fresh::define("json-stream", [](const std::string& file) {
+        int64_t sum = 0, objects = 0;
+        streamPass(file, sum, objects);
+        benchmark::DoNotOptimize(sum);
+    });
+[[maybe_unused]] const bool wholeCaseDefined =
+    bench::fresh::define("json-whole", [](const std::string& file) {
+        int64_t sum = 0, objects = 0;
+        wholePass(file, sum, objects);
+        benchmark::DoNotOptimize(sum);
+    });
 
 void report(benchmark::State& state, int64_t objects, double peak) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -99,15 +81,12 @@ void report(benchmark::State& state, int64_t objects, double peak) {
 
 void BM_JsonStreamVodList(benchmark::State& state) {
     input();
-    const double peak = peakOfOnePass([] {
-        int64_t s = 0, n = 0;
-        streamPass(s, n);
-    });
+    const double peak = bench::fresh::peakMb("json-stream", input().string());
     int64_t objects = 0;
     for (auto _ : state) {
         int64_t sum = 0;
         objects = 0;
-        streamPass(sum, objects);
+        streamPass(input(), sum, objects);
         benchmark::DoNotOptimize(sum);
     }
     report(state, objects, peak);
@@ -116,15 +95,12 @@ BENCHMARK(BM_JsonStreamVodList)->Unit(benchmark::kMillisecond);
 
 void BM_JsonStreamVodList_Reference(benchmark::State& state) {
     input();
-    const double peak = peakOfOnePass([] {
-        int64_t s = 0, n = 0;
-        wholePass(s, n);
-    });
+    const double peak = bench::fresh::peakMb("json-whole", input().string());
     int64_t objects = 0;
     for (auto _ : state) {
         int64_t sum = 0;
         objects = 0;
-        wholePass(sum, objects);
+        wholePass(input(), sum, objects);
         benchmark::DoNotOptimize(sum);
     }
     report(state, objects, peak);
