@@ -2,6 +2,7 @@
 
 #include "core/base/MainQueue.h"
 #include "core/base/WorkerPool.h"
+#include "core/health/speed/SpeedProbe.h"
 #include "core/health/stall/StallChannelId.h"
 #include "core/session/SessionContainers.h"
 #include "core/session/SessionRefusals.h"
@@ -33,7 +34,8 @@ LiveParts makeLiveParts(Preferences& preferences, const Clock& clock, MainQueue&
             .main = [&main](std::function<void()> work) { main.post(std::move(work)); },
             .systemLog = [](const std::string& line) { ::syslog(LOG_USER | LOG_INFO, "%s", line.c_str()); },
         });
-    parts.probes = std::make_unique<SpeedTestProbes>(preferences);
+    // The program's preferences live as long as it does: the service's back-off is made over them.
+    parts.probes = std::make_unique<SpeedTestProbes>(preferences, SpeedProbe::sharedBackoff(preferences));
     return parts;
 }
 

@@ -6,6 +6,8 @@
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
+#include "core/health/speed/SpeedBackoff.h"
+#include "core/health/speed/SpeedProbe.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
 #include "tests/support/HttpTestServer.h"
@@ -96,6 +98,8 @@ struct Rig {
         prefs->set("speed_test_scheme", std::string("http"));
         prefs->set("speed_test_host", std::string("127.0.0.1"));
         prefs->set("speed_test_port", static_cast<int64_t>(speedTest.port()));
+        SpeedProbe::setSharedBackoff(
+            std::make_shared<SpeedBackoff>(std::make_shared<SpeedBackoff::MemoryStore>()));
         controller = std::make_unique<PlayerController>(*prefs, clock);
         libvlc_audio_output_set(controller->mp(), "adummy");
         engine = std::make_unique<AutoEngine>(*controller, clock, timers);
@@ -115,8 +119,10 @@ struct Rig {
         store->pool().write([&](db::Connection& c) { channel.insert(c); });
     }
 
-    // The program's own rules: copies, refusals, containers and the speed tests.
+    // The program's own rules: copies, refusals, containers and the speed tests, the service's
+    // back-off kept with this rig's preferences rather than the process's.
     LiveParts makeParts() { return makeLiveParts(*prefs, clock, main, workers); }
+    ~Rig() { SpeedProbe::setSharedBackoff(nullptr); }
 
     std::shared_ptr<LiveSession> session() {
         auto made = LiveSession::make(

@@ -12,9 +12,10 @@
 
 namespace ondrel {
 
-SpeedTestProbes::SpeedTestProbes(Preferences& preferences, std::shared_ptr<ChunkClient> client,
-                                 const Clock& clock)
+SpeedTestProbes::SpeedTestProbes(Preferences& preferences, std::shared_ptr<SpeedBackoff> backoff,
+                                 std::shared_ptr<ChunkClient> client, const Clock& clock)
     : preferences_(preferences)
+    , backoff_(std::move(backoff))
     , client_(std::move(client))
     , clock_(clock) {}
 
@@ -40,9 +41,8 @@ std::string SpeedTestProbes::verdictLine(const SpeedProbe::Handle& handle, int64
 }
 
 StallProbeController::Runner SpeedTestProbes::fullTest(std::shared_ptr<const StallShared> shared) {
-    const std::shared_ptr<SpeedBackoff> backoff = SpeedProbe::sharedBackoff(preferences_);
     // The test may outlive this object: it holds only what it reads.
-    return [&clock = clock_, shared, backoff, url = url(), client = client()](
+    return [&clock = clock_, shared, backoff = backoff_, url = url(), client = client()](
                const std::shared_ptr<SpeedProbe::Handle>& handle, const SpeedProbe::LiveCallback& onLive) {
         const std::optional<ChainDecision> decision = handle->decision;
         const auto [rKbps, rIsDefault] = shared->required();
@@ -59,8 +59,7 @@ StallProbeController::Runner SpeedTestProbes::fullTest(std::shared_ptr<const Sta
 }
 
 LiveParts::Probes::BackgroundRunner SpeedTestProbes::backgroundTest() {
-    const std::shared_ptr<SpeedBackoff> backoff = SpeedProbe::sharedBackoff(preferences_);
-    return [&clock = clock_, backoff, url = url(), client = client()](SpeedProbe::Handle& handle) {
+    return [&clock = clock_, backoff = backoff_, url = url(), client = client()](SpeedProbe::Handle& handle) {
         return SpeedProbe::runCancellable(*client, handle, url, SpeedProbe::HARD_MS, {}, backoff.get(),
                                           clock);
     };
