@@ -1,6 +1,7 @@
 import QtQuick
 import "../settings"
 import "../live"
+import "../search"
 
 // The ready layout: the navigation rail at the leading edge and the selected tab beside it.
 Item {
@@ -38,7 +39,24 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        sourceComponent: tabs.shellState.tab === "live" ? liveScreen : placeholder
+        sourceComponent: tabs.shellState.tab === "live" ? liveScreen
+                                                        : (tabs.shellState.tab === "suchen" && tabs.searchModel
+                                                           ? searchScreen : placeholder)
+    }
+    // The search tab's model for the active playlist; none without one, and then no screen.
+    readonly property var searchModel: typeof searchTab !== "undefined" && searchTab ? searchTab.model : null
+    Component.onCompleted: {
+        if (typeof searchTab !== "undefined" && searchTab)
+            searchTab.shell = tabs.shellState
+    }
+    Component {
+        id: searchScreen
+        SearchView {
+            model: tabs.searchModel
+            pal: tabs.pal
+            Component.onCompleted: searchTab.setShown(true)
+            Component.onDestruction: searchTab.setShown(false)
+        }
     }
     Component {
         id: liveScreen
