@@ -109,6 +109,7 @@ Item {
                     Text {
                         id: nowText
                         objectName: "rowNow"
+                        anchors.left: parent.left
                         width: parent.width - (archive.visible ? archive.width + 12 : 12)
                         text: row.info.now !== undefined ? row.info.now : appModel.text("I18n.noInformation")
                         textFormat: Text.PlainText

@@ -105,11 +105,17 @@ Rectangle {
             clip: true
             model: guide.screen.programs
             ScrollBar.vertical: ScrollBar {}
-            Component.onCompleted: {
+            // Positioned again once the entries it passed have their real heights.
+            property int settle: 3
+            function scrollToRunning() {
                 const index = guide.screen.scrollIndex
-                if (index >= 0)
-                    positionViewAtIndex(index, ListView.Beginning)
+                if (index < 0)
+                    return
+                positionViewAtIndex(index, ListView.Beginning)
+                if (--settle > 0)
+                    Qt.callLater(scrollToRunning)
             }
+            Component.onCompleted: Qt.callLater(scrollToRunning)
             delegate: Column {
                 id: entry
                 required property var modelData

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "app/window/App.h"
+#include "app/window/ShellState.h"
+#include "tests/core/model/ModelTestSupport.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/qt/WindowTestSupport.h"
+#include "tools/panel/PanelStandin.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QTest>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+
+// A program started in a fresh home with its panel and an Xtream server on loopback, in a real
+// window on the offscreen platform, and the pixel helpers its window tests share.
+namespace ondrel::test {
+
+namespace fs = std::filesystem;
+
+// The colours of the default scheme the pixels are checked against.
+const QColor kBase(0x16, 0x1C, 0x24);
+const QColor kPanel(0x23, 0x2B, 0x36);
+
+// An Xtream server with the fixture's live section; it can hold the channel download back or
+// refuse everything.
+class XtreamServer {
+public:
+    enum class Mode { serve, hold, refuse };
+
+    explicit XtreamServer(Mode mode)
+        : mode_(mode) {
+        server.route("GET", "/xmltv.php", [this](const RecordedRequest&) {
+            std::lock_guard lock(mutex_);
+            return xmltv_.empty() ? TestResponse::text("missing", 404) : TestResponse::text(xmltv_);
+        });
+        server.route("GET", "/player_api.php", [this](const RecordedRequest& r) {
+            if (mode_ == Mode::refuse) return TestResponse::text("down", 500);
+            const std::string action = r.queryParam("action").value_or("");
+            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
+            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
+            if (action == "get_live_categories")
+                return TestResponse::text(readFile(fixtures / "live_categories.json"));
+            if (action == "get_live_streams") {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [&] { return !held_; });
+                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            }
+            return TestResponse::text("[]");
+        });
+    }
+    ~XtreamServer() { release(); }
+
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
+
+    HttpTestServer server;
+    // The guide the server offers from now on; none while empty.
+    void setXmltv(std::string body) {
+        std::lock_guard lock(mutex_);
+        xmltv_ = std::move(body);
+    }
+
+private:
+    Mode mode_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = true;
+    std::string xmltv_;
+};
+
+// Real time, but the first load's waits between its attempts pass at once.
+class NoWaitClock final : public Clock {
+public:
+    int64_t wallMs() const override { return Clock::system().wallMs(); }
+    int64_t monotonicMs() const override { return Clock::system().monotonicMs(); }
+    int64_t uptimeMs() const override { return Clock::system().uptimeMs(); }
+    void sleepMs(int64_t) const override {}
+};
+
+// A program started in a fresh home, its panel and Xtream server on loopback.
+class ShellWindow {
+public:
+    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream) {
+        application();
+        if (xtream) {
+            server = std::make_unique<XtreamServer>(*xtream);
+            if (*xtream != XtreamServer::Mode::hold) server->release();
+            // A refused account is an M3U address that is not found: the first load fails at once.
+            const std::string url =
+                *xtream == XtreamServer::Mode::refuse ? server->server.url("/missing.m3u") : server->getPhp();
+            panel.assign("*", "*",
+                         nlohmann::json::array({{{"name", "Fixture"}, {"url", url}, {"isDefault", true}}}));
+            prefs.set("panel_base_url", panel.baseUrl());
+        } else {
+            failingPanel.setFallback([](const RecordedRequest&) { return TestResponse::text("down", 503); });
+            prefs.set("panel_base_url", failingPanel.url(""));
+        }
+        prefs.set("app_lang", language);
+        app = std::make_unique<App>(
+            App::Setup{.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = clock});
+        shown = app->show();
+        if (shown) window().resize(1280, 760);
+    }
+    ~ShellWindow() {
+        if (server) server->release();
+        app.reset();
+    }
+
+    QQuickWindow& window() { return *app->window(); }
+    AppModel& model() { return app->model(); }
+    ShellState& shell() {
+        auto* state = window().findChild<ShellState*>("shellState");
+        EXPECT_NE(state, nullptr);
+        return *state;
+    }
+    // Items made by loaders are found through the visual tree, not the object tree.
+    QQuickItem* item(const char* name) { return find(window().contentItem(), QString::fromLatin1(name)); }
+    static QQuickItem* find(QQuickItem* root, const QString& name) {
+        if (root->objectName() == name) return root;
+        for (QQuickItem* child : root->childItems())
+            if (QQuickItem* found = find(child, name)) return found;
+        return nullptr;
+    }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30'000); }
+    // A point of the shell (the window below its menu bar) in window pixels.
+    QPointF inShell(double x, double y) { return item("shell")->mapToScene(QPointF(x, y)); }
+    QSizeF shellSize() { return item("shell")->size(); }
+    // Lets the window lay out and draw what the state now says.
+    QImage picture(const std::string& name) {
+        QTest::qWait(100);
+        return saveScreen(window(), name);
+    }
+
+    TempDir home;
+    MemoryPreferences prefs;
+    NoWaitClock clock;
+    Kanit kanit{Kanit::Env{}};
+    TraceLines trace;
+    HttpTestServer failingPanel;
+    tools::PanelStandin panel;
+    std::unique_ptr<XtreamServer> server;
+    std::unique_ptr<App> app;
+    bool shown = false;
+};
+
+inline QColor pixel(const QImage& image, QPointF at) {
+    return image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
+}
+
+// Equal within a little rounding of the blend.
+inline void expectColour(const QColor& seen, const QColor& expected, const char* what) {
+    EXPECT_NEAR(seen.red(), expected.red(), 3) << what << " " << seen.name().toStdString();
+    EXPECT_NEAR(seen.green(), expected.green(), 3) << what << " " << seen.name().toStdString();
+    EXPECT_NEAR(seen.blue(), expected.blue(), 3) << what << " " << seen.name().toStdString();
+}
+
+inline QColor over(const QColor& top, double alpha, const QColor& below) {
+    return QColor::fromRgbF(static_cast<float>(top.redF() * alpha + below.redF() * (1 - alpha)),
+                            static_cast<float>(top.greenF() * alpha + below.greenF() * (1 - alpha)),
+                            static_cast<float>(top.blueF() * alpha + below.blueF() * (1 - alpha)));
+}
+
+inline QPointF centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+} // namespace ondrel::test
