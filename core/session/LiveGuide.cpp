@@ -2,12 +2,10 @@
 #include "core/guide/EpgStore.h"
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
+#include "core/session/ShortTimeText.h"
 
 #include <exception>
 #include <memory>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace ondrel {
 namespace {
@@ -76,15 +74,7 @@ void LiveSession::prefetchNowTitles() {
 }
 
 std::string LiveSession::shortTime(int64_t ms) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icu::Locale(L10n::code().c_str())));
-    if (!format) return {};
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(ms), text, status);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return ShortTimeText()(ms, L10n::code());
 }
 
 } // namespace ondrel

@@ -34,7 +34,7 @@ void LiveSession::sampleLinkRate() {
     }
     const StreamInfo info = engine.streamInfo();
     if (linkRate_.feed(info.readBytes, static_cast<double>(now()) / 1000)) {
-        const std::optional<std::string> text = LinkRate::format(linkRate_.mbit(), L10n::code());
+        const std::optional<std::string> text = linkRateText_(linkRate_.mbit(), L10n::code());
         if (text != linkText()) linkText.set(text);
         if (info.stalls != linkStalls()) linkStalls.set(static_cast<int>(info.stalls));
     }

@@ -9,6 +9,7 @@
 #include "core/health/connectivity/ConnectivityAudit.h"
 #include "core/health/link/LinkHealth.h"
 #include "core/health/link/LinkRate.h"
+#include "core/health/link/LinkRateText.h"
 #include "core/health/netpath/NetPath.h"
 #include "core/health/netpath/NetWatch.h"
 #include "core/health/netpath/ReportTransport.h"
@@ -42,6 +43,7 @@
 #include "core/session/Published.h"
 #include "core/session/RecentChannel.h"
 #include "core/session/RetryBadge.h"
+#include "core/session/ShortTimeText.h"
 #include "core/session/SignalBarsHold.h"
 #include "core/session/StallShared.h"
 #include "core/session/StallTicks.h"
@@ -455,6 +457,7 @@ private:
     // Every write of a panel flag or the lock recomputes the pill.
     std::vector<Published<bool>::Subscription> watchPillInputs();
     LinkRate linkRate_;
+    LinkRateText linkRateText_;
     StreamQuality streamQuality_{services_.clock};
     LinkHealth linkHealth_{services_.clock};
     int64_t qualityAt_ = 0;
@@ -594,6 +597,7 @@ private:
         std::optional<std::string> text;
     };
     std::optional<SentenceCache> sentenceCache_;
+    ShortTimeText shortTimeText_;
 };
 
 // Work that runs only while the session still exists; it does not keep the session alive.

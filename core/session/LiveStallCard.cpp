@@ -75,7 +75,7 @@ void LiveSession::refreshStallCard() {
     card.outcome = probe.outcome();
     card.checkOnly = probe.checkOnly();
     if (lastVerdictWall_ >= 1 && (card.checkOnly || !card.outcome || !card.outcome->verdict))
-        card.stamp = shortTime(lastVerdictWall_);
+        card.stamp = shortTimeText_(lastVerdictWall_, lang);
     const auto withStamp = [&card](std::string text) {
         if (card.stamp) text += " · " + *card.stamp;
         return text;

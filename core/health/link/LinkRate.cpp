@@ -1,10 +1,9 @@
 #include "core/health/link/LinkRate.h"
 
 #include "core/base/Saturating.h"
+#include "core/health/link/LinkRateText.h"
 
 #include <cmath>
-#include <cstdio>
-#include <unicode/numberformatter.h>
 
 namespace ondrel {
 
@@ -12,19 +11,6 @@ namespace {
 
 // Just under the period, so that a tick that comes a little early still counts.
 constexpr double ACCEPT_SEC = 0.999;
-
-std::string icuFixed(double value, int decimals, std::string_view locale) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString formatted =
-        icu::number::NumberFormatter::withLocale(icu::Locale(std::string(locale).c_str()))
-            .precision(icu::number::Precision::fixedFraction(decimals))
-            .roundingMode(UNUM_ROUND_HALFEVEN)
-            .formatDouble(value, status)
-            .toString(status);
-    std::string text;
-    if (U_SUCCESS(status)) formatted.toUTF8String(text);
-    return text;
-}
 
 } // namespace
 
@@ -60,15 +46,7 @@ bool LinkRate::feed(int64_t totalBytes, double at) {
 }
 
 std::optional<std::string> LinkRate::format(std::optional<double> mbit, std::string_view locale) {
-    if (!mbit || !std::isfinite(*mbit) || *mbit < 0) return std::nullopt;
-    const double value = *mbit + 0.0; // -0 reads as 0
-    std::string text = icuFixed(value, value < 100 ? 1 : 0, locale);
-    if (text.empty()) {
-        char buffer[400]; // room for the widest finite double in %.1f
-        std::snprintf(buffer, sizeof buffer, "%.1f", value);
-        text = buffer;
-    }
-    return text + " Mbit/s";
+    return LinkRateText()(mbit, locale);
 }
 
 } // namespace ondrel
