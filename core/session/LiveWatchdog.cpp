@@ -58,6 +58,12 @@ void LiveSession::tickLive(int64_t nowMs) {
                 open(*copy, false, false);
                 return;
             }
+        // A stream that played and now ends at every reopen fails mid-stream as a stall does:
+        // its reopens keep it "played", so only the mid-stream move leads it to a copy.
+        if (everProgressed_) {
+            parts_.failover->healthySince = 0;
+            if (midStreamMove(nowMs)) return;
+        }
         if (nowMs - eosSince_ >= kEndQuietMs) {
             badge.set(std::nullopt);
             noAnswer.set(eosCount_ >= RetryPolicy::maxRetries);

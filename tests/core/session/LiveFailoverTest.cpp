@@ -253,5 +253,31 @@ TEST_F(LiveFailoverTest, AStreamBadForSevenSecondsMovesToTheCopyOnceThenReturns)
     EXPECT_TRUE(lastOpenIs(sportOne));
 }
 
+TEST_F(LiveFailoverTest, AStreamThatPlayedAndNowEndsAtEveryReopenMovesToTheCopy) {
+    const auto session = started(sportOne);
+    play(1.0);
+    play(1.5);
+    // The server ends the stream at once, on the running connection and on every reopen.
+    const auto endNext = [this] {
+        engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.state = PlaybackState::ended()});
+    };
+    endNext();
+    size_t seen = opens().size();
+    int64_t waited = 0;
+    while (session->sourceChId() != "7" && waited < 30'000) {
+        halfSecond();
+        waited += 500;
+        if (opens().size() > seen && session->sourceChId() != "7") {
+            seen = opens().size();
+            endNext();
+        }
+    }
+    EXPECT_EQ(session->sourceChId(), "7");
+    EXPECT_TRUE(lastOpenIs(sportOneHd));
+    // Once the ends had gone on for the seven seconds of a stall, not before.
+    EXPECT_GE(waited, 7'000);
+    EXPECT_LE(waited, 12'000);
+}
+
 } // namespace
 } // namespace ondrel::test
