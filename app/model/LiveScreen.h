@@ -99,11 +99,6 @@ public:
     // Answers whether the full window is to open after the click.
     Q_INVOKABLE bool clickProgram(int index);
 
-    // The status cards over live video, from a copy of the live session's fields:
-    // {backdrop, connect, noAnswer, report, loading, figure, unit, strip, sentence, title, logo,
-    //  button, noAnswerSentence}.
-    Q_INVOKABLE QVariantMap cards() const;
-
     // The prompts of the model while this screen is shown: each is asked through a signal and
     // answered later by its token; an answer for a token no longer waiting does nothing.
     Q_INVOKABLE void answerName(int token, const QVariant& typed);

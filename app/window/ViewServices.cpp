@@ -10,6 +10,7 @@
 #include "app/look/SimgeProvider.h"
 #include "app/look/ThemePalette.h"
 #include "app/model/AppModel.h"
+#include "app/model/LiveCardState.h"
 #include "app/model/LiveScreen.h"
 #include "app/window/InputFilter.h"
 #include "app/window/ModelInput.h"
@@ -28,8 +29,10 @@ ViewServices::ViewServices(AppModel& model, const Preferences& prefs, const Cloc
     , logos_(std::make_unique<LogoFetch>())
     , osd_(std::make_unique<OsdState>(prefs, qtTimers()))
     , overlayRules_(std::make_unique<OverlayRules>(prefs, clock))
-    , input_(std::make_unique<InputFilter>()) {
+    , input_(std::make_unique<InputFilter>())
+    , liveCards_(std::make_unique<LiveCardState>()) {
     QObject::connect(&model, &AppModel::themeKeyChanged, theme_.get(), &ThemePalette::reload);
+    liveCards_->setModel(&model);
 }
 
 ViewServices::~ViewServices() = default;
@@ -48,6 +51,7 @@ void ViewServices::attach(QQmlEngine& engine) {
     context->setContextProperty(QStringLiteral("logos"), logos_.get());
     context->setContextProperty(QStringLiteral("osd"), osd_.get());
     context->setContextProperty(QStringLiteral("overlayRules"), overlayRules_.get());
+    context->setContextProperty(QStringLiteral("liveCardState"), liveCards_.get());
     // The engine owns its providers.
     engine.addImageProvider(QStringLiteral("simge"), new SimgeProvider);
 }

@@ -11,6 +11,7 @@ class AppModel;
 class CanvasMeasure;
 class Clock;
 class InputFilter;
+class LiveCardState;
 class LogoFetch;
 class ModelInput;
 class OsdState;
@@ -47,6 +48,8 @@ private:
     std::unique_ptr<OsdState> osd_;
     std::unique_ptr<OverlayRules> overlayRules_;
     std::unique_ptr<InputFilter> input_;
+    // The live status cards' decisions, shared by the preview and the full-window player.
+    std::unique_ptr<LiveCardState> liveCards_;
     std::unique_ptr<ModelInput> target_;
 };
 

@@ -77,7 +77,7 @@ Item {
             maxWidth: status.width
         }
     }
-    // 3: the live status cards; a later screen puts them here.
+    // 3: the live status cards.
     Loader {
         objectName: "liveCards"
         anchors.fill: parent
@@ -87,6 +87,11 @@ Item {
         property bool compact: false
         function openList() {
             status.model.closeFullscreen()
+        }
+        sourceComponent: LiveCards {
+            session: status.model ? status.model.live : null
+            osdVisible: osd.visible && !status.panelOpen
+            onOpenList: status.model.closeFullscreen()
         }
     }
     // 4: the player opens or buffers.

@@ -16,13 +16,16 @@ Item {
         anchors.fill: parent
         onDoubleClicked: preview.open()
     }
-    // The preview's status cards; a later screen puts them here.
+    // The preview's status cards.
     Loader {
         objectName: "livePreviewCards"
         anchors.fill: parent
         active: preview.withCards
         property var session: preview.live
         function openList() {
+        }
+        sourceComponent: LivePreviewCards {
+            session: preview.live
         }
     }
     AppIcon {
