@@ -76,6 +76,11 @@ void expectNear(const QRectF& seen, const QRectF& expected, const char* what) {
     EXPECT_NEAR(seen.height(), expected.height(), 0.5) << what;
 }
 
+LiveScreen* liveScreenOf(ShellWindow& live) {
+    QQuickItem* view = live.item("liveView");
+    return view ? view->findChild<LiveScreen*>("liveScreen") : nullptr;
+}
+
 TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
     ShellWindow live(GetParam(), XtreamServer::Mode::serve);
     ASSERT_TRUE(live.shown);
@@ -189,12 +194,7 @@ TEST_P(LiveScreenWindowTest, ANewFavouritesListIsNamedInAPromptThatAnswersLater)
     ASSERT_TRUE(live.shown);
     ASSERT_TRUE(
         live.waitFor([&] { return live.model().phase() == "ready" && !live.model().core().loadRunning(); }));
-    auto* screen = live.window().findChild<LiveScreen*>("liveScreen");
-    if (!screen) {
-        QQuickItem* view = live.item("liveView");
-        ASSERT_NE(view, nullptr);
-        screen = view->findChild<LiveScreen*>("liveScreen");
-    }
+    LiveScreen* screen = liveScreenOf(live);
     ASSERT_NE(screen, nullptr);
     screen->groupMenuAction("I18n.favListNew", FavKey::of(0).c_str());
     QQuickItem* field = nullptr;
@@ -212,6 +212,28 @@ TEST_P(LiveScreenWindowTest, ANewFavouritesListIsNamedInAPromptThatAnswersLater)
         return std::any_of(lists.begin(), lists.end(), [](const FavList& l) { return l.name == "Kino"; });
     }));
     EXPECT_FALSE(live.model().fullscreen());
+}
+
+TEST_P(LiveScreenWindowTest, TheSingleListToggleWritesOnAWorkerThenToastsAndReloads) {
+    ShellWindow live(GetParam(), XtreamServer::Mode::serve);
+    ASSERT_TRUE(live.shown);
+    ASSERT_TRUE(
+        live.waitFor([&] { return live.model().phase() == "ready" && !live.model().core().loadRunning(); }));
+    LiveScreen* screen = liveScreenOf(live);
+    ASSERT_NE(screen, nullptr);
+    const std::vector<const Channel*>& rows = live.model().parts().live().visible();
+    ASSERT_FALSE(rows.empty());
+    const std::string id = rows.front()->id;
+    const auto& favIds = live.model().parts().favorites().favIds();
+
+    screen->toggleSingle(0);
+    // The write has not run on this thread: the favourites change only once it is back.
+    EXPECT_FALSE(favIds.contains(id));
+    ASSERT_TRUE(live.waitFor([&] { return favIds.contains(id); }));
+    EXPECT_EQ(live.model().toast(), live.model().text("I18n.toastFavAdded"));
+    screen->toggleSingle(0);
+    ASSERT_TRUE(live.waitFor([&] { return !favIds.contains(id); }));
+    EXPECT_EQ(live.model().toast(), live.model().text("I18n.toastFavRemoved"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LiveScreenWindowTest, ::testing::Values("de", "ar"),
