@@ -76,7 +76,11 @@ void expectNear(const QRectF& seen, const QRectF& expected, const char* what) {
     EXPECT_NEAR(seen.height(), expected.height(), 0.5) << what;
 }
 
-LiveScreen* liveScreenOf(ShellWindow& live) {
+// The live screen once the catalog is loaded; none when the program never got there.
+LiveScreen* readyScreen(ShellWindow& live) {
+    if (!live.shown ||
+        !live.waitFor([&] { return live.model().phase() == "ready" && !live.model().core().loadRunning(); }))
+        return nullptr;
     QQuickItem* view = live.item("liveView");
     return view ? view->findChild<LiveScreen*>("liveScreen") : nullptr;
 }
@@ -191,10 +195,7 @@ TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
 
 TEST_P(LiveScreenWindowTest, ANewFavouritesListIsNamedInAPromptThatAnswersLater) {
     ShellWindow live(GetParam(), XtreamServer::Mode::serve);
-    ASSERT_TRUE(live.shown);
-    ASSERT_TRUE(
-        live.waitFor([&] { return live.model().phase() == "ready" && !live.model().core().loadRunning(); }));
-    LiveScreen* screen = liveScreenOf(live);
+    LiveScreen* screen = readyScreen(live);
     ASSERT_NE(screen, nullptr);
     screen->groupMenuAction("I18n.favListNew", FavKey::of(0).c_str());
     QQuickItem* field = nullptr;
@@ -216,10 +217,7 @@ TEST_P(LiveScreenWindowTest, ANewFavouritesListIsNamedInAPromptThatAnswersLater)
 
 TEST_P(LiveScreenWindowTest, TheSingleListToggleWritesOnAWorkerThenToastsAndReloads) {
     ShellWindow live(GetParam(), XtreamServer::Mode::serve);
-    ASSERT_TRUE(live.shown);
-    ASSERT_TRUE(
-        live.waitFor([&] { return live.model().phase() == "ready" && !live.model().core().loadRunning(); }));
-    LiveScreen* screen = liveScreenOf(live);
+    LiveScreen* screen = readyScreen(live);
     ASSERT_NE(screen, nullptr);
     const std::vector<const Channel*>& rows = live.model().parts().live().visible();
     ASSERT_FALSE(rows.empty());
