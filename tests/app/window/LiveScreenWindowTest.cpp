@@ -234,6 +234,31 @@ TEST_P(LiveScreenWindowTest, TheSingleListToggleWritesOnAWorkerThenToastsAndRelo
     EXPECT_EQ(live.model().toast(), live.model().text("I18n.toastFavRemoved"));
 }
 
+TEST_P(LiveScreenWindowTest, ProviderTextIsDrawnAsPlainTextAndLoadsNothing) {
+    ShellWindow live(GetParam(), XtreamServer::Mode::hold);
+    ASSERT_TRUE(live.shown);
+    const std::string tag = "<img src=\"" + live.server->server.url("/evil.png") + "\"><b>Welt</b>";
+    nlohmann::json streams =
+        nlohmann::json::parse(readFile(fs::path(ONDREL_FIXTURES) / "xtream" / "live_streams.json"));
+    streams[1]["name"] = tag;
+    live.server->setLiveStreams(streams.dump());
+    live.server->release();
+    ASSERT_NE(readyScreen(live), nullptr);
+
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(live.waitFor([&] {
+        row = live.item("channelRow_1");
+        return row && row->property("title").toString().contains("evil");
+    }));
+    QQuickItem* name = ShellWindow::find(row, QStringLiteral("rowName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString().toStdString(),
+              live.model().parts().live().chName(*live.model().parts().live().visible()[1]));
+    EXPECT_EQ(name->property("textFormat").toInt(), Qt::PlainText);
+    live.picture(shot("plain"));
+    EXPECT_FALSE(live.server->server.lastRequest("/evil.png").has_value()) << "the markup was read";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, LiveScreenWindowTest, ::testing::Values("de", "ar"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

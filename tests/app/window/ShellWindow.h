@@ -46,7 +46,7 @@ public:
             if (action == "get_live_streams") {
                 std::unique_lock lock(mutex_);
                 released_.wait(lock, [&] { return !held_; });
-                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+                return TestResponse::text(streams_.empty() ? readFile(fixtures / "live_streams.json") : streams_);
             }
             return TestResponse::text("[]");
         });
@@ -63,6 +63,11 @@ public:
     std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
 
     HttpTestServer server;
+    // The live channels the server offers in place of the fixture's, before the first load.
+    void setLiveStreams(std::string body) {
+        std::lock_guard lock(mutex_);
+        streams_ = std::move(body);
+    }
     // The guide the server offers from now on; none while empty.
     void setXmltv(std::string body) {
         std::lock_guard lock(mutex_);
@@ -75,6 +80,7 @@ private:
     std::condition_variable released_;
     bool held_ = true;
     std::string xmltv_;
+    std::string streams_;
 };
 
 // Real time, but the first load's waits between its attempts pass at once.
