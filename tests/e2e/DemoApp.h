@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -93,6 +94,22 @@ public:
         return QTest::qWaitFor(
             [&] { return demo_->media().hlsSegment(0, demo::DemoMedia::kSegments - 1).status == 200; },
             180'000);
+    }
+
+    // Whether the catalog has loaded and the program is ready, within two minutes.
+    bool catalogReady() {
+        AppModel& m = model();
+        return QTest::qWaitFor(
+            [&] { return m.phase() == "ready" && !m.core().loadRunning() && trace_.hasPrefix("KATALOG "); },
+            120'000);
+    }
+    // Why the catalog is not ready, for a failed wait.
+    std::string phase() { return model().phase().toStdString() + " " + model().phaseText().toStdString(); }
+    // The loaded channel of that name, not a separator.
+    std::optional<Channel> channelNamed(const std::string& name) {
+        for (const Channel& c : model().state().channels)
+            if (!c.isSeparator && c.name == name) return c;
+        return std::nullopt;
     }
 
     demo::DemoServices& demo() { return *demo_; }

@@ -33,14 +33,7 @@ protected:
         ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
         ASSERT_TRUE(run.app().show());
         ASSERT_TRUE(model().player()) << "libVLC could not be started";
-        TraceCapture& trace = run.trace();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return model().phase() == "ready" && !model().core().loadRunning() &&
-                       trace.hasPrefix("KATALOG ");
-            },
-            120'000))
-            << "phase=" << model().phase().toStdString() << " " << model().phaseText().toStdString();
+        ASSERT_TRUE(run.catalogReady()) << run.phase();
         const std::optional<CopyPair> found = pair();
         ASSERT_TRUE(found) << "the demo lists no channel of the first language with one copy";
         copies = *found;
@@ -66,14 +59,7 @@ protected:
     }
 
     std::optional<CopyPair> pair() {
-        const std::vector<Channel>& channels = model().state().channels;
-        const auto listed = [&](const demo::DemoChannel& c) -> std::optional<Channel> {
-            const auto it = std::find_if(channels.begin(), channels.end(), [&](const Channel& l) {
-                return !l.isSeparator && l.name == c.name;
-            });
-            if (it == channels.end()) return std::nullopt;
-            return *it;
-        };
+        const auto listed = [&](const demo::DemoChannel& c) { return run.channelNamed(c.name); };
         for (const auto& set : demo::copySets(run.demo().catalog())) {
             if (set.size() != 2 || set[0]->language != 0 || set[1]->language != 0) continue;
             const std::optional<Channel> tuned = listed(*set[0]);

@@ -24,12 +24,7 @@ TEST(DemoPlaybackTest, AFilmPlaysThenReopensWhereItWasLeft) {
     ASSERT_TRUE(run.app().show());
     AppModel& model = run.model();
     ASSERT_TRUE(model.player()) << "libVLC could not be started";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return model.phase() == "ready" && !model.core().loadRunning() &&
-                   run.trace().hasPrefix("KATALOG ");
-        },
-        120'000));
+    ASSERT_TRUE(run.catalogReady()) << run.phase();
 
     CatalogStore& store = *model.core().store();
     const std::vector<CatalogItem> films = store.catalogAlle(CatalogKind::vod, model.activeId(), {});
@@ -76,12 +71,7 @@ TEST(DemoPlaybackTest, AnEpisodeScrubbedToItsEndIsWatchedAndTheNextOfItsSeasonOp
     ASSERT_TRUE(run.app().show());
     AppModel& model = run.model();
     ASSERT_TRUE(model.player()) << "libVLC could not be started";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return model.phase() == "ready" && !model.core().loadRunning() &&
-                   run.trace().hasPrefix("KATALOG ");
-        },
-        120'000));
+    ASSERT_TRUE(run.catalogReady()) << run.phase();
 
     // A series whose first season has two episodes or more, with its seasons from the server.
     CatalogStore& store = *model.core().store();

@@ -17,19 +17,11 @@ TEST(DemoPlaybackTest, PlaysADemoChannelInTheFullWindowPlayerToItsFirstPicture) 
     AppModel& model = run.model();
     TraceCapture& trace = run.trace();
     ASSERT_TRUE(model.player()) << "libVLC could not be started";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return model.phase() == "ready" && !model.core().loadRunning() && trace.hasPrefix("KATALOG ");
-        },
-        120'000))
-        << "phase=" << model.phase().toStdString() << " " << model.phaseText().toStdString();
+    ASSERT_TRUE(run.catalogReady()) << run.phase();
 
     const demo::DemoChannel& wanted = firstLanguageChannel(run.demo().catalog());
-    const std::vector<Channel>& channels = model.state().channels;
-    const auto found = std::find_if(channels.begin(), channels.end(), [&](const Channel& c) {
-        return !c.isSeparator && c.name == wanted.name;
-    });
-    ASSERT_NE(found, channels.end()) << wanted.name;
+    const std::optional<Channel> found = run.channelNamed(wanted.name);
+    ASSERT_TRUE(found) << wanted.name;
     const Channel chosen = *found;
 
     LiveSessionObject& live = *model.live();
