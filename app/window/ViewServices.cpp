@@ -12,6 +12,7 @@
 #include "app/model/AppModel.h"
 #include "app/model/LiveCardState.h"
 #include "app/model/LiveScreen.h"
+#include "app/model/ReportSheet.h"
 #include "app/window/InputFilter.h"
 #include "app/window/ModelInput.h"
 
@@ -33,6 +34,7 @@ ViewServices::ViewServices(AppModel& model, const Preferences& prefs, const Cloc
     , liveCards_(std::make_unique<LiveCardState>()) {
     QObject::connect(&model, &AppModel::themeKeyChanged, theme_.get(), &ThemePalette::reload);
     liveCards_->setModel(&model);
+    reportSheet_ = ReportSheet::over(model, qtTimers());
 }
 
 ViewServices::~ViewServices() = default;
@@ -52,6 +54,7 @@ void ViewServices::attach(QQmlEngine& engine) {
     context->setContextProperty(QStringLiteral("osd"), osd_.get());
     context->setContextProperty(QStringLiteral("overlayRules"), overlayRules_.get());
     context->setContextProperty(QStringLiteral("liveCardState"), liveCards_.get());
+    context->setContextProperty(QStringLiteral("reportSheet"), reportSheet_.get());
     // The engine owns its providers.
     engine.addImageProvider(QStringLiteral("simge"), new SimgeProvider);
 }

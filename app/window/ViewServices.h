@@ -17,6 +17,7 @@ class ModelInput;
 class OsdState;
 class OverlayRules;
 class Preferences;
+class ReportSheet;
 class ThemePalette;
 
 // What the main window's views share for the whole run: the colour theme, design units,
@@ -28,7 +29,8 @@ public:
     ViewServices(const ViewServices&) = delete;
     ViewServices& operator=(const ViewServices&) = delete;
 
-    // Before the window loads: "theme", "design", "logos", "osd" and "overlayRules" for the
+    // Before the window loads: "theme", "design", "logos", "osd", "overlayRules", "liveCardState"
+    // and "reportSheet" for the
     // views, the icon images "image://simge/...", the LogoView type of "Ondrel.Views" and the
     // overlay's types of "Ondrel.Live".
     void attach(QQmlEngine& engine);
@@ -50,6 +52,8 @@ private:
     std::unique_ptr<InputFilter> input_;
     // The live status cards' decisions, shared by the preview and the full-window player.
     std::unique_ptr<LiveCardState> liveCards_;
+    // The connection-report sheet over the full-window video.
+    std::unique_ptr<ReportSheet> reportSheet_;
     std::unique_ptr<ModelInput> target_;
 };
 

@@ -99,7 +99,7 @@ Item {
         objectName: "playerLoading"
         anchors.centerIn: parent
         visible: status.kind === "loading"
-        showText: !status.player.live
+        showText: !status.player || !status.player.live
         enabled: false
     }
     // 5: the player failed.
@@ -107,7 +107,7 @@ Item {
         objectName: "playerError"
         anchors.centerIn: parent
         visible: status.kind === "error"
-        text: overlayRules.errorText(status.player.live)
+        text: overlayRules.errorText(!!status.player && status.player.live)
         maxWidth: status.width
         enabled: false
     }

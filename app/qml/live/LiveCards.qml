@@ -1,6 +1,7 @@
 import QtQuick
 import Ondrel.Views
 import "../common"
+import "../health"
 
 // The status cards over live video, each under its own condition: the black backdrop before
 // anything played, the connect card with the large figure, the no-answer card with its
@@ -166,6 +167,20 @@ Item {
                 if (!cards.session || !cards.session.activateCard())
                     cards.openList()
             }
+        }
+    }
+
+    // The connection report, over the full-window video only, at the bottom edge.
+    Loader {
+        objectName: "reportSheetSlot"
+        active: !cards.compact && typeof reportSheet !== "undefined" && reportSheet.sheet !== null
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: cards.osdVisible ? 272 : 0
+        sourceComponent: ReportBoxView {
+            box: reportSheet.sheet
+            pal: theme
         }
     }
 }

@@ -78,7 +78,7 @@ Rectangle {
                 padding: 24
                 text: overlayRules.t("I18n.noInformation")
                 font.pixelSize: 28
-                color: panel.pal.textSecondary
+                color: panel.pal ? panel.pal.textSecondary : "gray"
             }
         }
         delegate: Column {

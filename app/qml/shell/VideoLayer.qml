@@ -35,7 +35,7 @@ Item {
             anchors.fill: parent
             active: layer.shellState.videoOverlay === "player" && layer.shellState.player !== null
             sourceComponent: PlayerOverlay {
-                player: layer.shellState.player
+                player: layer.shellState ? layer.shellState.player : null
                 pal: layer.pal
             }
         }
@@ -43,7 +43,7 @@ Item {
             anchors.fill: parent
             active: layer.shellState.videoOverlay === "preview" && layer.shellState.player !== null
             sourceComponent: PreviewOverlay {
-                player: layer.shellState.player
+                player: layer.shellState ? layer.shellState.player : null
                 live: appModel.live
                 onOpen: appModel.fullscreen = true
             }
