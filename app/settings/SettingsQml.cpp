@@ -4,6 +4,7 @@
 #include "app/settings/CatalogPaneModel.h"
 #include "app/settings/ChannelsPaneModel.h"
 #include "app/settings/GroupsPaneModel.h"
+#include "app/settings/SettingsScreenModel.h"
 #include "app/settings/SpeedPaneModel.h"
 #include "app/settings/VerbindungPaneModel.h"
 
@@ -19,6 +20,7 @@ void registerSettingsQmlTypes() {
         qmlRegisterType<GroupsPaneModel>("Ondrel.Settings", 1, 0, "GroupsPaneModel");
         qmlRegisterType<ChannelsPaneModel>("Ondrel.Settings", 1, 0, "ChannelsPaneModel");
         qmlRegisterType<CatalogPaneModel>("Ondrel.Settings", 1, 0, "CatalogPaneModel");
+        qmlRegisterType<SettingsScreenModel>("Ondrel.Settings", 1, 0, "SettingsScreenModel");
         return true;
     }();
     (void)done;

@@ -41,7 +41,9 @@ Item {
         anchors.bottom: parent.bottom
         sourceComponent: tabs.shellState.tab === "live" ? liveScreen
                                                         : (tabs.shellState.tab === "suchen" && tabs.searchModel
-                                                           ? searchScreen : placeholder)
+                                                           ? searchScreen
+                                                           : (tabs.shellState.tab === "einstellungen" ? settingsScreen
+                                                                                                      : placeholder))
     }
     // The search tab's model for the active playlist; none without one, and then no screen.
     readonly property var searchModel: typeof searchTab !== "undefined" && searchTab ? searchTab.model : null
@@ -62,6 +64,12 @@ Item {
         id: liveScreen
         LiveView {
             shellState: tabs.shellState
+            pal: tabs.pal
+        }
+    }
+    Component {
+        id: settingsScreen
+        SettingsView {
             pal: tabs.pal
         }
     }

@@ -1,0 +1,132 @@
+#include "FakeContent.h"
+#include "PageWindow.h"
+#include "app/settings/SettingsEnv.h"
+#include "core/program/L10n.h"
+#include "core/settings/SettingsGroups.h"
+#include "tests/support/qt/OffscreenApp.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace ondrel::test {
+namespace {
+
+// The tab's content area in the smallest main window: beside the 76 wide rail.
+constexpr int kViewWidth = 960 - 76;
+constexpr int kViewHeight = 560;
+
+class SettingsWindow : public SceneWindow {
+public:
+    explicit SettingsWindow(const std::string& lang)
+        : SceneWindow(lang, (registerSettingsQmlTypes(),
+                             Scene{.imports = "import \"qrc:/qt/qml/Ondrel/settings\"",
+                                   .body = "SettingsView { objectName: \"settings\"; anchors.fill: parent }",
+                                   .width = kViewWidth,
+                                   .height = kViewHeight})) {}
+
+    QString tab() { return item("settings")->property("tab").toString(); }
+    QString title() { return item("settingsTitle")->property("text").toString(); }
+    void pick(const std::string& id) {
+        QQuickItem* row = item(QString::fromStdString("sideRow_" + id));
+        ASSERT_TRUE(row) << id;
+        const QPointF centre = sceneRect(*row).center();
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // Every visible text inside the window and none cut short, but the ones a page scrolls.
+    void expectFits(const QQuickItem& root, const std::string& where) {
+        const QRectF bounds(-0.5, -0.5, kViewWidth + 1, kViewHeight + 1);
+        check(&root, bounds, where);
+    }
+
+private:
+    void check(const QQuickItem* item, const QRectF& bounds, const std::string& where) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText")) {
+            const std::string shown = item->property("text").toString().toStdString();
+            EXPECT_FALSE(item->property("truncated").toBool()) << where << ": " << shown;
+            const QRectF rect = sceneRect(*item);
+            EXPECT_GE(rect.left(), bounds.left()) << where << ": " << shown;
+            EXPECT_LE(rect.right(), bounds.right()) << where << ": " << shown;
+            EXPECT_LE(item->property("contentWidth").toDouble(), rect.width() + 0.5)
+                << where << ": " << shown;
+        }
+        for (const QQuickItem* child : item->childItems())
+            check(child, bounds, where);
+    }
+};
+
+class SettingsViewTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        offscreenApp();
+        SettingsEnv::process().content = &content;
+    }
+    void TearDown() override { SettingsEnv::process().content = nullptr; }
+
+    FakeContent content;
+};
+
+TEST_P(SettingsViewTest, OpensOnTheAccountAndShowsEachGroupWithinTheSmallestWindow) {
+    const std::string lang = GetParam();
+    const bool pictures = lang == "de" || lang == "ar";
+    SettingsWindow w(lang);
+    ASSERT_TRUE(w.item("settings"));
+    EXPECT_EQ(w.tab(), "konto");
+    EXPECT_EQ(w.title().toStdString(), L10n::t("I18n.railKonto"));
+    EXPECT_TRUE(w.item("sideRow_konto")->property("selected").toBool());
+    EXPECT_TRUE(w.item("accountPage"));
+
+    // The sidebar stands at the leading edge: the right in Arabic and Persian.
+    const QRectF sidebar = SceneWindow::sceneRect(*w.item("settingsSidebar"));
+    EXPECT_EQ(sidebar.width(), 240);
+    EXPECT_EQ(sidebar.left(), SceneWindow::rightToLeft(lang) ? kViewWidth - 240 : 0);
+    w.expectFits(*w.item("settings"), "konto");
+    if (pictures) w.save("settings-konto-" + lang);
+
+    for (const SettingsGroup& group : SettingsGroups::all()) {
+        w.pick(group.titleKey);
+        ASSERT_EQ(w.tab().toStdString(), group.titleKey);
+        EXPECT_EQ(w.title().toStdString(), L10n::t(group.titleKey));
+        EXPECT_FALSE(w.item("sideRow_konto")->property("selected").toBool());
+        QQuickItem* page = w.item("groupTab");
+        ASSERT_TRUE(page) << group.titleKey;
+        for (const SettingsItem& entry : group.items) {
+            QQuickItem* card = w.item(QString::fromStdString("card_" + entry.id));
+            ASSERT_TRUE(card) << entry.id;
+            EXPECT_LE(card->width(), 720);
+            // Beside the sidebar and its divider, never under them.
+            const QRectF cardRect = SceneWindow::sceneRect(*card);
+            if (SceneWindow::rightToLeft(lang))
+                EXPECT_LE(cardRect.right(), sidebar.left() - 1) << entry.id;
+            else
+                EXPECT_GE(cardRect.left(), sidebar.right() + 1) << entry.id;
+            EXPECT_EQ(w.item(QString::fromStdString("hint_" + entry.id))->isVisible(),
+                      entry.hintKey.has_value());
+        }
+        QTest::qWait(0);
+        w.expectFits(*w.item("settings"), group.titleKey);
+        if (pictures) {
+            const std::string name = group.titleKey.substr(group.titleKey.find('.') + 1);
+            w.save("settings-" + name + "-" + lang);
+        }
+    }
+}
+
+TEST_P(SettingsViewTest, ComingBackToAGroupStartsItsPageAfresh) {
+    SettingsWindow w(GetParam());
+    w.pick("SettingsGroup.wartung");
+    QQuickItem* first = w.item("groupTab");
+    ASSERT_TRUE(first);
+    first->setProperty("tick", 3);
+    w.pick("I18n.grpSystem");
+    w.pick("SettingsGroup.wartung");
+    QQuickItem* again = w.item("groupTab");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->property("tick").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsViewTest, ::testing::ValuesIn(PageWindow::languages()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace ondrel::test
