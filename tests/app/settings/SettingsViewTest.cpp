@@ -125,6 +125,21 @@ TEST_P(SettingsViewTest, ComingBackToAGroupStartsItsPageAfresh) {
     EXPECT_EQ(again->property("tick").toInt(), 0);
 }
 
+TEST_P(SettingsViewTest, RaisingTheTickBuildsThePageAnew) {
+    SettingsWindow w(GetParam());
+    w.pick("SettingsGroup.wartung");
+    QQuickItem* page = w.item("groupTab");
+    ASSERT_TRUE(page);
+    QQuickItem* before = w.item("speedPane");
+    ASSERT_TRUE(before);
+    before->setProperty("marked", true);
+    page->setProperty("tick", 1);
+    const QQuickItem* after = w.item("speedPane");
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->property("marked").isValid()) << "the sections are made again";
+    EXPECT_EQ(w.item("groupTab"), page) << "the page itself stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsViewTest, ::testing::ValuesIn(PageWindow::languages()),
                          [](const auto& info) { return info.param; });
 
