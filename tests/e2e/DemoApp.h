@@ -112,6 +112,25 @@ public:
         return std::nullopt;
     }
 
+    // The window shown over the loaded catalog and the channel of the first language's loop;
+    // none, with `why` set, when a step before it failed.
+    std::optional<Channel> readyWithFirstLanguageChannel(std::string& why) {
+        if (!mediaReady()) {
+            why = std::string("ffmpeg made no live loop in ") + ONDREL_DEMO_MEDIA;
+        } else if (!app().show()) {
+            why = "the window did not show";
+        } else if (!model().player()) {
+            why = "libVLC could not be started";
+        } else if (!catalogReady()) {
+            why = "catalog not ready: " + phase();
+        } else {
+            const std::string wanted = firstLanguageChannel(demo().catalog()).name;
+            if (std::optional<Channel> found = channelNamed(wanted)) return found;
+            why = "not listed: " + wanted;
+        }
+        return std::nullopt;
+    }
+
     demo::DemoServices& demo() { return *demo_; }
     // The provider goes away, as when its program is stopped: its port no longer answers.
     void stopDemo() { demo_.reset(); }

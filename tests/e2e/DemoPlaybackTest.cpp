@@ -12,16 +12,11 @@ namespace {
 
 TEST(DemoPlaybackTest, PlaysADemoChannelInTheFullWindowPlayerToItsFirstPicture) {
     DemoApp run;
-    ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
-    ASSERT_TRUE(run.app().show());
+    std::string why;
+    const std::optional<Channel> found = run.readyWithFirstLanguageChannel(why);
+    ASSERT_TRUE(found) << why;
     AppModel& model = run.model();
     TraceCapture& trace = run.trace();
-    ASSERT_TRUE(model.player()) << "libVLC could not be started";
-    ASSERT_TRUE(run.catalogReady()) << run.phase();
-
-    const demo::DemoChannel& wanted = firstLanguageChannel(run.demo().catalog());
-    const std::optional<Channel> found = run.channelNamed(wanted.name);
-    ASSERT_TRUE(found) << wanted.name;
     const Channel chosen = *found;
 
     LiveSessionObject& live = *model.live();
