@@ -128,8 +128,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this]() -> const std::vector<LiveRules::GroupRow>& { return model_->parts().live().shownGroups(); },
         [this](const LiveRules::GroupRow& row) {
             if (row.plain) return *row.plain;
-            if (FavKey::listId(row.id)) return model_->parts().favorites().favLabel(row.id);
-            return TvGroupLabels::of(row.id, false).display().first;
+            const std::optional<std::string> title = FavKey::groupTitle(row.id);
+            if (!title) return model_->parts().favorites().favLabel(row.id);
+            return TvGroupLabels::of(*title, false).display().first;
         });
     vodSelfTest_ = std::make_unique<VodSelfTest>(setup.kanit, [this](int64_t ms, std::function<void()> work) {
         QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));

@@ -175,7 +175,7 @@ QVariantMap LiveScreen::groupTitle(const QString& key, const QVariant& plain) co
                 {"rest", QStringLiteral("★ ") + qt(model_->parts().favorites().favLabel(k))}};
     if (plain.isValid() && !plain.isNull() && !plain.toString().isEmpty())
         return {{"code", QString()}, {"rest", plain.toString()}};
-    const auto [text, codeUnits] = TvGroupLabels::of(k, false).display();
+    const auto [text, codeUnits] = TvGroupLabels::of(FavKey::groupTitle(k).value_or(k), false).display();
     const QString whole = qt(text);
     const auto n = static_cast<qsizetype>(std::min<size_t>(codeUnits, static_cast<size_t>(whole.size())));
     return {{"code", whole.left(n)}, {"rest", whole.mid(n)}};
@@ -204,9 +204,11 @@ void LiveScreen::groupMenuAction(const QString& entryKey, const QString& key) {
     if (entryKey == "I18n.grpMove") {
         parts.move().startMove(k);
     } else if (entryKey == "I18n.grpHide") {
-        parts.live().setGroupHidden(k, true);
-        parts.notices().say(TextFormat::withArgument(model_->text("I18n.toastGrpHidden").toStdString(),
-                                                     TvGroupLabels::of(k, false).display().first));
+        if (const std::optional<std::string> title = FavKey::groupTitle(k)) {
+            parts.live().setGroupHidden(*title, true);
+            parts.notices().say(TextFormat::withArgument(model_->text("I18n.toastGrpHidden").toStdString(),
+                                                         TvGroupLabels::of(*title, false).display().first));
+        }
     } else if (entryKey == "I18n.favListNew") {
         const int token = ask([this](const QVariant& typed) {
             if (model_ && !typed.isNull())

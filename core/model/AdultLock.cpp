@@ -4,6 +4,7 @@
 #include "core/base/Uuid.h"
 #include "core/lists/groups/AdultGate.h"
 #include "core/model/AppCore.h"
+#include "core/model/FavKey.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"
 #include "core/model/PinHash.h"
@@ -88,7 +89,7 @@ void AdultLock::submitPin(const PinPrompt& prompt, const std::string& text) {
 void AdultLock::adultModeChanged() {
     AppCore& core = context_.core;
     if (setup_.refreshCountryIndex) setup_.refreshCountryIndex();
-    const std::optional<std::string>& group = core.state().group;
+    const std::optional<std::string> group = FavKey::groupTitle(core.state().group);
     if (group && AdultGate::isAdultGroup(*group) && AdultMode::hides(context_.prefs))
         core.publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>());
     core.publish(ModelState::Field::catalogVersion, &ModelState::catalogVersion,

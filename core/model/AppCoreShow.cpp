@@ -1,5 +1,5 @@
-#include "core/base/NumberText.h"
 #include "core/model/AppCore.h"
+#include "core/model/FavKey.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/ChannelKey.h"
 
@@ -8,16 +8,6 @@
 
 namespace ondrel {
 namespace {
-
-constexpr std::string_view kFavKeyPrefix = "\x01"
-                                           "fav:";
-constexpr std::string_view kStoredFavPrefix = "__fav__:";
-
-// "\x01fav:" followed by a decimal list id.
-bool isFavKey(const std::string& group) {
-    if (group.rfind(kFavKeyPrefix, 0) != 0) return false;
-    return numtext::readInteger(std::string_view(group).substr(kFavKeyPrefix.size())).has_value();
-}
 
 std::string joinFirst(const std::vector<std::string>& titles, size_t n, std::string_view separator) {
     std::string out;
@@ -50,8 +40,8 @@ void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
     if (layout.countryOn) assign(Field::countryOn, state_.countryOn, *layout.countryOn);
     if (layout.countrySel) assign(Field::countrySel, state_.countrySel, std::move(*layout.countrySel));
 
-    if (state_.group && !isFavKey(*state_.group) &&
-        std::find(state_.groups.begin(), state_.groups.end(), *state_.group) == state_.groups.end())
+    if (const auto title = FavKey::groupTitle(state_.group);
+        title && std::find(state_.groups.begin(), state_.groups.end(), *title) == state_.groups.end())
         assign(Field::group, state_.group, std::optional<std::string>());
 
     parts().refreshNow();
@@ -78,19 +68,16 @@ void AppCore::startChannel() {
 
     const std::string lastGroup = env_.prefs.text("last_group").value_or("");
     if (!lastGroup.empty()) {
-        const auto listId =
-            lastGroup.rfind(kStoredFavPrefix, 0) == 0
-                ? numtext::readInteger(std::string_view(lastGroup).substr(kStoredFavPrefix.size()))
-                : std::nullopt;
-        if (listId) {
+        const std::string key = FavKey::fromStored(lastGroup);
+        if (const auto listId = FavKey::listId(key)) {
             // A favourites list that no longer exists selects nothing.
             if (std::any_of(state_.favLists.begin(), state_.favLists.end(),
                             [&](const FavList& list) { return list.id == listId; }))
-                assign(Field::group, state_.group,
-                       std::optional<std::string>(std::string(kFavKeyPrefix) + std::to_string(*listId)));
-        } else if (std::find(state_.groups.begin(), state_.groups.end(), lastGroup) != state_.groups.end() &&
-                   !state_.hiddenGroups.contains(lastGroup)) {
-            assign(Field::group, state_.group, std::optional<std::string>(lastGroup));
+                assign(Field::group, state_.group, std::optional<std::string>(key));
+        } else if (const std::string title = *FavKey::groupTitle(key);
+                   std::find(state_.groups.begin(), state_.groups.end(), title) != state_.groups.end() &&
+                   !state_.hiddenGroups.contains(title)) {
+            assign(Field::group, state_.group, std::optional<std::string>(key));
         }
     }
 

@@ -2,7 +2,6 @@
 
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/lists/order/ManageOrder.h"
-#include "core/prefs/Preferences.h"
 #include "core/model/AppCore.h"
 #include "core/model/FavKey.h"
 #include "core/model/FavoritesModel.h"
@@ -11,6 +10,7 @@
 #include "core/model/LiveRules.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"
+#include "core/prefs/Preferences.h"
 #include "core/text/TextFormat.h"
 
 #include <algorithm>
@@ -19,12 +19,13 @@
 namespace ondrel {
 
 GroupMove::GroupMove(ModelContext& context, LiveList& live, FavoritesModel& favorites, Notices& notices,
-                     std::function<void()> changed)
+                     std::function<void()> changed, std::function<void()> reordered)
     : context_(context)
     , live_(live)
     , favorites_(favorites)
     , notices_(notices)
-    , changed_(std::move(changed)) {}
+    , changed_(std::move(changed))
+    , reordered_(std::move(reordered)) {}
 
 void GroupMove::setMoving(std::optional<std::string> key) {
     if (key == movingGroup_) return;
@@ -43,8 +44,9 @@ void GroupMove::dropMove(const std::optional<std::string>& target) {
     const std::string moving = *movingGroup_;
     setMoving(std::nullopt);
 
-    const std::string label = FavKey::listId(moving) ? favorites_.favLabel(moving)
-                                                     : TvGroupLabels::of(moving, false).display().first;
+    const std::optional<std::string> title = FavKey::groupTitle(moving);
+    const std::string label =
+        title ? TvGroupLabels::of(*title, false).display().first : favorites_.favLabel(moving);
     const std::vector<std::string> rows = live_.workingList();
     const auto positionOf = [&rows](const std::string& key) -> std::optional<std::ptrdiff_t> {
         const auto found = std::find(rows.begin(), rows.end(), key);
@@ -72,7 +74,10 @@ void GroupMove::dropMove(const std::optional<std::string>& target) {
         keys.push_back(LiveRules::orderKey(k).value_or(k));
     const std::vector<std::string> moved = ManageOrder::move(std::move(keys), *from, *to);
 
-    std::vector<std::string> all = core.state().groups;
+    std::vector<std::string> all;
+    all.reserve(core.state().groups.size() + core.state().favLists.size());
+    for (const std::string& title : core.state().groups)
+        all.push_back(FavKey::storedOfTitle(title));
     for (const FavList& list : core.state().favLists)
         all.push_back(FavKey::stored(list.id.value_or(0)));
     const std::vector<std::string> order = ManageOrder::splice(live_.savedCatOrder(), all, moved);
@@ -87,8 +92,10 @@ void GroupMove::dropMove(const std::optional<std::string>& target) {
     core.publish(
         ModelState::Field::groups, &ModelState::groups,
         ManageOrder::apply(
-            core.state().groups, [](const std::string& t) -> const std::string& { return t; }, order));
+            core.state().groups, [](const std::string& t) { return FavKey::storedOfTitle(t); }, order));
     live_.refreshCountryIndex();
+    live_.invalidate();
+    if (reordered_) reordered_();
     notice();
 }
 

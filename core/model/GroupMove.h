@@ -16,8 +16,10 @@ struct ModelContext;
 // those not on screen included. Main thread only.
 class GroupMove {
 public:
+    // `changed`: the moving row changed; `reordered`: a new order was stored, so the rows must
+    // be read again even when the group titles kept their order (a favourites row moved).
     GroupMove(ModelContext& context, LiveList& live, FavoritesModel& favorites, Notices& notices,
-              std::function<void()> changed);
+              std::function<void()> changed, std::function<void()> reordered = {});
 
     const std::optional<std::string>& movingGroup() const { return movingGroup_; }
 
@@ -33,6 +35,7 @@ private:
     FavoritesModel& favorites_;
     Notices& notices_;
     std::function<void()> changed_;
+    std::function<void()> reordered_;
     std::optional<std::string> movingGroup_;
 };
 

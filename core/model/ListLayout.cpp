@@ -5,6 +5,7 @@
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/lists/order/ChannelManage.h"
 #include "core/lists/order/ManageOrder.h"
+#include "core/model/FavKey.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
 #include "core/settings/AdultMode.h"
@@ -56,7 +57,7 @@ ListLayout ListLayout::make(std::vector<std::string> titles, std::optional<int64
     if (playlistId) {
         if (const auto order = textArray(prefs, orderKey(*playlistId)))
             titles = ManageOrder::apply(
-                std::move(titles), [](const std::string& t) -> const std::string& { return t; }, *order);
+                std::move(titles), [](const std::string& t) { return FavKey::storedOfTitle(t); }, *order);
         const auto stored = prefs.text(sortKey(*playlistId));
         const auto sort = stored ? vodSortFromRaw(*stored) : std::nullopt;
         const bool offered = sort && std::find(std::begin(kLiveSortModes), std::end(kLiveSortModes), *sort) !=

@@ -4,6 +4,7 @@
 #include "core/lists/index/LI.h"
 #include "core/model/AdultLock.h"
 #include "core/model/AppCore.h"
+#include "core/model/FavKey.h"
 #include "core/model/FavoritesModel.h"
 #include "core/model/ListLayout.h"
 #include "core/model/ModelContext.h"
@@ -153,7 +154,7 @@ void LiveList::setGroupHidden(const std::string& title, bool hidden) {
     }
     storeTextSet(context_.prefs, ListLayout::hiddenGroupsKey(keyId()), groups);
     core.publish(ModelState::Field::hiddenGroups, &ModelState::hiddenGroups, std::move(groups));
-    const std::optional<std::string>& group = core.state().group;
+    const std::optional<std::string> group = FavKey::groupTitle(core.state().group);
     if (group && core.state().hiddenGroups.contains(*group))
         core.publish(ModelState::Field::group, &ModelState::group, std::optional<std::string>());
     refreshCountryIndex();
@@ -177,7 +178,8 @@ void LiveList::openGroup(const std::optional<std::string>& key) {
         core.publish(ModelState::Field::group, &ModelState::group, key);
         core.publish(ModelState::Field::showGroups, &ModelState::showGroups, false);
     };
-    if (key && AdultGate::isAdultGroup(*key) && !lock_.adultUnlocked()) {
+    const std::optional<std::string> title = FavKey::groupTitle(key);
+    if (title && AdultGate::isAdultGroup(*title) && !lock_.adultUnlocked()) {
         lock_.askPin(open);
         return;
     }

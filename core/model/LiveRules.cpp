@@ -50,9 +50,17 @@ std::vector<std::string> filteredGroups(const Inputs& in, AdultMemo& memo) {
     return rows;
 }
 
+// The rows of the groups no filter drops, as keys.
+std::vector<std::string> groupKeys(const Inputs& in, AdultMemo& memo) {
+    std::vector<std::string> keys = filteredGroups(in, memo);
+    for (std::string& key : keys)
+        key = FavKey::ofGroup(key);
+    return keys;
+}
+
 std::vector<std::string> ordered(std::vector<std::string> keys, const std::vector<std::string>& savedOrder) {
     return ManageOrder::apply(
-        std::move(keys), [](const std::string& k) { return orderKey(k).value_or(k); }, savedOrder);
+        std::move(keys), [](const std::string& k) { return FavKey::storedOf(k); }, savedOrder);
 }
 
 } // namespace
@@ -85,11 +93,12 @@ std::vector<const Channel*> visible(const Inputs& in, AdultMemo& memo) {
     for (const std::string& id : *in.hiddenChannels)
         hidden.insert(id);
     GroupPass pass(in, memo, !in.group);
+    const std::optional<std::string> title = FavKey::groupTitle(in.group);
 
     std::vector<const Channel*> out;
-    out.reserve(in.group ? 256 : in.channels->size());
+    out.reserve(title ? 256 : in.channels->size());
     for (const Channel& c : *in.channels) {
-        if (in.group && c.grp != in.group) continue;
+        if (title && c.grp != title) continue;
         if (!hidden.empty() && hidden.contains(c.id)) continue;
         if (c.grp && !pass(*c.grp)) continue;
         out.push_back(&c);
@@ -113,10 +122,8 @@ std::vector<std::string> favRowKeys(const std::vector<FavList>& lists, bool mult
 }
 
 std::optional<std::string> orderKey(const std::string& key) {
-    const auto listId = FavKey::listId(key);
-    if (!listId) return key;
-    if (*listId == 0) return std::nullopt;
-    return FavKey::stored(*listId);
+    if (FavKey::listId(key) == 0) return std::nullopt;
+    return FavKey::storedOf(key);
 }
 
 bool countryToggleShown(size_t groupCount, const GroupCountry::Index& index) {
@@ -134,15 +141,17 @@ std::vector<GroupRow> shownGroups(const Inputs& in, AdultMemo& memo) {
         GroupCountry::isCountry(resolved)) {
         for (const GroupCountry::G& g : in.countryIndex->groupsOf(resolved)) {
             std::string text = TvGroupLabels::of(g.label, false).text;
-            rows.push_back({g.id, text.empty() ? std::nullopt : std::optional<std::string>(std::move(text))});
+            rows.push_back({FavKey::ofGroup(g.id),
+                            text.empty() ? std::nullopt : std::optional<std::string>(std::move(text))});
         }
         return rows;
     }
     std::vector<std::string> keys = favRowKeys(*in.favLists, in.multiFavLists);
-    std::vector<std::string> groups = filteredGroups(in, memo);
+    std::vector<std::string> groups = groupKeys(in, memo);
     keys.insert(keys.end(), std::make_move_iterator(groups.begin()), std::make_move_iterator(groups.end()));
     keys = AdultGate::adultLast(ordered(std::move(keys), in.savedOrder), [&](const std::string& k) {
-        return !FavKey::listId(k) && memo.isAdultGroup(k);
+        const std::optional<std::string> title = FavKey::groupTitle(k);
+        return title && memo.isAdultGroup(*title);
     });
     rows.reserve(keys.size());
     for (std::string& k : keys)
@@ -152,7 +161,7 @@ std::vector<GroupRow> shownGroups(const Inputs& in, AdultMemo& memo) {
 
 std::vector<std::string> workingList(const Inputs& in, AdultMemo& memo) {
     std::vector<std::string> keys = favRowKeys(*in.favLists, in.multiFavLists);
-    std::vector<std::string> groups = filteredGroups(in, memo);
+    std::vector<std::string> groups = groupKeys(in, memo);
     keys.insert(keys.end(), std::make_move_iterator(groups.begin()), std::make_move_iterator(groups.end()));
     keys = ordered(std::move(keys), in.savedOrder);
     std::erase_if(keys, [](const std::string& k) { return !orderKey(k); });

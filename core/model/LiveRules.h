@@ -24,7 +24,7 @@ namespace LiveRules {
 struct Inputs {
     const std::vector<Channel>* channels = nullptr; // separator rows included
     const std::vector<std::string>* groups = nullptr;
-    std::optional<std::string> group{};
+    std::optional<std::string> group{}; // a key (FavKey); absent: all channels
     const std::set<std::string>* hiddenGroups = nullptr;
     const std::set<std::string>* hiddenChannels = nullptr;
     bool adultHide = false; // the preference "adult_hide"
@@ -36,7 +36,7 @@ struct Inputs {
     const GroupCountry::Index* countryIndex = nullptr;
     bool countryOn = false;
     std::string countrySel = GroupCountry::all;
-    std::vector<std::string> savedOrder{};
+    std::vector<std::string> savedOrder{}; // stored texts (FavKey::storedOf)
     // The list index's adult mark of a group; empty: the marker words.
     std::function<bool(const std::optional<std::string>&)> adultGrp{};
 };
@@ -52,7 +52,7 @@ private:
 };
 
 struct GroupRow {
-    std::string id;                     // a group title or a favourites key
+    std::string id;                     // a key (FavKey): a group's or a favourites list's
     std::optional<std::string> plain{}; // the label shown in country mode
     friend bool operator==(const GroupRow&, const GroupRow&) = default;
 };
@@ -70,8 +70,7 @@ std::vector<GroupRow> shownGroups(const Inputs& in, AdultMemo& memo);
 // The rows outside country mode, before adult groups go last, without the placeholder
 // favourites row: the list a drop works on.
 std::vector<std::string> workingList(const Inputs& in, AdultMemo& memo);
-// "__fav__:<n>" for a favourites row, absent for the placeholder row of no list; any other key
-// as it is.
+// The stored text of a row's key (FavKey::storedOf), absent for the placeholder row of no list.
 std::optional<std::string> orderKey(const std::string& key);
 
 bool countryToggleShown(size_t groupCount, const GroupCountry::Index& index);

@@ -35,7 +35,9 @@ ModelParts::ModelParts(ModelContext context, Setup setup)
                                          tell(Change::lists);
                                      }))
     , live_(context_, favorites_, lock_)
-    , move_(context_, live_, favorites_, notices_, [this] { tell(Change::movingGroup); })
+    , move_(
+          context_, live_, favorites_, notices_, [this] { tell(Change::movingGroup); },
+          [this] { tell(Change::lists); })
     , guide_(context_, [this] { tell(Change::programsLoading); })
     , playback_(context_, [&] {
         Playback::Setup p = std::move(setup.playback);

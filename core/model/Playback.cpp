@@ -217,7 +217,7 @@ void Playback::remember(const Channel& channel) {
     if (const auto listId = FavKey::listId(context_.core.state().group)) {
         prefs.set("last_group", FavKey::stored(*listId));
     } else {
-        prefs.set("last_group", channel.grp.value_or(""));
+        prefs.set("last_group", FavKey::storedOfTitle(channel.grp.value_or("")));
     }
 }
 

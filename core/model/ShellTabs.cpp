@@ -17,8 +17,9 @@ std::optional<SearchGroupScope> catalogScope(SearchGroupScope::Kind kind,
 std::optional<SearchGroupScope> ShellTabs::searchContext(Rail::Tab from, const Browsing& browsing) {
     switch (from) {
     case Rail::Tab::live: {
-        if (!browsing.liveGroup || FavKey::listId(*browsing.liveGroup)) return std::nullopt;
-        const std::string& group = *browsing.liveGroup;
+        const std::optional<std::string> title = FavKey::groupTitle(browsing.liveGroup);
+        if (!title) return std::nullopt;
+        const std::string& group = *title;
         return SearchGroupScope{SearchGroupScope::Kind::live, group,
                                 TvGroupLabels::of(group, false).display().first};
     }

@@ -1,5 +1,7 @@
 #include "app/live/LiveRows.h"
 
+#include "core/model/FavKey.h"
+
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,47 @@ TEST(GroupRowsTest, ARenamedRowIsAChangedRow) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(rows.data(rows.index(0), GroupRows::LabelRole).toString(), QStringLiteral("Abends"));
     EXPECT_TRUE(rows.data(rows.index(0), GroupRows::FavRole).toBool());
+}
+
+// A playlist group titled like favourites list 7, beside list 7: the column's rows as the live
+// rules make them. The group's row is no favourites row, and the key the view hands back
+// opens the group's own channels.
+TEST(GroupRowsTest, AGroupTitledLikeAFavouritesListIsAGroupRow) {
+    const std::string title = "\x01"
+                              "fav:7";
+    const std::vector<Channel> channels{{.id = "g1", .grp = title}, {.id = "n1", .grp = "News"}};
+    const std::vector<std::string> groups{title, "News"};
+    const std::set<std::string> none;
+    const std::vector<FavList> lists{{.id = 7, .playlistId = 1, .name = "Abends"}};
+    const std::map<int64_t, std::vector<Channel>> favChannels{{7, {channels[1]}}};
+    const GroupCountry::Index countries;
+    LiveRules::Inputs in{.channels = &channels,
+                         .groups = &groups,
+                         .hiddenGroups = &none,
+                         .hiddenChannels = &none,
+                         .favLists = &lists,
+                         .favChannels = &favChannels,
+                         .countryIndex = &countries,
+                         .adultGrp = [](const std::optional<std::string>&) { return false; }};
+    LiveRules::AdultMemo memo;
+    const std::vector<LiveRules::GroupRow> shown = LiveRules::shownGroups(in, memo);
+    GroupRows rows([&]() -> const std::vector<LiveRules::GroupRow>& { return shown; },
+                   [](const LiveRules::GroupRow& r) { return r.id; });
+    rows.refresh();
+    ASSERT_EQ(rows.rowCount(), 3);
+    EXPECT_TRUE(rows.data(rows.index(0), GroupRows::FavRole).toBool());
+    EXPECT_FALSE(rows.data(rows.index(1), GroupRows::FavRole).toBool());
+
+    const auto opened = [&](int row) {
+        in.group = rows.data(rows.index(row), GroupRows::KeyRole).toString().toStdString();
+        std::vector<std::string> ids;
+        for (const Channel* c : LiveRules::visible(in, memo))
+            ids.push_back(c->id);
+        return ids;
+    };
+    EXPECT_EQ(opened(0), (std::vector<std::string>{"n1"}));
+    EXPECT_EQ(opened(1), (std::vector<std::string>{"g1"}));
+    EXPECT_EQ(FavKey::groupTitle(*in.group), title);
 }
 
 } // namespace
