@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ protected:
             .main = main,
             .timers = timers,
             .background = [this](std::function<void()> job) { jobs.push_back(std::move(job)); },
-            .text = [](std::string_view key) { return std::string(key); },
+            .text = [](std::string_view key) { return text(key); },
             .lang = [] { return std::string("de"); },
             .appUnlocked = [this] { return appUnlocked; },
         };
@@ -110,6 +111,16 @@ protected:
     void settle() {
         while (runJob() || main.pump() > 0) {
         }
+    }
+
+    // The keys themselves, but the formats with numbers as the catalog writes them.
+    static std::string text(std::string_view key) {
+        static const std::map<std::string, std::string, std::less<>> formats{
+            {"I18n.runtime.h", "%d h %d min"},       {"I18n.runtime.m", "%2$d min"},
+            {"I18n.episodeNo.one", "Episode %d"},    {"I18n.episodeNo.other", "Episode %d"},
+            {"I18n.seasonCountShort.one", "%d season"}, {"I18n.seasonCountShort.other", "%d seasons"}};
+        const auto found = formats.find(key);
+        return found == formats.end() ? std::string(key) : found->second;
     }
 
     static std::vector<std::string> rowIds(const VodModel& vm) {
