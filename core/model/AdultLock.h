@@ -53,6 +53,8 @@ public:
     // The view that can show the prompt installs it, and takes it away when it goes.
     void setPrompt(AskAlert askAlert) { setup_.askAlert = std::move(askAlert); }
 
+    // Whether the text is the PIN in force, the stored one or else the built-in one.
+    bool pinMatches(const std::string& text) { return checkPin(text); }
     // Whether a new PIN is acceptable: at least four characters, each a number of any script.
     static bool acceptableNewPin(const std::string& text);
     // The one PIN check: the text against the stored PIN, else the built-in one. A PIN an
