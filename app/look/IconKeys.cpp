@@ -6,7 +6,7 @@
 namespace ondrel {
 namespace {
 
-constexpr std::array<IconKeys::Alias, 50> kAliases{{
+constexpr std::array<IconKeys::Alias, 51> kAliases{{
     {"heart", "od_favori_bos"},
     {"heart.fill", "od_favori"},
     {"star", "od_yildiz_bos"},
@@ -57,6 +57,7 @@ constexpr std::array<IconKeys::Alias, 50> kAliases{{
     {"plus.circle", "od_ekle"},
     {"globe", "od_dunya"},
     {"play.rectangle.on.rectangle", "od_uygulama"},
+    {"arrow.counterclockwise", "od_bastan"},
 }};
 
 } // namespace

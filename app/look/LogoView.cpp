@@ -22,6 +22,13 @@ void LogoView::setUrl(const QString& url) {
     emit urlChanged();
 }
 
+void LogoView::setFill(bool fill) {
+    if (fill == fill_) return;
+    fill_ = fill;
+    update();
+    emit fillChanged();
+}
+
 bool LogoView::loaded() const {
     return loader_ && !loader_->image().isNull();
 }
@@ -70,9 +77,18 @@ QSGNode* LogoView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         node->setTexture(window()->createTextureFromImage(image));
         imageChanged_ = false;
     }
-    QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
-    node->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
-                         fitted.height()));
+    if (fill_) {
+        // The centred part of the picture with the item's shape, so nothing is drawn outside.
+        const QSizeF part = size().scaled(QSizeF(image.size()), Qt::KeepAspectRatio);
+        node->setSourceRect(QRectF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2,
+                                   part.width(), part.height()));
+        node->setRect(QRectF(QPointF(0, 0), size()));
+    } else {
+        const QSizeF fitted = QSizeF(image.size()).scaled(size(), Qt::KeepAspectRatio);
+        node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(image.size())));
+        node->setRect(QRectF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
+                             fitted.height()));
+    }
     node->setFiltering(QSGTexture::Linear);
     return node;
 }

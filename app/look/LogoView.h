@@ -8,13 +8,15 @@ namespace ondrel {
 
 class LogoLoader;
 
-// Shows the image of a URL scaled to fit (aspect kept, centred), nothing until it is loaded.
+// Shows the image of a URL scaled to fit (aspect kept, centred) or, with `fill`, covering the
+// whole item with the parts that stick out cut off; nothing until it is loaded.
 // It loads each time it comes on screen, through the shared fetch of the QML context
 // property "logos"; a later change of the URL waits for the next time.
 class LogoView : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool fill READ fill WRITE setFill NOTIFY fillChanged)
 
 public:
     explicit LogoView(QQuickItem* parent = nullptr);
@@ -23,10 +25,13 @@ public:
     QString url() const { return url_; }
     void setUrl(const QString& url);
     bool loaded() const;
+    bool fill() const { return fill_; }
+    void setFill(bool fill);
 
 signals:
     void urlChanged();
     void loadedChanged();
+    void fillChanged();
 
 protected:
     void componentComplete() override;
@@ -39,6 +44,7 @@ private:
     QString url_;
     std::unique_ptr<LogoLoader> loader_;
     bool imageChanged_ = false;
+    bool fill_ = false;
 };
 
 } // namespace ondrel

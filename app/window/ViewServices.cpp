@@ -13,6 +13,7 @@
 #include "app/model/LiveCardState.h"
 #include "app/model/LiveScreen.h"
 #include "app/model/ReportSheet.h"
+#include "app/vodview/VodViewQml.h"
 #include "app/window/InputFilter.h"
 #include "app/window/ModelInput.h"
 
@@ -43,6 +44,7 @@ void ViewServices::attach(QQmlEngine& engine) {
     static const bool registered = [] {
         qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
         registerLiveQmlTypes();
+        registerVodViewQmlTypes();
         qmlRegisterType<LiveScreen>("Ondrel.Live", 1, 0, "LiveScreen");
         return true;
     }();

@@ -4,6 +4,7 @@
 #include "app/look/LogoView.h"
 #include "core/base/ResponseCaches.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/qt/PngBody.h"
 #include "tests/support/qt/OffscreenApp.h"
 #include "tests/support/qt/ScreenShot.h"
 
@@ -27,13 +28,7 @@ namespace ondrel::test {
 namespace {
 
 std::string png(int width, int height, QColor color = QColor(0x4A, 0x90, 0xD9)) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return pngBody(width, height, color);
 }
 
 TestResponse image(std::string body, int status = 200) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace ondrel {
+
+// What the film and series views compute from plain values, for QML: texts in the current
+// language, display titles, poster tags, category titles, the grid's columns and the detail
+// page's measures. Holds nothing; every answer is the plain rule's.
+class VodLook : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString lang READ lang CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    QString lang() const;
+
+    Q_INVOKABLE QString text(const QString& key) const;
+    Q_INVOKABLE QString cleanTitle(const QString& name) const;
+    Q_INVOKABLE QString initial(const QString& name) const;
+    // The rating's display form, empty for none.
+    Q_INVOKABLE QString rating(const QVariant& rating) const;
+    // [{kind: "chip" | "cc" | "4k", text}] in the order they are drawn; section 1 films, 2 series.
+    Q_INVOKABLE QVariantList cardTags(const QString& name, const QVariant& category, int section,
+                                      bool showChip) const;
+    // {code, rest} of a category row's title.
+    Q_INVOKABLE QVariantMap categoryTitle(int section, const QString& group, bool railOn,
+                                          bool badgesHidden) const;
+    Q_INVOKABLE QString countryName(const QString& code) const;
+    // {count, width} of the poster grid for the width it has.
+    Q_INVOKABLE QVariantMap gridColumns(double available) const;
+    Q_INVOKABLE double posterWidth(double pageWidth, double pageHeight) const;
+    Q_INVOKABLE int neighbourOffset(int step) const;
+    Q_INVOKABLE QString seasonChip(qint64 number) const;
+    // A missing position is an empty map; else {positionMs, durationMs}.
+    Q_INVOKABLE double progressFraction(bool watched, const QVariant& position) const;
+    Q_INVOKABLE double startSeconds(const QVariant& position) const;
+    Q_INVOKABLE QString episodeInfo(qint64 durationSecs, const QVariant& releaseDate) const;
+    Q_INVOKABLE QString airDate(const QVariant& releaseDate) const;
+    // 0 seasons, 1 loading, 2 nothing.
+    Q_INVOKABLE int seriesBlock(bool hasSeasons, bool loading) const;
+};
+
+} // namespace ondrel

@@ -1,0 +1,17 @@
+#include "app/vodview/VodViewQml.h"
+
+#include "app/vodview/VodLook.h"
+
+#include <QtQml/qqml.h>
+
+namespace ondrel {
+
+void registerVodViewQmlTypes() {
+    static const bool registered = [] {
+        qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace ondrel
