@@ -4,6 +4,7 @@
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
 #include "app/live/OverlayValues.h"
+#include "app/model/KanitPlayerFacts.h"
 #include "app/model/SessionParts.h"
 #include "app/model/VodSessions.h"
 #include "app/player/SessionValues.h"
@@ -13,6 +14,7 @@
 #include "core/model/FavKey.h"
 #include "core/model/LiveRules.h"
 #include "core/program/Kanit.h"
+#include "core/program/KanitDriver.h"
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
 #include "core/session/PanelRows.h"
@@ -33,7 +35,8 @@ QString qt(std::string_view text) {
 AppModel::AppModel(Setup setup, QObject* parent)
     : QObject(parent)
     , text_(setup.text ? setup.text : [](std::string_view key) { return L10n::t(key); })
-    , main_(this) {
+    , main_(this)
+    , kanit_(setup.kanit) {
     try {
         player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
         AutoEngine::sharedController = player_.get();
@@ -131,9 +134,28 @@ AppModel::AppModel(Setup setup, QObject* parent)
             return TvGroupLabels::of(*title, false).display().first;
         });
     model_->setObserver([this](ModelState::Field field) { changed(field); });
+    bindKanit();
+}
+
+void AppModel::bindKanit() {
+    kanitShell_.zap = [this](int step) { zap(step); };
+    kanitShell_.setGuideOpen = [this](bool open) { setGuideOpen(open); };
+    kanitShell_.player = [this] { return kanitPlayerFacts(player_.get()); };
+    kanitShell_.stopPlayer = [this] {
+        if (player_) player_->stop();
+    };
+    kanitShell_.quit = [] { QCoreApplication::quit(); };
+    kanitTarget_ = std::make_shared<KanitModelTarget>(*model_, kanitShell_);
+    kanitDriver_ = std::make_unique<KanitDriver>(kanit_, qtTimers());
+    kanit_.setScript({.afterList = [this] { kanitDriver_->afterList(kanitTarget_); },
+                      .finish = [this] { kanitDriver_->finish(kanitTarget_); }});
 }
 
 AppModel::~AppModel() {
+    // The script's steps end with the model they drive.
+    kanit_.setScript({});
+    kanitDriver_.reset();
+    kanitTarget_.reset();
     // The parts hold work that reads the core; they stop before it.
     groupRows_.reset();
     visibleRows_.reset();

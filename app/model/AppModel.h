@@ -2,6 +2,7 @@
 
 #include "app/engine/PlayerController.h"
 #include "app/live/LiveRows.h"
+#include "app/model/KanitModelTarget.h"
 #include "app/model/QtEventSource.h"
 #include "app/model/QtMainQueue.h"
 #include "app/player/LiveSessionObject.h"
@@ -20,6 +21,7 @@
 namespace ondrel {
 
 class AutoEngine;
+class KanitDriver;
 class Clock;
 class Kanit;
 class Preferences;
@@ -116,6 +118,8 @@ public:
     LiveSessionObject* live() const { return live_.get(); }
     // The program's one player; absent only when libVLC cannot be started.
     PlayerController* player() const { return player_.get(); }
+    // The self-test run's reach into the window, filled by the window's owner.
+    KanitModelTarget::Shell& kanitShell() { return kanitShell_; }
 
     // Starts once, when the main window is first shown.
     Q_INVOKABLE void start();
@@ -191,6 +195,7 @@ signals:
 private:
     void changed(ModelState::Field field);
     void bindLive();
+    void bindKanit();
 
     std::function<std::string(std::string_view)> text_;
     QtMainQueue main_;
@@ -206,6 +211,11 @@ private:
     std::unique_ptr<ChannelRows> visibleRows_;
     std::unique_ptr<GroupRows> groupRows_;
     bool guideOpen_ = false;
+    // The self-test run: its script and its view of this model; the script holds it weakly.
+    Kanit& kanit_;
+    KanitModelTarget::Shell kanitShell_;
+    std::shared_ptr<KanitModelTarget> kanitTarget_;
+    std::unique_ptr<KanitDriver> kanitDriver_;
 };
 
 } // namespace ondrel

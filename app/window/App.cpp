@@ -2,6 +2,7 @@
 
 #include "app/engine/EngineQml.h"
 #include "app/health/HealthQml.h"
+#include "app/live/OsdState.h"
 #include "app/search/SearchTab.h"
 #include "app/settings/AppContentSource.h"
 #include "app/settings/SettingsEnv.h"
@@ -13,6 +14,8 @@
 #include "app/update/UpdateQml.h"
 #include "app/vod/VodCatalogObject.h"
 #include "app/vod/VodQml.h"
+#include "app/window/InputFilter.h"
+#include "app/window/KanitWindow.h"
 #include "app/window/ShellState.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/model/WindowFrame.h"
@@ -72,6 +75,15 @@ App::App(Setup setup)
                                                         .clock = setup.clock,
                                                         .kanit = setup.kanit})) {
     views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_);
+    KanitModelTarget::Shell& kanitShell = model_->kanitShell();
+    kanitShell.pokeOsd = [this] { views_->osd().poke(); };
+    kanitShell.requestPanel = [this](const std::string& name) {
+        views_->osd().setPanelRequest(QString::fromStdString(name));
+    };
+    kanitShell.turnWheel = [this](int32_t lines) {
+        return KanitWindow::turnWheel(views_->input(), model_->player(), lines);
+    };
+    kanitShell.savePicture = &KanitWindow::savePicture;
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
     SpeedTestRun::setProcess(speedRun_.get());
     content_ = std::make_unique<AppContentSource>(*model_, prefs_);
@@ -93,6 +105,12 @@ App::App(Setup setup)
 }
 
 App::~App() {
+    // The self-test run's steps no longer reach the views once they go.
+    KanitModelTarget::Shell& kanitShell = model_->kanitShell();
+    kanitShell.pokeOsd = {};
+    kanitShell.requestPanel = {};
+    kanitShell.turnWheel = {};
+    kanitShell.savePicture = {};
     // The window and its bindings go before the model they read.
     engine_.reset();
     speedRun_.reset();

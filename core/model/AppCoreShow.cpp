@@ -50,6 +50,7 @@ void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
         startChannel();
         Kanit::log("LISTE kanal=" + std::to_string(playable) + " grup=" +
                    std::to_string(state_.groups.size()) + " ilk=" + joinFirst(state_.groups, 3, ";"));
+        env_.kanit.listShown();
     }
 }
 

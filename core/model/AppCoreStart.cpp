@@ -54,6 +54,8 @@ void AppCore::start() {
     askPanel();
     if (env_.kanit.on()) env_.kanit.keepUserPrefs(env_.prefs, env_.atQuit);
     installEvents();
+    // Last: the self-test run's end is counted from here.
+    env_.kanit.started();
 }
 
 net::HttpClient AppCore::client() const {

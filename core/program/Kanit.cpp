@@ -40,6 +40,14 @@ bool Kanit::flag(std::string_view name) const {
     return it != env_.end() && it->second == "1";
 }
 
+void Kanit::listShown() const {
+    if (on() && script_.afterList) script_.afterList();
+}
+
+void Kanit::started() const {
+    if (on() && script_.finish) script_.finish();
+}
+
 void Kanit::keepUserPrefs(Preferences& prefs, const QuitHook& atQuit) {
     if (!on() || kept_) return;
     if (env_.contains("ONDREL_KANIT_ACILIS")) return;

@@ -53,11 +53,26 @@ public:
     void setTabSwitch(std::function<void(std::string_view)> setTab) { setTab_ = std::move(setTab); }
     const std::function<void(std::string_view)>& setTab() const { return setTab_; }
 
+    // The self-test run's script, registered by the model that it drives.
+    struct Script {
+        std::function<void()> afterList{}; // after the model has shown a channel list
+        std::function<void()> finish{};    // at the end of the model's start
+    };
+    void setScript(Script script) { script_ = std::move(script); }
+    // In the self-test mode, the registered script's steps; otherwise nothing.
+    void listShown() const;
+    void started() const;
+    // True only the first time: the run's end is scheduled once per process.
+    bool claimFinishing() { return !std::exchange(finishing_, true); }
+    bool finishing() const { return finishing_; }
+
 private:
     Env env_;
     KanitSwitches switches_;
     bool kept_ = false;
     std::function<void(std::string_view)> setTab_;
+    Script script_;
+    bool finishing_ = false;
     Preferences* keptStore_ = nullptr;
     std::vector<std::pair<std::string, std::optional<Preferences::Value>>> snapshot_;
 };
