@@ -70,7 +70,9 @@ OverlayWindow::OverlayWindow(const std::string& lang, int width, int height, con
     root_.reset(component.create());
     EXPECT_TRUE(root_) << component.errorString().toStdString();
     window_ = qobject_cast<QQuickWindow*>(root_.get());
-    if (window_) EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
+    if (window_) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_));
+    }
     settle();
 }
 
