@@ -1,4 +1,5 @@
 #include "core/model/vod/VodCatalog.h"
+
 #include "tests/core/model/vod/VodFixture.h"
 
 namespace ondrel::test {
@@ -16,7 +17,9 @@ protected:
                                        .kanit = [this](VodCatalog&) { ++hooks; },
                                    }) {}
 
-    VodCatalog::App app(int64_t version = 0) { return {.store = store.get(), .activeId = playlist, .catalogVersion = version}; }
+    VodCatalog::App app(int64_t version = 0) {
+        return {.store = store.get(), .activeId = playlist, .catalogVersion = version};
+    }
 
     // Reloads of the column, seen as new generations of its rows.
     uint64_t generation() const { return holder.vm()->rowsGen(); }
@@ -75,7 +78,8 @@ TEST_F(VodCatalogTest, AnotherPlaylistGivesANewModelAndClosesThePage) {
     holder.attach(app(1), true);
     holder.open(item("a"), app(1));
     const auto first = holder.vm();
-    const int64_t other = store->addPlaylist(Playlist{.name = "Q", .type = "M3U", .url = "http://host/q.m3u", .createdAt = 2});
+    const int64_t other =
+        store->addPlaylist(Playlist{.name = "Q", .type = "M3U", .url = "http://host/q.m3u", .createdAt = 2});
     holder.attach({.store = store.get(), .activeId = other, .catalogVersion = 1}, true);
     EXPECT_NE(holder.vm(), first);
     EXPECT_EQ(holder.vm()->playlistId(), other);
