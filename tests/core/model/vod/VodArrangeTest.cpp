@@ -29,7 +29,8 @@ TEST_F(VodArrangeTest, MovesOfTheTableLandAfterADownwardTargetAndBeforeAnUpwardO
         std::string from, to;
         std::vector<std::string> column;
     };
-    for (const Case& c : std::vector<Case>{{"g:D", "g:B", {"A", "D", "B", "C"}}, {"g:A", "g:C", {"B", "C", "A", "D"}}}) {
+    for (const Case& c :
+         std::vector<Case>{{"g:D", "g:B", {"A", "D", "B", "C"}}, {"g:A", "g:C", {"B", "C", "A", "D"}}}) {
         prefs.removeAll();
         auto vm = models.empty() ? abcd() : model();
         vm->reload(false);

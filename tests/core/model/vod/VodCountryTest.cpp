@@ -13,7 +13,8 @@ protected:
         const std::vector<std::string> codes{"DE", "FR", "IT", "ES", "NL", "TR"};
         std::vector<Title> list;
         for (int i = 0; i < n; ++i)
-            list.push_back({"f" + std::to_string(i), codes[static_cast<size_t>(i) % codes.size()] + " | Kino " + std::to_string(i)});
+            list.push_back({"f" + std::to_string(i),
+                            codes[static_cast<size_t>(i) % codes.size()] + " | Kino " + std::to_string(i)});
         list.insert(list.end(), extra.begin(), extra.end());
         films(list);
     }

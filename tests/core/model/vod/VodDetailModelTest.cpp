@@ -1,4 +1,5 @@
 #include "core/model/vod/VodDetailModel.h"
+
 #include "tests/core/model/vod/VodFixture.h"
 
 namespace ondrel::test {
@@ -11,11 +12,12 @@ protected:
         for (int64_t s = 1; s <= 2; ++s) {
             SeasonRef season{.number = s, .name = "Staffel " + std::to_string(s)};
             for (int64_t e = 1; e <= 6; ++e)
-                season.episodes.push_back(EpisodeRef{.id = seriesId + ":" + std::to_string(s) + ":" + std::to_string(e),
-                                                     .season = s,
-                                                     .episode = e,
-                                                     .title = "Folge",
-                                                     .streamUrl = "http://host/series/u/p/" + std::to_string(s * 10 + e) + ".mp4"});
+                season.episodes.push_back(
+                    EpisodeRef{.id = seriesId + ":" + std::to_string(s) + ":" + std::to_string(e),
+                               .season = s,
+                               .episode = e,
+                               .title = "Folge",
+                               .streamUrl = "http://host/series/u/p/" + std::to_string(s * 10 + e) + ".mp4"});
             detail.seasons.push_back(season);
         }
         return detail;
@@ -122,14 +124,18 @@ TEST_F(VodDetailModelTest, ALateSeriesAnswerLeavesNoTraceOnTheNextItem) {
 }
 
 TEST_F(VodDetailModelTest, TheMetaLineOfAFilmReadsInItsOrder) {
-    films({{.id = "a", .category = "Filme", .name = "Der Film | NF", .rating = "7,5", .year = "2019",
+    films({{.id = "a",
+            .category = "Filme",
+            .name = "Der Film | NF",
+            .rating = "7,5",
+            .year = "2019",
             .genre = "Drama / Crime"}});
     store->putVodInfo(VodInfoRow{.vodId = key("a"), .duration = "01:45:00", .fetchedAt = 1});
     auto detail = page(item("a"));
     detail->load();
     settle();
-    EXPECT_EQ(detail->metaParts(),
-              (std::vector<std::string>{"2019", "1 h 45 min", "Drama \u2502 Crime", "\u2605 7.5", "Netflix"}));
+    EXPECT_EQ(detail->metaParts(), (std::vector<std::string>{"2019", "1 h 45 min", "Drama \u2502 Crime",
+                                                             "\u2605 7.5", "Netflix"}));
 }
 
 TEST_F(VodDetailModelTest, SeparatorsOnlyAndARatingOfZeroAddNoPart) {
@@ -199,7 +205,8 @@ TEST_F(VodDetailModelTest, RemovingTheRecentMarkTakesTheRecentRowAway) {
 }
 
 TEST_F(VodDetailModelTest, BackgroundIsTheBackdropElseAPosterThatIsNotEmpty) {
-    films({{.id = "a", .category = "A", .poster = ""}, {.id = "b", .category = "A", .poster = "http://img/b.jpg"}});
+    films({{.id = "a", .category = "A", .poster = ""},
+           {.id = "b", .category = "A", .poster = "http://img/b.jpg"}});
     store->putVodInfo(VodInfoRow{.vodId = key("b"), .backdrop = "http://img/b-wide.jpg", .fetchedAt = 1});
     auto first = page(item("a"));
     first->load();

@@ -13,8 +13,8 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,7 +42,8 @@ protected:
 
     VodFixture()
         : store(std::make_unique<CatalogStore>(dir.path(), clock)) {
-        playlist = store->addPlaylist(Playlist{.name = "P", .type = "M3U", .url = "http://host/list.m3u", .createdAt = 1});
+        playlist = store->addPlaylist(
+            Playlist{.name = "P", .type = "M3U", .url = "http://host/list.m3u", .createdAt = 1});
     }
     ~VodFixture() override {
         models.clear();
@@ -60,15 +61,35 @@ protected:
                 const std::string id = std::to_string(playlist) + ":" + rawValue(kind) + ":" + t.id;
                 const std::string name = t.name.empty() ? t.id : t.name;
                 if (kind == CatalogKind::vod) {
-                    Vod{.id = id, .playlistId = playlist, .num = ++num, .name = name, .nameNorm = name,
-                        .category = t.category, .poster = t.poster, .streamUrl = "http://host/movie/u/p/" + t.id + ".mp4",
-                        .rating = t.rating, .year = t.year, .genre = t.genre, .added = t.added, .cardKey = id,
+                    Vod{.id = id,
+                        .playlistId = playlist,
+                        .num = ++num,
+                        .name = name,
+                        .nameNorm = name,
+                        .category = t.category,
+                        .poster = t.poster,
+                        .streamUrl = "http://host/movie/u/p/" + t.id + ".mp4",
+                        .rating = t.rating,
+                        .year = t.year,
+                        .genre = t.genre,
+                        .added = t.added,
+                        .cardKey = id,
                         .adult = t.adult}
                         .insert(c);
                 } else {
-                    Series{.id = id, .playlistId = playlist, .num = ++num, .name = name, .nameNorm = name,
-                           .category = t.category, .poster = t.poster, .rating = t.rating, .year = t.year,
-                           .genre = t.genre, .added = t.added, .cardKey = id, .adult = t.adult}
+                    Series{.id = id,
+                           .playlistId = playlist,
+                           .num = ++num,
+                           .name = name,
+                           .nameNorm = name,
+                           .category = t.category,
+                           .poster = t.poster,
+                           .rating = t.rating,
+                           .year = t.year,
+                           .genre = t.genre,
+                           .added = t.added,
+                           .cardKey = id,
+                           .adult = t.adult}
                         .insert(c);
                 }
             }
@@ -116,8 +137,8 @@ protected:
     // The keys themselves, but the formats with numbers as the catalog writes them.
     static std::string text(std::string_view key) {
         static const std::map<std::string, std::string, std::less<>> formats{
-            {"I18n.runtime.h", "%d h %d min"},       {"I18n.runtime.m", "%2$d min"},
-            {"I18n.episodeNo.one", "Episode %d"},    {"I18n.episodeNo.other", "Episode %d"},
+            {"I18n.runtime.h", "%d h %d min"},          {"I18n.runtime.m", "%2$d min"},
+            {"I18n.episodeNo.one", "Episode %d"},       {"I18n.episodeNo.other", "Episode %d"},
             {"I18n.seasonCountShort.one", "%d season"}, {"I18n.seasonCountShort.other", "%d seasons"}};
         const auto found = formats.find(key);
         return found == formats.end() ? std::string(key) : found->second;

@@ -54,7 +54,8 @@ TEST_F(VodModelTest, ThreeLockedAdultCategoriesShowOneLockRowAtTheFirstsPlaceThe
     EXPECT_EQ(row(*vm, "adult")->count, 0);
     EXPECT_EQ(row(*vm, "adult")->label, "Keymap.adultRow");
     vm->submitPIN("8514");
-    EXPECT_EQ(rowIds(*vm), (std::vector<std::string>{"alle", "g:Action", "g:XXX", "g:Drama", "g:XXX 2", "g:XXX 3"}));
+    EXPECT_EQ(rowIds(*vm),
+              (std::vector<std::string>{"alle", "g:Action", "g:XXX", "g:Drama", "g:XXX 2", "g:XXX 3"}));
     // The first adult category is selected as a tap would, and is not remembered.
     EXPECT_EQ(vm->selected(), "g:XXX");
     EXPECT_FALSE(prefs.text(vm->lastCategoryKey()));
@@ -202,8 +203,8 @@ TEST_F(VodModelTest, RateIsOfferedOnlyWhenATitleHasAUsableRating) {
     auto vm = model();
     vm->reload(false);
     settle();
-    EXPECT_EQ(vm->sortModes(), (std::vector<VodSort>{VodSort::standard, VodSort::newest, VodSort::az, VodSort::za,
-                                                     VodSort::year}));
+    EXPECT_EQ(vm->sortModes(), (std::vector<VodSort>{VodSort::standard, VodSort::newest, VodSort::az,
+                                                     VodSort::za, VodSort::year}));
     films({{.id = "r", .category = "A", .rating = " 7,5 "}});
     vm->reload(true);
     settle();
