@@ -1,6 +1,7 @@
 #include "app/vodview/VodViewQml.h"
 
 #include "app/vodview/VodLook.h"
+#include "app/vodview/VodPinAsk.h"
 
 #include <QtQml/qqml.h>
 
@@ -9,6 +10,7 @@ namespace ondrel {
 void registerVodViewQmlTypes() {
     static const bool registered = [] {
         qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");
+        qmlRegisterType<VodPinAsk>("Ondrel.VodViews", 1, 0, "VodPinAsk");
         return true;
     }();
     (void)registered;

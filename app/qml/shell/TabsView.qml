@@ -2,6 +2,7 @@ import QtQuick
 import "../settings"
 import "../live"
 import "../search"
+import "../vod"
 
 // The ready layout: the navigation rail at the leading edge and the selected tab beside it.
 Item {
@@ -43,8 +44,14 @@ Item {
                                                         : (tabs.shellState.tab === "suchen" && tabs.searchModel
                                                            ? searchScreen
                                                            : (tabs.shellState.tab === "einstellungen" ? settingsScreen
-                                                                                                      : placeholder))
+                                                                                                      : tabs.vodScreen))
     }
+    // The films and series tabs over their holders, kept by the window for the whole run; one
+    // screen each, so switching between them never hands one tab's screen to the other.
+    readonly property var vodScreen: tabs.shellState.tab === "filme" && typeof filmCatalog !== "undefined" && filmCatalog
+                                     ? filmScreen
+                                     : (tabs.shellState.tab === "serien" && typeof seriesCatalog !== "undefined"
+                                        && seriesCatalog ? seriesScreen : placeholder)
     // The search tab's model for the active playlist; none without one, and then no screen.
     readonly property var searchModel: typeof searchTab !== "undefined" && searchTab ? searchTab.model : null
     Component.onCompleted: {
@@ -75,6 +82,20 @@ Item {
     Component {
         id: settingsScreen
         SettingsView {
+            pal: tabs.pal
+        }
+    }
+    Component {
+        id: filmScreen
+        VodView {
+            cat: filmCatalog
+            pal: tabs.pal
+        }
+    }
+    Component {
+        id: seriesScreen
+        VodView {
+            cat: seriesCatalog
             pal: tabs.pal
         }
     }

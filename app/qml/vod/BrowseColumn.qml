@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+
+// The right column of the browsing pane: the hero band with the category's title, the search
+// field and the sort pill, and below it the poster grid, which alone scrolls.
+Item {
+    id: browse
+    objectName: "browseColumn"
+    property var vm
+    property var cat
+    property var pal
+    property var look
+    // Cards carry their category chip unless one category is selected.
+    readonly property bool showChip: !vm.selectedRow || vm.selectedRow.kind !== "group"
+    readonly property var columns: look.gridColumns(width - 40)
+
+    HeroBand {
+        id: band
+        width: browse.width
+        vm: browse.vm
+        pal: browse.pal
+        look: browse.look
+    }
+    GridView {
+        id: grid
+        objectName: "posterGrid"
+        anchors.top: band.bottom
+        anchors.bottom: parent.bottom
+        // The columns are centred when they reach their widest.
+        x: (browse.width - width) / 2
+        width: browse.columns.count * (browse.columns.width + 18)
+        clip: true
+        topMargin: 4
+        bottomMargin: 24
+        cellWidth: browse.columns.width + 18
+        cellHeight: browse.columns.width * 1.5 + 6 + 17 + 22
+        model: browse.vm.items
+        reuseItems: true
+        cacheBuffer: Math.max(0, cellHeight * 2)
+        ScrollBar.vertical: ScrollBar {
+            parent: browse
+            anchors.top: grid.top
+            anchors.bottom: grid.bottom
+            anchors.right: browse.right
+        }
+        delegate: Item {
+            id: cell
+            required property string itemId
+            required property string name
+            required property var poster
+            required property var rating
+            required property var category
+            required property string kind
+            width: grid.cellWidth
+            height: grid.cellHeight
+            PosterCard {
+                // Centred in its cell, so the column gaps fall evenly on both sides.
+                x: 9
+                width: browse.columns.width
+                look: browse.look
+                pal: browse.pal
+                showChip: browse.showChip
+                item: ({id: cell.itemId, name: cell.name, poster: cell.poster || "", rating: cell.rating,
+                        category: cell.category, kind: cell.kind})
+                onClicked: browse.cat.open(cell.itemId)
+            }
+        }
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import "../common"
+
+// The button group of the detail page: play or continue, from the start, the favourite mark
+// and the removal from the recently watched list.
+Row {
+    id: buttons
+    objectName: "detailButtons"
+    property var d
+    property var pal
+    property var look
+    readonly property color gold: Qt.rgba(1, 0.8, 0.2, 1)
+    spacing: 10
+
+    AbstractButton {
+        objectName: "detailPlay"
+        height: 46
+        width: playFace.implicitWidth + 36
+        enabled: buttons.d.canPlay
+        opacity: enabled ? 1 : 0.4
+        background: Rectangle {
+            radius: 10
+            color: Qt.rgba(1, 1, 1, 0.15)
+        }
+        contentItem: Item {
+            Row {
+                id: playFace
+                anchors.centerIn: parent
+                spacing: 8
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    key: "play.fill"
+                    size: 18
+                    color: "white"
+                }
+                Text {
+                    objectName: "detailPlayLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: buttons.d.primaryLabel
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+        onClicked: buttons.d.play()
+    }
+    AbstractButton {
+        objectName: "detailFromStart"
+        visible: buttons.d.resumeSec > 0
+        height: 46
+        width: startFace.implicitWidth + 32
+        background: Rectangle {
+            radius: 10
+            color: Qt.rgba(1, 1, 1, 0.15)
+        }
+        contentItem: Item {
+            Row {
+                id: startFace
+                anchors.centerIn: parent
+                spacing: 8
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    key: "arrow.counterclockwise"
+                    size: 16
+                    color: "white"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: buttons.look.text("I18n.btnFromStart")
+                    color: "white"
+                    font.pixelSize: 15
+                }
+            }
+        }
+        onClicked: if (buttons.d.playFrom !== undefined) buttons.d.playFrom(0)
+    }
+    IconButton {
+        objectName: "detailFavourite"
+        key: buttons.d.isFav ? "star.fill" : "star"
+        tip: buttons.look.text(buttons.d.isFav ? "I18n.btnMarked" : "I18n.btnMark")
+        tint: buttons.d.isFav ? buttons.gold : "white"
+        onClicked: buttons.d.toggleFav()
+    }
+    IconButton {
+        objectName: "detailRemoveRecent"
+        visible: buttons.d.inRecent
+        key: "clock.arrow.circlepath"
+        tip: buttons.look.text("I18n.btnRemoveRecent")
+        tint: buttons.gold
+        onClicked: buttons.d.removeRecent()
+    }
+
+    component IconButton: AbstractButton {
+        id: iconButton
+        property string key
+        property string tip
+        property color tint: "white"
+        width: 50
+        height: 46
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        background: Rectangle {
+            radius: 10
+            color: Qt.rgba(1, 1, 1, 0.15)
+        }
+        contentItem: Item {
+            AppIcon {
+                anchors.centerIn: parent
+                key: iconButton.key
+                size: 22
+                color: iconButton.tint
+            }
+        }
+    }
+}
