@@ -160,16 +160,7 @@ TEST_F(SearchStatementsTest, ArchiveHitsNameTheChannelsTheCatalogsArchiveReadGiv
         {7, "Hidden id", "News", "g4", 7},
         {8, "Kept", std::nullopt, "g4", 7},
         {9, "No archive", "News"},
-    });
-    store->pool().write([](db::Connection& c) {
-        Channel{.id = "1:live:10",
-                .playlistId = 1,
-                .num = 10,
-                .name = "Guide without archive",
-                .grp = "News",
-                .streamUrl = "http://h/live/u/p/10.ts",
-                .epgChannelId = "g5"}
-            .insert(c);
+        {10, "Guide without archive", "News", "g5", 7, false, 1, false, false},
     });
     std::vector<EpgEvent> all;
     int64_t start = kNow - 3600;
