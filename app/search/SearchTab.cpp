@@ -66,14 +66,18 @@ void SearchTab::equip(SearchModel& model) {
                        [&app](const Channel& channel, const EpgEvent& event) {
                            app.parts().playback().playCatchUp(channel, event);
                        }},
-        // The film and series tabs have no detail page to open yet.
-        .openVod = [](const CatalogItem& item) { Kanit::log("search: no detail page for " + item.id); },
+        .openVod = [this](const CatalogItem& item) { openVod(item); },
         .afterFavorite = [&app] { app.core().loadManage(); },
     });
     const Kanit& kanit = app.core().kanit();
     const auto ara = kanit.env().find("ONDREL_KANIT_ARA");
     if (kanit.on() && ara != kanit.env().end())
         model.setSelfTest({.query = ara->second, .log = [](const std::string& line) { Kanit::log(line); }});
+}
+
+void SearchTab::openVod(const CatalogItem& item) {
+    if (!openDetail_ || !openDetail_(item)) Kanit::log("search: no detail page for " + item.id);
+    selectTab(Rail::rawValue(item.kind == CatalogKind::series ? Rail::Tab::serien : Rail::Tab::filme));
 }
 
 void SearchTab::enter(const QString& fromTab) {

@@ -3,10 +3,12 @@
 #include "app/model/QtMainQueue.h"
 #include "app/search/SearchBox.h"
 #include "core/model/RailTab.h"
+#include "core/vod/CatalogItem.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <string_view>
 
 namespace ondrel {
@@ -29,9 +31,14 @@ public:
     SearchTab(AppModel& app, Preferences& prefs, const Clock& clock, QObject* parent = nullptr);
     ~SearchTab() override;
 
+    // Opens a found film or series on the detail page of its tab; false when nothing opened.
+    using OpenDetail = std::function<bool(const CatalogItem&)>;
+
     SearchModel* model() const { return box_.sm(); }
     QObject* shell() const { return shell_; }
     void setShell(QObject* shell);
+    // Set by the window, which keeps the film and series tabs.
+    void setOpenDetail(OpenDetail open) { openDetail_ = std::move(open); }
 
     // The user switched to the search tab from the tab named by its raw value.
     Q_INVOKABLE void enter(const QString& fromTab);
@@ -50,11 +57,14 @@ private:
     SearchModel* current();
     void equip(SearchModel& model);
     void selectTab(std::string_view raw);
+    // The item's detail page, then its tab.
+    void openVod(const CatalogItem& item);
 
     AppModel& app_;
     QtMainQueue main_{this};
     SearchBox box_;
     QPointer<QObject> shell_;
+    OpenDetail openDetail_;
     QString tab_; // the shell's tab as last seen
     bool shown_ = false;
 };

@@ -90,6 +90,11 @@ App::App(Setup setup)
     search_ = std::make_unique<SearchTab>(*model_, prefs_, clock_);
     films_ = std::make_unique<VodCatalogObject>(CatalogKind::vod, *model_, prefs_);
     series_ = std::make_unique<VodCatalogObject>(CatalogKind::series, *model_, prefs_);
+    // A film or series found by the search opens on its tab's detail page.
+    search_->setOpenDetail([this](const CatalogItem& item) {
+        VodCatalogObject& holder = item.kind == CatalogKind::series ? *series_ : *films_;
+        return holder.open(QString::fromStdString(item.id));
+    });
     connect(model_.get(), &AppModel::langTickChanged, &LanguageTick::process(), &LanguageTick::changed);
     SettingsEnv::process() = {.prefs = &prefs_,
                               .speedRefs = SpeedRefStore::shared().get(),

@@ -150,7 +150,8 @@ void BM_SearchRun(benchmark::State& state) {
     }
     state.SetLabel(query + std::string(" hits=") + std::to_string(hits));
 }
-BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+// Wall time: the reads of one search run on several threads.
+BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The raw side: one read-only connection per file, statements prepared once, rows read into
 // records by column position.
@@ -240,7 +241,7 @@ void BM_SearchRun_Reference(benchmark::State& state) {
     }
     state.SetLabel(query + std::string(" hits=") + std::to_string(hits));
 }
-BENCHMARK(BM_SearchRun_Reference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchRun_Reference)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The first search of a fresh service: 100,000 channels read and their names normalised.
 void BM_SearchIndexFill(benchmark::State& state) {

@@ -169,6 +169,17 @@ void v26GroupRankIndex(db::Connection& c) {
     }
 }
 
+// The search of films and series tests every name of a playlist: this index holds the name
+// with all the card grouping reads, so the rows themselves are visited only for the hits.
+void v27SearchIndex(db::Connection& c) {
+    for (const char* table : {"vod", "series"}) {
+        if (!c.tableExists(table)) continue;
+        const std::string t = table;
+        c.exec("CREATE INDEX IF NOT EXISTS index_" + t + "_playlistId_nameNorm_card ON " + t +
+               " (playlistId, nameNorm, cardKey, added, num)");
+    }
+}
+
 } // namespace
 
 const std::vector<db::Migration>& migrations() {
@@ -182,6 +193,7 @@ const std::vector<db::Migration>& migrations() {
         {"v24-norm-version", NormVersion::createTable},
         {"v25-xtream-memo", [](db::Connection& c) { c.exec(kV25XtreamMemo); }},
         {"v26-group-rank-index", v26GroupRankIndex},
+        {"v27-search-index", v27SearchIndex},
     };
     return list;
 }

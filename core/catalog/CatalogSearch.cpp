@@ -16,6 +16,13 @@ constexpr const char* kMatch = " WHERE playlistId = ? AND nameNorm LIKE ?";
 constexpr const char* kInCategory = " AND category = ?";
 constexpr const char* kCardGroup = " GROUP BY CASE WHEN cardKey = '' THEN '~' || nameNorm ELSE cardKey END";
 constexpr const char* kNewestFirst = ") WHERE m IS NOT NULL) ORDER BY added DESC, num LIMIT 600";
+// The representatives carry their own added time and number, so the 600 newest are chosen
+// before any row is read; only those are then read and ordered again.
+constexpr const char* kRepresentativeSortedOpen =
+    " x WHERE x.rowid IN (SELECT r FROM (SELECT rowid AS r, added AS a, num AS n, MAX(added * 1000000 - num) "
+    "AS m FROM ";
+constexpr const char* kNewestRepresentatives =
+    ") WHERE m IS NOT NULL ORDER BY a DESC, n LIMIT 600) ORDER BY added DESC, num LIMIT 600";
 constexpr const char* kArchiveChannels =
     "SELECT * FROM channel WHERE playlistId = ? AND isSeparator = 0 AND archiveSid IS NOT NULL AND "
     "epgChannelId IS NOT NULL ORDER BY num";
@@ -26,12 +33,24 @@ bool hiddenOrAdult(const std::optional<std::string>& group, bool adult, const st
 
 } // namespace
 
-std::string CatalogStore::searchCatalogStatement(CatalogKind kind, bool withCategory) {
+namespace {
+
+std::string statement(CatalogKind kind, bool withCategory, const char* open, const char* close) {
     std::string sql = std::string("SELECT ") + kItemColumns;
     if (kind == CatalogKind::vod) sql += kFilmColumn;
-    sql += std::string(" FROM ") + table(kind) + kRepresentativeOpen + table(kind) + kMatch;
+    sql += std::string(" FROM ") + table(kind) + open + table(kind) + kMatch;
     if (withCategory) sql += kInCategory;
-    return sql + kCardGroup + kNewestFirst;
+    return sql + kCardGroup + close;
+}
+
+} // namespace
+
+std::string CatalogStore::searchCatalogStatement(CatalogKind kind, bool withCategory) {
+    return statement(kind, withCategory, kRepresentativeSortedOpen, kNewestRepresentatives);
+}
+
+std::string CatalogStore::searchCatalogPlainStatement(CatalogKind kind, bool withCategory) {
+    return statement(kind, withCategory, kRepresentativeOpen, kNewestFirst);
 }
 
 std::vector<CatalogItem> CatalogStore::searchCatalog(CatalogKind kind, int64_t playlistId,

@@ -9,6 +9,11 @@ namespace ondrel {
 const char* const EpgStore::searchEndedStatement =
     "SELECT * FROM epg_event WHERE titleNorm LIKE ? AND endSec <= ? AND startSec >= ? AND epgChannelId IN "
     "(SELECT value FROM json_each(?)) ORDER BY startSec DESC LIMIT ?";
+// The same walk over the search index: the titles and times are tested in the index, and only
+// the rows that match are read. While an import rebuilds the index the statement above runs.
+const char* const EpgStore::searchEndedIndexedStatement =
+    "SELECT * FROM epg_event INDEXED BY index_epg_event_search WHERE titleNorm LIKE ? AND endSec <= ? AND "
+    "startSec >= ? AND epgChannelId IN (SELECT value FROM json_each(?)) ORDER BY startSec DESC LIMIT ?";
 const char* const EpgStore::searchEndedAnyStatement =
     "SELECT * FROM epg_event WHERE titleNorm LIKE ? AND endSec <= ? AND startSec >= ? ORDER BY startSec DESC "
     "LIMIT ?";
@@ -20,13 +25,21 @@ std::vector<EpgEvent> EpgStore::searchEnded(const std::string& q, int64_t nowSec
     const std::string pattern = "%" + q + "%";
     const std::string ids =
         nlohmann::json(epgIds).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return database_.read([&](db::Connection& c) {
-        std::vector<EpgEvent> events;
-        c.query(
-            searchEndedStatement, [&](const db::Row& row) { events.push_back(EpgEvent::fromRow(row)); },
-            pattern, nowSec, nowSec - days * 86'400, ids, limit);
-        return events;
-    });
+    const auto search = [&](const char* statement) {
+        return database_.read([&](db::Connection& c) {
+            std::vector<EpgEvent> events;
+            c.query(
+                statement, [&](const db::Row& row) { events.push_back(EpgEvent::fromRow(row)); }, pattern,
+                nowSec, nowSec - days * 86'400, ids, limit);
+            return events;
+        });
+    };
+    try {
+        return search(searchEndedIndexedStatement);
+    } catch (const db::DbError&) {
+        // The index is missing during an import's bulk load; the plain walk gives the same rows.
+        return search(searchEndedStatement);
+    }
 }
 
 } // namespace ondrel

@@ -17,12 +17,20 @@ const std::string kInsert =
 const std::string kDeleteChannel = "DELETE FROM epg_event WHERE epgChannelId = ?";
 const std::string kNowEvent = EpgRunningNow::kOneChannel;
 
-// The indexes an import's bulk load leaves out, with the statements of the first migration.
+// The search index holds every column the search tests, in the order of the unique channel
+// and start index, so the search walks the rows in the same order without visiting them. Like
+// the other secondary indexes it is made at each opening when missing, which is how an older
+// file gains it.
+constexpr const char* kCreateSearchIndex = "CREATE INDEX IF NOT EXISTS index_epg_event_search ON epg_event "
+                                           "(epgChannelId, startSec, endSec, titleNorm)";
+// The indexes an import's bulk load leaves out: the first migration's two and the search index.
 constexpr const char* kDropSecondaryIndexes =
-    "DROP INDEX IF EXISTS index_epg_event_startSec; DROP INDEX IF EXISTS index_epg_event_titleNorm";
-constexpr const char* kCreateSecondaryIndexes =
-    "CREATE INDEX IF NOT EXISTS index_epg_event_startSec ON epg_event (startSec); "
-    "CREATE INDEX IF NOT EXISTS index_epg_event_titleNorm ON epg_event (titleNorm)";
+    "DROP INDEX IF EXISTS index_epg_event_startSec; DROP INDEX IF EXISTS index_epg_event_titleNorm; "
+    "DROP INDEX IF EXISTS index_epg_event_search";
+const std::string kCreateSecondaryIndexes =
+    std::string("CREATE INDEX IF NOT EXISTS index_epg_event_startSec ON epg_event (startSec); "
+                "CREATE INDEX IF NOT EXISTS index_epg_event_titleNorm ON epg_event (titleNorm); ") +
+    kCreateSearchIndex;
 constexpr const char* kWriterPragmas =
     "PRAGMA cache_size=-65536; PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864";
 

@@ -42,8 +42,10 @@ public:
     std::vector<EpgEvent> searchEnded(const std::string& q, int64_t nowSec, int64_t days, int64_t limit,
                                       const std::vector<std::string>& epgIds);
     // The search statements: over the named guide channels (bound: pattern, now, earliest
-    // start, the ids as a JSON array, limit), and over every channel (the same without ids).
+    // start, the ids as a JSON array, limit), the same through the search index, and over
+    // every channel (the same without ids).
     static const char* const searchEndedStatement;
+    static const char* const searchEndedIndexedStatement;
     static const char* const searchEndedAnyStatement;
     int64_t count();
 

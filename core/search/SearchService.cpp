@@ -1,5 +1,6 @@
 #include "core/search/SearchService.h"
 
+#include "core/base/CpuCount.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
 #include "core/lists/index/LI.h"
@@ -9,6 +10,9 @@
 #include "core/trace/Trace.h"
 
 #include <algorithm>
+#include <future>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ondrel {
@@ -81,9 +85,14 @@ SearchService::ChannelList SearchService::channels(int64_t pl) {
 std::vector<Channel> SearchService::searchLive(int64_t pl, const std::string& q, const Hidden& hiddenGroups,
                                                const Hidden& hiddenChannels,
                                                const std::optional<std::string>& group) {
+    return walkLive(*channels(pl), q, hiddenGroups, hiddenChannels, group);
+}
+
+std::vector<Channel> SearchService::walkLive(const std::vector<IndexedChannel>& list, const std::string& q,
+                                             const Hidden& hiddenGroups, const Hidden& hiddenChannels,
+                                             const std::optional<std::string>& group) {
     std::vector<Channel> kept;
-    const ChannelList list = channels(pl);
-    for (const auto& [channel, norm] : *list) {
+    for (const auto& [channel, norm] : list) {
         if (norm.find(q) == std::string::npos) continue;
         if (group && channel.grp != group) continue;
         if (channel.adult || LI::adultGrp(channel.grp)) continue;
@@ -95,15 +104,25 @@ std::vector<Channel> SearchService::searchLive(int64_t pl, const std::string& q,
     return kept;
 }
 
-std::vector<ArchiveHit> SearchService::searchArchive(int64_t pl, const std::string& q,
-                                                     const Hidden& hiddenLive, const Hidden& hiddenChannels,
-                                                     int64_t nowSec) {
-    const auto byGuide = orEmpty([&] { return store_.archiveChannels(pl, hiddenLive, hiddenChannels); });
-    if (byGuide.empty()) return {};
+std::vector<ArchiveHit> SearchService::searchArchive(const std::vector<IndexedChannel>& list,
+                                                     const std::string& q, const Hidden& hiddenLive,
+                                                     const Hidden& hiddenChannels, int64_t nowSec) {
+    // The archive channels come from the index, the same rows the catalog's archive read gives
+    // while the catalog is unchanged, and the service is made anew for each catalog version.
+    // Reading them again on every search cost more than the rest of it.
+    std::unordered_map<std::string_view, const Channel*> byGuide;
     std::vector<std::string> guideIds;
-    guideIds.reserve(byGuide.size());
-    for (const auto& entry : byGuide)
-        guideIds.push_back(entry.first);
+    for (const auto& entry : list) {
+        const Channel& channel = entry.first;
+        if (!channel.archiveSid || !channel.epgChannelId) continue;
+        if (channel.adult || LI::adultGrp(channel.grp)) continue;
+        if (channel.grp && hiddenLive.count(*channel.grp) > 0) continue;
+        if (hiddenChannels.count(channel.id) > 0) continue;
+        // The lowest-numbered visible copy stands for its guide channel.
+        if (byGuide.emplace(*channel.epgChannelId, &channel).second)
+            guideIds.push_back(*channel.epgChannelId);
+    }
+    if (byGuide.empty()) return {};
     const std::vector<EpgEvent> events = orEmpty([&] {
         return epg_.searchEnded(q, nowSec, SearchRules::archiveDays, SearchRules::programmeRowCap, guideIds);
     });
@@ -111,9 +130,9 @@ std::vector<ArchiveHit> SearchService::searchArchive(int64_t pl, const std::stri
     std::unordered_set<std::string> seen;
     for (const EpgEvent& event : events) {
         const auto it = byGuide.find(event.epgChannelId);
-        if (it == byGuide.end() || it->second.empty()) continue;
+        if (it == byGuide.end()) continue;
         // Only the lowest-numbered copy is asked, even when another keeps its archive longer.
-        const Channel& channel = it->second.front();
+        const Channel& channel = *it->second;
         if (!channel.archiveSid || nowSec < event.endSec) continue;
         if (channel.archiveDays > 0 && event.startSec < nowSec - channel.archiveDays * kDaySec) continue;
         if (event.startSec >= event.endSec || event.title.empty()) continue;
@@ -150,10 +169,21 @@ std::optional<SearchGroups> SearchService::run(const std::string& query, int64_t
         }
         return groups;
     }
-    groups.live = searchLive(pl, *q, hiddenLive, hiddenChannels, std::nullopt);
-    groups.films = catalog(CatalogKind::vod, hiddenFilm, std::nullopt);
-    groups.series = catalog(CatalogKind::series, hiddenSeries, std::nullopt);
-    groups.archive = searchArchive(pl, *q, hiddenLive, hiddenChannels, nowSec);
+    // The reads are independent and each runs on its own reader of the pools, the live walk
+    // here meanwhile; with one CPU each runs in turn when its answer is taken. The futures are
+    // waited for before anything they use ends.
+    const std::launch policy = usableCpus() > 1 ? std::launch::async : std::launch::deferred;
+    auto films = std::async(policy, [&] { return catalog(CatalogKind::vod, hiddenFilm, std::nullopt); });
+    auto series =
+        std::async(policy, [&] { return catalog(CatalogKind::series, hiddenSeries, std::nullopt); });
+    // One read of the index serves the live walk and the archive, so one search reads once.
+    const ChannelList list = channels(pl);
+    auto archive =
+        std::async(policy, [&] { return searchArchive(*list, *q, hiddenLive, hiddenChannels, nowSec); });
+    groups.live = walkLive(*list, *q, hiddenLive, hiddenChannels, std::nullopt);
+    groups.films = films.get();
+    groups.series = series.get();
+    groups.archive = archive.get();
     return groups;
 }
 

@@ -49,8 +49,13 @@ public:
 private:
     // Fills and reads the index under the lock, so a second caller waits for the first read.
     ChannelList channels(int64_t pl);
-    std::vector<ArchiveHit> searchArchive(int64_t pl, const std::string& q, const Hidden& hiddenLive,
-                                          const Hidden& hiddenChannels, int64_t nowSec);
+    static std::vector<Channel> walkLive(const std::vector<IndexedChannel>& list, const std::string& q,
+                                         const Hidden& hiddenGroups, const Hidden& hiddenChannels,
+                                         const std::optional<std::string>& group);
+    // The archive channels are those of the index; the programmes are read anew.
+    std::vector<ArchiveHit> searchArchive(const std::vector<IndexedChannel>& list, const std::string& q,
+                                          const Hidden& hiddenLive, const Hidden& hiddenChannels,
+                                          int64_t nowSec);
 
     CatalogStore& store_;
     EpgStore& epg_;

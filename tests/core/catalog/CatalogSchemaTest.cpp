@@ -37,7 +37,8 @@ const std::vector<std::string> kMigrationNames = {"v19",
                                                   "v23-adult-flag",
                                                   "v24-norm-version",
                                                   "v25-xtream-memo",
-                                                  "v26-group-rank-index"};
+                                                  "v26-group-rank-index",
+                                                  "v27-search-index"};
 
 void expectFullSchema(db::Database& database) {
     EXPECT_EQ(
@@ -46,7 +47,7 @@ void expectFullSchema(db::Database& database) {
                                   "playlist", "resume", "series", "series_info", "store_meta", "sync_state",
                                   "vod", "vod_info", "watched", "xtream_memo"}));
     std::vector<std::string> indexes = names(database, "index");
-    EXPECT_EQ(indexes.size(), 18u);
+    EXPECT_EQ(indexes.size(), 20u);
     EXPECT_EQ(columns(database, "channel"),
               (std::vector<std::string>{"id", "playlistId", "num", "name", "grp", "logo", "streamUrl",
                                         "epgChannelId", "archiveSid", "isSeparator", "catOrder",
@@ -69,16 +70,27 @@ TEST_F(CatalogSchema, MigrationsAreRegisteredInOrder) {
 
 TEST_F(CatalogSchema, NewFileHasTheFullSchemaAndPrivateMode) {
     expectFullSchema(store->pool());
-    EXPECT_EQ(
-        names(store->pool(), "index"),
-        (std::vector<std::string>{
-            "index_catalog_favorite_kind", "index_catalog_recent_kind", "index_channel_epgChannelId",
-            "index_channel_grp", "index_channel_playlistId", "index_fav_list_playlistId",
-            "index_favorite_channelId", "index_favorite_listId_sortOrder", "index_series_nameNorm",
-            "index_series_playlistId_cardKey_added_num", "index_series_playlistId_category_added",
-            "index_series_playlistId_grp_rank", "index_series_playlistId_rep_added_num", "index_vod_nameNorm",
-            "index_vod_playlistId_cardKey_added_num", "index_vod_playlistId_category_added",
-            "index_vod_playlistId_grp_rank", "index_vod_playlistId_rep_added_num"}));
+    EXPECT_EQ(names(store->pool(), "index"),
+              (std::vector<std::string>{"index_catalog_favorite_kind",
+                                        "index_catalog_recent_kind",
+                                        "index_channel_epgChannelId",
+                                        "index_channel_grp",
+                                        "index_channel_playlistId",
+                                        "index_fav_list_playlistId",
+                                        "index_favorite_channelId",
+                                        "index_favorite_listId_sortOrder",
+                                        "index_series_nameNorm",
+                                        "index_series_playlistId_cardKey_added_num",
+                                        "index_series_playlistId_category_added",
+                                        "index_series_playlistId_grp_rank",
+                                        "index_series_playlistId_nameNorm_card",
+                                        "index_series_playlistId_rep_added_num",
+                                        "index_vod_nameNorm",
+                                        "index_vod_playlistId_cardKey_added_num",
+                                        "index_vod_playlistId_category_added",
+                                        "index_vod_playlistId_grp_rank",
+                                        "index_vod_playlistId_nameNorm_card",
+                                        "index_vod_playlistId_rep_added_num"}));
     struct stat info {};
     ASSERT_EQ(::stat((dir.path() / "catalog.sqlite").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);

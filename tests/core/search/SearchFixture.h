@@ -35,6 +35,7 @@ protected:
         bool adult = false;
         int64_t playlistId = 1;
         bool separator = false;
+        bool archive = true; // with a guide id: whether the channel has a catch-up stream id
     };
     static std::string liveId(int64_t playlistId, int64_t num) {
         return std::to_string(playlistId) + ":live:" + std::to_string(num);
@@ -49,8 +50,8 @@ protected:
                         .grp = l.group,
                         .streamUrl = "http://h/live/u/p/" + std::to_string(l.num) + ".ts",
                         .epgChannelId = l.guide,
-                        .archiveSid =
-                            l.guide ? std::optional<std::string>(std::to_string(l.num)) : std::nullopt,
+                        .archiveSid = l.guide && l.archive ? std::optional<std::string>(std::to_string(l.num))
+                                                           : std::nullopt,
                         .isSeparator = l.separator,
                         .archiveDays = l.archiveDays,
                         .adult = l.adult}
