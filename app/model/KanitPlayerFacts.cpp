@@ -2,6 +2,7 @@
 
 #include "app/engine/PlayerController.h"
 
+#include <algorithm>
 #include <array>
 #include <vlc/vlc.h>
 
@@ -20,7 +21,7 @@ KanitTarget::PlayerFacts kanitPlayerFacts(const PlayerController* player) {
         .videoOut = player->hasVideoOutput(),
         .width = size.width(),
         .height = size.height(),
-        .audioTracks = mp ? libvlc_audio_get_track_count(mp) : 0,
+        .audioTracks = mp ? std::max(libvlc_audio_get_track_count(mp), 0) : 0, // -1 without media
         .outputVolume = mp ? libvlc_audio_get_volume(mp) : -1,
     };
 }

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QQuickWindow>
 #include <QTest>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -180,16 +182,27 @@ TEST(DemoRunTest, PlayerLoadsTheDemoCatalogAndItsGuide) {
 }
 
 // The road as `make run` takes it: the demo program points the player's preferences at its panel,
-// the player program starts on its own profile and writes the trace to its standard output, and
-// both end on a signal.
+// the player program starts on its own profile and writes the trace to its standard output. The
+// player ends itself after its run with a picture of its window, as a self-test run does, and
+// leaves with exit status 0; the demo ends on a signal.
 TEST(DemoRunTest, PlayerProgramRunsTheRoadAsMakeRunStartsIt) {
     using namespace std::chrono_literals;
+    // Long enough for the catalog and its guide on a fresh profile; the player ends at it.
+#ifdef ONDREL_SANITIZED
+    constexpr auto kRun = 60s;
+#else
+    constexpr auto kRun = 15s;
+#endif
     TempDir home;
+    const fs::path picture = fs::path(screenPath());
+    fs::remove(picture);
     const std::map<std::string, std::string> environment{
         {"XDG_DATA_HOME", (home / "data").string()},
         {"XDG_CONFIG_HOME", (home / "config").string()},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"ONDREL_KANIT", "1"},
+        {"ONDREL_KANIT_SN", std::to_string(kRun.count())},
+        {"ONDREL_KANIT_PNG", picture.string()},
         {"no_proxy", "127.0.0.1,localhost"},
         {"NO_PROXY", "127.0.0.1,localhost"},
     };
@@ -200,20 +213,24 @@ TEST(DemoRunTest, PlayerProgramRunsTheRoadAsMakeRunStartsIt) {
     ASSERT_TRUE(demoProgram.waitFor("ondrel-demo: ready", 30s)) << demoProgram.transcript();
     ChildProcess player({ONDREL_PLAYER}, environment);
 
-    const auto katalog = player.waitFor(" KATALOG ", 60s);
+    const auto katalog = player.waitFor(" KATALOG ", kRun);
     ASSERT_TRUE(katalog) << player.transcript();
     EXPECT_NE(katalog->find("KATALOG kanal=" + std::to_string(catalog.channels.size()) +
                             " film=" + std::to_string(catalog.films.size()) +
                             " dizi=" + std::to_string(catalog.series.size()) + " hata=false"),
               std::string::npos)
         << player.transcript();
-    const auto epg = player.waitFor(" EPG sonuc=", 60s);
+    const auto epg = player.waitFor(" EPG sonuc=", kRun);
     ASSERT_TRUE(epg) << player.transcript();
     const std::string count = std::to_string(guide.document(demo::nowSec())->programmes);
     EXPECT_NE(epg->find("EPG sonuc=imported(" + count + ") olay=" + count), std::string::npos)
         << player.transcript();
 
-    player.stop(SIGTERM);
+    // The run's own end: its last line, the picture, and the normal quit.
+    EXPECT_TRUE(player.waitFor(" SON kanal=", kRun + 30s)) << player.transcript();
+    EXPECT_EQ(player.exitCode(30s), std::optional<int>(0)) << player.transcript();
+    const QImage shot(QString::fromStdString(picture.string()));
+    EXPECT_FALSE(shot.isNull()) << picture;
     const int demoStatus = demoProgram.stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(demoStatus) && WEXITSTATUS(demoStatus) == 0) << demoProgram.transcript();
     EXPECT_TRUE(fs::exists(home / "data" / "com.ondrel.player" / "catalog.sqlite"));

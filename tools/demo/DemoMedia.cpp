@@ -15,6 +15,12 @@ extern char** environ;
 namespace ondrel::demo {
 namespace {
 
+// The moving colour bars of every stream, at the streams' size.
+std::string testPattern() {
+    return "testsrc2=size=" + std::to_string(DemoMedia::kWidth) + "x" + std::to_string(DemoMedia::kHeight) +
+           ":rate=25";
+}
+
 namespace fs = std::filesystem;
 using test::RecordedRequest;
 using test::TestResponse;
@@ -101,7 +107,7 @@ std::vector<std::string> segmentedArgs(const fs::path& folder, const Segmented& 
         "-loglevel", "error",
         "-nostdin",  "-y",
         "-f",        "lavfi",
-        "-i",        "testsrc2=size=640x360:rate=25",
+        "-i",        testPattern(),
         "-f",        "lavfi",
         "-i",        "sine=frequency=" + std::to_string(stream.frequency) + ":sample_rate=48000",
         "-t",        std::to_string(stream.segments * stream.segmentSeconds)};
@@ -149,7 +155,7 @@ std::vector<std::string> vodArgs(const fs::path& file, std::string_view label, b
                                   "-loglevel", "error",
                                   "-nostdin",  "-y",
                                   "-f",        "lavfi",
-                                  "-i",        "testsrc2=size=640x360:rate=25",
+                                  "-i",        testPattern(),
                                   "-f",        "lavfi",
                                   "-i",        "sine=frequency=330:sample_rate=48000",
                                   "-t",        std::to_string(DemoMedia::kFilmSeconds)};

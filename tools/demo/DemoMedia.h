@@ -23,6 +23,9 @@ namespace ondrel::demo {
 // afterwards; until a file exists its requests answer 404 (a past programme plays the loop).
 class DemoMedia {
 public:
+    // The picture size of every stream.
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 360;
     static constexpr int kSegmentSeconds = 2;
     static constexpr int kSegments = 5;
     static constexpr int kFilmSeconds = 60;

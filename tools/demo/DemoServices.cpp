@@ -29,15 +29,23 @@ DemoServices::DemoServices(Options options)
     , xtream_(onPort<DemoXtream>(options.xtreamPort, catalog_, *guide_, *media_, *faults_))
     , m3u_(onPort<DemoM3u>(options.m3uPort, catalog_, *guide_, *media_, *faults_))
     , panel_(std::make_unique<tools::PanelStandin>()) {
+    if (!options.holdDevice) assignEveryDevice();
+    panel_->server().route("*", kAssignPath, [this](const test::RecordedRequest&) {
+        assignEveryDevice();
+        return test::TestResponse::text("assigned\n");
+    });
+    panel_->setMessages("*", "*",
+                        nlohmann::json::array({{{"id", "1"},
+                                                {"title", "Willkommen"},
+                                                {"body", "Die Demo-Listen sind diesem Gerät zugewiesen."}}}));
+}
+
+void DemoServices::assignEveryDevice() {
     // Every device gets both playlists, the Xtream account first and as the default.
     panel_->assign(
         "*", "*",
         nlohmann::json::array({{{"name", kXtreamName}, {"url", xtream_->accountUrl()}, {"isDefault", true}},
                                {{"name", kM3uName}, {"url", m3u_->playlistUrl()}}}));
-    panel_->setMessages("*", "*",
-                        nlohmann::json::array({{{"id", "1"},
-                                                {"title", "Willkommen"},
-                                                {"body", "Die Demo-Listen sind diesem Gerät zugewiesen."}}}));
 }
 
 DemoServices::~DemoServices() {

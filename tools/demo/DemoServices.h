@@ -31,7 +31,13 @@ public:
         uint16_t m3uPort = 0;
         // The clock the fault switch counts its delays by; none: the system's.
         const Clock* faultClock = nullptr;
+        // The panel knows no device until a request to kAssignPath on its own address, as a
+        // device that is not paired yet.
+        bool holdDevice = false;
     };
+
+    // A request here, from this machine, assigns both playlists to every device.
+    static constexpr const char* kAssignPath = "/demo/assign";
 
     static constexpr const char* kXtreamName = "Demo Xtream";
     static constexpr const char* kM3uName = "Demo M3U";
@@ -52,6 +58,8 @@ public:
     std::string panelUrl() const { return panel_->baseUrl(); }
 
 private:
+    void assignEveryDevice();
+
     DemoCatalog catalog_;
     std::unique_ptr<DemoGuide> guide_;
     std::unique_ptr<DemoMedia> media_;

@@ -25,7 +25,7 @@ using ondrel::demo::DemoServices;
 
 void usage() {
     std::cerr << "usage: ondrel-demo [--media DIR] [--ports FILE] [--point-player] [--seed N] "
-                 "[--stop-with-parent] [--fault ID:KIND[@SECONDS]]...\n"
+                 "[--stop-with-parent] [--hold-device] [--fault ID:KIND[@SECONDS]]...\n"
                  "  --media DIR         make the test streams there with ffmpeg (once) and serve them\n"
                  "  --fault ID:KIND[@SECONDS]\n"
                  "                      stream ID fails from SECONDS after the start on (default 0):\n"
@@ -40,7 +40,10 @@ void usage() {
                  "  --seed N            another catalog (default "
               << ondrel::demo::DemoCatalog::kDefaultSeed
               << ")\n"
-                 "  --stop-with-parent  end when the starting process ends\n";
+                 "  --stop-with-parent  end when the starting process ends\n"
+                 "  --hold-device       the panel assigns no playlists until GET <panel>"
+              << DemoServices::kAssignPath << "\n"
+              << "                      from this machine\n";
 }
 
 std::mutex outputMutex;
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             faults.push_back(*order);
+        } else if (arg == "--hold-device") {
+            options.holdDevice = true;
         } else if (arg == "--stop-with-parent") {
             stopWithParent = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -147,6 +152,8 @@ int main(int argc, char** argv) {
                 " point at the panel");
         }
         say("web panel  " + demo.panelUrl() + "  (the player's \"panel_base_url\")");
+        if (options.holdDevice)
+            say("devices    unassigned until GET " + demo.panelUrl() + DemoServices::kAssignPath);
         say("Xtream     " + demo.xtream().baseUrl() + "  user " + ondrel::demo::DemoXtream::kUsername +
             ", password " + ondrel::demo::DemoXtream::kPassword);
         say("M3U        " + demo.m3u().playlistUrl());
