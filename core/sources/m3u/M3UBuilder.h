@@ -114,9 +114,17 @@ struct SeriesAcc {
 // Texts are read in pieces side by side when each piece holds at least this much.
 inline constexpr size_t bytesPerPiece = size_t{256} << 10;
 
-// parseAll with the text cut into about `pieces` pieces (1: read in one go); the result
-// does not depend on the count.
-M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces);
+// More pieces than threads: each thread starts the next piece as it ends one, so none waits on
+// a long piece, and the caller takes the pieces read while later ones are still read.
+inline constexpr size_t piecesPerThread = 4;
+
+// How many pieces a text of `bytes` read on `threads` threads is cut into.
+size_t pieceCount(size_t bytes, size_t threads);
+
+// parseAll with the text cut into about `pieces` pieces (1: read in one go), read on up to
+// `threads` threads (0: as many as pieces); the result depends on neither count.
+M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces,
+                         size_t threads = 0);
 
 class Builder {
 public:

@@ -36,32 +36,37 @@ M3UCatalog Builder::output(size_t threads) {
     catalog.vod.resize(vod_.size());
     catalog.series.resize(seriesOrder_.size());
 
-    // Series are cut by their episodes, which are most of their texts.
+    // More parts than threads, each thread taking the next part as it ends one: no thread waits
+    // on a slow one. Series are cut by their episodes, which are most of their texts.
     threads = std::max<size_t>(1, threads);
+    const size_t parts = threads == 1 ? 1 : threads * piecesPerThread;
     size_t episodes = 0;
     for (const SeriesAcc* acc : seriesOrder_)
         episodes += acc->eps.size() + 1;
     std::vector<size_t> seriesStarts{0};
     for (size_t s = 0, sum = 0; s < seriesOrder_.size(); ++s) {
         sum += seriesOrder_[s]->eps.size() + 1;
-        if (seriesStarts.size() < threads && sum * threads >= episodes * seriesStarts.size())
+        if (seriesStarts.size() < parts && sum * parts >= episodes * seriesStarts.size())
             seriesStarts.push_back(s + 1);
     }
-    while (seriesStarts.size() <= threads)
+    while (seriesStarts.size() <= parts)
         seriesStarts.push_back(seriesOrder_.size());
 
     // The records' texts are most of the parse's allocations: make them side by side, each
     // record's texts on one thread and in record order.
-    runSlices(threads, [&](size_t k) {
-        auto [c0, c1] = partOf(kept.size(), k, threads);
-        for (size_t i = c0; i < c1; ++i)
-            fillChannel(catalog.channels[i], live_[kept[i]], static_cast<int64_t>(kept[i]) + 1);
-        auto [f0, f1] = partOf(vod_.size(), k, threads);
-        for (size_t i = f0; i < f1; ++i)
-            fillFilm(catalog.vod[i], vod_[i], static_cast<int64_t>(i) + 1);
-        for (size_t s = seriesStarts[k]; s < seriesStarts[k + 1]; ++s)
-            fillSeries(catalog.series[s], *seriesOrder_[s]);
-    });
+    runPiecesInOrder(parts, threads,
+                     [&](size_t k) {
+                         auto [c0, c1] = partOf(kept.size(), k, parts);
+                         for (size_t i = c0; i < c1; ++i)
+                             fillChannel(catalog.channels[i], live_[kept[i]],
+                                         static_cast<int64_t>(kept[i]) + 1);
+                         auto [f0, f1] = partOf(vod_.size(), k, parts);
+                         for (size_t i = f0; i < f1; ++i)
+                             fillFilm(catalog.vod[i], vod_[i], static_cast<int64_t>(i) + 1);
+                         for (size_t s = seriesStarts[k]; s < seriesStarts[k + 1]; ++s)
+                             fillSeries(catalog.series[s], *seriesOrder_[s]);
+                     },
+                     {});
     return catalog;
 }
 

@@ -4,6 +4,7 @@
 #include "core/sources/m3u/M3ULines.h"
 #include "core/text/Utf8Repair.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace ondrel::m3u {
@@ -17,14 +18,14 @@ constexpr size_t bytesPerEntry = 240;
 // the ones before it are read, so the ordered pass runs while later pieces are still read.
 // Null when a piece is not valid UTF-8: then the text must be repaired first, as a whole.
 std::unique_ptr<Builder> readPieces(std::string_view body, int64_t playlistId, bool heuristics, size_t pieces,
-                                    bool checkUtf8) {
+                                    size_t threads, bool checkUtf8) {
     const std::vector<size_t> starts = sliceStarts(body, std::max<size_t>(1, pieces));
     auto builder =
         std::make_unique<Builder>(playlistId, heuristics, starts.size(), body.size() / bytesPerEntry);
     std::vector<char> valid(starts.size(), 1);
     bool allValid = true;
-    runSlices(
-        starts.size(),
+    runPiecesInOrder(
+        starts.size(), threads,
         [&](size_t k) {
             const size_t end = k + 1 < starts.size() ? starts[k + 1] : body.size();
             std::string_view piece = body.substr(starts[k], end - starts[k]);
@@ -45,11 +46,19 @@ std::unique_ptr<Builder> readPieces(std::string_view body, int64_t playlistId, b
 
 } // namespace
 
-M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces) {
-    if (auto builder = readPieces(text, playlistId, heuristics, pieces, true)) return builder->build(pieces);
+size_t pieceCount(size_t bytes, size_t threads) {
+    if (threads <= 1) return 1;
+    return std::min(threads * piecesPerThread, bytes / bytesPerPiece + 1);
+}
+
+M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces,
+                         size_t threads) {
+    threads = threads == 0 ? pieces : threads;
+    if (auto builder = readPieces(text, playlistId, heuristics, pieces, threads, true))
+        return builder->build(threads);
     // A legacy encoding or stray bytes: the whole text is converted, and read again.
     const std::string body = playlistUtf8(text).value_or(std::string(text));
-    return readPieces(body, playlistId, heuristics, pieces, false)->build(pieces);
+    return readPieces(body, playlistId, heuristics, pieces, threads, false)->build(threads);
 }
 
 } // namespace ondrel::m3u

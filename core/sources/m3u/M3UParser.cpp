@@ -70,7 +70,8 @@ size_t nameComma(std::string_view line, bool& openRun) {
 } // namespace
 
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {
-    return m3u::parseInPieces(text, playlistId, heuristics, sliceCount(text.size(), m3u::bytesPerPiece));
+    const size_t threads = sliceCount(text.size(), m3u::bytesPerPiece);
+    return m3u::parseInPieces(text, playlistId, heuristics, m3u::pieceCount(text.size(), threads), threads);
 }
 
 std::vector<Channel> parse(std::string_view text, int64_t playlistId) {

@@ -247,6 +247,9 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         fail("series");
     }
 
+    // The parsed playlist served the three sections; the index is built from the stored rows,
+    // so the catalog does not stay beside it. The next refresh downloads the playlist again.
+    clearM3uMemo();
     returnFreeMemory();
     phase(phaseFinish);
     if (rebuild_) {
@@ -270,8 +273,6 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
     report.channels = live ? *live : Delta{.total = storedCount("channel", playlistId)};
     report.vod = vod ? *vod : Delta{.total = storedCount("vod", playlistId)};
     report.series = series ? *series : Delta{.total = storedCount("series", playlistId)};
-    // The next refresh downloads the playlist again.
-    clearM3uMemo();
     return report;
 }
 

@@ -60,6 +60,17 @@ TEST(CpuCount, WithOneCpuEverySliceRunsOnTheCaller) {
     EXPECT_EQ(pieces, 1u);
 }
 
+TEST(CpuCount, WithOneCpuEveryPieceInOrderRunsOnTheCaller) {
+    const OneCpu narrowed;
+    std::set<std::thread::id> threads;
+    std::vector<size_t> order;
+    runPiecesInOrder(
+        6, 4, [&](size_t) { threads.insert(std::this_thread::get_id()); },
+        [&](size_t k) { order.push_back(k); });
+    EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4, 5}));
+}
+
 TEST(CpuCount, WithOneCpuTheLowestSlicesExceptionWinsAfterEverySliceRan) {
     const OneCpu narrowed;
     int ran = 0;
