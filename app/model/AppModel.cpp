@@ -1,11 +1,10 @@
 #include "app/model/AppModel.h"
 
-#include "app/model/SessionParts.h"
-
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
 #include "app/live/OverlayValues.h"
+#include "app/model/SessionParts.h"
 #include "app/model/VodSelfTest.h"
 #include "app/model/VodSessions.h"
 #include "app/player/SessionValues.h"
@@ -18,6 +17,8 @@
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
 #include "core/session/PanelRows.h"
+#include "core/settings/AccountExpiries.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -143,6 +144,7 @@ AppModel::~AppModel() {
     visibleRows_.reset();
     // The sessions' reads finish before the stores they read go.
     sessionWorkers_.reset();
+    expiryWorker_.reset();
     // No session is held past the model that made it.
     live_->bind(nullptr);
     vod_->bind(nullptr);
@@ -380,6 +382,23 @@ void AppModel::playRecentRow(int row) {
     if (const std::optional<Channel> channel = PanelRows::recentChannel(
             picked, session->recentChannel(picked), model_->parts().lock().adultUnlocked()))
         model_->parts().playback().play(*channel);
+}
+
+std::optional<int64_t> AppModel::listExpiry(const Playlist& playlist) {
+    if (!expiries_) {
+        expiryWorker_ = std::make_unique<WorkerPool>(1);
+        expiries_ = std::make_unique<AccountExpiries>(AccountExpiries::Setup{
+            .ask =
+                [](const Playlist& list) {
+                    return XtreamClient().accountExpiry(XtreamServer{
+                        .host = list.url, .username = *list.username, .password = *list.password});
+                },
+            .background = [workers = expiryWorker_.get()](
+                              std::function<void()> work) { workers->submit(std::move(work)); },
+            .main = main_,
+            .changed = [this] { emit listExpiryChanged(); }});
+    }
+    return expiries_->expiry(playlist);
 }
 
 } // namespace ondrel

@@ -19,6 +19,7 @@
 
 namespace ondrel {
 
+class AccountExpiries;
 class AutoEngine;
 class VodSelfTest;
 class Clock;
@@ -118,6 +119,10 @@ public:
     // The program's one player; absent only when libVLC cannot be started.
     PlayerController* player() const { return player_.get(); }
 
+    // The provider account's expiry of a playlist in ms since 1970 once known; the first call
+    // for a playlist starts its one background ask of the run. M3U lists and failures have none.
+    std::optional<int64_t> listExpiry(const Playlist& playlist);
+
     // Starts once, when the main window is first shown.
     Q_INVOKABLE void start();
     Q_INVOKABLE void askPanel() { model_->core().askPanel(); }
@@ -188,6 +193,7 @@ signals:
     void zapRequested(int step);
     void vodChanged();
     void favouritesChanged();
+    void listExpiryChanged();
 
 private:
     void changed(ModelState::Field field);
@@ -209,6 +215,9 @@ private:
     std::unique_ptr<ChannelRows> visibleRows_;
     std::unique_ptr<GroupRows> groupRows_;
     bool guideOpen_ = false;
+    // The account page's expiry dates; the worker goes first and lets its asks finish.
+    std::unique_ptr<AccountExpiries> expiries_;
+    std::unique_ptr<WorkerPool> expiryWorker_;
 };
 
 } // namespace ondrel

@@ -1,6 +1,8 @@
 #include "FakeContent.h"
+#include "FakeSettings.h"
 #include "PageWindow.h"
 #include "app/settings/SettingsEnv.h"
+#include "app/settings/SettingsPage.h"
 #include "core/program/L10n.h"
 #include "core/settings/SettingsGroups.h"
 #include "tests/support/qt/OffscreenApp.h"
@@ -22,7 +24,14 @@ public:
                              Scene{.imports = "import \"qrc:/qt/qml/Ondrel/settings\"",
                                    .body = "SettingsView { objectName: \"settings\"; anchors.fill: parent }",
                                    .width = kViewWidth,
-                                   .height = kViewHeight})) {}
+                                   .height = kViewHeight,
+                                   .objects = {{"appModel", QVariant::fromValue<QObject*>(&texts())}}})) {}
+
+    // The prompts look their buttons up through the program's model; here through a page's texts.
+    static SettingsPage& texts() {
+        static SettingsPage page;
+        return page;
+    }
 
     QString tab() { return item("settings")->property("tab").toString(); }
     QString title() { return item("settingsTitle")->property("text").toString(); }
@@ -60,10 +69,15 @@ protected:
     void SetUp() override {
         offscreenApp();
         SettingsEnv::process().content = &content;
+        SettingsEnv::process().sections = &settings;
     }
-    void TearDown() override { SettingsEnv::process().content = nullptr; }
+    void TearDown() override {
+        SettingsEnv::process().content = nullptr;
+        SettingsEnv::process().sections = nullptr;
+    }
 
     FakeContent content;
+    FakeSettings settings;
 };
 
 TEST_P(SettingsViewTest, OpensOnTheAccountAndShowsEachGroupWithinTheSmallestWindow) {
