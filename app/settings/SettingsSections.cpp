@@ -213,8 +213,7 @@ void SettingsSections::erase() {
                  .confirm =
                      [this](std::function<void(bool)> answered) {
                          const int token = wait([answered](const QVariant& yes) { answered(yes.toBool()); });
-                         emit deleteWanted(token, text(QStringLiteral("I18n.wipeBtn")),
-                                           text(QStringLiteral("I18n.wipeConfirm")));
+                         emit eraseWanted(token);
                      },
                  .erase = [this] { source_->wipeAll(); }}
         .run();

@@ -81,6 +81,9 @@ public:
 
 signals:
     void pinWanted(int token, const QString& message);
+    // The destructive question before erasing; answered through answerDelete.
+    void eraseWanted(int token);
+    // The shared prompts' other questions, which the settings never ask.
     void deleteWanted(int token, const QString& message, const QString& body);
     void nameWanted(int token, const QString& title, const QString& name);
 

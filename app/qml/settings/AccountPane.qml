@@ -41,8 +41,7 @@ Item {
                     text: account.sections.text("I18n.kontoMyLists")
                     font.pixelSize: 22
                     font.weight: Font.Medium
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12
+                    wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft
                     color: Qt.rgba(1, 1, 1, 242 / 255)
                 }
@@ -133,7 +132,8 @@ Item {
         objectName: "accountIdentity"
         anchors.right: parent.right
         anchors.top: parent.top
-        width: 340
+        // 340 wide, but in a narrow window no more than 40 % of the page, so the names keep room.
+        width: Math.round(Math.max(240, Math.min(340, account.width * 0.4)))
         padding: 24
         spacing: 12
         IdentityBlock {

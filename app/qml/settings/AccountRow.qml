@@ -42,7 +42,7 @@ Column {
             }
             Rectangle {
                 id: pill
-                objectName: "namePill"
+                objectName: row.head ? "" : "namePill"
                 visible: !row.head
                 width: Math.min(parent.width, pillText.implicitWidth + 16)
                 height: pillText.implicitHeight + 10

@@ -159,4 +159,9 @@ Item {
     Live.Prompts {
         screen: sections
     }
+    EraseQuestion {
+        sections: view.sections
+        pal: view.pal
+        rightToLeft: screen.rightToLeft
+    }
 }
