@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "../common"
 
 // The account page: the playlists the web panel assigned to this device with each provider
 // account's expiry and days left, the refresh, and the device ID and key to enter on the panel.
@@ -56,13 +57,24 @@ Item {
                     color: "transparent"
                     border.width: 1
                     border.color: Qt.rgba(account.pal.accent.r, account.pal.accent.g, account.pal.accent.b, 0.4)
+                    AppIcon {
+                        id: refreshIcon
+                        objectName: "accountRefreshIcon"
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        key: "sy_yenile"
+                        size: 15
+                        color: Qt.rgba(1, 1, 1, 242 / 255)
+                    }
                     Text {
                         id: refreshLabel
                         objectName: "accountRefreshLabel"
-                        anchors.centerIn: parent
-                        width: parent.width - 20
-                        text: "\u21bb " + account.sections.text(account.sections.refreshing ? "I18n.neuWird"
-                                                                                              : "I18n.neuJetzt")
+                        anchors.left: refreshIcon.right
+                        anchors.leftMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 41
+                        text: account.sections.text(account.sections.refreshing ? "I18n.neuWird" : "I18n.neuJetzt")
                         font.pixelSize: 13
                         font.weight: Font.Medium
                         fontSizeMode: Text.HorizontalFit

@@ -97,7 +97,7 @@ TEST_P(SettingsSectionsTest, TheAccountPageShowsThePanelsListsWithinTheSmallestW
     EXPECT_EQ(pills[1]->property("color").value<QColor>(), w.theme().property("accent").value<QColor>());
     EXPECT_EQ(pills[0]->property("color").value<QColor>().alpha(), 0);
     EXPECT_EQ(w.item("accountRefreshLabel")->property("text").toString().toStdString(),
-              "\u21bb " + L10n::t("I18n.neuWird"));
+              L10n::t("I18n.neuWird"));
 
     // The identity column stands at the trailing edge: the left in Arabic and Persian.
     const QRectF identity = SceneWindow::sceneRect(*w.item("accountIdentity"));

@@ -104,6 +104,30 @@ TEST_P(SettingsViewTest, RaisingTheTickBuildsThePageAnew) {
     EXPECT_EQ(w.item("groupTab"), page) << "the page itself stays";
 }
 
+TEST_P(SettingsViewTest, EveryBadgeOfTheSidebarShowsItsDrawing) {
+    SettingsWindow w(GetParam());
+    std::vector<std::string> ids{"konto"};
+    for (const SettingsGroup& group : SettingsGroups::all())
+        ids.push_back(group.titleKey);
+    QTest::qWait(50);
+    const QImage shot = w.window().grabWindow();
+    const qreal scale = shot.width() / static_cast<qreal>(kViewWidth);
+    for (const std::string& id : ids) {
+        QQuickItem* badge = w.item(QString::fromStdString("badge_" + id));
+        ASSERT_TRUE(badge) << id;
+        // The drawing is white on the badge's tint.
+        const QRectF rect = SceneWindow::sceneRect(*badge);
+        int white = 0;
+        for (int y = static_cast<int>(rect.top() * scale); y < static_cast<int>(rect.bottom() * scale); ++y)
+            for (int x = static_cast<int>(rect.left() * scale); x < static_cast<int>(rect.right() * scale);
+                 ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 235 && c.green() > 235 && c.blue() > 235) ++white;
+            }
+        EXPECT_GT(white, 8) << id;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsViewTest, ::testing::ValuesIn(PageWindow::languages()),
                          [](const auto& info) { return info.param; });
 
