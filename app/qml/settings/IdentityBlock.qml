@@ -32,7 +32,9 @@ Column {
         wrapMode: TextEdit.NoWrap
         text: block.value
         font.family: "monospace"
-        font.pixelSize: Math.max(24 * 0.4, Math.min(24, full.advanceWidth > 0 ? 24 * block.width / full.advanceWidth : 24))
+        // Whole pixels, rounded down so the shrunk value still fits.
+        font.pixelSize: Math.max(10, Math.floor(Math.min(24, full.advanceWidth > 0 ? 24 * block.width / full.advanceWidth
+                                                                                   : 24)))
         color: Qt.rgba(1, 1, 1, 242 / 255)
         selectionColor: block.pal.accent
         horizontalAlignment: TextEdit.AlignLeft

@@ -5,12 +5,18 @@
 #include "app/settings/SettingsEnv.h"
 #include "core/model/PinHash.h"
 #include "core/program/L10n.h"
+#include "core/settings/AppClock.h"
+#include "core/settings/SettingsChoices.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/qt/OffscreenApp.h"
 
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 namespace ondrel::test {
 namespace {
@@ -35,6 +41,8 @@ protected:
         SettingsEnv::process().clock = &clock;
     }
     void TearDown() override {
+        // A test that chose a zone leaves the system's in force again.
+        AppClock::apply(MemoryPreferences());
         SettingsEnv::process().content = nullptr;
         SettingsEnv::process().sections = nullptr;
         SettingsEnv::process().clock = nullptr;
@@ -249,6 +257,63 @@ TEST_P(SettingsSectionsTest, TheUpdateButtonOnlyWithAnUpdateKey) {
     press(with.item("updateCheck"));
     EXPECT_EQ(settings.calls, std::vector<std::string>{"update check manual"});
     with.expectFits(*with.item("settings"), "about with update");
+}
+
+TEST_P(SettingsSectionsTest, ALongDeviceKeyShrinksInsteadOfWrapping) {
+    settings.key = "ABCD-EFGH-IJKL-MNOP-QRST-UVWX";
+    SettingsWindow w(GetParam());
+    QQuickItem* value = w.item("deviceKeyBlock")->findChild<QQuickItem*>("identityValue");
+    ASSERT_TRUE(value);
+    const int size = value->property("font").value<QFont>().pixelSize();
+    EXPECT_LT(size, 24);
+    EXPECT_GE(size, 9);
+    EXPECT_EQ(value->property("lineCount").toInt(), 1);
+    EXPECT_LE(value->property("contentWidth").toDouble(), value->width() + 0.5);
+}
+
+TEST_P(SettingsSectionsTest, TheZoneMenuStoresAppliesAndRefreshes) {
+    SettingsWindow w(GetParam());
+    w.pick("I18n.grpSystem");
+    QQuickItem* menu = w.item("menu_tz");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 0) << "the system's zone on a fresh store";
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, 2)));
+    EXPECT_EQ(settings.preferences.text("tz_id"), "Europe/Istanbul");
+    EXPECT_EQ(settings.calls, std::vector<std::string>{"refresh now"});
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    EXPECT_EQ(zone->getID(id), icu::UnicodeString("Europe/Istanbul"));
+    menu = w.item("menu_tz");
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 2);
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, 0)));
+    EXPECT_EQ(settings.preferences.text("tz_id"), "");
+    EXPECT_EQ(w.item("menu_tz")->property("currentIndex").toInt(), 0);
+}
+
+TEST_P(SettingsSectionsTest, TheLanguageMenuListsTheSixteenUnderTheirOwnNames) {
+    SettingsWindow w(GetParam());
+    w.pick("I18n.grpAnzeige");
+    QQuickItem* menu = w.item("menu_lang");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("count").toInt(), 16);
+    EXPECT_EQ(
+        menu->property("currentText").toString().toStdString(),
+        SettingsChoices::languages()[static_cast<std::size_t>(menu->property("currentIndex").toInt())].label);
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, 6)));
+    EXPECT_EQ(settings.preferences.text("app_lang"), "ar");
+    EXPECT_EQ(settings.calls, std::vector<std::string>{"language"});
+}
+
+TEST_P(SettingsSectionsTest, ASwatchStoresItsSchemeAndTheRingMoves) {
+    SettingsWindow w(GetParam());
+    w.pick("I18n.grpAnzeige");
+    EXPECT_TRUE(w.item("swatch_stahlblau")->property("ringed").toBool());
+    QQuickItem* other = w.item("swatch_kupfer");
+    ASSERT_TRUE(other);
+    QTest::mouseClick(&w.window(), Qt::LeftButton, {}, SceneWindow::sceneRect(*other).center().toPoint());
+    EXPECT_EQ(settings.calls, std::vector<std::string>{"theme kupfer"});
+    EXPECT_TRUE(w.item("swatch_kupfer")->property("ringed").toBool());
+    EXPECT_FALSE(w.item("swatch_stahlblau")->property("ringed").toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsSectionsTest, ::testing::ValuesIn(PageWindow::languages()),
