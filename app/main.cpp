@@ -1,5 +1,6 @@
 // ondrel-player: the IPTV player's main window over its catalog, guide and playback.
 #include "PlatformServices.h"
+#include "app/update/UpdateLaunch.h"
 #include "app/window/App.h"
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
@@ -24,10 +25,21 @@ int main(int argc, char** argv) {
     }
 
     const ondrel::PlatformServices services(*prefs);
-    ondrel::App app({.dataDir = std::nullopt,
-                     .prefs = *prefs,
-                     .kanit = ondrel::Kanit::process(),
-                     .clock = ondrel::Clock::system()});
-    if (!app.show()) return 1;
-    return QGuiApplication::exec();
+    std::optional<ondrel::RelaunchPlan> staged;
+    int code = 0;
+    {
+        ondrel::App app({.dataDir = std::nullopt,
+                         .prefs = *prefs,
+                         .kanit = ondrel::Kanit::process(),
+                         .clock = ondrel::Clock::system()});
+        if (!app.show()) return 1;
+        code = QGuiApplication::exec();
+        staged = app.takeRelaunch();
+    }
+    // An installed update starts in this program's place once everything above has shut down.
+    if (staged) {
+        prefs.reset();
+        ondrel::UpdateLaunch::carryOut(*staged);
+    }
+    return code;
 }

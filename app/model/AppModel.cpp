@@ -18,6 +18,8 @@
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
 #include "core/session/PanelRows.h"
+#include "core/settings/AccountExpiries.h"
+#include "core/sources/xtream/XtreamClient.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -161,6 +163,7 @@ AppModel::~AppModel() {
     visibleRows_.reset();
     // The sessions' reads finish before the stores they read go.
     sessionWorkers_.reset();
+    expiryWorker_.reset();
     // No session is held past the model that made it.
     live_->bind(nullptr);
     vod_->bind(nullptr);
@@ -397,6 +400,23 @@ void AppModel::playRecentRow(int row) {
     if (const std::optional<Channel> channel = PanelRows::recentChannel(
             picked, session->recentChannel(picked), model_->parts().lock().adultUnlocked()))
         model_->parts().playback().play(*channel);
+}
+
+std::optional<int64_t> AppModel::listExpiry(const Playlist& playlist) {
+    if (!expiries_) {
+        expiryWorker_ = std::make_unique<WorkerPool>(1);
+        expiries_ = std::make_unique<AccountExpiries>(AccountExpiries::Setup{
+            .ask =
+                [](const Playlist& list) {
+                    return XtreamClient().accountExpiry(XtreamServer{
+                        .host = list.url, .username = *list.username, .password = *list.password});
+                },
+            .background = [workers = expiryWorker_.get()](
+                              std::function<void()> work) { workers->submit(std::move(work)); },
+            .main = main_,
+            .changed = [this] { emit listExpiryChanged(); }});
+    }
+    return expiries_->expiry(playlist);
 }
 
 } // namespace ondrel

@@ -20,6 +20,7 @@
 
 namespace ondrel {
 
+class AccountExpiries;
 class AutoEngine;
 class KanitDriver;
 class Clock;
@@ -121,6 +122,10 @@ public:
     // The self-test run's reach into the window, filled by the window's owner.
     KanitModelTarget::Shell& kanitShell() { return kanitShell_; }
 
+    // The provider account's expiry of a playlist in ms since 1970 once known; the first call
+    // for a playlist starts its one background ask of the run. M3U lists and failures have none.
+    std::optional<int64_t> listExpiry(const Playlist& playlist);
+
     // Starts once, when the main window is first shown.
     Q_INVOKABLE void start();
     Q_INVOKABLE void askPanel() { model_->core().askPanel(); }
@@ -191,6 +196,7 @@ signals:
     void zapRequested(int step);
     void vodChanged();
     void favouritesChanged();
+    void listExpiryChanged();
 
 private:
     void changed(ModelState::Field field);
@@ -216,6 +222,9 @@ private:
     KanitModelTarget::Shell kanitShell_;
     std::shared_ptr<KanitModelTarget> kanitTarget_;
     std::unique_ptr<KanitDriver> kanitDriver_;
+    // The account page's expiry dates; the worker goes first and lets its asks finish.
+    std::unique_ptr<AccountExpiries> expiries_;
+    std::unique_ptr<WorkerPool> expiryWorker_;
 };
 
 } // namespace ondrel

@@ -5,7 +5,9 @@
 
 namespace ondrel {
 
+class Clock;
 class ContentSource;
+class SettingsSource;
 class Preferences;
 class SpeedRefStore;
 
@@ -17,6 +19,9 @@ struct SettingsEnv {
     SpeedRefStore* speedRefs = nullptr;
     std::function<void(const QString&)> say{};
     ContentSource* content = nullptr;
+    // The account page's and inline sections' model, and the clock of the days left.
+    SettingsSource* sections = nullptr;
+    const Clock* clock = nullptr;
 
     static SettingsEnv& process();
 };

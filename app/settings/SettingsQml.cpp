@@ -5,6 +5,7 @@
 #include "app/settings/ChannelsPaneModel.h"
 #include "app/settings/GroupsPaneModel.h"
 #include "app/settings/SettingsScreenModel.h"
+#include "app/settings/SettingsSections.h"
 #include "app/settings/SpeedPaneModel.h"
 #include "app/settings/VerbindungPaneModel.h"
 
@@ -21,6 +22,7 @@ void registerSettingsQmlTypes() {
         qmlRegisterType<ChannelsPaneModel>("Ondrel.Settings", 1, 0, "ChannelsPaneModel");
         qmlRegisterType<CatalogPaneModel>("Ondrel.Settings", 1, 0, "CatalogPaneModel");
         qmlRegisterType<SettingsScreenModel>("Ondrel.Settings", 1, 0, "SettingsScreenModel");
+        qmlRegisterType<SettingsSections>("Ondrel.Settings", 1, 0, "SettingsSections");
         return true;
     }();
     (void)done;

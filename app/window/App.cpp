@@ -5,12 +5,14 @@
 #include "app/live/OsdState.h"
 #include "app/search/SearchTab.h"
 #include "app/settings/AppContentSource.h"
+#include "app/settings/AppSettingsSource.h"
 #include "app/settings/SettingsEnv.h"
 #include "app/settings/SettingsPage.h"
 #include "app/settings/SettingsQml.h"
 #include "app/settings/SpeedTestRun.h"
 #include "app/update/ReduceMotion.h"
 #include "app/update/StartFilm.h"
+#include "app/update/UpdateLaunch.h"
 #include "app/update/UpdateQml.h"
 #include "app/vod/VodCatalogObject.h"
 #include "app/vod/VodQml.h"
@@ -87,6 +89,25 @@ App::App(Setup setup)
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });
     SpeedTestRun::setProcess(speedRun_.get());
     content_ = std::make_unique<AppContentSource>(*model_, prefs_);
+    const KanitSwitches& switches = kanit_.switches();
+    updates_ = std::make_unique<UpdateLaunch>(Updater::Setup{
+        .version = Variant::version(),
+        .selfTest = kanit_.on(),
+        .selfTestAnswer = switches.acceptUpdate
+                              ? std::optional<std::string>(*switches.acceptUpdate ? "evet" : "hayir")
+                              : std::nullopt,
+        .selfTestVersionCode = switches.updateVersionCode,
+        .selfTestTarget = switches.updateTarget ? std::optional<std::filesystem::path>(*switches.updateTarget)
+                                                : std::nullopt,
+        .text = [](std::string_view key) { return L10n::t(key); },
+        .notice = [this](const std::string& text) { model_->say(QString::fromStdString(text)); },
+        .progress =
+            [this](const std::string& text) {
+                model_->core().publish(ModelState::Field::busy, &ModelState::busy,
+                                       text.empty() ? std::nullopt : std::optional<std::string>(text));
+            },
+        .quit = [] { QCoreApplication::quit(); }});
+    sections_ = std::make_unique<AppSettingsSource>(*model_, prefs_, &updates_->updater());
     search_ = std::make_unique<SearchTab>(*model_, prefs_, clock_);
     films_ = std::make_unique<VodCatalogObject>(CatalogKind::vod, *model_, prefs_);
     series_ = std::make_unique<VodCatalogObject>(CatalogKind::series, *model_, prefs_);
@@ -99,7 +120,9 @@ App::App(Setup setup)
     SettingsEnv::process() = {.prefs = &prefs_,
                               .speedRefs = SpeedRefStore::shared().get(),
                               .say = [this](const QString& text) { model_->say(text); },
-                              .content = content_.get()};
+                              .content = content_.get(),
+                              .sections = sections_.get(),
+                              .clock = &clock_};
     L10n::install({.prefs = &prefs_, .systemLanguages = &systemLanguages, .readCatalog = &readTextCatalog});
     Kanit::log(SystemInfo::launchLine(Variant::version(), Variant::name(), SystemInfo::systemName(),
                                       SystemInfo::cpuArchitecture()));
@@ -120,6 +143,8 @@ App::~App() {
     engine_.reset();
     speedRun_.reset();
     SettingsEnv::process() = {};
+    sections_.reset();
+    updates_.reset();
     content_.reset();
     search_.reset();
     series_.reset();
@@ -180,7 +205,12 @@ bool App::show() {
         if (visible) model_->start();
     });
     window_->show();
+    updates_->started();
     return true;
+}
+
+std::optional<RelaunchPlan> App::takeRelaunch() {
+    return updates_ ? updates_->take() : std::nullopt;
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {

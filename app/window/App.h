@@ -23,6 +23,9 @@ class AppContentSource;
 class SearchTab;
 class SpeedTestRun;
 class StartFilm;
+class AppSettingsSource;
+class UpdateLaunch;
+struct RelaunchPlan;
 class VodCatalogObject;
 
 class App final : public QObject {
@@ -51,6 +54,8 @@ public:
     bool show();
     // Keeps the window's frame for the next run.
     void saveFrame();
+    // After the event loop: the staged program of an installed update, once.
+    std::optional<RelaunchPlan> takeRelaunch();
 
 protected:
     // Sees the window's close before the window goes.
@@ -68,6 +73,10 @@ private:
     std::unique_ptr<SpeedTestRun> speedRun_;
     // What the settings' content pages read of the model; goes before it.
     std::unique_ptr<AppContentSource> content_;
+    // The self-update of the run, started with the first window; goes before the model.
+    std::unique_ptr<UpdateLaunch> updates_;
+    // What the account page and the inline settings read of the model; goes before it.
+    std::unique_ptr<AppSettingsSource> sections_;
     // The search tab's box and glue, kept for the window's life; goes before the model.
     std::unique_ptr<SearchTab> search_;
     // The films and series tabs' holders, kept for the window's life; go before the model.

@@ -11,6 +11,8 @@ Item {
     property var group: ({})
     // Looks up the texts of the current language.
     property var texts
+    // The inline sections' model, shared by the screen's pages and its prompts.
+    property var sections
     property int tick: 0
     readonly property alias area: area
 
@@ -111,6 +113,21 @@ Item {
         case "verbindung": return connectionSection;
         case "speed": return speedSection;
         case "cache": return cacheSection;
+        case "pin": return pinSection;
+        case "adult": return adultSection;
+        case "design": return designSection;
+        case "lang": return langSection;
+        case "osd": return osdSection;
+        case "bildformat": return fitSection;
+        case "kanalliste": return previewSection;
+        case "favlisten": return favouritesSection;
+        case "start": return startSection;
+        case "tz": return zoneSection;
+        case "reset": return resetSection;
+        case "info": return infoSection;
+        case "about": return aboutSection;
+        case "support": return supportSection;
+        case "deletion": return deletionSection;
         default: return null;
         }
     }
@@ -150,6 +167,117 @@ Item {
         id: cacheSection
         CachePane {
             pal: page.pal
+        }
+    }
+    Component {
+        id: pinSection
+        PinSection {
+            sections: page.sections
+        }
+    }
+    Component {
+        id: adultSection
+        AdultSection {
+            sections: page.sections
+            host: page
+        }
+    }
+    Component {
+        id: designSection
+        DesignSection {
+            sections: page.sections
+            host: page
+        }
+    }
+    Component {
+        id: langSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "lang"
+            menu: true
+        }
+    }
+    Component {
+        id: osdSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "osd"
+        }
+    }
+    Component {
+        id: fitSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "bildformat"
+        }
+    }
+    Component {
+        id: previewSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "kanalliste"
+            note: page.sections.text(page.sections.selectedIndex("kanalliste") === 1 ? "Ios.lpDirektInfo"
+                                                                                    : "Ios.lpOkInfo")
+        }
+    }
+    Component {
+        id: favouritesSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "favlisten"
+            note: page.sections.text("I18n.favListsInfo.touch")
+        }
+    }
+    Component {
+        id: startSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "start"
+        }
+    }
+    Component {
+        id: zoneSection
+        NoteChoice {
+            sections: page.sections
+            host: page
+            section: "tz"
+            menu: true
+        }
+    }
+    Component {
+        id: resetSection
+        EraseSection {
+            sections: page.sections
+        }
+    }
+    Component {
+        id: infoSection
+        InfoSection {
+            sections: page.sections
+        }
+    }
+    Component {
+        id: aboutSection
+        AboutSection {
+            sections: page.sections
+        }
+    }
+    Component {
+        id: supportSection
+        SupportSection {
+            sections: page.sections
+        }
+    }
+    Component {
+        id: deletionSection
+        DeletionSection {
+            sections: page.sections
         }
     }
 }

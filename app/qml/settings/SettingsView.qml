@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Ondrel.Settings
+import "qrc:/qt/qml/Ondrel/live" as Live
 
 // The settings screen: the account entry and the groups in a sidebar at the leading edge, the
 // selected entry's title and page beside it. Made anew each time the tab is shown.
@@ -12,12 +13,16 @@ Item {
     property string tab: "konto"
     readonly property alias screen: screen
     readonly property alias page: pageHost
+    readonly property alias sections: sections
 
     LayoutMirroring.enabled: screen.rightToLeft
     LayoutMirroring.childrenInherit: true
 
     SettingsScreenModel {
         id: screen
+    }
+    SettingsSections {
+        id: sections
     }
     Component.onCompleted: {
         tab = screen.initialTab();
@@ -134,11 +139,11 @@ Item {
             anchors.bottom: parent.bottom
         }
     }
-    // The account page is not built yet: its frame stays empty under the title.
     Component {
         id: accountPage
-        Item {
-            objectName: "accountPage"
+        AccountPane {
+            pal: view.pal
+            sections: view.sections
         }
     }
     Component {
@@ -147,6 +152,16 @@ Item {
             pal: view.pal
             group: screen.group(view.tab)
             texts: screen
+            sections: view.sections
         }
+    }
+    // The PIN and confirmation prompts of the sections, over the whole screen.
+    Live.Prompts {
+        screen: sections
+    }
+    EraseQuestion {
+        sections: view.sections
+        pal: view.pal
+        rightToLeft: screen.rightToLeft
     }
 }

@@ -1,6 +1,9 @@
 #include "FakeContent.h"
+#include "FakeSettings.h"
 #include "PageWindow.h"
+#include "SettingsWindow.h"
 #include "app/settings/SettingsEnv.h"
+#include "app/settings/SettingsPage.h"
 #include "core/program/L10n.h"
 #include "core/settings/SettingsGroups.h"
 #include "tests/support/qt/OffscreenApp.h"
@@ -11,59 +14,20 @@
 namespace ondrel::test {
 namespace {
 
-// The tab's content area in the smallest main window: beside the 76 wide rail.
-constexpr int kViewWidth = 960 - 76;
-constexpr int kViewHeight = 560;
-
-class SettingsWindow : public SceneWindow {
-public:
-    explicit SettingsWindow(const std::string& lang)
-        : SceneWindow(lang, (registerSettingsQmlTypes(),
-                             Scene{.imports = "import \"qrc:/qt/qml/Ondrel/settings\"",
-                                   .body = "SettingsView { objectName: \"settings\"; anchors.fill: parent }",
-                                   .width = kViewWidth,
-                                   .height = kViewHeight})) {}
-
-    QString tab() { return item("settings")->property("tab").toString(); }
-    QString title() { return item("settingsTitle")->property("text").toString(); }
-    void pick(const std::string& id) {
-        QQuickItem* row = item(QString::fromStdString("sideRow_" + id));
-        ASSERT_TRUE(row) << id;
-        const QPointF centre = sceneRect(*row).center();
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-    // Every visible text inside the window and none cut short, but the ones a page scrolls.
-    void expectFits(const QQuickItem& root, const std::string& where) {
-        const QRectF bounds(-0.5, -0.5, kViewWidth + 1, kViewHeight + 1);
-        check(&root, bounds, where);
-    }
-
-private:
-    void check(const QQuickItem* item, const QRectF& bounds, const std::string& where) {
-        if (!item->isVisible()) return;
-        if (item->inherits("QQuickText")) {
-            const std::string shown = item->property("text").toString().toStdString();
-            EXPECT_FALSE(item->property("truncated").toBool()) << where << ": " << shown;
-            const QRectF rect = sceneRect(*item);
-            EXPECT_GE(rect.left(), bounds.left()) << where << ": " << shown;
-            EXPECT_LE(rect.right(), bounds.right()) << where << ": " << shown;
-            EXPECT_LE(item->property("contentWidth").toDouble(), rect.width() + 0.5)
-                << where << ": " << shown;
-        }
-        for (const QQuickItem* child : item->childItems())
-            check(child, bounds, where);
-    }
-};
-
 class SettingsViewTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         offscreenApp();
         SettingsEnv::process().content = &content;
+        SettingsEnv::process().sections = &settings;
     }
-    void TearDown() override { SettingsEnv::process().content = nullptr; }
+    void TearDown() override {
+        SettingsEnv::process().content = nullptr;
+        SettingsEnv::process().sections = nullptr;
+    }
 
     FakeContent content;
+    FakeSettings settings;
 };
 
 TEST_P(SettingsViewTest, OpensOnTheAccountAndShowsEachGroupWithinTheSmallestWindow) {
@@ -138,6 +102,30 @@ TEST_P(SettingsViewTest, RaisingTheTickBuildsThePageAnew) {
     ASSERT_TRUE(after);
     EXPECT_FALSE(after->property("marked").isValid()) << "the sections are made again";
     EXPECT_EQ(w.item("groupTab"), page) << "the page itself stays";
+}
+
+TEST_P(SettingsViewTest, EveryBadgeOfTheSidebarShowsItsDrawing) {
+    SettingsWindow w(GetParam());
+    std::vector<std::string> ids{"konto"};
+    for (const SettingsGroup& group : SettingsGroups::all())
+        ids.push_back(group.titleKey);
+    QTest::qWait(50);
+    const QImage shot = w.window().grabWindow();
+    const qreal scale = shot.width() / static_cast<qreal>(kViewWidth);
+    for (const std::string& id : ids) {
+        QQuickItem* badge = w.item(QString::fromStdString("badge_" + id));
+        ASSERT_TRUE(badge) << id;
+        // The drawing is white on the badge's tint.
+        const QRectF rect = SceneWindow::sceneRect(*badge);
+        int white = 0;
+        for (int y = static_cast<int>(rect.top() * scale); y < static_cast<int>(rect.bottom() * scale); ++y)
+            for (int x = static_cast<int>(rect.left() * scale); x < static_cast<int>(rect.right() * scale);
+                 ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 235 && c.green() > 235 && c.blue() > 235) ++white;
+            }
+        EXPECT_GT(white, 8) << id;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsViewTest, ::testing::ValuesIn(PageWindow::languages()),
