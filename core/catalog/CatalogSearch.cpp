@@ -1,6 +1,11 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/index/LI.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <unordered_map>
+
 namespace ondrel {
 
 namespace {
@@ -16,13 +21,13 @@ constexpr const char* kMatch = " WHERE playlistId = ? AND nameNorm LIKE ?";
 constexpr const char* kInCategory = " AND category = ?";
 constexpr const char* kCardGroup = " GROUP BY CASE WHEN cardKey = '' THEN '~' || nameNorm ELSE cardKey END";
 constexpr const char* kNewestFirst = ") WHERE m IS NOT NULL) ORDER BY added DESC, num LIMIT 600";
-// The representatives carry their own added time and number, so the 600 newest are chosen
-// before any row is read; only those are then read and ordered again.
-constexpr const char* kRepresentativeSortedOpen =
-    " x WHERE x.rowid IN (SELECT r FROM (SELECT rowid AS r, added AS a, num AS n, MAX(added * 1000000 - num) "
-    "AS m FROM ";
-constexpr const char* kNewestRepresentatives =
-    ") WHERE m IS NOT NULL ORDER BY a DESC, n LIMIT 600) ORDER BY added DESC, num LIMIT 600";
+// The faster form, in two statements of one read. The first tests the names in the search
+// index alone and gives each match's card, added time and number; the cards are formed and
+// their newest 600 chosen here; the second reads those rows only, in the same final order.
+constexpr const char* kMatchesOpen = "SELECT rowid AS r, cardKey, nameNorm, added, num FROM ";
+constexpr const char* kRowsByRowid =
+    " WHERE rowid IN (SELECT value FROM json_each(?)) ORDER BY added DESC, num LIMIT 600";
+constexpr size_t kRowCap = 600;
 constexpr const char* kArchiveChannels =
     "SELECT * FROM channel WHERE playlistId = ? AND isSeparator = 0 AND archiveSid IS NOT NULL AND "
     "epgChannelId IS NOT NULL ORDER BY num";
@@ -33,25 +38,61 @@ bool hiddenOrAdult(const std::optional<std::string>& group, bool adult, const st
 
 } // namespace
 
-namespace {
-
-std::string statement(CatalogKind kind, bool withCategory, const char* open, const char* close) {
+std::string CatalogStore::searchCatalogStatement(CatalogKind kind, bool withCategory) {
     std::string sql = std::string("SELECT ") + kItemColumns;
     if (kind == CatalogKind::vod) sql += kFilmColumn;
-    sql += std::string(" FROM ") + table(kind) + open + table(kind) + kMatch;
+    sql += std::string(" FROM ") + table(kind) + kRepresentativeOpen + table(kind) + kMatch;
     if (withCategory) sql += kInCategory;
-    return sql + kCardGroup + close;
+    return sql + kCardGroup + kNewestFirst;
+}
+
+namespace {
+
+// One match of the first statement.
+struct Match {
+    int64_t rowid;
+    int64_t added;
+    int64_t num;
+    long double rank; // added * 1,000,000 - num, as the plain statement ranks copies
+};
+
+std::string matchesStatement(CatalogKind kind, bool withCategory) {
+    std::string sql = std::string(kMatchesOpen) + table(kind) + kMatch;
+    return withCategory ? sql + kInCategory : sql;
+}
+
+std::string rowsStatement(CatalogKind kind) {
+    std::string sql = std::string("SELECT ") + kItemColumns;
+    if (kind == CatalogKind::vod) sql += kFilmColumn;
+    return sql + " FROM " + table(kind) + kRowsByRowid;
+}
+
+// Of each card the copy of the greatest rank, the first met among equals as the aggregate
+// keeps it; then the newest 600 cards, as the plain statement orders them.
+std::vector<int64_t> newestCards(const std::vector<std::pair<std::string, Match>>& matches) {
+    std::unordered_map<std::string_view, Match> best;
+    best.reserve(matches.size());
+    for (const auto& [card, match] : matches) {
+        const auto [it, fresh] = best.emplace(card, match);
+        if (!fresh && match.rank > it->second.rank) it->second = match;
+    }
+    std::vector<Match> cards;
+    cards.reserve(best.size());
+    for (const auto& entry : best)
+        cards.push_back(entry.second);
+    const auto newer = [](const Match& a, const Match& b) {
+        return a.added != b.added ? a.added > b.added : a.num < b.num;
+    };
+    const size_t kept = std::min(cards.size(), kRowCap);
+    std::partial_sort(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(kept), cards.end(), newer);
+    std::vector<int64_t> rowids;
+    rowids.reserve(kept);
+    for (size_t i = 0; i < kept; ++i)
+        rowids.push_back(cards[i].rowid);
+    return rowids;
 }
 
 } // namespace
-
-std::string CatalogStore::searchCatalogStatement(CatalogKind kind, bool withCategory) {
-    return statement(kind, withCategory, kRepresentativeSortedOpen, kNewestRepresentatives);
-}
-
-std::string CatalogStore::searchCatalogPlainStatement(CatalogKind kind, bool withCategory) {
-    return statement(kind, withCategory, kRepresentativeOpen, kNewestFirst);
-}
 
 std::vector<CatalogItem> CatalogStore::searchCatalog(CatalogKind kind, int64_t playlistId,
                                                      const std::string& q,
@@ -61,14 +102,27 @@ std::vector<CatalogItem> CatalogStore::searchCatalog(CatalogKind kind, int64_t p
     // The query goes into the pattern unchanged: its "%" and "_" act as wildcards.
     const std::string pattern = "%" + q + "%";
     std::vector<CatalogItem> items = pool_->read([&](db::Connection& c) {
+        std::vector<std::pair<std::string, Match>> matches;
+        const auto match = [&](const db::Row& row) {
+            std::string card = row.text("cardKey");
+            if (card.empty()) card = "~" + row.text("nameNorm");
+            const int64_t added = row.int64("added");
+            const int64_t num = row.int64("num");
+            matches.emplace_back(std::move(card), Match{row.int64("r"), added, num,
+                                                        static_cast<long double>(added) * 1'000'000 -
+                                                            static_cast<long double>(num)});
+        };
+        const std::string sql = matchesStatement(kind, category.has_value());
+        if (category)
+            c.query(sql, match, playlistId, pattern, *category);
+        else
+            c.query(sql, match, playlistId, pattern);
         std::vector<CatalogItem> rows;
-        const std::string sql = searchCatalogStatement(kind, category.has_value());
-        const auto add = [&](const db::Row& row) { rows.push_back(CatalogItem::fromRow(row, kind)); };
-        if (category) {
-            c.query(sql, add, playlistId, pattern, *category);
-        } else {
-            c.query(sql, add, playlistId, pattern);
-        }
+        const std::vector<int64_t> cards = newestCards(matches);
+        if (cards.empty()) return rows;
+        c.query(
+            rowsStatement(kind), [&](const db::Row& row) { rows.push_back(CatalogItem::fromRow(row, kind)); },
+            nlohmann::json(cards).dump());
         return rows;
     });
     std::erase_if(

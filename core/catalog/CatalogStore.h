@@ -132,10 +132,9 @@ public:
     std::map<std::string, std::vector<Channel>> archiveChannels(int64_t playlistId,
                                                                 const std::set<std::string>& hiddenGroups,
                                                                 const std::set<std::string>& hiddenChannels);
-    // The search statement (bound: the playlist id, the pattern, then the category if any).
+    // The search in one statement (bound: the playlist id, the pattern, then the category if
+    // any). searchCatalog gives its rows in its order, reading only the rows it returns.
     static std::string searchCatalogStatement(CatalogKind kind, bool withCategory);
-    // The same rows in the same order, every representative read before the cap.
-    static std::string searchCatalogPlainStatement(CatalogKind kind, bool withCategory);
     // Reads of an earlier design, kept for their callers outside the application.
     std::vector<GroupCount> vodCategories(int64_t playlistId);
     std::vector<Vod> vodsInCategory(int64_t playlistId, const std::string& category);

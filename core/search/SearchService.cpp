@@ -112,11 +112,17 @@ std::vector<ArchiveHit> SearchService::searchArchive(const std::vector<IndexedCh
     // Reading them again on every search cost more than the rest of it.
     std::unordered_map<std::string_view, const Channel*> byGuide;
     std::vector<std::string> guideIds;
+    // Whether a group is adult or hidden, asked once per group title and search.
+    std::unordered_map<std::string_view, bool> droppedGroups;
+    const auto dropped = [&](const std::string& group) {
+        const auto [it, fresh] = droppedGroups.emplace(group, false);
+        if (fresh) it->second = LI::adultGrp(group) || hiddenLive.count(group) > 0;
+        return it->second;
+    };
     for (const auto& entry : list) {
         const Channel& channel = entry.first;
-        if (!channel.archiveSid || !channel.epgChannelId) continue;
-        if (channel.adult || LI::adultGrp(channel.grp)) continue;
-        if (channel.grp && hiddenLive.count(*channel.grp) > 0) continue;
+        if (!channel.archiveSid || !channel.epgChannelId || channel.adult) continue;
+        if (channel.grp && dropped(*channel.grp)) continue;
         if (hiddenChannels.count(channel.id) > 0) continue;
         // The lowest-numbered visible copy stands for its guide channel.
         if (byGuide.emplace(*channel.epgChannelId, &channel).second)

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-// The search's faster statements against the plain ones they replace, on fixtures where they
+// The search's faster reads against the plain statements they replace, on fixtures where they
 // could part: the cap of 600 cards, copies under one card, equal added times, accents, case,
 // the Turkish dotted and dotless i, wildcards, programmes starting together on several
 // channels and the edges of the replayable window.
@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(SearchStatementsTest, TheCardStatementGivesThePlainRowsInTheirOrder) {
+TEST_F(SearchStatementsTest, TheCardSearchGivesThePlainStatementsRowsInTheirOrder) {
     std::vector<Item> rows;
     const std::vector<std::string> names = {"Kino",       "KINO",       "Kinó",          "kino ",
                                             "İzmir Kino", "Izmir kino", "ıstanbul Kino", "Istanbul kino",
@@ -72,17 +72,13 @@ TEST_F(SearchStatementsTest, TheCardStatementGivesThePlainRowsInTheirOrder) {
         for (const std::optional<std::string>& category :
              {std::optional<std::string>(), std::optional<std::string>("Drama")})
             for (const std::string& pattern : patterns()) {
-                const bool withCategory = category.has_value();
-                const auto plain =
-                    itemIds(CatalogStore::searchCatalogPlainStatement(kind, withCategory), pattern, category);
-                EXPECT_EQ(
-                    itemIds(CatalogStore::searchCatalogStatement(kind, withCategory), pattern, category),
-                    plain)
-                    << pattern;
+                const std::string q = pattern.substr(1, pattern.size() - 2); // the query inside "%…%"
+                const auto plain = itemIds(CatalogStore::searchCatalogStatement(kind, category.has_value()),
+                                           pattern, category);
+                EXPECT_EQ(ids(store->searchCatalog(kind, 1, q, {}, category, 600)), plain) << pattern;
             }
     EXPECT_EQ(
-        itemIds(CatalogStore::searchCatalogPlainStatement(CatalogKind::vod, false), "%kino%", std::nullopt)
-            .size(),
+        itemIds(CatalogStore::searchCatalogStatement(CatalogKind::vod, false), "%kino%", std::nullopt).size(),
         600u)
         << "the fixture reaches the cap";
 }
