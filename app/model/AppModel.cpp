@@ -6,7 +6,6 @@
 #include "app/live/OverlayValues.h"
 #include "app/model/KanitPlayerFacts.h"
 #include "app/model/SessionParts.h"
-#include "app/model/VodSelfTest.h"
 #include "app/model/VodSessions.h"
 #include "app/player/SessionValues.h"
 #include "core/base/WorkerPool.h"
@@ -133,9 +132,6 @@ AppModel::AppModel(Setup setup, QObject* parent)
             if (FavKey::listId(row.id)) return model_->parts().favorites().favLabel(row.id);
             return TvGroupLabels::of(row.id, false).display().first;
         });
-    vodSelfTest_ = std::make_unique<VodSelfTest>(setup.kanit, [this](int64_t ms, std::function<void()> work) {
-        QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
-    });
     model_->setObserver([this](ModelState::Field field) { changed(field); });
     bindKanit();
 }
@@ -323,7 +319,6 @@ void AppModel::changed(ModelState::Field field) {
         break;
     case F::catalogVersion:
         emit catalogVersionChanged();
-        vodSelfTest_->catalogChanged(model_->core(), model_->parts().playback());
         break;
     case F::busy:
         emit busyChanged();

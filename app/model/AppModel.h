@@ -22,7 +22,6 @@ namespace ondrel {
 
 class AutoEngine;
 class KanitDriver;
-class VodSelfTest;
 class Clock;
 class Kanit;
 class Preferences;
@@ -206,8 +205,6 @@ private:
     std::unique_ptr<WorkerPool> sessionWorkers_;
     // Outlives the model, whose sessions it follows.
     std::unique_ptr<LiveSessionObject> live_;
-    // The self-test run's film step.
-    std::unique_ptr<VodSelfTest> vodSelfTest_;
     // Follows the model's film session.
     std::unique_ptr<VodSessionObject> vod_ = std::make_unique<VodSessionObject>();
     std::unique_ptr<Model> model_;

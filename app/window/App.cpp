@@ -12,6 +12,8 @@
 #include "app/update/ReduceMotion.h"
 #include "app/update/StartFilm.h"
 #include "app/update/UpdateQml.h"
+#include "app/vod/VodCatalogObject.h"
+#include "app/vod/VodQml.h"
 #include "app/window/InputFilter.h"
 #include "app/window/KanitWindow.h"
 #include "app/window/ShellState.h"
@@ -86,6 +88,8 @@ App::App(Setup setup)
     SpeedTestRun::setProcess(speedRun_.get());
     content_ = std::make_unique<AppContentSource>(*model_, prefs_);
     search_ = std::make_unique<SearchTab>(*model_, prefs_, clock_);
+    films_ = std::make_unique<VodCatalogObject>(CatalogKind::vod, *model_, prefs_);
+    series_ = std::make_unique<VodCatalogObject>(CatalogKind::series, *model_, prefs_);
     connect(model_.get(), &AppModel::langTickChanged, &LanguageTick::process(), &LanguageTick::changed);
     SettingsEnv::process() = {.prefs = &prefs_,
                               .speedRefs = SpeedRefStore::shared().get(),
@@ -113,6 +117,8 @@ App::~App() {
     SettingsEnv::process() = {};
     content_.reset();
     search_.reset();
+    series_.reset();
+    films_.reset();
     startFilm_.reset();
     views_.reset();
     model_.reset();
@@ -128,6 +134,7 @@ bool App::show() {
         registerUpdateQmlTypes();
         registerHealthQmlTypes();
         registerSettingsQmlTypes();
+        registerVodQmlTypes();
         qmlRegisterType<ShellState>("Ondrel.Shell", 1, 0, "ShellState");
         qmlRegisterUncreatableType<SearchModel>("Ondrel.Search", 1, 0, "SearchModel",
                                                 QStringLiteral("made by the search tab"));
@@ -147,6 +154,8 @@ bool App::show() {
     engine_->rootContext()->setContextProperty(QStringLiteral("appModel"), model_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("startFilm"), startFilm_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("searchTab"), search_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("filmCatalog"), films_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("seriesCatalog"), series_.get());
     views_->attach(*engine_);
     engine_->load(QUrl(QString::fromLatin1(kMainWindow)));
     const QList<QObject*> roots = engine_->rootObjects();

@@ -23,6 +23,7 @@ class AppContentSource;
 class SearchTab;
 class SpeedTestRun;
 class StartFilm;
+class VodCatalogObject;
 
 class App final : public QObject {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     // The theme, icons, logos, on-screen display and input handling the views share.
     ViewServices& views() { return *views_; }
     QQuickWindow* window() const { return window_; }
+    // The films and series tabs' holders.
+    VodCatalogObject& filmCatalog() { return *films_; }
+    VodCatalogObject& seriesCatalog() { return *series_; }
 
     // Loads the main window, restores its frame and shows it; false when it cannot be loaded.
     bool show();
@@ -66,6 +70,9 @@ private:
     std::unique_ptr<AppContentSource> content_;
     // The search tab's box and glue, kept for the window's life; goes before the model.
     std::unique_ptr<SearchTab> search_;
+    // The films and series tabs' holders, kept for the window's life; go before the model.
+    std::unique_ptr<VodCatalogObject> films_;
+    std::unique_ptr<VodCatalogObject> series_;
     std::unique_ptr<StartFilm> startFilm_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;

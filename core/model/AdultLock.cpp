@@ -40,13 +40,17 @@ void AdultLock::askPin(std::function<void()> then) {
 }
 
 bool AdultLock::checkPin(const std::string& text) {
-    const std::optional<std::string> stored = context_.prefs.text(kPinKey);
-    if (!stored) return PinHash::matches(setup_.defaultAdultPin, text);
+    return pinMatches(context_.prefs, setup_.defaultAdultPin, text);
+}
+
+bool AdultLock::pinMatches(Preferences& prefs, const std::string& defaultPin, const std::string& text) {
+    const std::optional<std::string> stored = prefs.text(kPinKey);
+    if (!stored) return PinHash::matches(defaultPin, text);
     if (!PinHash::matches(*stored, text)) return false;
     // A PIN kept in the clear by an earlier version is hashed at its first success.
     if (!PinHash::isProtected(*stored)) {
         if (const auto protectedPin = PinHash::protect(text)) {
-            context_.prefs.set(kPinKey, *protectedPin);
+            prefs.set(kPinKey, *protectedPin);
         } else {
             Kanit::log("PIN hata=rastgele");
         }

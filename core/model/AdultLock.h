@@ -10,6 +10,7 @@
 namespace ondrel {
 
 class Notices;
+class Preferences;
 struct ModelContext;
 
 // The adult PIN of the run: once entered correctly, adult content stays open until the
@@ -54,6 +55,9 @@ public:
 
     // Whether a new PIN is acceptable: at least four characters, each a number of any script.
     static bool acceptableNewPin(const std::string& text);
+    // The one PIN check: the text against the stored PIN, else the built-in one. A PIN an
+    // earlier version kept in the clear is hashed at its first success.
+    static bool pinMatches(Preferences& prefs, const std::string& defaultPin, const std::string& text);
 
 private:
     bool checkPin(const std::string& text);

@@ -50,6 +50,11 @@ Item {
     Component.onCompleted: {
         if (typeof searchTab !== "undefined" && searchTab)
             searchTab.shell = tabs.shellState
+        // The films and series holders attach when their tab is shown.
+        if (typeof filmCatalog !== "undefined" && filmCatalog)
+            filmCatalog.shell = tabs.shellState
+        if (typeof seriesCatalog !== "undefined" && seriesCatalog)
+            seriesCatalog.shell = tabs.shellState
     }
     Component {
         id: searchScreen
