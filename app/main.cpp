@@ -3,6 +3,7 @@
 #include "app/update/UpdateLaunch.h"
 #include "app/window/App.h"
 #include "core/base/Clock.h"
+#include "core/base/FreeMemory.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    ondrel::limitHeapArenas();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Ondrel Player"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));

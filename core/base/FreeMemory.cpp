@@ -14,4 +14,12 @@ void returnFreeMemory() noexcept {
 #endif
 }
 
+void limitHeapArenas() noexcept {
+#if defined(__GLIBC__)
+    // Four keeps parallel work from waiting on one lock while the workers' freed memory is
+    // mostly reused rather than held in arenas of their own.
+    mallopt(M_ARENA_MAX, 4);
+#endif
+}
+
 } // namespace ondrel

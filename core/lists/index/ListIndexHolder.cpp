@@ -78,13 +78,18 @@ void ListIndexHolder::load(InputReader read, int64_t playlistId,
         auto self = weak.lock();
         if (!self) return;
         const Input input = read();
-        self->load(playlistId, input.channels, input.films, input.series, use);
+        // Already on the queue: built here from the rows read, not from a copy queued behind
+        // them, so the catalog is held once and the build ends before the next queued work.
+        if (const auto generation =
+                self->generationToBuild(playlistId, input.channels, input.films, input.series))
+            self->buildAndPublish(*generation, playlistId, input.channels, input.films, input.series, use);
     });
 }
 
-bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& channels,
-                           const std::vector<Pair>& films, const std::vector<Pair>& series,
-                           const ChannelAliases& aliases) {
+std::optional<int64_t> ListIndexHolder::generationToBuild(int64_t playlistId,
+                                                          const std::vector<Channel>& channels,
+                                                          const std::vector<Pair>& films,
+                                                          const std::vector<Pair>& series) {
     const int64_t sig = ListIndex::signature(channels, films, series);
     int64_t generation = 0;
     ListIndex::Ptr reused;
@@ -94,7 +99,7 @@ bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& chann
         generation = ++gen_;
         if (current_->playlistId() == playlistId && current_->signature() == sig) {
             ++cacheHits_;
-            return true;
+            return std::nullopt;
         }
         for (auto it = cache_.begin(); it != cache_.end(); ++it) {
             if ((*it)->playlistId() != playlistId || (*it)->signature() != sig) continue;
@@ -109,11 +114,19 @@ bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& chann
     }
     if (reused) {
         notify(listeners, reused);
-        return true;
+        return std::nullopt;
     }
+    return generation;
+}
+
+bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& channels,
+                           const std::vector<Pair>& films, const std::vector<Pair>& series,
+                           const ChannelAliases& aliases) {
+    const std::optional<int64_t> generation = generationToBuild(playlistId, channels, films, series);
+    if (!generation) return true;
     std::weak_ptr<ListIndexHolder> weak = weak_from_this();
     // The inputs are copied only when a build is queued.
-    listIndexQueue().submit([weak, generation, playlistId, channels, films, series, aliases] {
+    listIndexQueue().submit([weak, generation = *generation, playlistId, channels, films, series, aliases] {
         if (auto self = weak.lock())
             self->buildAndPublish(generation, playlistId, channels, films, series, aliases);
     });

@@ -70,6 +70,10 @@ public:
 private:
     ListIndexHolder() = default;
 
+    // The generation a build of these inputs is to publish under; none when the current or a
+    // cached index answers them (a cached one becomes the current).
+    std::optional<int64_t> generationToBuild(int64_t playlistId, const std::vector<Channel>& channels,
+                                             const std::vector<Pair>& films, const std::vector<Pair>& series);
     void buildAndPublish(int64_t generation, int64_t playlistId, const std::vector<Channel>& channels,
                          const std::vector<Pair>& films, const std::vector<Pair>& series,
                          const ChannelAliases& aliases);
