@@ -131,7 +131,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
             const std::optional<std::string> title = FavKey::groupTitle(row.id);
             if (!title) return model_->parts().favorites().favLabel(row.id);
             return TvGroupLabels::of(*title, false).display().first;
-        });
+        },
+        [this] { return model_->parts().live().groupsGeneration(); });
     vodSelfTest_ = std::make_unique<VodSelfTest>(setup.kanit, [this](int64_t ms, std::function<void()> work) {
         QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
     });
