@@ -46,6 +46,21 @@ void LiveRowsBase::apply(std::vector<Row>& shown, std::vector<Row> next) {
         emit dataChanged(index(first), index(first + static_cast<int>(removed) - 1));
         return;
     }
+    if (removed == shown.size()) {
+        // Nothing kept (another group opened): the new rows are taken whole rather than moved.
+        if (removed > 0) {
+            beginRemoveRows(QModelIndex(), 0, static_cast<int>(removed) - 1);
+            shown.clear();
+            endRemoveRows();
+        }
+        if (inserted > 0) {
+            beginInsertRows(QModelIndex(), 0, static_cast<int>(inserted) - 1);
+            shown = std::move(next);
+            endInsertRows();
+        }
+        if (shown.size() != oldSize) emit countChanged();
+        return;
+    }
     if (removed > 0) {
         beginRemoveRows(QModelIndex(), first, first + static_cast<int>(removed) - 1);
         shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(prefix),
@@ -121,10 +136,11 @@ void ChannelRows::refresh() {
     rowsGeneration_ = generation_ ? generation_() : 0;
 }
 
-GroupRows::GroupRows(Source source, Label label, QObject* parent)
+GroupRows::GroupRows(Source source, Label label, Generation generation, QObject* parent)
     : LiveRowsBase(parent)
     , source_(std::move(source))
-    , label_(std::move(label)) {}
+    , label_(std::move(label))
+    , generation_(std::move(generation)) {}
 
 int GroupRows::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -154,6 +170,11 @@ QHash<int, QByteArray> GroupRows::roleNames() const {
 }
 
 void GroupRows::refresh() {
+    if (generation_) {
+        const uint64_t generation = generation_();
+        if (rowsGeneration_ == generation) return;
+        rowsGeneration_ = generation;
+    }
     std::vector<Entry> next;
     if (source_) {
         for (const LiveRules::GroupRow& row : source_())

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/records/Channel.h"
 #include "core/model/LiveRules.h"
+#include "core/records/Channel.h"
 
 #include <QAbstractListModel>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace ondrel {
@@ -87,8 +88,11 @@ public:
 
     using Source = std::function<const std::vector<LiveRules::GroupRow>&()>;
     using Label = std::function<std::string(const LiveRules::GroupRow&)>;
+    using Generation = std::function<uint64_t()>;
 
-    GroupRows(Source source, Label label, QObject* parent = nullptr);
+    // With a generation, a refresh while it is unchanged reads nothing: the source's rows and
+    // their labels are the shown ones.
+    GroupRows(Source source, Label label, Generation generation = {}, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -106,6 +110,8 @@ public:
 private:
     Source source_;
     Label label_;
+    Generation generation_;
+    std::optional<uint64_t> rowsGeneration_;
     std::vector<Entry> rows_;
 };
 

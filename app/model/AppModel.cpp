@@ -134,7 +134,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
             const std::optional<std::string> title = FavKey::groupTitle(row.id);
             if (!title) return model_->parts().favorites().favLabel(row.id);
             return TvGroupLabels::of(*title, false).display().first;
-        });
+        },
+        [this] { return model_->parts().live().groupsGeneration(); });
     model_->setObserver([this](ModelState::Field field) { changed(field); });
     bindKanit();
 }

@@ -2,6 +2,7 @@
 #include "app/engine/PlayerController.h"
 #include "app/model/SessionParts.h"
 #include "bench/app/BareVlc.h"
+#include "bench/app/OffscreenApplication.h"
 #include "core/base/MainQueue.h"
 #include "core/base/WorkerPool.h"
 #include "core/catalog/CatalogStore.h"
@@ -51,18 +52,6 @@ std::filesystem::path stream() {
 
 // What the ticked session is doing.
 enum class Case { playing, stalling, catchUp };
-
-// The program's platform for the player: an application that ends with the benchmark.
-struct Application {
-    int argc = 1;
-    char name[10] = "bench_app";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> app;
-    Application() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
-};
 
 // A session of a playlist with one channel, the stream served on loopback, preferences in a
 // file of a temporary folder, time and timers moved by the benchmark.
@@ -217,7 +206,7 @@ std::shared_ptr<LiveSession> sessionIn(Rig& rig, Case what) {
 
 void BM_SessionTick(benchmark::State& state) {
     const auto what = static_cast<Case>(state.range(0));
-    Application application;
+    bench::OffscreenApplication application;
     Rig rig(what);
     const auto session = sessionIn(rig, what);
     if (!session) return state.SkipWithError("no pictures came");
@@ -237,7 +226,7 @@ BENCHMARK(BM_SessionTick)
 
 void BM_SessionTick_Reference(benchmark::State& state) {
     const auto what = static_cast<Case>(state.range(0));
-    Application application;
+    bench::OffscreenApplication application;
     Rig rig(what);
     const auto session = sessionIn(rig, what);
     if (!session) return state.SkipWithError("no pictures came");
@@ -253,7 +242,7 @@ BENCHMARK(BM_SessionTick_Reference)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_SessionOpenToFirstFrame(benchmark::State& state) {
-    Application application;
+    bench::OffscreenApplication application;
     Rig rig;
     const auto session = rig.playing();
     if (!session) return state.SkipWithError("no pictures came");
@@ -298,7 +287,7 @@ struct FirstPicture {
 };
 
 void BM_SessionOpenToFirstFrame_Reference(benchmark::State& state) {
-    Application application;
+    bench::OffscreenApplication application;
     Rig rig;
     FirstPicture sink;
     bench::BareVlc vlc;

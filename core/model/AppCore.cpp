@@ -13,6 +13,8 @@
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/trace/Trace.h"
 
+#include <utility>
+
 namespace ondrel {
 
 AppCore::AppCore(Environment env)
@@ -75,6 +77,20 @@ void AppCore::retire(std::vector<Channel> channels) {
     if (channels.empty()) return;
     sweeper_->submit(
         [old = std::make_shared<std::vector<Channel>>(std::move(channels))]() mutable { old.reset(); });
+}
+
+void AppCore::retire(RunningEvents events) {
+    if (events.empty()) return;
+    sweeper_->submit([old = std::make_shared<RunningEvents>(std::move(events))]() mutable { old.reset(); });
+}
+
+void AppCore::publishNowTitles(RunningEvents events) {
+    if (state_.nowTitles == events) {
+        retire(std::move(events));
+        return;
+    }
+    retire(std::exchange(state_.nowTitles, std::move(events)));
+    notify(Field::nowTitles);
 }
 
 void AppCore::notify(Field field) {

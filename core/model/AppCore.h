@@ -131,6 +131,9 @@ public:
     void publish(Field field, T ModelState::*slot, T value) {
         assign(field, state_.*slot, std::move(value));
     }
+    // The running programmes of a new read; the replaced map (or an equal new one) is freed on a
+    // worker, since freeing the programmes of a large list holds the main thread for milliseconds.
+    void publishNowTitles(RunningEvents events);
 
 private:
     struct LoadTask;
@@ -176,6 +179,7 @@ private:
 
     // Frees a replaced channel list on a worker: a large one takes longer than a frame.
     void retire(std::vector<Channel> channels);
+    void retire(RunningEvents events);
     std::string text(std::string_view key) const;
     void post(std::function<void()> work);
     void notify(Field field);

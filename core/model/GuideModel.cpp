@@ -50,7 +50,7 @@ void GuideModel::refreshNow() {
         }
         context_.main.post([this, alive, events = std::move(events)]() mutable {
             if (alive.expired()) return;
-            context_.core.publish(ModelState::Field::nowTitles, &ModelState::nowTitles, std::move(events));
+            context_.core.publishNowTitles(std::move(events));
         });
     });
 }

@@ -60,8 +60,19 @@ LiveRules::Inputs LiveList::inputs() const {
 
 void LiveList::invalidate() {
     ++generation_;
+    ++groupsGeneration_;
     visible_.reset();
+    allVisible_.reset();
     shownGroups_.reset();
+}
+
+void LiveList::invalidate(ModelState::Field field) {
+    if (field != ModelState::Field::group) {
+        invalidate();
+        return;
+    }
+    ++generation_;
+    visible_.reset();
 }
 
 bool LiveList::affectedBy(ModelState::Field field) const {
@@ -87,8 +98,10 @@ bool LiveList::affectedBy(ModelState::Field field) const {
 }
 
 const std::vector<const Channel*>& LiveList::visible() {
-    if (!visible_) visible_ = LiveRules::visible(inputs(), memo_);
-    return *visible_;
+    // The all-channels list is kept while groups are opened, so going back costs no new pass.
+    std::optional<std::vector<const Channel*>>& list = context_.core.state().group ? visible_ : allVisible_;
+    if (!list) list = LiveRules::visible(inputs(), memo_);
+    return *list;
 }
 
 const std::vector<LiveRules::GroupRow>& LiveList::shownGroups() {

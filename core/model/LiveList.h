@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/records/Channel.h"
 #include "core/model/LiveRules.h"
 #include "core/model/ModelState.h"
+#include "core/records/Channel.h"
 
 #include <functional>
 #include <optional>
@@ -44,10 +44,15 @@ public:
 
     // An input of the lists changed: they are computed again at their next read.
     void invalidate();
+    // A published field changed: the lists it feeds are computed again at their next read. A new
+    // selection keeps the group rows and the all-channels list, which do not depend on it.
+    void invalidate(ModelState::Field field);
     // Told when a published field changed; answers whether the lists may have changed.
     bool affectedBy(ModelState::Field field) const;
     // Incremented each time the lists are invalidated.
     uint64_t generation() const { return generation_; }
+    // Incremented each time the group rows are invalidated.
+    uint64_t groupsGeneration() const { return groupsGeneration_; }
 
 private:
     LiveRules::Inputs inputs() const;
@@ -58,7 +63,9 @@ private:
     AdultLock& lock_;
     LiveRules::AdultMemo memo_;
     uint64_t generation_ = 0;
-    std::optional<std::vector<const Channel*>> visible_;
+    uint64_t groupsGeneration_ = 0;
+    std::optional<std::vector<const Channel*>> visible_; // of the selected group or list
+    std::optional<std::vector<const Channel*>> allVisible_;
     std::optional<std::vector<LiveRules::GroupRow>> shownGroups_;
 };
 

@@ -56,7 +56,7 @@ void ModelParts::tell(Change change) const {
 
 void ModelParts::fieldChanged(ModelState::Field field) {
     if (!live_.affectedBy(field)) return;
-    live_.invalidate();
+    live_.invalidate(field);
     tell(Change::lists);
 }
 

@@ -85,6 +85,58 @@ TEST_F(LiveRowsTest, RowsOfAReplacedListReadAsEmptyUntilTheRefresh) {
     EXPECT_EQ(rows.data(rows.index(0), ChannelRows::IdRole).toString(), QStringLiteral("a"));
 }
 
+// Another group opened: every shown row goes and the new ones come, and each reads its own
+// channel; a list with no rows left only tells the rows that went.
+TEST_F(LiveRowsTest, AWhollyNewListTellsAllRowsWentAndTheNewOnesCame) {
+    show({ch("a"), ch("b"), ch("c")});
+    rows.refresh();
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy counted(&rows, &LiveRowsBase::countChanged);
+
+    show({ch("x"), ch("y")});
+    rows.refresh();
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(removed.at(0).at(2).toInt(), 2);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 1);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.data(rows.index(1), ChannelRows::IdRole).toString(), QStringLiteral("y"));
+    EXPECT_EQ(rows.data(rows.index(0), ChannelRows::TitleRole).toString(), QStringLiteral("T Name x"));
+    EXPECT_EQ(counted.count(), 1);
+
+    show({});
+    rows.refresh();
+    EXPECT_EQ(removed.count(), 2);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(rows.rowCount(), 0);
+}
+
+// With a generation, the group rows are read again only once it moved on.
+TEST(GroupRowsTest, AnUnchangedGenerationReadsNothing) {
+    std::vector<LiveRules::GroupRow> source{{"News", std::nullopt}};
+    uint64_t generation = 1;
+    int labels = 0;
+    GroupRows rows([&]() -> const std::vector<LiveRules::GroupRow>& { return source; },
+                   [&](const LiveRules::GroupRow& r) {
+                       ++labels;
+                       return r.id;
+                   },
+                   [&] { return generation; });
+    rows.refresh();
+    EXPECT_EQ(labels, 1);
+    source.push_back({"Sport", std::nullopt});
+    rows.refresh();
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(rows.rowCount(), 1);
+    ++generation;
+    rows.refresh();
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.data(rows.index(1), GroupRows::KeyRole).toString(), QStringLiteral("Sport"));
+}
+
 TEST(GroupRowsTest, ARenamedRowIsAChangedRow) {
     std::vector<LiveRules::GroupRow> source{{"\x01"
                                              "fav:1",

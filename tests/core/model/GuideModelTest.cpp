@@ -58,6 +58,25 @@ TEST_F(GuideModelTest, AListWithoutGuideIdsLeavesTheRunningProgrammes) {
     EXPECT_EQ(state().nowTitles, kept);
 }
 
+TEST_F(GuideModelTest, ARefreshTellsTheViewOnlyWhenARunningProgrammeChanged) {
+    guide().refreshNow();
+    settleParts();
+    int told = 0;
+    model->setObserver([&](ModelState::Field field) { told += field == ModelState::Field::nowTitles; });
+    guide().refreshNow();
+    settleParts();
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(guide().nowEvent(channelById("a"))->title, "a.epg 0");
+
+    model->core().epg()->bulkImport(
+        playlistId,
+        {EpgEvent{.epgChannelId = "a.epg", .startSec = kNow - 60, .endSec = kNow + 60, .title = "neu"}});
+    guide().refreshNow();
+    settleParts();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(guide().nowEvent(channelById("a"))->title, "neu");
+}
+
 TEST_F(GuideModelTest, ALateAnswerForAnotherChannelIsDropped) {
     playing("a");
     guide().loadPrograms();

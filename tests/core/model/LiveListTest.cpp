@@ -133,6 +133,38 @@ TEST_F(LiveListTest, SortChangesAreStoredOnceAndSeparatorsGoUnderAz) {
     EXPECT_FALSE(storedPrefs().contains("sort_live_" + std::to_string(playlistId)));
 }
 
+// Opening a group keeps the all-channels list for the way back; whatever changes the list
+// while the group is open shows on return.
+TEST_F(LiveListTest, BackFromAGroupShowsTheAllChannelsListWithTheChangesMadeInTheGroup) {
+    const std::vector<std::string> all{"n1", "n2", "s1", "sep", "k1", "free"};
+    EXPECT_EQ(visibleIds(), all);
+    live().openGroup("News");
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n2"}));
+    live().openGroup(std::nullopt);
+    EXPECT_EQ(visibleIds(), all);
+
+    live().openGroup("Sport");
+    live().setChannelHidden("n2", true);
+    live().openGroup(std::nullopt);
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "s1", "sep", "k1", "free"}));
+
+    live().openGroup("Sport");
+    live().setGroupHidden("Kids", true);
+    model->core().setLiveSort(VodSort::za);
+    live().openGroup(std::nullopt);
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"s1", "n1", "free"}));
+}
+
+// The group rows do not depend on the selection: opening a group leaves them as they are.
+TEST_F(LiveListTest, OpeningAGroupLeavesTheGroupRows) {
+    const uint64_t rows = live().groupsGeneration();
+    live().openGroup("News");
+    live().openGroup(std::nullopt);
+    EXPECT_EQ(live().groupsGeneration(), rows);
+    live().setGroupHidden("Kids", true);
+    EXPECT_NE(live().groupsGeneration(), rows);
+}
+
 TEST_F(LiveListTest, OpeningAnAdultGroupAsksThePinFirst) {
     live().openGroup("XXX Adult");
     EXPECT_FALSE(state().group); // the prompt comes one turn later
