@@ -11,17 +11,25 @@
 namespace ondrel::test {
 namespace {
 
+// The demo's film made, the window shown with a player and the catalog loaded.
+::testing::AssertionResult filmReady(DemoApp& run) {
+    if (!run.mediaReady())
+        return ::testing::AssertionFailure() << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
+    if (!QTest::qWaitFor(
+            [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
+            180'000))
+        return ::testing::AssertionFailure() << "no film.mp4";
+    if (!run.app().show()) return ::testing::AssertionFailure() << "the window did not show";
+    if (!run.model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
+    if (!run.catalogReady()) return ::testing::AssertionFailure() << run.phase();
+    return ::testing::AssertionSuccess();
+}
+
 // One suite with the other playback runs, so that it plays alone.
 TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWasClosed) {
     DemoApp run;
-    ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
-        180'000));
-    ASSERT_TRUE(run.app().show());
+    ASSERT_TRUE(filmReady(run));
     AppModel& model = run.model();
-    ASSERT_TRUE(model.player()) << "libVLC could not be started";
-    ASSERT_TRUE(run.catalogReady()) << run.phase();
 
     // The tab is shown: its holder makes the browse model and lists the first row's films.
     VodCatalogObject& films = run.app().filmCatalog();
@@ -65,6 +73,29 @@ TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWa
     bool drawn = false;
     saveShot(run.grabPicture(drawn));
     EXPECT_TRUE(drawn);
+    playback.closeFullscreen();
+}
+
+TEST(DemoPlaybackTest, TheSelfTestScriptOfTheFilmTabOpensTheFirstFilmsPageAndPlaysItFromZero) {
+    DemoApp run({{"ONDREL_KANIT_DETAY", "1"}, {"ONDREL_KANIT_OYNAT", "1"}});
+    ASSERT_TRUE(filmReady(run));
+    AppModel& model = run.model();
+    EXPECT_FALSE(run.trace().hasPrefix("VOD satir="));
+
+    // The films tab is shown: the script runs once, on its new browse model.
+    run.app().filmCatalog().attach(true);
+    Playback& playback = model.parts().playback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback.vod() != nullptr; }, 30'000));
+    EXPECT_TRUE(run.trace().hasPrefix("VOD satir="));
+    EXPECT_TRUE(run.trace().hasPrefix("VOD ilk="));
+    EXPECT_TRUE(run.trace().hasPrefix("DETAY id="));
+    const std::shared_ptr<VodSession> session = playback.vod();
+    ASSERT_TRUE(run.app().filmCatalog().vm());
+    EXPECT_EQ(session->item().id, run.app().filmCatalog().vm()->model()->items().front().id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->loading(); }, 60'000))
+        << session->errorText().value_or("no picture within a minute");
+    EXPECT_LT(session->engine().position(), 5);
+    EXPECT_TRUE(model.fullscreen());
     playback.closeFullscreen();
 }
 
