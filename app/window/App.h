@@ -43,6 +43,9 @@ public:
     // The theme, icons, logos, on-screen display and input handling the views share.
     ViewServices& views() { return *views_; }
     QQuickWindow* window() const { return window_; }
+    // The films and series tabs' holders.
+    VodCatalogObject& filmCatalog() { return *films_; }
+    VodCatalogObject& seriesCatalog() { return *series_; }
 
     // Loads the main window, restores its frame and shows it; false when it cannot be loaded.
     bool show();

@@ -71,7 +71,9 @@ inline const demo::DemoChannel& firstLanguageChannel(const demo::DemoCatalog& ca
 // live loop made (once, under the build folder) and a profile of its own.
 class DemoApp {
 public:
-    DemoApp() {
+    // The self-test switches of the run; the mode itself is always on.
+    explicit DemoApp(Kanit::Env switches = {})
+        : kanit_(withSelfTest(std::move(switches))) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         application_ = std::make_unique<QGuiApplication>(argc_, argv_);
@@ -158,6 +160,11 @@ public:
     }
 
 private:
+    static Kanit::Env withSelfTest(Kanit::Env switches) {
+        switches.insert_or_assign("ONDREL_KANIT", "1");
+        return switches;
+    }
+
     int argc_ = 1;
     char name_[14] = "ondrel-player";
     char* argv_[2] = {name_, nullptr};
@@ -165,7 +172,7 @@ private:
     std::unique_ptr<QGuiApplication> application_;
     std::unique_ptr<demo::DemoServices> demo_;
     std::unique_ptr<FilePreferences> prefs_;
-    Kanit kanit_{Kanit::Env{{"ONDREL_KANIT", "1"}}};
+    Kanit kanit_;
     TraceCapture trace_;
     std::unique_ptr<App> app_;
 };

@@ -308,11 +308,12 @@ void VodModel::say(const std::string& message, int64_t ms) {
 }
 
 std::optional<CatalogItem> VodModel::neighbor(const std::string& id, int64_t offset) const {
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].id != id) continue;
+    const std::vector<CatalogItem>& shown = *items_;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].id != id) continue;
         const int64_t at = static_cast<int64_t>(i) + offset;
-        if (at < 0 || at >= static_cast<int64_t>(items_.size())) return std::nullopt;
-        return items_[static_cast<size_t>(at)];
+        if (at < 0 || at >= static_cast<int64_t>(shown.size())) return std::nullopt;
+        return shown[static_cast<size_t>(at)];
     }
     return std::nullopt;
 }

@@ -36,6 +36,7 @@ class VodModel : public std::enable_shared_from_this<VodModel> {
 public:
     using Row = VodRow;
     using CatItem = VodCatItem;
+    using List = std::shared_ptr<const std::vector<CatalogItem>>;
 
     struct Services {
         Preferences& prefs;
@@ -93,8 +94,8 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
     const std::optional<std::string>& selected() const { return selected_; }
-    const std::vector<CatalogItem>& items() const { return items_; }
-    const std::vector<CatalogItem>& raw() const { return raw_; }
+    const std::vector<CatalogItem>& items() const { return *items_; }
+    const std::vector<CatalogItem>& raw() const { return *raw_; }
     const std::optional<std::string>& toast() const { return toast_; }
     bool pinPrompt() const { return pinPrompt_; }
     void setPinPrompt(bool on);
@@ -160,7 +161,7 @@ private:
     void openAdult();
     void loadItems();
     void applyView();
-    void publishItems(std::vector<CatalogItem> items);
+    void publishItems(List items);
     void rebuildCountryIndex(const std::vector<Row>& categoryRows);
     void sortChanged(VodSort old);
     void storeList(const std::string& key, const std::vector<std::string>& list);
@@ -174,8 +175,9 @@ private:
 
     std::vector<Row> rows_;
     std::optional<std::string> selected_;
-    std::vector<CatalogItem> items_;
-    std::vector<CatalogItem> raw_;
+    // Shared, never changed in place: handing a list to a worker or to the grid copies nothing.
+    List items_ = std::make_shared<const std::vector<CatalogItem>>();
+    List raw_ = items_;
     std::optional<std::string> toast_;
     bool pinPrompt_ = false;
     bool adultUnlocked_ = false;

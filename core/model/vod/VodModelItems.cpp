@@ -8,7 +8,7 @@
 
 namespace ondrel {
 
-void VodModel::publishItems(std::vector<CatalogItem> items) {
+void VodModel::publishItems(List items) {
     items_ = std::move(items);
     notify(Field::items);
 }
@@ -18,7 +18,7 @@ void VodModel::loadItems() {
     // Every publish advances the token, so an older answer never replaces this one.
     const uint64_t token = ++loadToken_;
     if (!row) {
-        publishItems({});
+        publishItems(std::make_shared<const std::vector<CatalogItem>>());
         return;
     }
     std::set<std::string> hidden = hiddenSet();
@@ -51,7 +51,7 @@ void VodModel::loadItems() {
         main->post([weak, token, items = std::move(items)]() mutable {
             const std::shared_ptr<VodModel> self = weak.lock();
             if (!self || self->loadToken_ != token) return;
-            self->raw_ = std::move(items);
+            self->raw_ = std::make_shared<const std::vector<CatalogItem>>(std::move(items));
             self->applyView();
         });
     };
@@ -72,7 +72,10 @@ void VodModel::applyView() {
     std::weak_ptr<VodModel> weak = weak_from_this();
     MainQueue* main = &services_.main;
     auto run = [weak, main, token, items = raw_, mode = sort_, query, lang = lang()]() mutable {
-        std::vector<CatalogItem> shown = VodView::apply(std::move(items), mode, query, lang);
+        List shown =
+            std::make_shared<const std::vector<CatalogItem>>(VodView::apply(*items, mode, query, lang));
+        // The old list goes on the worker too.
+        items.reset();
         main->post([weak, token, shown = std::move(shown)]() mutable {
             const std::shared_ptr<VodModel> self = weak.lock();
             if (self && self->loadToken_ == token) self->publishItems(std::move(shown));
@@ -87,7 +90,7 @@ void VodModel::applyView() {
 
 std::vector<VodSort> VodModel::sortModes() const {
     std::vector<VodSort> modes{VodSort::standard, VodSort::newest, VodSort::az, VodSort::za, VodSort::year};
-    for (const CatalogItem& item : raw_)
+    for (const CatalogItem& item : *raw_)
         if (VodView::usableRating(item.rating)) {
             modes.push_back(VodSort::rate);
             break;

@@ -1,0 +1,129 @@
+#include "bench/gen/ProviderTitles.h"
+#include "core/base/MainQueue.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/catalog/RepSql.h"
+#include "core/lists/index/ListIndexHolder.h"
+#include "core/model/vod/VodModel.h"
+#include "core/prefs/Preferences.h"
+#include "core/records/VodSeries.h"
+#include "core/vod/VodSorting.h"
+#include "tests/support/ManualTimerSource.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
+// The grid's search "an" with the a-z sort over 100,000 titles, through the browse model: the
+// copy taken on the main thread, the filter and sort on a worker, the publish back on the main
+// thread. Beside it the a-z sort of the same titles alone.
+namespace ondrel {
+namespace {
+
+constexpr size_t kTitles = 100'000;
+
+struct Catalog {
+    test::TempDir dir;
+    std::unique_ptr<CatalogStore> store = std::make_unique<CatalogStore>(dir.path());
+    int64_t playlist =
+        store->addPlaylist(Playlist{.name = "Bench", .type = "M3U", .url = "http://bench/list.m3u"});
+
+    Catalog() {
+        const std::vector<bench::ProviderTitle> titles = bench::providerTitles(kTitles, 1, 0x70D7171Eull);
+        store->pool().write([&](db::Connection& c) {
+            for (size_t i = 0; i < titles.size(); ++i) {
+                const std::string id = std::to_string(playlist) + ":vod:" + std::to_string(i);
+                Vod{.id = id,
+                    .playlistId = playlist,
+                    .num = static_cast<int64_t>(i + 1),
+                    .name = titles[i].name,
+                    .nameNorm = titles[i].name,
+                    .category = "Filme",
+                    .streamUrl = "http://bench:8080/movie/u/p/" + std::to_string(i) + ".mkv",
+                    .added = static_cast<int64_t>(1'700'000'000 + i),
+                    .cardKey = id}
+                    .insert(c);
+            }
+            RepSql::recompute(c, "vod", playlist, {});
+        });
+    }
+    ~Catalog() { ListIndexHolder::shared().drain(); }
+};
+
+Catalog& catalog() {
+    static Catalog made;
+    return made;
+}
+
+void BM_VodApplyView(benchmark::State& state) {
+    Catalog& data = catalog();
+    MemoryPreferences prefs;
+    ManualMainQueue main;
+    test::ManualTimerSource timers;
+    std::deque<std::function<void()>> jobs;
+    const auto work = [&] {
+        while (!jobs.empty() || main.pending() > 0) {
+            while (!jobs.empty()) {
+                std::function<void()> job = std::move(jobs.front());
+                jobs.pop_front();
+                job();
+            }
+            main.pump();
+        }
+    };
+    const std::shared_ptr<VodModel> vm = VodModel::make(
+        CatalogKind::vod, *data.store, data.playlist,
+        VodModel::Services{.prefs = prefs,
+                           .main = main,
+                           .timers = timers,
+                           .background = [&](std::function<void()> job) { jobs.push_back(std::move(job)); },
+                           .text = [](std::string_view key) { return std::string(key); },
+                           .lang = [] { return std::string("de"); }});
+    vm->reload(false);
+    work();
+    if (vm->raw().size() != kTitles) state.SkipWithError("the catalog did not load");
+    double mainSeconds = 0;
+    size_t shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm->setSort(VodSort::standard);
+        vm->setQuery("an");
+        work();
+        state.ResumeTiming();
+        // Main thread: the copy handed to the worker.
+        auto start = std::chrono::steady_clock::now();
+        vm->setSort(VodSort::az);
+        mainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Worker: filter and sort.
+        while (!jobs.empty()) {
+            std::function<void()> job = std::move(jobs.front());
+            jobs.pop_front();
+            job();
+        }
+        // Main thread: the publish.
+        start = std::chrono::steady_clock::now();
+        main.pump();
+        mainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        shown = vm->items().size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["main_ms"] =
+        benchmark::Counter(mainSeconds * 1000.0 / static_cast<double>(state.iterations()));
+    state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_VodApplyView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VodApplyView_Reference(benchmark::State& state) {
+    Catalog& data = catalog();
+    const std::vector<CatalogItem> items = data.store->catalogItems(CatalogKind::vod, data.playlist, "Filme");
+    for (auto _ : state) {
+        std::vector<CatalogItem> sorted = VodSorting::apply(items, VodSort::az, "de");
+        benchmark::DoNotOptimize(sorted.data());
+    }
+}
+BENCHMARK(BM_VodApplyView_Reference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace ondrel

@@ -1,0 +1,103 @@
+#include "app/vod/VodCatalogObject.h"
+#include "core/catalog/CatalogStore.h"
+#include "core/engine/Engine.h"
+#include "core/program/L10n.h"
+#include "core/session/VodSession.h"
+#include "tests/e2e/DemoApp.h"
+#include "tests/support/qt/ScreenShot.h"
+
+#include <filesystem>
+
+namespace ondrel::test {
+namespace {
+
+// The demo's film made, the window shown with a player and the catalog loaded.
+::testing::AssertionResult filmReady(DemoApp& run) {
+    if (!run.mediaReady())
+        return ::testing::AssertionFailure() << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
+    if (!QTest::qWaitFor(
+            [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
+            180'000))
+        return ::testing::AssertionFailure() << "no film.mp4";
+    if (!run.app().show()) return ::testing::AssertionFailure() << "the window did not show";
+    if (!run.model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
+    if (!run.catalogReady()) return ::testing::AssertionFailure() << run.phase();
+    return ::testing::AssertionSuccess();
+}
+
+// One suite with the other playback runs, so that it plays alone.
+TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWasClosed) {
+    DemoApp run;
+    ASSERT_TRUE(filmReady(run));
+    AppModel& model = run.model();
+
+    // The tab is shown: its holder makes the browse model and lists the first row's films.
+    VodCatalogObject& films = run.app().filmCatalog();
+    films.attach(true);
+    ASSERT_TRUE(films.vm());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return films.vm()->items()->count() > 0; }, 10'000));
+    const QString first = films.vm()->items()->get(0).value("itemId").toString();
+    ASSERT_TRUE(films.open(first));
+    VodDetailObject* page = films.detail();
+    ASSERT_TRUE(page);
+    bool loaded = false;
+    QObject::connect(page, &VodDetailObject::loaded, [&] { loaded = true; });
+    page->load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 20'000));
+    EXPECT_EQ(page->primaryLabel().toStdString(), L10n::t("I18n.btnPlay"));
+    ASSERT_TRUE(page->canPlay());
+
+    Playback& playback = model.parts().playback();
+    page->play();
+    std::shared_ptr<VodSession> session = playback.vod();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->loading(); }, 60'000))
+        << session->errorText().value_or("no picture within a minute");
+    EXPECT_LT(session->engine().position(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= 10; }, 30'000));
+    const double left = session->engine().position();
+    playback.closeFullscreen();
+    ASSERT_FALSE(playback.vod());
+
+    // Back on the page: the continue label, and the film opens at the kept second.
+    page->refreshMarks();
+    EXPECT_EQ(page->primaryLabel().toStdString(), L10n::t("I18n.btnContinue"));
+    EXPECT_NEAR(page->resumeSec(), left, 1.0);
+    page->play();
+    session = playback.vod();
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->pendingResume(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= left - 1; }, 20'000))
+        << "the player stays at " << session->engine().position();
+    EXPECT_LT(session->engine().position(), left + 3);
+    bool drawn = false;
+    saveShot(run.grabPicture(drawn));
+    EXPECT_TRUE(drawn);
+    playback.closeFullscreen();
+}
+
+TEST(DemoPlaybackTest, TheSelfTestScriptOfTheFilmTabOpensTheFirstFilmsPageAndPlaysItFromZero) {
+    DemoApp run({{"ONDREL_KANIT_DETAY", "1"}, {"ONDREL_KANIT_OYNAT", "1"}});
+    ASSERT_TRUE(filmReady(run));
+    AppModel& model = run.model();
+    EXPECT_FALSE(run.trace().hasPrefix("VOD satir="));
+
+    // The films tab is shown: the script runs once, on its new browse model.
+    run.app().filmCatalog().attach(true);
+    Playback& playback = model.parts().playback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback.vod() != nullptr; }, 30'000));
+    EXPECT_TRUE(run.trace().hasPrefix("VOD satir="));
+    EXPECT_TRUE(run.trace().hasPrefix("VOD ilk="));
+    EXPECT_TRUE(run.trace().hasPrefix("DETAY id="));
+    const std::shared_ptr<VodSession> session = playback.vod();
+    ASSERT_TRUE(run.app().filmCatalog().vm());
+    EXPECT_EQ(session->item().id, run.app().filmCatalog().vm()->model()->items().front().id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->loading(); }, 60'000))
+        << session->errorText().value_or("no picture within a minute");
+    EXPECT_LT(session->engine().position(), 5);
+    EXPECT_TRUE(model.fullscreen());
+    playback.closeFullscreen();
+}
+
+} // namespace
+} // namespace ondrel::test
