@@ -75,7 +75,7 @@ Row {
                 }
             }
         }
-        onClicked: if (buttons.d.playFrom !== undefined) buttons.d.playFrom(0)
+        onClicked: buttons.d.playFrom(0)
     }
     IconButton {
         objectName: "detailFavourite"

@@ -1,5 +1,6 @@
 #include "app/vod/VodCatalogObject.h"
 #include "app/vod/VodModelObject.h"
+#include "core/program/L10n.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/qt/PngBody.h"
 
@@ -129,6 +130,8 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
     ASSERT_NE(back, nullptr);
     // The page stays left to right in Arabic too: the back button at the left.
     EXPECT_LT(centreOf(back).x(), tab.window().width() / 2.0);
+    // Left to right in every language: the poster left of the title.
+    EXPECT_LT(centreOf(tab.item("detailPoster")).x(), centreOf(tab.item("detailTitle")).x());
     const QImage page = tab.picture("detail");
     EXPECT_NE(page.pixelColor(centreOf(tab.item("detailPoster")).toPoint()), QColor(0, 0, 0, 0));
 
@@ -143,6 +146,43 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
     EXPECT_EQ(vm->sort(), QStringLiteral("az"));
     EXPECT_NE(selected, before);
     tab.picture("closed");
+}
+
+QRectF sceneRect(QQuickItem* item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+// At the window's minimum size the header of the band, the column and the detail page's
+// buttons keep inside their room and clear of each other in every language.
+TEST(VodTabFitTest, EveryLanguageFitsTheMinimumWindow) {
+    for (const std::string_view lang : L10n::languages) {
+        VodTab tab{std::string(lang)};
+        ASSERT_TRUE(tab.shown) << lang;
+        tab.shell().setTab(QStringLiteral("filme"));
+        ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_alle") != nullptr; })) << lang;
+        tab.click(tab.item("categoryRow_alle"));
+        ASSERT_TRUE(
+            tab.waitFor([&] { return tab.films().vm()->items()->count() == 3 && tab.item("posterCard"); }));
+        QTest::qWait(50);
+        const QRectF column = sceneRect(tab.item("browseColumn"));
+        const QRectF search = sceneRect(tab.item("vodSearch"));
+        const QRectF pill = sceneRect(tab.item("vodSortPill"));
+        const QRectF heading = sceneRect(tab.item("bandCategory"));
+        EXPECT_TRUE(column.contains(search) && column.contains(pill)) << lang;
+        EXPECT_FALSE(search.intersects(pill)) << lang;
+        EXPECT_GT(heading.width(), 0) << lang;
+        EXPECT_FALSE(heading.intersects(search) || heading.intersects(pill)) << lang;
+        const QRectF title = sceneRect(tab.item("columnTitle"));
+        EXPECT_TRUE(sceneRect(tab.item("categoryColumn")).contains(title)) << lang;
+
+        tab.click(tab.item("posterCard"));
+        ASSERT_TRUE(tab.waitFor([&] { return tab.item("detailButtons") != nullptr; })) << lang;
+        QTest::qWait(50);
+        const QRectF buttons = sceneRect(tab.item("detailButtons"));
+        const QRectF previous = sceneRect(tab.item("detailPrevious"));
+        EXPECT_LT(buttons.right(), previous.left()) << lang;
+        EXPECT_LE(sceneRect(tab.item("detailNext")).right(), tab.window().width()) << lang;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, VodTabWindowTest, ::testing::Values("de", "ar"));
