@@ -108,6 +108,11 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
         }
         return false;
     }));
+    // The band takes the first title's details once they have loaded for it.
+    QQuickItem* band = tab.item("heroBand");
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(tab.waitFor([&] { return band->property("detailed").toBool(); }));
+    const QString firstBefore = band->property("first").toMap().value("itemId").toString();
     tab.picture("grid");
 
     // The sort menu over the band.
@@ -119,6 +124,10 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
     tab.picture("sort");
     tab.click(tab.item("sortEntry_az"));
     ASSERT_TRUE(tab.waitFor([&] { return vm->sort() == QStringLiteral("az"); }));
+    // Another title came first: the band shows its own fields at once, then its details.
+    ASSERT_TRUE(tab.waitFor(
+        [&] { return band->property("first").toMap().value("itemId").toString() != firstBefore; }));
+    ASSERT_TRUE(tab.waitFor([&] { return band->property("detailed").toBool(); }));
     const QString selected = vm->selected();
 
     // A category with one title opens it directly.
