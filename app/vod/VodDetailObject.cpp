@@ -61,7 +61,16 @@ QVariantList VodDetailObject::episodes() const {
                 {"positionSec", position == progress.positions.end()
                                     ? 0.0
                                     : static_cast<double>(position->second.positionMs) / 1000.0},
-                {"watched", progress.watched.contains(episode.id)}};
+                {"watched", progress.watched.contains(episode.id)},
+                // The episode row's own reads: the stored share and the running time and date.
+                {"positionMs", position == progress.positions.end()
+                                   ? QVariant()
+                                   : QVariant(static_cast<qlonglong>(position->second.positionMs))},
+                {"durationMs", position == progress.positions.end()
+                                   ? QVariant()
+                                   : QVariant(static_cast<qlonglong>(position->second.durationMs))},
+                {"durationSecs", static_cast<qlonglong>(episode.durationSecs)},
+                {"releaseDate", q(episode.releaseDate)}};
         }
     }
     return list;
@@ -142,6 +151,11 @@ bool VodDetailObject::openItem(const QString& itemId) {
 void VodDetailObject::play() {
     if (!play_ || !detail_->canPlay()) return;
     play_(*detail_, detail_->anchor(), detail_->resumeSec());
+}
+
+void VodDetailObject::playFrom(double fromSec) {
+    if (!play_ || !detail_->canPlay()) return;
+    play_(*detail_, detail_->anchor(), fromSec);
 }
 
 void VodDetailObject::playEpisode(const QString& episodeId) {

@@ -85,6 +85,8 @@ public:
     Q_INVOKABLE bool openItem(const QString& itemId);
     // The main button: a film from its resume point, a series at its anchor episode.
     Q_INVOKABLE void play();
+    // The same from the given second; the from-the-start button passes 0.
+    Q_INVOKABLE void playFrom(double fromSec);
     // One episode of the page, from its own resume point.
     Q_INVOKABLE void playEpisode(const QString& episodeId);
 

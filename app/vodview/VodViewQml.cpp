@@ -1,5 +1,6 @@
 #include "app/vodview/VodViewQml.h"
 
+#include "app/vodview/VodBand.h"
 #include "app/vodview/VodLook.h"
 #include "app/vodview/VodPinAsk.h"
 
@@ -9,6 +10,7 @@ namespace ondrel {
 
 void registerVodViewQmlTypes() {
     static const bool registered = [] {
+        qmlRegisterType<VodBand>("Ondrel.VodViews", 1, 0, "VodBand");
         qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");
         qmlRegisterType<VodPinAsk>("Ondrel.VodViews", 1, 0, "VodPinAsk");
         return true;

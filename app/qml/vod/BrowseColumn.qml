@@ -37,12 +37,7 @@ Item {
         model: browse.vm.items
         reuseItems: true
         cacheBuffer: Math.max(0, cellHeight * 2)
-        ScrollBar.vertical: ScrollBar {
-            parent: browse
-            anchors.top: grid.top
-            anchors.bottom: grid.bottom
-            anchors.right: browse.right
-        }
+        ScrollBar.vertical: ScrollBar {}
         delegate: Item {
             id: cell
             required property string itemId

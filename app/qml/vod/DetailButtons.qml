@@ -17,7 +17,7 @@ Row {
         objectName: "detailPlay"
         height: 46
         width: playFace.implicitWidth + 36
-        enabled: buttons.d.canPlay
+        enabled: (buttons.d?.canPlay ?? false)
         opacity: enabled ? 1 : 0.4
         background: Rectangle {
             radius: 10
@@ -37,7 +37,7 @@ Row {
                 Text {
                     objectName: "detailPlayLabel"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: buttons.d.primaryLabel
+                    text: (buttons.d?.primaryLabel ?? "")
                     textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 16
@@ -49,7 +49,7 @@ Row {
     }
     AbstractButton {
         objectName: "detailFromStart"
-        visible: buttons.d.resumeSec > 0
+        visible: (buttons.d?.resumeSec ?? 0) > 0
         height: 46
         width: startFace.implicitWidth + 32
         background: Rectangle {
@@ -75,18 +75,18 @@ Row {
                 }
             }
         }
-        onClicked: if (buttons.d.playFrom !== undefined) buttons.d.playFrom(0)
+        onClicked: buttons.d.playFrom(0)
     }
     IconButton {
         objectName: "detailFavourite"
-        key: buttons.d.isFav ? "star.fill" : "star"
-        tip: buttons.look.text(buttons.d.isFav ? "I18n.btnMarked" : "I18n.btnMark")
-        tint: buttons.d.isFav ? buttons.gold : "white"
+        key: (buttons.d?.isFav ?? false) ? "star.fill" : "star"
+        tip: buttons.look.text((buttons.d?.isFav ?? false) ? "I18n.btnMarked" : "I18n.btnMark")
+        tint: (buttons.d?.isFav ?? false) ? buttons.gold : "white"
         onClicked: buttons.d.toggleFav()
     }
     IconButton {
         objectName: "detailRemoveRecent"
-        visible: buttons.d.inRecent
+        visible: (buttons.d?.inRecent ?? false)
         key: "clock.arrow.circlepath"
         tip: buttons.look.text("I18n.btnRemoveRecent")
         tint: buttons.gold

@@ -1,4 +1,5 @@
 import QtQuick
+import Ondrel.VodViews
 import "../common"
 
 // The band over the grid: the category's title with the search field and the sort pill, then
@@ -13,13 +14,27 @@ Item {
     // The first title of the grid, or an empty map.
     property var first: ({})
     readonly property bool hasFirst: first.itemId !== undefined
-    readonly property string picture: hasFirst && first.poster ? first.poster : ""
-    readonly property string meta: hasFirst ? look.bandMeta(first.year, first.rating, first.genre) : ""
+    // The first title's details once they have loaded for it; till then its own fields.
+    readonly property bool detailed: hasFirst && details.itemId === first.itemId
+    readonly property string picture: detailed && details.backdrop !== "" ? details.backdrop
+                                                                          : (hasFirst && first.poster ? first.poster : "")
+    readonly property string meta: detailed ? details.metaParts.join("  ·  ")
+                                            : (hasFirst ? look.bandMeta(first.year, first.rating, first.genre) : "")
+    readonly property string plot: detailed && details.plot !== "" ? details.plot : (hasFirst && first.plot ? first.plot : "")
+    readonly property bool mirrored: LayoutMirroring.enabled
 
     height: text.implicitHeight + 26
 
+    VodBand {
+        id: details
+        vm: band.vm
+    }
     function follow() {
-        first = vm.items.count > 0 ? vm.items.get(0) : ({})
+        const next = vm.items.count > 0 ? vm.items.get(0) : ({})
+        const changed = next.itemId !== first.itemId
+        first = next
+        if (changed)
+            details.follow()
     }
     Component.onCompleted: follow()
     Connections {
@@ -47,9 +62,10 @@ Item {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: band.pal.base }
+                // From the text's side to the far edge.
+                GradientStop { position: band.mirrored ? 1 : 0; color: band.pal.base }
                 GradientStop { position: 0.5; color: Qt.rgba(band.pal.base.r, band.pal.base.g, band.pal.base.b, 0.55) }
-                GradientStop { position: 1; color: Qt.rgba(band.pal.base.r, band.pal.base.g, band.pal.base.b, 0.2) }
+                GradientStop { position: band.mirrored ? 0 : 1; color: Qt.rgba(band.pal.base.r, band.pal.base.g, band.pal.base.b, 0.2) }
             }
         }
         Rectangle {
@@ -121,7 +137,7 @@ Item {
             objectName: "bandPlot"
             visible: band.hasFirst && text !== ""
             width: parent.width
-            text: band.hasFirst && band.first.plot ? band.first.plot : ""
+            text: band.plot
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -11,7 +11,7 @@ AbstractButton {
     property var d
     property var vm
     property var look
-    readonly property var target: vm && d ? vm.neighbor(d.item.itemId || "", look.neighbourOffset(step)) : ({})
+    readonly property var target: vm && d ? vm.neighbor((d?.item ?? ({})).itemId || "", look.neighbourOffset(step)) : ({})
     readonly property bool hasTarget: target.itemId !== undefined
 
     width: 44

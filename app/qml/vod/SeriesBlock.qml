@@ -10,8 +10,8 @@ Item {
     property var pal
     property var look
     // 0 seasons, 1 loading, 2 nothing.
-    readonly property int state_: look.seriesBlock(d.seasons.length > 0, d.seriesLoading)
-    readonly property string anchorId: d.anchor && d.anchor.episodeId ? d.anchor.episodeId : ""
+    readonly property int state_: look.seriesBlock((d?.seasons ?? []).length > 0, d?.seriesLoading ?? false)
+    readonly property string anchorId: d?.anchor?.episodeId ?? ""
 
     height: state_ === 0 ? seasons.height : line.height
 
@@ -24,8 +24,8 @@ Item {
             width: parent.width
             look: block.look
             pal: block.pal
-            numbers: block.d.seasons.map(s => s.number)
-            selected: block.d.season >= 0 ? block.d.season : null
+            numbers: (block.d?.seasons ?? []).map(s => s.number)
+            selected: (block.d?.season ?? -1) >= 0 ? (block.d?.season ?? -1) : null
             onPicked: number => {
                 block.d.userPickedSeason = true
                 block.d.season = number
@@ -35,7 +35,7 @@ Item {
             width: parent.width
             spacing: 8
             Repeater {
-                model: block.state_ === 0 ? block.d.episodes : []
+                model: block.state_ === 0 ? (block.d?.episodes ?? []) : []
                 EpisodeRow {
                     required property var modelData
                     width: block.width
@@ -45,7 +45,7 @@ Item {
                                durationSecs: modelData.durationSecs !== undefined ? modelData.durationSecs
                                                                                    : (modelData.minutes || 0) * 60,
                                releaseDate: modelData.releaseDate})
-                    thumbnail: modelData.poster || block.d.backdrop || block.d.item.poster || ""
+                    thumbnail: modelData.poster || (block.d?.backdrop ?? "") || (block.d?.item ?? ({})).poster || ""
                     watched: modelData.watched === true
                     anchor: modelData.episodeId === block.anchorId
                     position: modelData.positionMs !== undefined

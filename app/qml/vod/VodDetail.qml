@@ -14,7 +14,8 @@ Item {
     property var pal
     property var look
     signal close
-    readonly property var item: d ? d.item : ({})
+    // The detail model goes before its page does; till then the page shows nothing of it.
+    readonly property var item: d?.item ?? ({})
     readonly property bool series: item.kind === "series"
     readonly property real posterW: look.posterWidth(width, height)
 
@@ -22,8 +23,10 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     Component.onCompleted: {
-        d.refreshMarks()
-        d.load()
+        if (d) {
+            d.refreshMarks()
+            d.load()
+        }
     }
     Component.onDestruction: if (vm) vm.reload(true)
     Connections {
@@ -41,12 +44,12 @@ Item {
     Item {
         objectName: "detailBackdrop"
         anchors.fill: parent
-        visible: page.d.background !== ""
+        visible: (page.d?.background ?? "") !== ""
         opacity: 0.08
         clip: true
         RemoteImage {
             anchors.fill: parent
-            url: page.d.background
+            url: (page.d?.background ?? "")
             fill: true
         }
     }
@@ -113,9 +116,9 @@ Item {
                     }
                 }
                 Text {
-                    visible: page.series && page.d.plot !== ""
+                    visible: page.series && (page.d?.plot ?? "") !== ""
                     width: page.posterW
-                    text: page.d.plot
+                    text: (page.d?.plot ?? "")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     lineHeight: 1.15
@@ -157,9 +160,9 @@ Item {
                     }
                     Text {
                         objectName: "detailMeta"
-                        visible: page.d.metaParts.length > 0
+                        visible: (page.d?.metaParts ?? []).length > 0
                         width: parent.width
-                        text: page.d.metaParts.join("  ·  ")
+                        text: (page.d?.metaParts ?? []).join("  ·  ")
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: page.pal.textSecondary
@@ -167,9 +170,9 @@ Item {
                     }
                     Text {
                         objectName: "detailDirector"
-                        visible: page.d.director !== ""
+                        visible: (page.d?.director ?? "") !== ""
                         width: parent.width
-                        text: page.look.text("Ios.vodDirector").replace("%s", page.d.director).replace("%@", page.d.director)
+                        text: page.look.text("Ios.vodDirector").replace("%s", (page.d?.director ?? "")).replace("%@", (page.d?.director ?? ""))
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
@@ -179,9 +182,9 @@ Item {
                     }
                     Text {
                         objectName: "detailCast"
-                        visible: page.d.cast !== ""
+                        visible: (page.d?.cast ?? "") !== ""
                         width: parent.width
-                        text: page.look.text("VodView.castLead") + page.d.cast
+                        text: page.look.text("VodView.castLead") + (page.d?.cast ?? "")
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
@@ -227,9 +230,9 @@ Item {
                 }
                 Text {
                     objectName: "detailPlot"
-                    visible: !page.series && page.d.plot !== ""
+                    visible: !page.series && (page.d?.plot ?? "") !== ""
                     width: parent.width
-                    text: page.d.plot
+                    text: (page.d?.plot ?? "")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     lineHeight: 1.15

@@ -71,6 +71,8 @@ Item {
         objectName: "sortMenu"
         y: pill.height + 4
         x: pill.width - width
+        width: 200
+        height: pill.vm.sortModes.length * 34 + 12
         padding: 0
         topPadding: 6
         bottomPadding: 6

@@ -17,7 +17,7 @@ Item {
         id: vodLook
     }
     VodPinAsk {
-        id: pinAsk
+        id: vodPinAsk
         model: appModel
     }
 
@@ -37,7 +37,7 @@ Item {
             cat: view.cat
             pal: view.pal
             look: vodLook
-            pinAsk: pinAsk
+            pinAsk: vodPinAsk
         }
     }
     Component {
@@ -49,33 +49,40 @@ Item {
             busy: appModel.busy
         }
     }
-    // A new detail model always gets a new page; closing it leaves the pane as it was.
-    Loader {
-        id: detailPage
+    // A new detail model always gets a new page, made with that model for its whole life;
+    // closing it leaves the pane as it was.
+    Item {
+        id: detailHost
         objectName: "vodDetailHost"
         anchors.fill: parent
         property var shown: null
+        property var page: null
         function follow() {
             const d = view.cat ? view.cat.detail : null
-            if (d === shown)
+            // A gone detail model reads as none here too.
+            if (d !== null && d === shown && page)
                 return
             shown = d
-            sourceComponent = undefined
+            if (page) {
+                page.visible = false
+                page.destroy()
+                page = null
+            }
             if (d)
-                sourceComponent = detail
+                page = detail.createObject(detailHost, {d: d})
         }
         Component.onCompleted: follow()
         Connections {
             target: view.cat
             function onDetailChanged() {
-                detailPage.follow()
+                detailHost.follow()
             }
         }
     }
     Component {
         id: detail
         VodDetail {
-            d: detailPage.shown
+            anchors.fill: parent
             vm: view.cat.vm
             pal: view.pal
             look: vodLook
@@ -83,6 +90,6 @@ Item {
         }
     }
     Prompts {
-        screen: pinAsk
+        screen: vodPinAsk
     }
 }

@@ -1,0 +1,200 @@
+#include "app/vod/VodCatalogObject.h"
+#include "app/vod/VodModelObject.h"
+#include "core/program/L10n.h"
+#include "tests/app/window/ShellWindow.h"
+#include "tests/support/qt/PngBody.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+
+namespace ondrel::test {
+namespace {
+
+const QColor kPosterRed(220, 30, 30);
+
+// The program started in a fresh home over an M3U playlist with live channels and films in
+// two categories, posters from the same loopback server, at the window's minimum size.
+class VodTab {
+public:
+    explicit VodTab(const std::string& language) {
+        application();
+        files.serve("/poster1.png", png(kPosterRed));
+        files.serve("/poster2.png", png(QColor(30, 160, 60)));
+        files.serve("/poster3.png", png(QColor(40, 60, 200)));
+        files.serve("/list.m3u", TestResponse::text(playlist()));
+        panel.assign("*", "*",
+                     nlohmann::json::array(
+                         {{{"name", "Filme"}, {"url", files.url("/list.m3u")}, {"isDefault", true}}}));
+        prefs.set("panel_base_url", panel.baseUrl());
+        prefs.set("app_lang", language);
+        app = std::make_unique<App>(
+            App::Setup{.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = clock});
+        shown = app->show();
+        if (shown) window().resize(960, 560);
+    }
+    ~VodTab() { app.reset(); }
+
+    QQuickWindow& window() { return *app->window(); }
+    QQuickItem* item(const char* name) {
+        return ShellWindow::find(window().contentItem(), QString::fromLatin1(name));
+    }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30'000); }
+    ShellState& shell() { return *window().findChild<ShellState*>("shellState"); }
+    VodCatalogObject& films() {
+        QQmlContext* context = qmlContext(item("tabsView"));
+        return *qobject_cast<VodCatalogObject*>(
+            context->contextProperty(QStringLiteral("filmCatalog")).value<QObject*>());
+    }
+    void click(QQuickItem* target, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(&window(), button, {}, centreOf(target).toPoint());
+    }
+    QImage picture(const std::string& suffix) {
+        QTest::qWait(150);
+        std::string name = testName() + "_" + suffix;
+        std::replace(name.begin(), name.end(), '/', '_');
+        return saveScreen(window(), name);
+    }
+
+    TempDir home;
+    MemoryPreferences prefs;
+    NoWaitClock clock;
+    Kanit kanit{Kanit::Env{}};
+    HttpTestServer files;
+    tools::PanelStandin panel;
+    std::unique_ptr<App> app;
+    bool shown = false;
+
+private:
+    static TestResponse png(QColor colour) {
+        TestResponse response;
+        response.headers = {{"Content-Type", "image/png"}};
+        response.body = pngBody(200, 300, colour);
+        return response;
+    }
+    std::string playlist() const {
+        auto entry = [&](const std::string& group, const std::string& name, const std::string& poster,
+                         const std::string& path) {
+            return "#EXTINF:-1 tvg-logo=\"" + (poster.empty() ? std::string() : files.url(poster)) +
+                   "\" group-title=\"" + group + "\"," + name + "\n" + files.url(path) + "\n";
+        };
+        return "#EXTM3U\n" + entry("DE | Nachrichten", "Das Erste", "", "/live/1.ts") +
+               entry("DE | Nachrichten", "ZDF", "", "/live/2.ts") +
+               entry("DE | Filme", "Der rote Film", "/poster1.png", "/movie/u/p/11.mp4") +
+               entry("DE | Filme", "Der grüne Film", "/poster2.png", "/movie/u/p/12.mp4") +
+               entry("TR | Filmler", "Mavi Film", "/poster3.png", "/movie/u/p/13.mp4");
+    }
+};
+
+class VodTabWindowTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
+    VodTab tab(GetParam());
+    ASSERT_TRUE(tab.shown);
+    tab.shell().setTab(QStringLiteral("filme"));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("vodCatalogPane") != nullptr; }));
+    VodModelObject* vm = tab.films().vm();
+    ASSERT_NE(vm, nullptr);
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_alle") != nullptr; }));
+
+    // All titles: three cards with their pictures.
+    tab.click(tab.item("categoryRow_alle"));
+    ASSERT_TRUE(tab.waitFor([&] { return vm->items()->count() == 3; }));
+    ASSERT_TRUE(tab.waitFor([&] {
+        for (QQuickItem* card = tab.item("posterCard"); card;) {
+            QQuickItem* picture = ShellWindow::find(card, QStringLiteral("remoteImage"));
+            return picture && picture->property("loaded").toBool();
+        }
+        return false;
+    }));
+    // The band takes the first title's details once they have loaded for it.
+    QQuickItem* band = tab.item("heroBand");
+    ASSERT_NE(band, nullptr);
+    ASSERT_TRUE(tab.waitFor([&] { return band->property("detailed").toBool(); }));
+    const QString firstBefore = band->property("first").toMap().value("itemId").toString();
+    tab.picture("grid");
+
+    // The sort menu over the band.
+    tab.click(tab.item("sortPillArea"));
+    ASSERT_TRUE(tab.waitFor([&] {
+        QQuickItem* menu = tab.item("sortEntry_az");
+        return menu && menu->isVisible();
+    }));
+    tab.picture("sort");
+    tab.click(tab.item("sortEntry_az"));
+    ASSERT_TRUE(tab.waitFor([&] { return vm->sort() == QStringLiteral("az"); }));
+    // Another title came first: the band shows its own fields at once, then its details.
+    ASSERT_TRUE(tab.waitFor(
+        [&] { return band->property("first").toMap().value("itemId").toString() != firstBefore; }));
+    ASSERT_TRUE(tab.waitFor([&] { return band->property("detailed").toBool(); }));
+    const QString selected = vm->selected();
+
+    // A category with one title opens it directly.
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_g:TR | Filmler") != nullptr; }));
+    tab.click(tab.item("categoryRow_g:TR | Filmler"));
+    ASSERT_TRUE(
+        tab.waitFor([&] { return tab.films().detail() != nullptr && tab.item("vodDetail") != nullptr; }));
+    QQuickItem* back = tab.item("detailBack");
+    ASSERT_NE(back, nullptr);
+    // The page stays left to right in Arabic too: the back button at the left.
+    EXPECT_LT(centreOf(back).x(), tab.window().width() / 2.0);
+    // Left to right in every language: the poster left of the title.
+    EXPECT_LT(centreOf(tab.item("detailPoster")).x(), centreOf(tab.item("detailTitle")).x());
+    const QImage page = tab.picture("detail");
+    EXPECT_NE(page.pixelColor(centreOf(tab.item("detailPoster")).toPoint()), QColor(0, 0, 0, 0));
+
+    // Closing the page leaves the pane as it was: the category stays selected, the sort too.
+    const QString before = vm->selected();
+    tab.click(back);
+    ASSERT_TRUE(tab.waitFor([&] {
+        QQuickItem* page = tab.item("vodDetail");
+        return tab.films().detail() == nullptr && (!page || !page->isVisible());
+    }));
+    EXPECT_EQ(vm->selected(), before);
+    EXPECT_EQ(vm->sort(), QStringLiteral("az"));
+    EXPECT_NE(selected, before);
+    tab.picture("closed");
+}
+
+QRectF sceneRect(QQuickItem* item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+// At the window's minimum size the header of the band, the column and the detail page's
+// buttons keep inside their room and clear of each other in every language.
+TEST(VodTabFitTest, EveryLanguageFitsTheMinimumWindow) {
+    for (const std::string_view lang : L10n::languages) {
+        VodTab tab{std::string(lang)};
+        ASSERT_TRUE(tab.shown) << lang;
+        tab.shell().setTab(QStringLiteral("filme"));
+        ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_alle") != nullptr; })) << lang;
+        tab.click(tab.item("categoryRow_alle"));
+        ASSERT_TRUE(
+            tab.waitFor([&] { return tab.films().vm()->items()->count() == 3 && tab.item("posterCard"); }));
+        QTest::qWait(50);
+        const QRectF column = sceneRect(tab.item("browseColumn"));
+        const QRectF search = sceneRect(tab.item("vodSearch"));
+        const QRectF pill = sceneRect(tab.item("vodSortPill"));
+        const QRectF heading = sceneRect(tab.item("bandCategory"));
+        EXPECT_TRUE(column.contains(search) && column.contains(pill)) << lang;
+        EXPECT_FALSE(search.intersects(pill)) << lang;
+        EXPECT_GT(heading.width(), 0) << lang;
+        EXPECT_FALSE(heading.intersects(search) || heading.intersects(pill)) << lang;
+        const QRectF title = sceneRect(tab.item("columnTitle"));
+        EXPECT_TRUE(sceneRect(tab.item("categoryColumn")).contains(title)) << lang;
+
+        tab.click(tab.item("posterCard"));
+        ASSERT_TRUE(tab.waitFor([&] { return tab.item("detailButtons") != nullptr; })) << lang;
+        QTest::qWait(50);
+        const QRectF buttons = sceneRect(tab.item("detailButtons"));
+        const QRectF previous = sceneRect(tab.item("detailPrevious"));
+        EXPECT_LT(buttons.right(), previous.left()) << lang;
+        EXPECT_LE(sceneRect(tab.item("detailNext")).right(), tab.window().width()) << lang;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VodTabWindowTest, ::testing::Values("de", "ar"));
+
+} // namespace
+} // namespace ondrel::test
