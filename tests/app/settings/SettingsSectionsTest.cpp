@@ -1,3 +1,5 @@
+#include "app/settings/SettingsSections.h"
+
 #include "FakeContent.h"
 #include "FakeSettings.h"
 #include "PageWindow.h"
@@ -10,6 +12,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/qt/OffscreenApp.h"
 
+#include <QDesktopServices>
 #include <QFont>
 #include <QSignalSpy>
 #include <QTest>
@@ -316,8 +319,39 @@ TEST_P(SettingsSectionsTest, ASwatchStoresItsSchemeAndTheRingMoves) {
     EXPECT_FALSE(w.item("swatch_stahlblau")->property("ringed").toBool());
 }
 
+// Takes the desktop's openings of addresses instead of starting another program.
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> opened;
+
+public slots:
+    void take(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST(SettingsOpenTest, OnlyWebAndMailAddressesReachTheDesktop) {
+    offscreenApp();
+    OpenedAddresses desktop;
+    for (const char* scheme : {"https", "http", "mailto", "file", "ftp", "javascript"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "take");
+    SettingsSections sections;
+    for (const char* address :
+         {"https://example.org/datenschutz#loeschen", "mailto:help@example.org?subject=a%20b",
+          "file:///etc/passwd", "ftp://example.org/x", "javascript:alert(1)", "https://exa mple.org", "",
+          "/relative"})
+        sections.open(QString::fromLatin1(address));
+    for (const char* scheme : {"https", "http", "mailto", "file", "ftp", "javascript"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    ASSERT_EQ(desktop.opened.size(), 2u);
+    EXPECT_EQ(desktop.opened[0].toString(), "https://example.org/datenschutz#loeschen");
+    EXPECT_EQ(desktop.opened[1].scheme(), "mailto");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsSectionsTest, ::testing::ValuesIn(PageWindow::languages()),
                          [](const auto& info) { return info.param; });
 
 } // namespace
 } // namespace ondrel::test
+
+#include "SettingsSectionsTest.moc"
