@@ -47,6 +47,8 @@ public:
     static const char* const searchEndedStatement;
     static const char* const searchEndedIndexedStatement;
     static const char* const searchEndedAnyStatement;
+    // A long list of guide channels is searched in slices of at least this many, side by side.
+    static constexpr size_t searchIdsPerSlice = 500;
     int64_t count();
 
     // One transaction: a channel met for the first time in this import (not yet in `seen`)

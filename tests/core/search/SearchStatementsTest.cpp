@@ -1,5 +1,6 @@
 #include "SearchFixture.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 // The search's faster reads against the plain statements they replace, on fixtures where they
@@ -115,6 +116,28 @@ TEST_F(SearchStatementsTest, TheIndexedGuideWalkGivesThePlainRowsInTheirOrder) {
                 << pattern << " " << limit;
         }
     EXPECT_EQ(events(EpgStore::searchEndedStatement, "%kino%", 400, guides).front().title, "Kino ends now");
+}
+
+// Many guide channels are searched in slices side by side; the slices' rows joined are the
+// plain statement's over every channel, equal starts across slices included.
+TEST_F(SearchStatementsTest, TheGuideSearchInSlicesGivesThePlainRowsInTheirOrder) {
+    std::vector<EpgEvent> all;
+    std::vector<std::string> guides;
+    for (int channel = 0; channel < 3 * static_cast<int>(EpgStore::searchIdsPerSlice); ++channel) {
+        const std::string guide = "g" + std::to_string(channel);
+        guides.push_back(guide);
+        all.push_back(programme(guide, kNow - 3600, kNow - 1800, channel % 3 ? "Kino" : "KINO nacht"));
+        all.push_back(programme(guide, kNow - 4 * kDay + channel % 5, kNow - 4 * kDay + 600, "Kinó"));
+        all.push_back(programme(guide, kNow - 600 * (channel % 7), kNow, "Kino ends now"));
+    }
+    programmes(all);
+    std::reverse(guides.begin(), guides.end()); // the order given does not matter
+    guides.push_back(guides.front());           // nor a repeated id
+    for (const char* q : {"kino", "k_no", "nacht", "zzz"})
+        for (const int64_t limit : {int64_t{5}, int64_t{400}, int64_t{5000}, int64_t{-1}})
+            EXPECT_EQ(epg->searchEnded(q, kNow, 4, limit, guides),
+                      events(EpgStore::searchEndedStatement, "%" + std::string(q) + "%", limit, guides))
+                << q << " " << limit;
 }
 
 TEST_F(SearchStatementsTest, DuringAnImportTheGuideSearchAnswersTheSame) {
