@@ -64,6 +64,7 @@ void LiveList::invalidate() {
     visible_.reset();
     allVisible_.reset();
     shownGroups_.reset();
+    titles_.clear();
 }
 
 void LiveList::invalidate(ModelState::Field field) {
@@ -136,7 +137,17 @@ std::string LiveList::countryResolved() const {
 }
 
 std::string LiveList::chName(const Channel& channel) const {
-    return LiveRules::chName(channel, context_.core.state().groupCodes);
+    // A row reads its title for every role and drawing; a channel of the model's list keeps
+    // its title until the list changes.
+    const std::vector<Channel>& channels = context_.core.state().channels;
+    const bool listed =
+        !channels.empty() && &channel >= channels.data() && &channel < channels.data() + channels.size();
+    if (!listed) return LiveRules::chName(channel, context_.core.state().groupCodes);
+    const auto at = static_cast<size_t>(&channel - channels.data());
+    if (titles_.size() != channels.size()) titles_.assign(channels.size(), std::nullopt);
+    std::optional<std::string>& title = titles_[at];
+    if (!title) title = LiveRules::chName(channel, context_.core.state().groupCodes);
+    return *title;
 }
 
 void LiveList::setCountryOn(bool on) {

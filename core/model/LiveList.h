@@ -67,6 +67,7 @@ private:
     std::optional<std::vector<const Channel*>> visible_; // of the selected group or list
     std::optional<std::vector<const Channel*>> allVisible_;
     std::optional<std::vector<LiveRules::GroupRow>> shownGroups_;
+    mutable std::vector<std::optional<std::string>> titles_; // by position in the model's channels
 };
 
 } // namespace ondrel

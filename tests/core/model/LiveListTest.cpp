@@ -192,6 +192,17 @@ TEST_F(LiveListTest, ChannelTitlesLeaveOutTheGroupsCode) {
     EXPECT_EQ(live().chName(Channel{.name = "  News\tOne  "}), "News One");
 }
 
+// A listed channel's title is read once, and read again when the list changes.
+TEST_F(LiveListTest, AListedChannelsTitleFollowsANewList) {
+    const Channel& first = state().channels.front();
+    EXPECT_EQ(live().chName(first), "Channel n1");
+    std::vector<Channel> renamed = state().channels;
+    renamed.front().name = "  Nachrichten\tEins ";
+    model->core().publish(ModelState::Field::channels, &ModelState::channels, std::move(renamed));
+    EXPECT_EQ(live().chName(state().channels.front()), "Nachrichten Eins");
+    EXPECT_EQ(live().chName(state().channels[1]), "Channel n2");
+}
+
 // Groups "DE <n>" and others: enough country-coded groups for the rail.
 class CountryModeTest : public PartsTest {
 protected:
