@@ -17,7 +17,8 @@ const QColor kPosterRed(220, 30, 30);
 // two categories, posters from the same loopback server, at the window's minimum size.
 class VodTab {
 public:
-    explicit VodTab(const std::string& language) {
+    explicit VodTab(const std::string& language, bool adult = false)
+        : adult_(adult) {
         application();
         files.serve("/poster1.png", png(kPosterRed));
         files.serve("/poster2.png", png(QColor(30, 160, 60)));
@@ -67,6 +68,7 @@ public:
     bool shown = false;
 
 private:
+    bool adult_ = false;
     static TestResponse png(QColor colour) {
         TestResponse response;
         response.headers = {{"Content-Type", "image/png"}};
@@ -83,7 +85,8 @@ private:
                entry("DE | Nachrichten", "ZDF", "", "/live/2.ts") +
                entry("DE | Filme", "Der rote Film", "/poster1.png", "/movie/u/p/11.mp4") +
                entry("DE | Filme", "Der grüne Film", "/poster2.png", "/movie/u/p/12.mp4") +
-               entry("TR | Filmler", "Mavi Film", "/poster3.png", "/movie/u/p/13.mp4");
+               entry("TR | Filmler", "Mavi Film", "/poster3.png", "/movie/u/p/13.mp4") +
+               (adult_ ? entry("XXX | Filme Adult", "Nachtfilm", "", "/movie/u/p/14.mp4") : std::string());
     }
 };
 
@@ -108,6 +111,18 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
         }
         return false;
     }));
+    // Titles of many categories carry their category chip.
+    auto visibleChips = [&] {
+        int shown = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("cardTag_chip") && item->isVisible()) ++shown;
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(tab.window().contentItem());
+        return shown;
+    };
+    EXPECT_EQ(visibleChips(), 3);
     // The band takes the first title's details once they have loaded for it.
     QQuickItem* band = tab.item("heroBand");
     ASSERT_NE(band, nullptr);
@@ -154,7 +169,32 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
     EXPECT_EQ(vm->selected(), before);
     EXPECT_EQ(vm->sort(), QStringLiteral("az"));
     EXPECT_NE(selected, before);
+    // Under one category the cards carry no chip.
+    EXPECT_TRUE(tab.waitFor([&] { return visibleChips() == 0; }));
     tab.picture("closed");
+}
+
+// The locked adult row asks for the program's PIN in its prompt; the right PIN opens the
+// adult categories and selects the first; the view never reads the stored PIN.
+TEST_P(VodTabWindowTest, AdultRowAsksForThePinThroughTheProgramsPrompt) {
+    VodTab tab(GetParam(), true);
+    ASSERT_TRUE(tab.shown);
+    tab.shell().setTab(QStringLiteral("filme"));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_adult") != nullptr; }));
+    VodModelObject* vm = tab.films().vm();
+    tab.click(tab.item("categoryRow_adult"));
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(tab.waitFor([&] {
+        dialog = tab.window().findChild<QObject*>("pinPrompt");
+        return dialog && dialog->property("visible").toBool();
+    }));
+    EXPECT_FALSE(vm->pinPrompt());
+    tab.picture("pin");
+    auto* field = tab.window().findChild<QObject*>("pinField");
+    ASSERT_NE(field, nullptr);
+    field->setProperty("text", QStringLiteral("8514"));
+    QMetaObject::invokeMethod(dialog, "confirmPin");
+    ASSERT_TRUE(tab.waitFor([&] { return vm->selected() == QStringLiteral("g:XXX | Filme Adult"); }));
 }
 
 QRectF sceneRect(QQuickItem* item) {
