@@ -165,8 +165,10 @@ private:
     std::unique_ptr<QGuiApplication> application_;
     std::unique_ptr<demo::DemoServices> demo_;
     std::unique_ptr<FilePreferences> prefs_;
-    // The trace on; the run's own end lies beyond any wait of these tests.
-    Kanit kanit_{Kanit::Env{{"ONDREL_KANIT", "1"}, {"ONDREL_KANIT_SN", "86400"}}};
+    // The trace on; the run plays no start channel of its own and its end lies beyond any wait
+    // of these tests.
+    Kanit kanit_{
+        Kanit::Env{{"ONDREL_KANIT", "1"}, {"ONDREL_KANIT_KANAL", "-1"}, {"ONDREL_KANIT_SN", "86400"}}};
     TraceCapture trace_;
     std::unique_ptr<App> app_;
 };
