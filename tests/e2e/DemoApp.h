@@ -162,7 +162,8 @@ public:
 private:
     static Kanit::Env withSelfTest(Kanit::Env switches) {
         switches.insert_or_assign("ONDREL_KANIT", "1");
-        // The run's own end lies beyond any wait of these tests.
+        // The run plays no start channel of its own and its end lies beyond any wait of these tests.
+        switches.try_emplace("ONDREL_KANIT_KANAL", "-1");
         switches.try_emplace("ONDREL_KANIT_SN", "86400");
         return switches;
     }

@@ -109,8 +109,10 @@ TEST(DemoRunTest, PlayerLoadsTheDemoCatalogAndItsGuide) {
 
     // The player as main() starts it: its own preference file and data folder, the trace on.
     FilePreferences prefs(FilePreferences::defaultFile());
-    // The trace on; the run's own end lies beyond the test's waits.
-    Kanit kanit(Kanit::Env{{"ONDREL_KANIT", "1"}, {"ONDREL_KANIT_SN", "86400"}});
+    // The trace on; the run plays no start channel of its own and its end lies beyond the test's
+    // waits.
+    Kanit kanit(
+        Kanit::Env{{"ONDREL_KANIT", "1"}, {"ONDREL_KANIT_KANAL", "-1"}, {"ONDREL_KANIT_SN", "86400"}});
     TraceRecorder trace;
     auto app = std::make_unique<App>(
         App::Setup{.dataDir = std::nullopt, .prefs = prefs, .kanit = kanit, .clock = Clock::system()});

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -43,6 +44,13 @@ struct PlayerRun {
         for (const std::string& m : messages)
             if (m.rfind(tag + " ", 0) == 0) out.push_back(m);
         return out;
+    }
+    // The player's line of a film or episode it opened (the films tab traces other "VOD" lines).
+    std::string opened() const {
+        std::string found;
+        for (const std::string& m : tagged("VOD"))
+            if (m.find(" devam_s=") != std::string::npos) found = found.empty() ? m : "more than one: " + m;
+        return found;
     }
     std::string only(const std::string& tag) const {
         const auto lines = tagged(tag);
@@ -287,6 +295,41 @@ TEST_F(DemoSelfTestScenario, TheRoadRunByRunOnOneProfile) {
         EXPECT_GE(field(oturum, "konum").value_or(-1), *field(once, "konum") + kNudge) << once << "\n"
                                                                                        << oturum;
         EXPECT_TRUE(shows(r));
+        report(r, before);
+    }
+    {
+        SCOPED_TRACE("5: a film, then its resume point");
+        const bool before = HasFailure();
+        const std::map<std::string, std::string> film{{"SEKME", "filme"}, {"DETAY", "1"}, {"OYNAT", "1"}};
+        const PlayerRun first = run("5-film", 14, film);
+        expectEnded(first);
+        const std::string started = first.opened();
+        EXPECT_NE(started.find(" devam_s=0"), std::string::npos) << started;
+        const std::string son = first.only("SON");
+        EXPECT_NE(son.find(" durum=playing "), std::string::npos) << son;
+        EXPECT_TRUE(shows(first));
+        report(first, before);
+        const PlayerRun again = run("5-film-again", 8, film);
+        expectEnded(again);
+        const std::string resumed = again.opened();
+        // The same film, opened where the first run ended.
+        EXPECT_EQ(resumed.substr(0, resumed.find(" devam_s=")), started.substr(0, started.find(" devam_s=")));
+        const auto endedMs = field(son, "sure_ms");
+        const auto resumedSec = field(resumed, "devam_s");
+        ASSERT_TRUE(endedMs && resumedSec) << son << "\n" << resumed;
+        // Both in whole seconds: the resume point is written whole, the player's time is cut to match.
+        EXPECT_LE(std::llabs(*resumedSec - *endedMs / 1000), 1) << son << "\n" << resumed;
+        report(again, before);
+    }
+    {
+        SCOPED_TRACE("6: a series episode");
+        const bool before = HasFailure();
+        const std::string series = catalog.series.front().name;
+        const PlayerRun r =
+            run("6-episode", 10, {{"SEKME", "serien"}, {"DETAY", "1"}, {"DETAY_AD", series}, {"OYNAT", "1"}});
+        expectEnded(r);
+        const std::string vod = r.opened();
+        EXPECT_EQ(vod.rfind("VOD S01E01  |  ", 0), 0u) << vod;
         report(r, before);
     }
     {
