@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ondrel {
@@ -56,6 +57,7 @@ public:
 
 private:
     LiveRules::Inputs inputs() const;
+    const std::vector<const Channel*>& channelsOf(const std::string& title);
     int64_t keyId() const;
 
     ModelContext& context_;
@@ -68,6 +70,8 @@ private:
     std::optional<std::vector<const Channel*>> allVisible_;
     std::optional<std::vector<LiveRules::GroupRow>> shownGroups_;
     mutable std::vector<std::optional<std::string>> titles_; // by position in the model's channels
+    // The channels of each group title in list order, made at the first group opened.
+    std::optional<std::unordered_map<std::string, std::vector<const Channel*>>> groupIndex_;
 };
 
 } // namespace ondrel
