@@ -60,7 +60,7 @@ LiveRules::Inputs LiveList::inputs() const {
 
 void LiveList::invalidate() {
     ++generation_;
-    ++groupsGeneration_;
+    ++inputsGeneration_;
     visible_.reset();
     allVisible_.reset();
     shownGroups_.reset();

@@ -157,12 +157,12 @@ TEST_F(LiveListTest, BackFromAGroupShowsTheAllChannelsListWithTheChangesMadeInTh
 
 // The group rows do not depend on the selection: opening a group leaves them as they are.
 TEST_F(LiveListTest, OpeningAGroupLeavesTheGroupRows) {
-    const uint64_t rows = live().groupsGeneration();
+    const uint64_t rows = live().inputsGeneration();
     live().openGroup("News");
     live().openGroup(std::nullopt);
-    EXPECT_EQ(live().groupsGeneration(), rows);
+    EXPECT_EQ(live().inputsGeneration(), rows);
     live().setGroupHidden("Kids", true);
-    EXPECT_NE(live().groupsGeneration(), rows);
+    EXPECT_NE(live().inputsGeneration(), rows);
 }
 
 TEST_F(LiveListTest, OpeningAnAdultGroupAsksThePinFirst) {
