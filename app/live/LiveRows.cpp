@@ -28,7 +28,7 @@ void LiveRowsBase::scheduleRefresh() {
 }
 
 template <class Row>
-void LiveRowsBase::apply(std::vector<Row>& shown, std::vector<Row> next) {
+void LiveRowsBase::apply(std::vector<Row>& shown, std::vector<Row> next, std::vector<Row>* replaced) {
     if (next == shown) return;
     const size_t oldSize = shown.size();
     size_t prefix = 0;
@@ -50,6 +50,7 @@ void LiveRowsBase::apply(std::vector<Row>& shown, std::vector<Row> next) {
         // Nothing kept (another group opened): the new rows are taken whole rather than moved.
         if (removed > 0) {
             beginRemoveRows(QModelIndex(), 0, static_cast<int>(removed) - 1);
+            if (replaced) *replaced = std::move(shown);
             shown.clear();
             endRemoveRows();
         }
@@ -77,11 +78,13 @@ void LiveRowsBase::apply(std::vector<Row>& shown, std::vector<Row> next) {
     if (shown.size() != oldSize) emit countChanged();
 }
 
-ChannelRows::ChannelRows(Source source, Title title, Generation generation, QObject* parent)
+ChannelRows::ChannelRows(Source source, Title title, Generation generation, Generation inputs,
+                         QObject* parent)
     : LiveRowsBase(parent)
     , source_(std::move(source))
     , title_(std::move(title))
-    , generation_(std::move(generation)) {}
+    , generation_(std::move(generation))
+    , inputs_(std::move(inputs)) {}
 
 int ChannelRows::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -118,18 +121,33 @@ QHash<int, QByteArray> ChannelRows::roleNames() const {
 }
 
 void ChannelRows::refresh() {
+    const uint64_t inputs = inputs_ ? inputs_() : 0;
     std::vector<Row> next;
     if (source_) {
         const std::vector<const Channel*>& shown = source_();
-        next.reserve(shown.size());
-        for (const Channel* c : shown)
-            next.push_back({c, c->id, c->num, c->contentHash});
+        // The same channels with no input changed since: their rows are the shelved ones.
+        const bool shelved = inputs_ && shelfInputs_ == inputs && shelf_.size() == shown.size() &&
+                             std::equal(shown.begin(), shown.end(), shelf_.begin(),
+                                        [](const Channel* c, const Row& r) { return c == r.channel; });
+        if (shelved && !shown.empty()) {
+            next = std::move(shelf_);
+        } else {
+            next.reserve(shown.size());
+            for (const Channel* c : shown)
+                next.push_back({c, c->id, c->num, c->contentHash});
+        }
     }
+    shelf_.clear();
     std::vector<const Channel*> pointers;
     pointers.reserve(next.size());
     for (const Row& r : next)
         pointers.push_back(r.channel);
-    apply(rows_, std::move(next));
+    std::vector<Row> replaced;
+    apply(rows_, std::move(next), inputs_ ? &replaced : nullptr);
+    if (!replaced.empty()) {
+        shelf_ = std::move(replaced);
+        shelfInputs_ = inputs;
+    }
     // Rows equal to the shown ones may sit in a new list: they point there from now on.
     for (size_t i = 0; i < rows_.size(); ++i)
         rows_[i].channel = pointers[i];
@@ -184,6 +202,7 @@ void GroupRows::refresh() {
 }
 
 // The overlay's side panels diff their rows the same way.
-template void LiveRowsBase::apply<PanelRows::Row>(std::vector<PanelRows::Row>&, std::vector<PanelRows::Row>);
+template void LiveRowsBase::apply<PanelRows::Row>(std::vector<PanelRows::Row>&, std::vector<PanelRows::Row>,
+                                                  std::vector<PanelRows::Row>*);
 
 } // namespace ondrel

@@ -32,8 +32,9 @@ signals:
 
 protected:
     // Applies a change of the row list [first, first + removed) -> [first, first + inserted).
+    // With `replaced`, shown rows that all go are moved there rather than freed.
     template <class Row>
-    void apply(std::vector<Row>& shown, std::vector<Row> next);
+    void apply(std::vector<Row>& shown, std::vector<Row> next, std::vector<Row>* replaced = nullptr);
 
 private:
     bool pending_ = false;
@@ -52,7 +53,10 @@ public:
     using Title = std::function<std::string(const Channel&)>;
     using Generation = std::function<uint64_t()>;
 
-    ChannelRows(Source source, Title title, Generation generation, QObject* parent = nullptr);
+    // `inputs`: while it is unchanged, the rows of a list shown before (the all-channels list
+    // before a group was opened) are taken back instead of being read again from the channels.
+    ChannelRows(Source source, Title title, Generation generation, Generation inputs = {},
+                QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -75,8 +79,11 @@ private:
     Source source_;
     Title title_;
     Generation generation_;
+    Generation inputs_;
     uint64_t rowsGeneration_ = 0;
     std::vector<Row> rows_;
+    std::vector<Row> shelf_; // the rows last replaced whole
+    uint64_t shelfInputs_ = 0;
 };
 
 // The group column: `shownGroups` of the live list.

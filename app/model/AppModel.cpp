@@ -126,7 +126,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     visibleRows_ = std::make_unique<ChannelRows>(
         [this]() -> const std::vector<const Channel*>& { return model_->parts().live().visible(); },
         [this](const Channel& c) { return model_->parts().live().chName(c); },
-        [this] { return model_->parts().live().generation(); });
+        [this] { return model_->parts().live().generation(); },
+        [this] { return model_->parts().live().inputsGeneration(); });
     groupRows_ = std::make_unique<GroupRows>(
         [this]() -> const std::vector<LiveRules::GroupRow>& { return model_->parts().live().shownGroups(); },
         [this](const LiveRules::GroupRow& row) {
@@ -135,7 +136,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
             if (!title) return model_->parts().favorites().favLabel(row.id);
             return TvGroupLabels::of(*title, false).display().first;
         },
-        [this] { return model_->parts().live().groupsGeneration(); });
+        [this] { return model_->parts().live().inputsGeneration(); });
     model_->setObserver([this](ModelState::Field field) { changed(field); });
     bindKanit();
 }

@@ -60,11 +60,12 @@ LiveRules::Inputs LiveList::inputs() const {
 
 void LiveList::invalidate() {
     ++generation_;
-    ++groupsGeneration_;
+    ++inputsGeneration_;
     visible_.reset();
     allVisible_.reset();
     shownGroups_.reset();
     titles_.clear();
+    groupIndex_.reset();
 }
 
 void LiveList::invalidate(ModelState::Field field) {
@@ -101,8 +102,24 @@ bool LiveList::affectedBy(ModelState::Field field) const {
 const std::vector<const Channel*>& LiveList::visible() {
     // The all-channels list is kept while groups are opened, so going back costs no new pass.
     std::optional<std::vector<const Channel*>>& list = context_.core.state().group ? visible_ : allVisible_;
-    if (!list) list = LiveRules::visible(inputs(), memo_);
+    if (!list) {
+        LiveRules::Inputs in = inputs();
+        if (const std::optional<std::string> title = FavKey::groupTitle(in.group))
+            in.groupChannels = &channelsOf(*title);
+        list = LiveRules::visible(in, memo_);
+    }
     return *list;
+}
+
+const std::vector<const Channel*>& LiveList::channelsOf(const std::string& title) {
+    if (!groupIndex_) {
+        groupIndex_.emplace();
+        for (const Channel& c : context_.core.state().channels)
+            if (c.grp) (*groupIndex_)[*c.grp].push_back(&c);
+    }
+    static const std::vector<const Channel*> none;
+    const auto found = groupIndex_->find(title);
+    return found == groupIndex_->end() ? none : found->second;
 }
 
 const std::vector<LiveRules::GroupRow>& LiveList::shownGroups() {

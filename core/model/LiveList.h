@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ondrel {
@@ -51,11 +52,13 @@ public:
     bool affectedBy(ModelState::Field field) const;
     // Incremented each time the lists are invalidated.
     uint64_t generation() const { return generation_; }
-    // Incremented each time the group rows are invalidated.
-    uint64_t groupsGeneration() const { return groupsGeneration_; }
+    // Incremented each time an input other than the selection changed: the group rows and the
+    // all-channels list are made anew, and rows made before may not be reused.
+    uint64_t inputsGeneration() const { return inputsGeneration_; }
 
 private:
     LiveRules::Inputs inputs() const;
+    const std::vector<const Channel*>& channelsOf(const std::string& title);
     int64_t keyId() const;
 
     ModelContext& context_;
@@ -63,11 +66,13 @@ private:
     AdultLock& lock_;
     LiveRules::AdultMemo memo_;
     uint64_t generation_ = 0;
-    uint64_t groupsGeneration_ = 0;
+    uint64_t inputsGeneration_ = 0;
     std::optional<std::vector<const Channel*>> visible_; // of the selected group or list
     std::optional<std::vector<const Channel*>> allVisible_;
     std::optional<std::vector<LiveRules::GroupRow>> shownGroups_;
     mutable std::vector<std::optional<std::string>> titles_; // by position in the model's channels
+    // The channels of each group title in list order, made at the first group opened.
+    std::optional<std::unordered_map<std::string, std::vector<const Channel*>>> groupIndex_;
 };
 
 } // namespace ondrel

@@ -96,12 +96,19 @@ std::vector<const Channel*> visible(const Inputs& in, AdultMemo& memo) {
     const std::optional<std::string> title = FavKey::groupTitle(in.group);
 
     std::vector<const Channel*> out;
-    out.reserve(title ? 256 : in.channels->size());
-    for (const Channel& c : *in.channels) {
-        if (title && c.grp != title) continue;
-        if (!hidden.empty() && hidden.contains(c.id)) continue;
-        if (c.grp && !pass(*c.grp)) continue;
+    const auto take = [&](const Channel& c) {
+        if (!hidden.empty() && hidden.contains(c.id)) return;
+        if (c.grp && !pass(*c.grp)) return;
         out.push_back(&c);
+    };
+    if (title && in.groupChannels) {
+        out.reserve(in.groupChannels->size());
+        for (const Channel* c : *in.groupChannels)
+            take(*c);
+    } else {
+        out.reserve(title ? 256 : in.channels->size());
+        for (const Channel& c : *in.channels)
+            if (!title || c.grp == title) take(c);
     }
     LiveSort::sortRows(out, in.liveSort, in.lang);
     return out;

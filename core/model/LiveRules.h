@@ -23,6 +23,9 @@ namespace LiveRules {
 // What the column is computed from.
 struct Inputs {
     const std::vector<Channel>* channels = nullptr; // separator rows included
+    // The channels of the selected group in list order, when known: the list is then not
+    // searched for them.
+    const std::vector<const Channel*>* groupChannels = nullptr;
     const std::vector<std::string>* groups = nullptr;
     std::optional<std::string> group{}; // a key (FavKey); absent: all channels
     const std::set<std::string>* hiddenGroups = nullptr;

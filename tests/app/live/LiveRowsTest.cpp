@@ -137,6 +137,43 @@ TEST(GroupRowsTest, AnUnchangedGenerationReadsNothing) {
     EXPECT_EQ(rows.data(rows.index(1), GroupRows::KeyRole).toString(), QStringLiteral("Sport"));
 }
 
+// The all-channels rows are taken back after a group was shown, as long as no input changed;
+// once one did, they are read again from the channels.
+TEST(ChannelRowsShelfTest, RowsShownBeforeComeBackUntilAnInputChanged) {
+    std::vector<Channel> storage{ch("a"), ch("b"), ch("c"), ch("d")};
+    std::vector<const Channel*> all;
+    for (const Channel& c : storage)
+        all.push_back(&c);
+    std::vector<const Channel*> shown = all;
+    uint64_t inputs = 1;
+    ChannelRows rows([&]() -> const std::vector<const Channel*>& { return shown; },
+                     [](const Channel& c) { return c.name; }, [] { return uint64_t{0}; },
+                     [&] { return inputs; });
+    rows.refresh();
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+    shown = {&storage[2]};
+    rows.refresh();
+    shown = all;
+    rows.refresh();
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(rows.data(rows.index(3), ChannelRows::IdRole).toString(), QStringLiteral("d"));
+    EXPECT_EQ(rows.rows()[1].channel, &storage[1]);
+
+    // A new list in the same place: its rows are its own.
+    shown = {&storage[2]};
+    rows.refresh();
+    storage[0].num = 70;
+    ++inputs;
+    shown = all;
+    rows.refresh();
+    EXPECT_EQ(rows.rows()[0].num, 70);
+    rows.refresh();
+    EXPECT_EQ(changed.count(), 0);
+}
+
 TEST(GroupRowsTest, ARenamedRowIsAChangedRow) {
     std::vector<LiveRules::GroupRow> source{{"\x01"
                                              "fav:1",

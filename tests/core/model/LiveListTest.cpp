@@ -157,12 +157,12 @@ TEST_F(LiveListTest, BackFromAGroupShowsTheAllChannelsListWithTheChangesMadeInTh
 
 // The group rows do not depend on the selection: opening a group leaves them as they are.
 TEST_F(LiveListTest, OpeningAGroupLeavesTheGroupRows) {
-    const uint64_t rows = live().groupsGeneration();
+    const uint64_t rows = live().inputsGeneration();
     live().openGroup("News");
     live().openGroup(std::nullopt);
-    EXPECT_EQ(live().groupsGeneration(), rows);
+    EXPECT_EQ(live().inputsGeneration(), rows);
     live().setGroupHidden("Kids", true);
-    EXPECT_NE(live().groupsGeneration(), rows);
+    EXPECT_NE(live().inputsGeneration(), rows);
 }
 
 TEST_F(LiveListTest, OpeningAnAdultGroupAsksThePinFirst) {
@@ -190,6 +190,27 @@ TEST_F(LiveListTest, OpeningAnAdultGroupAsksThePinFirst) {
 
 TEST_F(LiveListTest, ChannelTitlesLeaveOutTheGroupsCode) {
     EXPECT_EQ(live().chName(Channel{.name = "  News\tOne  "}), "News One");
+}
+
+// A group's channels wherever they stand in the list, in list order, without the hidden ones;
+// again after the list changed.
+TEST_F(LiveListTest, AGroupShowsItsChannelsWhereverTheyStandInTheList) {
+    std::vector<Channel> channels = state().channels;
+    channels.push_back(channel("n3", 8, "News"));
+    model->core().publish(ModelState::Field::channels, &ModelState::channels, channels);
+    live().openGroup("News");
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n2", "n3"}));
+    live().setChannelHidden("n2", true);
+    live().openGroup("Sport");
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"s1", "sep"}));
+    live().openGroup("News");
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n3"}));
+
+    channels.push_back(channel("n4", 9, "News"));
+    model->core().publish(ModelState::Field::channels, &ModelState::channels, channels);
+    EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n3", "n4"}));
+    live().openGroup("Gone");
+    EXPECT_TRUE(visibleIds().empty());
 }
 
 // A listed channel's title is read once, and read again when the list changes.
