@@ -35,12 +35,22 @@ constexpr std::array<const char*, 24> kWords = {"news",   "sport",  "world",   "
                                                 "music",  "night",  "morning", "live",   "planet",  "story",
                                                 "city",   "auto",   "history", "kids",   "science", "action"};
 
-std::string title(uint64_t i) {
-    std::string t = kWords[i % kWords.size()];
+// Built by appending, which also spares the compiler's false alarm over joined temporaries.
+std::string title(uint64_t i, const char* prefix = "") {
+    std::string t = prefix;
+    t += kWords[i % kWords.size()];
     t += " ";
     t += kWords[(i / kWords.size() + 7) % kWords.size()];
     if (i % 997 == 0) t += " zander";
-    return t + " " + std::to_string(i % 1000);
+    t += " ";
+    t += std::to_string(i % 1000);
+    return t;
+}
+
+std::string guideId(int g) {
+    std::string id = "g";
+    id += std::to_string(g);
+    return id;
 }
 
 std::filesystem::path folder() {
@@ -59,16 +69,16 @@ void generateCatalog(CatalogStore& store) {
             Channel{.id = "1:live:" + std::to_string(i),
                     .playlistId = kPlaylist,
                     .num = i,
-                    .name = "TV " + title(static_cast<uint64_t>(i) * 31),
+                    .name = title(static_cast<uint64_t>(i) * 31, "TV "),
                     .grp = "DE | Group " + std::to_string(i % kGroups),
                     .streamUrl = "http://bench/live/" + std::to_string(i) + ".ts",
-                    .epgChannelId = "g" + std::to_string(i % kGuideChannels),
+                    .epgChannelId = guideId(i % kGuideChannels),
                     .archiveSid = archive ? std::optional<std::string>(std::to_string(i)) : std::nullopt,
                     .archiveDays = archive ? 3 : -1}
                 .insert(c);
         }
         for (int i = 0; i < kFilms; ++i) {
-            const std::string name = "Film " + title(static_cast<uint64_t>(i) * 17);
+            const std::string name = title(static_cast<uint64_t>(i) * 17, "Film ");
             // 30 % are copies of another title under its card key.
             const int card = i % 10 < 3 ? i / 10 : i;
             Vod{.id = "1:vod:" + std::to_string(i),
@@ -83,7 +93,7 @@ void generateCatalog(CatalogStore& store) {
                 .insert(c);
         }
         for (int i = 0; i < kSeries; ++i) {
-            const std::string name = "Serie " + title(static_cast<uint64_t>(i) * 13);
+            const std::string name = title(static_cast<uint64_t>(i) * 13, "Serie ");
             Series{.id = "1:series:" + std::to_string(i),
                    .playlistId = kPlaylist,
                    .num = i,
@@ -106,7 +116,7 @@ void generateGuide(EpgStore& epg) {
         for (int p = 0; p < kProgrammesPerChannel; ++p) {
             const int64_t start = kNow - kWeek + 86'400 + p * span + g % 60;
             const std::string t = title(static_cast<uint64_t>(g) * 7 + static_cast<uint64_t>(p));
-            events.push_back(EpgEvent{.epgChannelId = "g" + std::to_string(g),
+            events.push_back(EpgEvent{.epgChannelId = guideId(g),
                                       .startSec = start,
                                       .endSec = start + span,
                                       .title = t,
