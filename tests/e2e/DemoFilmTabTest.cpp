@@ -11,24 +11,10 @@
 namespace ondrel::test {
 namespace {
 
-// The demo's film made, the window shown with a player and the catalog loaded.
-::testing::AssertionResult filmReady(DemoApp& run) {
-    if (!run.mediaReady())
-        return ::testing::AssertionFailure() << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
-    if (!QTest::qWaitFor(
-            [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
-            180'000))
-        return ::testing::AssertionFailure() << "no film.mp4";
-    if (!run.app().show()) return ::testing::AssertionFailure() << "the window did not show";
-    if (!run.model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
-    if (!run.catalogReady()) return ::testing::AssertionFailure() << run.phase();
-    return ::testing::AssertionSuccess();
-}
-
 // One suite with the other playback runs, so that it plays alone.
 TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWasClosed) {
     DemoApp run;
-    ASSERT_TRUE(filmReady(run));
+    ASSERT_TRUE(run.filmReady());
     AppModel& model = run.model();
 
     // The tab is shown: its holder makes the browse model and lists the first row's films.
@@ -78,7 +64,7 @@ TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWa
 
 TEST(DemoPlaybackTest, TheSelfTestScriptOfTheFilmTabOpensTheFirstFilmsPageAndPlaysItFromZero) {
     DemoApp run({{"ONDREL_KANIT_DETAY", "1"}, {"ONDREL_KANIT_OYNAT", "1"}});
-    ASSERT_TRUE(filmReady(run));
+    ASSERT_TRUE(run.filmReady());
     AppModel& model = run.model();
     EXPECT_FALSE(run.trace().hasPrefix("VOD satir="));
 
