@@ -4,9 +4,11 @@
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
+#include "core/program/L10n.h"
 #include "core/sources/panel/PanelClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/qt/OffscreenApp.h"
 #include "tools/demo/DemoServices.h"
 
 #include <QGuiApplication>
@@ -68,21 +70,27 @@ inline const demo::DemoChannel& firstLanguageChannel(const demo::DemoCatalog& ca
 }
 
 // The program on the offscreen platform against the in-process demo, with the first language's
-// live loop made (once, under the build folder) and a profile of its own.
+// live loop made (once, under the build folder) and a profile of its own. Every run of a test
+// process shares the process's one application: Qt Quick's animation timers outlive an
+// application, and a second one made later in the process calls into the first one's freed timer.
 class DemoApp {
 public:
+    // The interface language the run starts in; the system's when empty.
+    struct Language {
+        std::string code;
+    };
+
     // The self-test switches of the run; the mode itself is always on.
-    explicit DemoApp(Kanit::Env switches = {})
+    explicit DemoApp(Kanit::Env switches = {}, const Language& language = {})
         : kanit_(withSelfTest(std::move(switches))) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        offscreenApp();
         demo_ = std::make_unique<demo::DemoServices>(
             demo::DemoServices::Options{.mediaFolder = std::filesystem::path(ONDREL_DEMO_MEDIA)});
         demo_->media().prepare(
             1, [](const std::string& line) { std::printf("demo media: %s\n", line.c_str()); });
         prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json");
         prefs_->set(PanelClient::kBaseUrlKey, demo_->panelUrl());
+        if (!language.code.empty()) prefs_->set(L10n::kLanguageKey, language.code);
         app_ = std::make_unique<App>(App::Setup{
             .dataDir = home_ / "data", .prefs = *prefs_, .kanit = kanit_, .clock = Clock::system()});
     }
@@ -104,6 +112,19 @@ public:
         return QTest::qWaitFor(
             [&] { return m.phase() == "ready" && !m.core().loadRunning() && trace_.hasPrefix("KATALOG "); },
             120'000);
+    }
+    // The demo's film made, the window shown with a player and the catalog loaded.
+    ::testing::AssertionResult filmReady() {
+        if (!mediaReady())
+            return ::testing::AssertionFailure() << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
+        if (!QTest::qWaitFor(
+                [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
+                180'000))
+            return ::testing::AssertionFailure() << "no film.mp4";
+        if (!app().show()) return ::testing::AssertionFailure() << "the window did not show";
+        if (!model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
+        if (!catalogReady()) return ::testing::AssertionFailure() << phase();
+        return ::testing::AssertionSuccess();
     }
     // Why the catalog is not ready, for a failed wait.
     std::string phase() { return model().phase().toStdString() + " " + model().phaseText().toStdString(); }
@@ -168,11 +189,7 @@ private:
         return switches;
     }
 
-    int argc_ = 1;
-    char name_[14] = "ondrel-player";
-    char* argv_[2] = {name_, nullptr};
     TempDir home_;
-    std::unique_ptr<QGuiApplication> application_;
     std::unique_ptr<demo::DemoServices> demo_;
     std::unique_ptr<FilePreferences> prefs_;
     Kanit kanit_;
