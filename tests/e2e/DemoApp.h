@@ -7,6 +7,7 @@
 #include "core/sources/panel/PanelClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
+#include "tests/support/qt/OffscreenApp.h"
 #include "tools/demo/DemoServices.h"
 
 #include <QGuiApplication>
@@ -68,15 +69,15 @@ inline const demo::DemoChannel& firstLanguageChannel(const demo::DemoCatalog& ca
 }
 
 // The program on the offscreen platform against the in-process demo, with the first language's
-// live loop made (once, under the build folder) and a profile of its own.
+// live loop made (once, under the build folder) and a profile of its own. Every run of a test
+// process shares the process's one application: Qt Quick's animation timers outlive an
+// application, and a second one made later in the process calls into the first one's freed timer.
 class DemoApp {
 public:
     // The self-test switches of the run; the mode itself is always on.
     explicit DemoApp(Kanit::Env switches = {})
         : kanit_(withSelfTest(std::move(switches))) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        offscreenApp();
         demo_ = std::make_unique<demo::DemoServices>(
             demo::DemoServices::Options{.mediaFolder = std::filesystem::path(ONDREL_DEMO_MEDIA)});
         demo_->media().prepare(
@@ -165,11 +166,7 @@ private:
         return switches;
     }
 
-    int argc_ = 1;
-    char name_[14] = "ondrel-player";
-    char* argv_[2] = {name_, nullptr};
     TempDir home_;
-    std::unique_ptr<QGuiApplication> application_;
     std::unique_ptr<demo::DemoServices> demo_;
     std::unique_ptr<FilePreferences> prefs_;
     Kanit kanit_;

@@ -6,6 +6,7 @@
 #include "core/trace/Trace.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/OffscreenApp.h"
 #include "tools/demo/DemoHttp.h"
 #include "tools/demo/DemoServices.h"
 
@@ -78,6 +79,25 @@ public:
     }
 };
 
+// The application's names as main() sets them, given back at the end for the process's next run.
+class ScopedNames {
+public:
+    ScopedNames() {
+        QGuiApplication::setApplicationName(QStringLiteral("Ondrel Player"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
+    }
+    ~ScopedNames() {
+        QGuiApplication::setApplicationName(name_);
+        QGuiApplication::setDesktopFileName(desktopFile_);
+    }
+    ScopedNames(const ScopedNames&) = delete;
+    ScopedNames& operator=(const ScopedNames&) = delete;
+
+private:
+    const QString name_ = QGuiApplication::applicationName();
+    const QString desktopFile_ = QGuiApplication::desktopFileName();
+};
+
 std::string screenPath() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const fs::path folder = ONDREL_SCREENS;
@@ -88,13 +108,9 @@ std::string screenPath() {
 TEST(DemoRunTest, PlayerLoadsTheDemoCatalogAndItsGuide) {
     TempDir home;
     const ScopedProfile profile(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "ondrel-player";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Ondrel Player"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
+    // The test process's one application, named as main() names it while this run lasts.
+    offscreenApp();
+    const ScopedNames names;
 
     // No media folder: the run must not need the ffmpeg-made streams.
     demo::DemoServices demo({});
