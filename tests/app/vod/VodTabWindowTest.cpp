@@ -197,6 +197,44 @@ TEST_P(VodTabWindowTest, AdultRowAsksForThePinThroughTheProgramsPrompt) {
     ASSERT_TRUE(tab.waitFor([&] { return vm->selected() == QStringLiteral("g:XXX | Filme Adult"); }));
 }
 
+// A category's menu starts a move: the cancel button and the marker appear, menus are empty,
+// and cancelling ends the move with its toast.
+TEST_P(VodTabWindowTest, MoveModeFromTheMenuAndItsCancelButton) {
+    VodTab tab(GetParam());
+    ASSERT_TRUE(tab.shown);
+    tab.shell().setTab(QStringLiteral("filme"));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_g:DE | Filme") != nullptr; }));
+    VodModelObject* vm = tab.films().vm();
+    EXPECT_FALSE(tab.item("cancelMove")->isVisible());
+    tab.click(tab.item("categoryRow_g:DE | Filme"), Qt::RightButton);
+    QObject* entry = nullptr;
+    ASSERT_TRUE(tab.waitFor([&] {
+        QObject* menu = tab.window().findChild<QObject*>("liveContextMenu");
+        const int count = menu ? menu->property("count").toInt() : 0;
+        for (int i = 0; i < count && !entry; ++i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            if (item && item->property("text").toString().toStdString() == L10n::t("I18n.grpMove"))
+                entry = item;
+        }
+        return entry != nullptr;
+    }));
+    tab.picture("menu");
+    ASSERT_TRUE(QMetaObject::invokeMethod(entry, "triggered"));
+    ASSERT_TRUE(tab.waitFor([&] { return vm->movingId() == QStringLiteral("g:DE | Filme"); }));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("cancelMove")->isVisible(); }));
+    QQuickItem* marker =
+        ShellWindow::find(tab.item("categoryRow_g:DE | Filme"), QStringLiteral("moveMarker"));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_FALSE(
+        ShellWindow::find(tab.item("categoryRow_g:TR | Filmler"), QStringLiteral("moveMarker"))->isVisible());
+    tab.picture("moving");
+    tab.click(tab.item("cancelMove"));
+    ASSERT_TRUE(tab.waitFor([&] { return vm->movingId().isEmpty(); }));
+    EXPECT_EQ(vm->toast().toStdString(), L10n::t("I18n.toastMoveCancelled"));
+}
+
 QRectF sceneRect(QQuickItem* item) {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
 }
