@@ -1,6 +1,6 @@
 #include "app/live/LiveRows.h"
 
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/session/PanelRows.h"
 
 #include <QMetaObject>

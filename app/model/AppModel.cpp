@@ -11,7 +11,7 @@
 #include "core/base/WorkerPool.h"
 #include "core/health/netpath/NetPathWatch.h"
 #include "core/lists/groups/TvGroupLabels.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/LiveRules.h"
 #include "core/program/Kanit.h"
 #include "core/program/KanitDriver.h"

@@ -7,7 +7,7 @@
 #include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/model/CountryNames.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/LiveGeometry.h"
 #include "core/model/LiveScreenRules.h"
 #include "core/prefs/Preferences.h"

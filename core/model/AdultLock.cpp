@@ -4,7 +4,7 @@
 #include "core/base/Uuid.h"
 #include "core/lists/groups/AdultGate.h"
 #include "core/model/AppCore.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"
 #include "core/model/PinHash.h"

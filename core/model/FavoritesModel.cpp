@@ -2,7 +2,7 @@
 
 #include "core/catalog/CatalogStore.h"
 #include "core/model/AppCore.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/LiveRules.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"

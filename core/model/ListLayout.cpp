@@ -5,7 +5,7 @@
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/lists/order/ChannelManage.h"
 #include "core/lists/order/ManageOrder.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
 #include "core/settings/AdultMode.h"

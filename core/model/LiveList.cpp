@@ -4,7 +4,7 @@
 #include "core/lists/index/LI.h"
 #include "core/model/AdultLock.h"
 #include "core/model/AppCore.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/FavoritesModel.h"
 #include "core/model/ListLayout.h"
 #include "core/model/ModelContext.h"

@@ -5,7 +5,7 @@
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/lists/naming/ChannelTitle.h"
 #include "core/lists/order/ManageOrder.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/LiveSort.h"
 
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
 #include "core/model/AppCore.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/ModelContext.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"

@@ -1,7 +1,7 @@
 #include "core/model/ShellTabs.h"
 
 #include "core/lists/groups/TvGroupLabels.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 
 namespace ondrel {
 namespace {

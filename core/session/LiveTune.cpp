@@ -4,6 +4,7 @@
 #include "core/engine/Engine.h"
 #include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
+#include "core/lists/order/FavKey.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
 #include "core/session/LiveSession.h"
@@ -37,7 +38,8 @@ void LiveSession::rememberLast(const Channel& c) {
     const std::optional<std::string> id = key_.stored(c.id);
     if (!id) return;
     services_.prefs.set(kLastChannelKey, *id);
-    services_.prefs.set(kLastGroupKey, c.grp.value_or(""));
+    // Stored as the live list stores a group, so a title that reads as a favourites entry stays a group.
+    services_.prefs.set(kLastGroupKey, FavKey::storedOfTitle(c.grp.value_or("")));
     services_.prefs.set(kLastLogoKey, c.logo.value_or(""));
 }
 

@@ -1,5 +1,5 @@
 #include "app/model/LiveScreen.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "tests/app/window/ShellWindow.h"
 
 #include <QQuickItem>

@@ -1,4 +1,4 @@
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "tests/core/model/ModelPartsSupport.h"
 
 namespace ondrel::test {

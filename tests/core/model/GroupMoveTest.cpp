@@ -1,5 +1,5 @@
 #include "core/lists/order/ChannelManage.h"
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/ListLayout.h"
 #include "tests/core/model/ModelPartsSupport.h"
 

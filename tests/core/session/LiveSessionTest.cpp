@@ -1,5 +1,6 @@
 #include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
+#include "core/lists/order/FavKey.h"
 #include "core/session/RecentList.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
@@ -213,6 +214,17 @@ TEST_F(LiveSessionTest, AnAddressThatDoesNotParseGivesNoAnswerAndOpensNothing) {
         EXPECT_EQ(opens().size(), before) << url;
         EXPECT_EQ(session->badge(), RetryBadge::noAnswer(std::nullopt)) << url;
         EXPECT_TRUE(session->noAnswer()) << url;
+        session->end();
+    }
+}
+
+TEST_F(LiveSessionTest, AGroupTitledLikeAStoredFavouritesEntryIsKeptAsThatGroup) {
+    for (const char* title : {"__fav__:7", "\u0001fav:7", "News"}) {
+        const auto session = make(channel("1", 1, title));
+        session->start();
+        const std::string stored = prefs->text("last_group").value_or("");
+        EXPECT_EQ(FavKey::storedTitle(stored), std::optional<std::string>(title)) << title;
+        EXPECT_EQ(FavKey::groupTitle(FavKey::fromStored(stored)), std::optional<std::string>(title)) << title;
         session->end();
     }
 }

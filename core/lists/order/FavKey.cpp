@@ -1,4 +1,4 @@
-#include "core/model/FavKey.h"
+#include "core/lists/order/FavKey.h"
 
 #include "core/base/NumberText.h"
 
