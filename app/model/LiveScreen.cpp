@@ -6,8 +6,8 @@
 #include "core/guide/EpgText.h"
 #include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/TvGroupLabels.h"
-#include "core/model/CountryNames.h"
 #include "core/lists/order/FavKey.h"
+#include "core/model/CountryNames.h"
 #include "core/model/LiveGeometry.h"
 #include "core/model/LiveScreenRules.h"
 #include "core/prefs/Preferences.h"
@@ -81,18 +81,11 @@ void LiveScreen::installPrompts() {
 }
 
 int LiveScreen::ask(std::function<void(const QVariant&)> answer) {
-    const int token = nextToken_++;
-    waiting_[token] = std::move(answer);
-    return token;
+    return answers_.wait(std::move(answer));
 }
 
 void LiveScreen::answer(int token, const QVariant& value) {
-    const auto found = waiting_.find(token);
-    if (found == waiting_.end()) return;
-    const std::function<void(const QVariant&)> done = std::move(found->second);
-    waiting_.erase(found);
-    done(value);
-    bump();
+    if (answers_.answer(token, value)) bump();
 }
 
 void LiveScreen::answerName(int token, const QVariant& typed) {

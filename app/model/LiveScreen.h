@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/PendingAnswers.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -122,8 +124,7 @@ private:
 
     QPointer<AppModel> model_;
     int revision_ = 0;
-    int nextToken_ = 1;
-    std::map<int, std::function<void(const QVariant&)>> waiting_;
+    PendingAnswers answers_;
 };
 
 } // namespace ondrel

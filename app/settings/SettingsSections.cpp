@@ -320,18 +320,11 @@ QString SettingsSections::screenInfo() {
 }
 
 int SettingsSections::wait(std::function<void(const QVariant&)> answer) {
-    const int token = nextToken_++;
-    waiting_[token] = std::move(answer);
-    return token;
+    return answers_.wait(std::move(answer));
 }
 
 void SettingsSections::answer(int token, const QVariant& value) {
-    const auto found = waiting_.find(token);
-    if (found == waiting_.end()) return;
-    const std::function<void(const QVariant&)> done = std::move(found->second);
-    waiting_.erase(found);
-    done(value);
-    bump();
+    if (answers_.answer(token, value)) bump();
 }
 
 void SettingsSections::answerPin(int token, const QVariant& typed) {

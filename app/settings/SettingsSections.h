@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/PendingAnswers.h"
 #include "app/settings/SettingsPage.h"
 
 #include <QString>
@@ -98,8 +99,7 @@ private:
 
     SettingsSource* source_;
     int rev_ = 0;
-    int nextToken_ = 1;
-    std::map<int, std::function<void(const QVariant&)>> waiting_;
+    PendingAnswers answers_;
 };
 
 } // namespace ondrel
