@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
+#include "core/program/L10n.h"
 #include "core/sources/panel/PanelClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -74,8 +75,13 @@ inline const demo::DemoChannel& firstLanguageChannel(const demo::DemoCatalog& ca
 // application, and a second one made later in the process calls into the first one's freed timer.
 class DemoApp {
 public:
+    // The interface language the run starts in; the system's when empty.
+    struct Language {
+        std::string code;
+    };
+
     // The self-test switches of the run; the mode itself is always on.
-    explicit DemoApp(Kanit::Env switches = {})
+    explicit DemoApp(Kanit::Env switches = {}, const Language& language = {})
         : kanit_(withSelfTest(std::move(switches))) {
         offscreenApp();
         demo_ = std::make_unique<demo::DemoServices>(
@@ -84,6 +90,7 @@ public:
             1, [](const std::string& line) { std::printf("demo media: %s\n", line.c_str()); });
         prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json");
         prefs_->set(PanelClient::kBaseUrlKey, demo_->panelUrl());
+        if (!language.code.empty()) prefs_->set(L10n::kLanguageKey, language.code);
         app_ = std::make_unique<App>(App::Setup{
             .dataDir = home_ / "data", .prefs = *prefs_, .kanit = kanit_, .clock = Clock::system()});
     }
@@ -105,6 +112,19 @@ public:
         return QTest::qWaitFor(
             [&] { return m.phase() == "ready" && !m.core().loadRunning() && trace_.hasPrefix("KATALOG "); },
             120'000);
+    }
+    // The demo's film made, the window shown with a player and the catalog loaded.
+    ::testing::AssertionResult filmReady() {
+        if (!mediaReady())
+            return ::testing::AssertionFailure() << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
+        if (!QTest::qWaitFor(
+                [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
+                180'000))
+            return ::testing::AssertionFailure() << "no film.mp4";
+        if (!app().show()) return ::testing::AssertionFailure() << "the window did not show";
+        if (!model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
+        if (!catalogReady()) return ::testing::AssertionFailure() << phase();
+        return ::testing::AssertionSuccess();
     }
     // Why the catalog is not ready, for a failed wait.
     std::string phase() { return model().phase().toStdString() + " " + model().phaseText().toStdString(); }

@@ -11,24 +11,24 @@
 namespace ondrel::test {
 namespace {
 
-// The demo's film made, the window shown with a player and the catalog loaded.
-::testing::AssertionResult filmReady(DemoApp& run) {
-    if (!run.mediaReady())
-        return ::testing::AssertionFailure() << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
-    if (!QTest::qWaitFor(
-            [] { return std::filesystem::exists(std::filesystem::path(ONDREL_DEMO_MEDIA) / "film.mp4"); },
-            180'000))
-        return ::testing::AssertionFailure() << "no film.mp4";
-    if (!run.app().show()) return ::testing::AssertionFailure() << "the window did not show";
-    if (!run.model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
-    if (!run.catalogReady()) return ::testing::AssertionFailure() << run.phase();
-    return ::testing::AssertionSuccess();
+// Back on the page after the player closed at `savedSec`: the continue label and the kept
+// second, then the film played again and past its resume; null when it does not get there.
+std::shared_ptr<VodSession> continueFromPage(VodDetailObject& page, Playback& playback, double savedSec) {
+    page.refreshMarks();
+    EXPECT_EQ(page.primaryLabel().toStdString(), L10n::t("I18n.btnContinue"));
+    EXPECT_NEAR(page.resumeSec(), savedSec, 1.0);
+    page.play();
+    std::shared_ptr<VodSession> session = playback.vod();
+    if (!session ||
+        !QTest::qWaitFor([&] { return session->everPlayed() && !session->pendingResume(); }, 60'000))
+        return nullptr;
+    return session;
 }
 
 // One suite with the other playback runs, so that it plays alone.
 TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWasClosed) {
     DemoApp run;
-    ASSERT_TRUE(filmReady(run));
+    ASSERT_TRUE(run.filmReady());
     AppModel& model = run.model();
 
     // The tab is shown: its holder makes the browse model and lists the first row's films.
@@ -60,13 +60,8 @@ TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWa
     ASSERT_FALSE(playback.vod());
 
     // Back on the page: the continue label, and the film opens at the kept second.
-    page->refreshMarks();
-    EXPECT_EQ(page->primaryLabel().toStdString(), L10n::t("I18n.btnContinue"));
-    EXPECT_NEAR(page->resumeSec(), left, 1.0);
-    page->play();
-    session = playback.vod();
+    session = continueFromPage(*page, playback, left);
     ASSERT_TRUE(session);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->pendingResume(); }, 60'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= left - 1; }, 20'000))
         << "the player stays at " << session->engine().position();
     EXPECT_LT(session->engine().position(), left + 3);
@@ -78,7 +73,7 @@ TEST(DemoPlaybackTest, TheFilmTabsPagePlaysFromZeroThenContinuesWhereThePlayerWa
 
 TEST(DemoPlaybackTest, TheSelfTestScriptOfTheFilmTabOpensTheFirstFilmsPageAndPlaysItFromZero) {
     DemoApp run({{"ONDREL_KANIT_DETAY", "1"}, {"ONDREL_KANIT_OYNAT", "1"}});
-    ASSERT_TRUE(filmReady(run));
+    ASSERT_TRUE(run.filmReady());
     AppModel& model = run.model();
     EXPECT_FALSE(run.trace().hasPrefix("VOD satir="));
 
@@ -96,6 +91,52 @@ TEST(DemoPlaybackTest, TheSelfTestScriptOfTheFilmTabOpensTheFirstFilmsPageAndPla
         << session->errorText().value_or("no picture within a minute");
     EXPECT_LT(session->engine().position(), 5);
     EXPECT_TRUE(model.fullscreen());
+    playback.closeFullscreen();
+}
+
+// The road with the self-test script: it plays the first film from 0; after ten seconds
+// of play the player is closed; the script's page then offers to continue, and the film reopens
+// where the engine was, the first position it reports after the resume within a second of the
+// saved one.
+TEST(DemoPlaybackTest, TheSelfTestScriptsFilmClosedAfterTenSecondsContinuesFromItsPageAtTheSavedSecond) {
+    DemoApp run({{"ONDREL_KANIT_DETAY", "1"}, {"ONDREL_KANIT_OYNAT", "1"}});
+    ASSERT_TRUE(run.filmReady());
+    AppModel& model = run.model();
+    Playback& playback = model.parts().playback();
+    VodCatalogObject& films = run.app().filmCatalog();
+    films.attach(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playback.vod() != nullptr; }, 30'000));
+    std::shared_ptr<VodSession> session = playback.vod();
+    const std::string id = session->item().id;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->everPlayed() && !session->loading(); }, 60'000))
+        << session->errorText().value_or("no picture within a minute");
+    EXPECT_LT(session->engine().position(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= 10; }, 30'000));
+    playback.closeFullscreen();
+    ASSERT_FALSE(playback.vod());
+    const std::optional<ResumeRow> saved = model.core().store()->resume(id);
+    ASSERT_TRUE(saved);
+    const double savedSec = static_cast<double>(saved->positionMs) / 1000.0;
+    EXPECT_GE(savedSec, 10.0);
+
+    VodDetailObject* page = films.detail();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->item().value("itemId").toString().toStdString(), id);
+    session = continueFromPage(*page, playback, savedSec);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->item().id, id);
+    double first = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first = session->engine().position();
+            return first >= 1;
+        },
+        20'000))
+        << "the player stays at " << first;
+    EXPECT_NEAR(first, savedSec, 1.0);
+    bool drawn = false;
+    saveShot(run.grabPicture(drawn));
+    EXPECT_TRUE(drawn);
     playback.closeFullscreen();
 }
 
