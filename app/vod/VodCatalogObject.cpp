@@ -131,6 +131,10 @@ bool VodCatalogObject::open(const QString& itemId) {
 void VodCatalogObject::play(const CatalogItem& item, const std::optional<EpisodeRef>& episode,
                             const std::optional<SeriesDetail>& detail, VodSession::PanelFilms films,
                             std::optional<double> from) {
+    // The recently watched mark is written on a worker, queued before the playback starts, so
+    // the main thread never waits for the catalog writer.
+    if (CatalogStore* store = app_.core().store())
+        workers_.submit([store, item] { store->touchRecent(item); });
     app_.parts().playback().playVod(item, episode, detail, std::move(films), from);
 }
 

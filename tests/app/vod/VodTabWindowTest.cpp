@@ -1,4 +1,5 @@
 #include "app/vod/VodCatalogObject.h"
+#include "app/vod/VodDetailObject.h"
 #include "app/vod/VodModelObject.h"
 #include "core/program/L10n.h"
 #include "tests/app/window/ShellWindow.h"
@@ -68,6 +69,7 @@ public:
     bool shown = false;
 
 private:
+    VodCatalogObject* films_ = nullptr;
     bool adult_ = false;
     static TestResponse png(QColor colour) {
         TestResponse response;
@@ -233,6 +235,30 @@ TEST_P(VodTabWindowTest, MoveModeFromTheMenuAndItsCancelButton) {
     tab.click(tab.item("cancelMove"));
     ASSERT_TRUE(tab.waitFor([&] { return vm->movingId().isEmpty(); }));
     EXPECT_EQ(vm->toast().toStdString(), L10n::t("I18n.toastMoveCancelled"));
+}
+
+// Playing from the page marks the film as recently watched: once the page closes, the column
+// offers the recently watched row.
+TEST_P(VodTabWindowTest, PlayingMarksTheFilmAsRecentlyWatched) {
+    VodTab tab(GetParam());
+    ASSERT_TRUE(tab.shown);
+    tab.shell().setTab(QStringLiteral("filme"));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("posterCard") != nullptr; }));
+    EXPECT_EQ(tab.item("categoryRow_recent"), nullptr);
+    tab.click(tab.item("posterCard"));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("detailPlay") != nullptr; }));
+    VodDetailObject* detail = tab.films().detail();
+    QMetaObject::invokeMethod(tab.item("detailPlay"), "clicked");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(tab.waitFor([&] {
+        detail->refreshMarks();
+        return detail->inRecent();
+    }));
+    // Back from the full-window player, the page is still open; closing it reloads the column.
+    tab.app->model().setFullscreen(false);
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("vodDetail") != nullptr; }));
+    tab.films().closeDetail();
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_recent") != nullptr; }));
 }
 
 QRectF sceneRect(QQuickItem* item) {
