@@ -109,11 +109,12 @@ void PlayerController::eventCallback(const libvlc_event_t* event, void* data) {
     }
 }
 
-void PlayerController::open(const QUrl& url, bool live, const QString& name, int64_t startMs) {
+void PlayerController::open(const QUrl& url, bool live, const QString& name, int64_t startMs,
+                            const QStringList& extraOptions) {
     VlcMedia media(
         libvlc_media_new_location(instance_.get(), url.toString(QUrl::FullyEncoded).toUtf8().constData()));
     if (media) {
-        for (const QString& option : mediaOptions(live))
+        for (const QString& option : mediaOptions(live) + extraOptions)
             libvlc_media_add_option(media.get(), option.toUtf8().constData());
     }
     if (live_ != live) {

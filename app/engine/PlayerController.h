@@ -92,8 +92,9 @@ public:
     bool live() const { return live_; }
 
     // Called by the engine only: opens and plays; `startMs` of 1 or more is a resume position
-    // for non-live media.
-    void open(const QUrl& url, bool live, const QString& name, int64_t startMs);
+    // for non-live media. `extraOptions` go on this one media after the usual ones.
+    void open(const QUrl& url, bool live, const QString& name, int64_t startMs,
+              const QStringList& extraOptions = {});
     void stop();
     void togglePause();
     void toggleMute();

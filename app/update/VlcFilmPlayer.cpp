@@ -12,6 +12,13 @@ namespace {
 // The fit mode that fills the view with the picture, cropped and in its own proportions.
 constexpr int kZoom = 1;
 
+// The film is three seconds of small 720p pictures: one decoder thread keeps up with it and
+// spares the pictures a thread per core holds (about 25 MB at start), and a short file cache
+// suffices for a file on disk. Only this media carries them; channels and films keep theirs.
+QStringList filmOptions() {
+    return {QStringLiteral(":avcodec-threads=1"), QStringLiteral(":file-caching=300")};
+}
+
 } // namespace
 
 VlcFilmPlayer::VlcFilmPlayer(const Clock& clock)
@@ -40,7 +47,7 @@ void VlcFilmPlayer::play(const std::filesystem::path& film, Observers observers)
         }
     });
     controller_->open(QUrl::fromLocalFile(QString::fromStdString(film.string())), false,
-                      QStringLiteral("acilis_film_yatay"), 0);
+                      QStringLiteral("acilis_film_yatay"), 0, filmOptions());
 }
 
 } // namespace ondrel

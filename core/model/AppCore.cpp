@@ -153,6 +153,12 @@ std::vector<std::string> AppCore::readTitles(int64_t playlistId) const {
     }
 }
 
+std::optional<ListLayout> AppCore::readLayout(int64_t playlistId) const {
+    std::vector<std::string> titles = readTitles(playlistId);
+    if (titles.empty()) return std::nullopt;
+    return ListLayout::make(std::move(titles), playlistId, env_.prefs);
+}
+
 AppCore::StoredList AppCore::readStored(int64_t playlistId) const {
     StoredList stored;
     stored.channels = readChannels(playlistId);

@@ -167,13 +167,21 @@ private:
     void cancelLoad();
     void showStored(uint64_t activation, const Playlist& playlist, bool force, StoredList stored);
     void startLoad(const Playlist& playlist, bool firstLoad);
-    void finishLoad(const std::shared_ptr<LoadTask>& task, const SyncReport& report, StoredList stored);
+    // `shownKept`: the list shown stays, with the layout of `stored`.
+    void finishLoad(const std::shared_ptr<LoadTask>& task, const SyncReport& report, StoredList stored,
+                    bool shownKept = false);
+    // On a loader: reads the stored list and finishes with it.
+    void finishLoadRead(const std::shared_ptr<LoadTask>& task, SyncReport report);
+    // Finishes with the list shown when films and series began, if it is still the one shown.
+    void finishLoadShown(const std::shared_ptr<LoadTask>& task, SyncReport report, ListLayout layout);
     void show(std::vector<Channel> channels, ListLayout layout);
     void startChannel();
     void reloadPlaylists();
 
     // Off the main thread.
     StoredList readStored(int64_t playlistId) const;
+    // The layout alone, for channels read before; absent when it needs the channels' own titles.
+    std::optional<ListLayout> readLayout(int64_t playlistId) const;
     std::vector<Channel> readChannels(int64_t playlistId) const;
     std::vector<std::string> readTitles(int64_t playlistId) const;
 
@@ -203,6 +211,7 @@ private:
     bool noPanelTraced_ = false;            // the missing panel address is traced once
     uint64_t resets_ = 0;                   // raised by every reset: older answers are dropped
     uint64_t activation_ = 0;               // raised by every activation and every close
+    uint64_t shownLists_ = 0;               // raised by every list shown
     std::shared_ptr<LoadTask> loadTask_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Set when the model goes: every download of its clients ends within a poll of the

@@ -9,6 +9,8 @@
 #include "core/trace/Trace.h"
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 namespace ondrel {
 
@@ -128,26 +130,56 @@ void AppCore::startLoad(const Playlist& playlist, bool firstLoad) {
             // The live section is in: show it while films and series go on loading behind it.
             StoredList stored = readStored(id);
             if (stored.channels.empty()) return;
+            task->liveRead = true;
             post([this, task, id, stored = std::move(stored)]() mutable {
                 if (task->cancel->cancelled() || state_.activeId != id) return;
                 show(std::move(stored.channels), std::move(stored.layout));
+                task->liveShown = shownLists_;
                 assign(Field::busy, state_.busy, std::optional<std::string>(text("Mac.vodLoading")));
             });
         };
         SyncReport report = run(*sync_, id, task->firstLoad, task->firstLoad, onPhase, task->cancel);
         if (task->cancel->cancelled()) return;
-        StoredList stored = readStored(id);
-        post([this, task, report = std::move(report), stored = std::move(stored)]() mutable {
-            finishLoad(task, report, std::move(stored));
-        });
+        // Films and series leave the channel rows as they were: the live section shown is kept
+        // rather than read a second time beside it.
+        std::optional<ListLayout> layout;
+        if (task->liveRead) layout = readLayout(id);
+        if (layout) {
+            post([this, task, report = std::move(report), layout = std::move(*layout)]() mutable {
+                finishLoadShown(task, report, std::move(layout));
+            });
+            return;
+        }
+        finishLoadRead(task, std::move(report));
     });
 }
 
-void AppCore::finishLoad(const std::shared_ptr<LoadTask>& task, const SyncReport& report, StoredList stored) {
+void AppCore::finishLoadRead(const std::shared_ptr<LoadTask>& task, SyncReport report) {
+    StoredList stored = readStored(task->playlistId);
+    post([this, task, report = std::move(report), stored = std::move(stored)]() mutable {
+        finishLoad(task, report, std::move(stored));
+    });
+}
+
+void AppCore::finishLoadShown(const std::shared_ptr<LoadTask>& task, SyncReport report, ListLayout layout) {
+    if (task->cancel->cancelled() || state_.activeId != task->playlistId) return;
+    if (task->liveShown != shownLists_) {
+        // Another list was shown since: read the stored one after all.
+        loaders_->submit([this, task, report = std::move(report)]() mutable {
+            if (!task->cancel->cancelled()) finishLoadRead(task, std::move(report));
+        });
+        return;
+    }
+    finishLoad(task, report, StoredList{.channels = {}, .layout = std::move(layout)}, true);
+}
+
+void AppCore::finishLoad(const std::shared_ptr<LoadTask>& task, const SyncReport& report, StoredList stored,
+                         bool shownKept) {
     // A load cancelled or overtaken on the way changes nothing.
     if (task->cancel->cancelled() || state_.activeId != task->playlistId) return;
     task->finished = true;
     assign(Field::busy, state_.busy, std::optional<std::string>());
+    if (shownKept) stored.channels = std::exchange(state_.channels, {});
     if (stored.channels.empty()) {
         assign(Field::phase, state_.phase,
                AppPhase::failed(text(report.failed ? "AddPlaylistError.UNREADABLE" : "Empty.SETS.s2")));

@@ -26,6 +26,7 @@ void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
     const auto playable =
         std::count_if(channels.begin(), channels.end(), [](const Channel& c) { return !c.isSeparator; });
     retire(std::exchange(state_.channels, std::move(channels)));
+    ++shownLists_;
     notify(Field::channels);
     replace(Field::groups, state_.groups, std::move(layout.titles));
     assign(Field::phase, state_.phase, AppPhase::ready());
