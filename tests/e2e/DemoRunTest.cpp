@@ -1,5 +1,7 @@
 #include "app/window/App.h"
 #include "core/base/Clock.h"
+#include "core/health/connectivity/HealthStores.h"
+#include "core/health/http/ProbeSession.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/sources/panel/PanelClient.h"
@@ -123,6 +125,7 @@ TEST(DemoRunTest, PlayerLoadsTheDemoCatalogAndItsGuide) {
 
     // The player as main() starts it: its own preference file and data folder, the trace on.
     FilePreferences prefs(FilePreferences::defaultFile());
+    const HealthStores health(prefs, std::make_shared<ProbeSession>());
     Kanit kanit(Kanit::Env{{"ONDREL_KANIT", "1"}});
     TraceRecorder trace;
     auto app = std::make_unique<App>(
