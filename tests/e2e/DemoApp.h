@@ -2,6 +2,8 @@
 
 #include "app/window/App.h"
 #include "core/base/Clock.h"
+#include "core/health/connectivity/HealthStores.h"
+#include "core/health/http/ProbeSession.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
@@ -91,6 +93,9 @@ public:
         prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json");
         prefs_->set(PanelClient::kBaseUrlKey, demo_->panelUrl());
         if (!language.code.empty()) prefs_->set(L10n::kLanguageKey, language.code);
+        // As main() does: the process-wide health stores over this run's preferences, closed
+        // and cleared when the run ends, so that a later run never reaches these preferences.
+        health_ = std::make_unique<HealthStores>(*prefs_, std::make_shared<ProbeSession>());
         app_ = std::make_unique<App>(App::Setup{
             .dataDir = home_ / "data", .prefs = *prefs_, .kanit = kanit_, .clock = Clock::system()});
     }
@@ -192,6 +197,7 @@ private:
     TempDir home_;
     std::unique_ptr<demo::DemoServices> demo_;
     std::unique_ptr<FilePreferences> prefs_;
+    std::unique_ptr<HealthStores> health_;
     Kanit kanit_;
     TraceCapture trace_;
     std::unique_ptr<App> app_;

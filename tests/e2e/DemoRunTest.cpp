@@ -1,5 +1,7 @@
 #include "app/window/App.h"
 #include "core/base/Clock.h"
+#include "core/health/connectivity/HealthStores.h"
+#include "core/health/http/ProbeSession.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/sources/panel/PanelClient.h"
@@ -125,6 +127,7 @@ TEST(DemoRunTest, PlayerLoadsTheDemoCatalogAndItsGuide) {
 
     // The player as main() starts it: its own preference file and data folder, the trace on.
     FilePreferences prefs(FilePreferences::defaultFile());
+    const HealthStores health(prefs, std::make_shared<ProbeSession>());
     // The trace on; the run plays no start channel of its own and its end lies beyond the test's
     // waits.
     Kanit kanit(
