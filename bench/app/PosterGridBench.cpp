@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QStringListModel>
+#include <QUrl>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -145,8 +146,10 @@ struct Walked {
 
 // Scrolls the grid frame by frame, each frame rendered; counts the delegates made (a reused one
 // keeps its item) and the cards that came into the laid-out range (view plus cache buffer).
+// `laidOut` hears each frame's range of laid-out rows before the frame, untimed.
 template <class Frame>
-Walked walk(benchmark::State& state, QQuickItem& grid, Frame&& frame) {
+Walked walk(benchmark::State& state, QQuickItem& grid, Frame&& frame,
+            const std::function<void(int64_t firstRow, int64_t lastRow)>& laidOutRows = {}) {
     const double cell = grid.property("cellHeight").toDouble();
     const double columns = std::max(1.0, std::floor(grid.width() / grid.property("cellWidth").toDouble()));
     const double buffer = grid.property("cacheBuffer").toDouble();
@@ -170,6 +173,11 @@ Walked walk(benchmark::State& state, QQuickItem& grid, Frame&& frame) {
     int step = 0;
     for (auto _ : state) {
         const double y = scroll.next();
+        if (laidOutRows) {
+            const std::pair<int64_t, int64_t> range = laidOut(y);
+            laidOutRows(range.first * static_cast<int64_t>(columns),
+                        (range.second + 1) * static_cast<int64_t>(columns) - 1);
+        }
         const auto start = std::chrono::steady_clock::now();
         grid.setProperty("contentY",
                          y + grid.property("originY").toDouble() - grid.property("topMargin").toDouble());
@@ -262,12 +270,47 @@ void BM_PosterGridScroll(benchmark::State& state) {
     grid->setProperty("model", QVariant::fromValue<QObject*>(&counted));
     window.window().grabWindow();
     QCoreApplication::processEvents();
-    server.clearLog();
+    // The first screen's requests stay in the log, so a cached poster always has its own.
+    for (int round = 0; round < 50; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const size_t firstScreen = server.requestCount();
     counted.reads = 0;
-    const Walked walked = walk(state, *grid, [&] {
-        QCoreApplication::processEvents();
-        window.window().grabWindow();
-    });
+    // Posters already cached when their cards are laid out, with the requests made for each
+    // by then: a request for one of them in the next frames asked again for a cached poster.
+    // Checked three frames on, when the request has reached the server and an entry just used
+    // cannot have been pushed out of the cache yet; a cached poster was fetched at least once,
+    // though the server may log that request only after its answer was read.
+    std::deque<std::map<std::string, size_t>> cachedAtLayout;
+    int askedAgain = 0;
+    const auto check = [&](const std::map<std::string, size_t>& marked) {
+        for (const auto& [path, before] : marked)
+            askedAgain +=
+                static_cast<int>(std::max(server.requestCount(path), before) - std::max<size_t>(before, 1));
+    };
+    const auto noteCached = [&](int64_t firstRow, int64_t lastRow) {
+        std::map<std::string, size_t> marked;
+        for (int64_t row = firstRow; row <= std::min<int64_t>(lastRow, kFilms - 1); ++row) {
+            const QString url =
+                films.items()
+                    ->data(films.items()->index(static_cast<int>(row)), VodItemRows::PosterRole)
+                    .toString();
+            if (!logos.cached(url)) continue;
+            const std::string path = QUrl(url).path().toStdString();
+            marked.emplace(path, server.requestCount(path));
+        }
+        cachedAtLayout.push_back(std::move(marked));
+        if (cachedAtLayout.size() > 3) {
+            check(cachedAtLayout.front());
+            cachedAtLayout.pop_front();
+        }
+    };
+    const Walked walked = walk(
+        state, *grid,
+        [&] {
+            QCoreApplication::processEvents();
+            window.window().grabWindow();
+        },
+        noteCached);
     report(state, walked, counted.reads);
     // Requests reach the server shortly after the frame that started them.
     for (int round = 0; round < 50; ++round)
@@ -278,9 +321,12 @@ void BM_PosterGridScroll(benchmark::State& state) {
     int repeated = 0;
     for (const auto& [path, count] : perPoster)
         repeated += count - 1;
-    state.counters["image_requests"] = static_cast<double>(server.requestCount()) /
+    state.counters["image_requests"] = static_cast<double>(server.requestCount() - firstScreen) /
                                        static_cast<double>(std::max<size_t>(1, walked.ms.size()));
     state.counters["repeated_requests"] = repeated;
+    for (const auto& marked : cachedAtLayout)
+        check(marked);
+    state.counters["cached_requests"] = askedAgain;
     // The reference places its grid at this height.
     state.counters["band_height"] = grid->y();
 }
