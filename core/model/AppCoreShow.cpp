@@ -1,5 +1,5 @@
-#include "core/model/AppCore.h"
 #include "core/lists/order/FavKey.h"
+#include "core/model/AppCore.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/ChannelKey.h"
 

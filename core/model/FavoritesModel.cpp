@@ -1,8 +1,8 @@
 #include "core/model/FavoritesModel.h"
 
 #include "core/catalog/CatalogStore.h"
-#include "core/model/AppCore.h"
 #include "core/lists/order/FavKey.h"
+#include "core/model/AppCore.h"
 #include "core/model/LiveRules.h"
 #include "core/model/ModelContext.h"
 #include "core/model/Notices.h"

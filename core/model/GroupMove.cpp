@@ -1,9 +1,9 @@
 #include "core/model/GroupMove.h"
 
 #include "core/lists/groups/TvGroupLabels.h"
+#include "core/lists/order/FavKey.h"
 #include "core/lists/order/ManageOrder.h"
 #include "core/model/AppCore.h"
-#include "core/lists/order/FavKey.h"
 #include "core/model/FavoritesModel.h"
 #include "core/model/ListLayout.h"
 #include "core/model/LiveList.h"

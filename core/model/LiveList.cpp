@@ -2,9 +2,9 @@
 
 #include "core/lists/groups/AdultGate.h"
 #include "core/lists/index/LI.h"
+#include "core/lists/order/FavKey.h"
 #include "core/model/AdultLock.h"
 #include "core/model/AppCore.h"
-#include "core/lists/order/FavKey.h"
 #include "core/model/FavoritesModel.h"
 #include "core/model/ListLayout.h"
 #include "core/model/ModelContext.h"

@@ -4,8 +4,8 @@
 #include "core/lists/groups/ChannelNaming.h"
 #include "core/lists/groups/TvGroupLabels.h"
 #include "core/lists/naming/ChannelTitle.h"
-#include "core/lists/order/ManageOrder.h"
 #include "core/lists/order/FavKey.h"
+#include "core/lists/order/ManageOrder.h"
 #include "core/model/LiveSort.h"
 
 #include <string_view>

@@ -4,8 +4,8 @@
 #include "app/look/LogoView.h"
 #include "core/base/ResponseCaches.h"
 #include "tests/support/HttpTestServer.h"
-#include "tests/support/qt/PngBody.h"
 #include "tests/support/qt/OffscreenApp.h"
+#include "tests/support/qt/PngBody.h"
 #include "tests/support/qt/ScreenShot.h"
 
 #include <QBuffer>
