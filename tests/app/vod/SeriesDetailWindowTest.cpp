@@ -1,0 +1,203 @@
+#include "app/vod/VodCatalogObject.h"
+#include "app/vod/VodDetailObject.h"
+#include "tests/app/window/ShellWindow.h"
+#include "tests/support/qt/PngBody.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTest>
+
+namespace ondrel::test {
+namespace {
+
+// An Xtream account with the fixture's live section and one series of two seasons, its cover
+// from the same loopback server.
+class SeriesServer {
+public:
+    SeriesServer() {
+        server.route("GET", "/cover.png", [](const RecordedRequest&) {
+            TestResponse response;
+            response.headers = {{"Content-Type", "image/png"}};
+            response.body = pngBody(200, 300, QColor(200, 120, 30));
+            return response;
+        });
+        server.route("GET", "/player_api.php", [this](const RecordedRequest& r) {
+            const std::string action = r.queryParam("action").value_or("");
+            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
+            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
+            if (action == "get_live_categories")
+                return TestResponse::text(readFile(fixtures / "live_categories.json"));
+            if (action == "get_live_streams")
+                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            if (action == "get_series_categories")
+                return TestResponse::text(
+                    R"([{"category_id":"70","category_name":"DE | Serien","parent_id":0}])");
+            if (action == "get_series") return TestResponse::text(seriesList());
+            if (action == "get_series_info" && r.queryParam("series_id") == "501")
+                return TestResponse::text(seriesInfo());
+            return TestResponse::text("[]");
+        });
+    }
+    std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
+
+    HttpTestServer server;
+
+private:
+    std::string seriesList() const {
+        return nlohmann::json::array({{{"num", 1},
+                                       {"name", "Die Küstenwache"},
+                                       {"series_id", 501},
+                                       {"cover", server.url("/cover.png")},
+                                       {"plot", "Eine Serie am Meer."},
+                                       {"genre", "Drama"},
+                                       {"releaseDate", "2021-03-01"},
+                                       {"rating", "7.4"},
+                                       {"category_id", "70"}}})
+            .dump();
+    }
+    static nlohmann::json episode(const std::string& id, int number, const std::string& title) {
+        return {{"id", id},
+                {"episode_num", number},
+                {"title", title},
+                {"container_extension", "mp4"},
+                {"info", {{"duration_secs", "2700"}, {"air_date", "2021-03-01"}}}};
+    }
+    static std::string seriesInfo() {
+        const nlohmann::json info = {
+            {"seasons",
+             nlohmann::json::array({{{"season_number", 1}, {"name", "Staffel 1"}, {"episode_count", "2"}},
+                                    {{"season_number", 2}, {"name", "Staffel 2"}, {"episode_count", "3"}}})},
+            {"info", {{"name", "Die Küstenwache"}, {"plot", "Eine Serie am Meer."}, {"genre", "Drama"}}},
+            {"episodes",
+             {{"1", nlohmann::json::array({episode("5101", 1, "Ebbe"), episode("5102", 2, "Flut")})},
+              {"2", nlohmann::json::array({episode("5201", 1, "Sturm"), episode("5202", 2, "Nebel"),
+                                           episode("5203", 3, "Leuchtturm")})}}}};
+        return info.dump();
+    }
+};
+
+// The program in a fresh home over that account, at the window's minimum size.
+class SeriesTab {
+public:
+    explicit SeriesTab(const std::string& language) {
+        application();
+        panel.assign(
+            "*", "*",
+            nlohmann::json::array({{{"name", "Serien"}, {"url", xtream.getPhp()}, {"isDefault", true}}}));
+        prefs.set("panel_base_url", panel.baseUrl());
+        prefs.set("app_lang", language);
+        app = std::make_unique<App>(
+            App::Setup{.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = clock});
+        shown = app->show();
+        if (shown) window().resize(960, 560);
+    }
+    ~SeriesTab() { app.reset(); }
+
+    QQuickWindow& window() { return *app->window(); }
+    QQuickItem* item(const QString& name) { return ShellWindow::find(window().contentItem(), name); }
+    QQuickItem* item(const char* name) { return item(QString::fromLatin1(name)); }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30'000); }
+    ShellState& shell() { return *window().findChild<ShellState*>("shellState"); }
+    VodCatalogObject& series() {
+        QQmlContext* context = qmlContext(item("tabsView"));
+        return *qobject_cast<VodCatalogObject*>(
+            context->contextProperty(QStringLiteral("seriesCatalog")).value<QObject*>());
+    }
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(target).toPoint());
+    }
+    // The visible items of that name, in the order they are laid out.
+    std::vector<QQuickItem*> visible(const char* name) {
+        std::vector<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == QLatin1String(name)) found.push_back(item);
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(window().contentItem());
+        return found;
+    }
+    QImage picture(const std::string& suffix) {
+        QTest::qWait(150);
+        std::string name = testName() + "_" + suffix;
+        std::replace(name.begin(), name.end(), '/', '_');
+        return saveScreen(window(), name);
+    }
+
+    TempDir home;
+    MemoryPreferences prefs;
+    NoWaitClock clock;
+    Kanit kanit{Kanit::Env{}};
+    SeriesServer xtream;
+    tools::PanelStandin panel;
+    std::unique_ptr<App> app;
+    bool shown = false;
+};
+
+QRectF sceneRect(QQuickItem* item) {
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+QStringList titles(const std::vector<QQuickItem*>& items) {
+    QStringList out;
+    for (QQuickItem* item : items)
+        out << item->property("text").toString();
+    return out;
+}
+
+class SeriesDetailWindowTest : public ::testing::TestWithParam<std::string> {};
+
+// A series opened from the grid shows both season chips; the second season's chip lists its
+// three episodes by title; the page fits the smallest window and stays left to right.
+TEST_P(SeriesDetailWindowTest, SeasonsAndEpisodesOfASeries) {
+    SeriesTab tab(GetParam());
+    ASSERT_TRUE(tab.shown);
+    tab.shell().setTab(QStringLiteral("serien"));
+    ASSERT_TRUE(
+        tab.waitFor([&] { return tab.item("posterCard") != nullptr || tab.item("vodDetail") != nullptr; }));
+    if (!tab.item("vodDetail")) tab.click(tab.item("posterCard"));
+    ASSERT_TRUE(
+        tab.waitFor([&] { return tab.series().detail() != nullptr && tab.item("vodDetail") != nullptr; }));
+    VodDetailObject* detail = tab.series().detail();
+    ASSERT_TRUE(tab.waitFor([&] { return tab.item("seasonChip_1") && tab.item("seasonChip_2"); }));
+    ASSERT_TRUE(tab.waitFor([&] { return tab.visible("episodeTitle").size() == 2; }));
+    EXPECT_EQ(detail->season(), 1);
+    EXPECT_EQ(titles(tab.visible("episodeTitle")),
+              (QStringList{QStringLiteral("S01E01 · Ebbe"), QStringLiteral("S01E02 · Flut")}));
+    tab.picture("season1");
+
+    tab.click(tab.item("seasonChip_2"));
+    ASSERT_TRUE(
+        tab.waitFor([&] { return detail->season() == 2 && tab.visible("episodeTitle").size() == 3; }));
+    EXPECT_TRUE(detail->userPickedSeason());
+    EXPECT_EQ(titles(tab.visible("episodeTitle")),
+              (QStringList{QStringLiteral("S02E01 · Sturm"), QStringLiteral("S02E02 · Nebel"),
+                           QStringLiteral("S02E03 · Leuchtturm")}));
+    const QImage page = tab.picture("season2");
+
+    // The page and its rows keep inside the window's width.
+    const double width = tab.window().width();
+    EXPECT_LE(sceneRect(tab.item("vodDetail")).right(), width);
+    for (QQuickItem* row : tab.visible("episodeRow")) {
+        EXPECT_GE(sceneRect(row).left(), 0);
+        EXPECT_LE(sceneRect(row).right(), width);
+    }
+    EXPECT_LE(sceneRect(tab.item("seasonChip_2")).right(), width);
+
+    // Left to right in every language: back at the left, poster before the title, the first
+    // season's chip before the second's and each row's picture before its title.
+    EXPECT_LT(centreOf(tab.item("detailBack")).x(), width / 2.0);
+    EXPECT_LT(centreOf(tab.item("detailPoster")).x(), centreOf(tab.item("detailTitle")).x());
+    EXPECT_LT(centreOf(tab.item("seasonChip_1")).x(), centreOf(tab.item("seasonChip_2")).x());
+    QQuickItem* row = tab.visible("episodeRow").front();
+    EXPECT_LT(centreOf(ShellWindow::find(row, QStringLiteral("episodeThumb"))).x(),
+              centreOf(ShellWindow::find(row, QStringLiteral("episodeTitle"))).x());
+    EXPECT_NE(page.pixelColor(centreOf(tab.item("detailPoster")).toPoint()), QColor(0, 0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SeriesDetailWindowTest, ::testing::Values("de", "ar"));
+
+} // namespace
+} // namespace ondrel::test
