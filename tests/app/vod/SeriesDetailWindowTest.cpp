@@ -1,5 +1,7 @@
 #include "app/vod/VodCatalogObject.h"
 #include "app/vod/VodDetailObject.h"
+#include "app/vod/VodModelObject.h"
+#include "core/catalog/CatalogStore.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/qt/PngBody.h"
 
@@ -150,7 +152,8 @@ QStringList titles(const std::vector<QQuickItem*>& items) {
 class SeriesDetailWindowTest : public ::testing::TestWithParam<std::string> {};
 
 // A series opened from the grid shows both season chips; the second season's chip lists its
-// three episodes by title; the page fits the smallest window and stays left to right.
+// three episodes by title with their watched mark and progress; the page fits the smallest window and stays
+// left to right.
 TEST_P(SeriesDetailWindowTest, SeasonsAndEpisodesOfASeries) {
     SeriesTab tab(GetParam());
     ASSERT_TRUE(tab.shown);
@@ -175,12 +178,29 @@ TEST_P(SeriesDetailWindowTest, SeasonsAndEpisodesOfASeries) {
     EXPECT_EQ(titles(tab.visible("episodeTitle")),
               (QStringList{QStringLiteral("S02E01 · Sturm"), QStringLiteral("S02E02 · Nebel"),
                            QStringLiteral("S02E03 · Leuchtturm")}));
+
+    // The first episode watched to the end, the second halfway: its row carries the watched mark,
+    // the other a bar over half its track.
+    const QVariantList episodes = detail->episodes();
+    CatalogStore& store = tab.series().vm()->model()->store();
+    store.markWatched(episodes[0].toMap().value("episodeId").toString().toStdString());
+    store.saveResume(episodes[1].toMap().value("episodeId").toString().toStdString(), 1'350'000, 2'700'000);
+    detail->refreshMarks();
+    ASSERT_TRUE(tab.waitFor([&] { return tab.visible("episodeWatched").size() == 1; }));
+    const std::vector<QQuickItem*> rows = tab.visible("episodeRow");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(ShellWindow::find(rows[0], QStringLiteral("episodeWatched")), nullptr);
+    EXPECT_TRUE(ShellWindow::find(rows[0], QStringLiteral("episodeWatched"))->isVisible());
+    QQuickItem* bar = ShellWindow::find(rows[1], QStringLiteral("episodeBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->width(), bar->parentItem()->width() / 2);
+    EXPECT_DOUBLE_EQ(ShellWindow::find(rows[2], QStringLiteral("episodeBar"))->width(), 0);
     const QImage page = tab.picture("season2");
 
     // The page and its rows keep inside the window's width.
     const double width = tab.window().width();
     EXPECT_LE(sceneRect(tab.item("vodDetail")).right(), width);
-    for (QQuickItem* row : tab.visible("episodeRow")) {
+    for (QQuickItem* row : rows) {
         EXPECT_GE(sceneRect(row).left(), 0);
         EXPECT_LE(sceneRect(row).right(), width);
     }
@@ -191,9 +211,8 @@ TEST_P(SeriesDetailWindowTest, SeasonsAndEpisodesOfASeries) {
     EXPECT_LT(centreOf(tab.item("detailBack")).x(), width / 2.0);
     EXPECT_LT(centreOf(tab.item("detailPoster")).x(), centreOf(tab.item("detailTitle")).x());
     EXPECT_LT(centreOf(tab.item("seasonChip_1")).x(), centreOf(tab.item("seasonChip_2")).x());
-    QQuickItem* row = tab.visible("episodeRow").front();
-    EXPECT_LT(centreOf(ShellWindow::find(row, QStringLiteral("episodeThumb"))).x(),
-              centreOf(ShellWindow::find(row, QStringLiteral("episodeTitle"))).x());
+    EXPECT_LT(centreOf(ShellWindow::find(rows[0], QStringLiteral("episodeThumb"))).x(),
+              centreOf(ShellWindow::find(rows[0], QStringLiteral("episodeTitle"))).x());
     EXPECT_NE(page.pixelColor(centreOf(tab.item("detailPoster")).toPoint()), QColor(0, 0, 0, 0));
 }
 
