@@ -11,12 +11,18 @@ Row {
     property var pal
     property var look
     readonly property color gold: Qt.rgba(1, 0.8, 0.2, 1)
+    // The width the row leaves the group; the play label gives way first, as it is the longest.
+    property real maxWidth: Infinity
+    readonly property real othersWidth: (fromStart.visible ? fromStart.width + spacing : 0) + favourite.width
+                                        + spacing + (removeRecent.visible ? removeRecent.width + spacing : 0)
     spacing: 10
 
     AbstractButton {
+        id: play
         objectName: "detailPlay"
+        readonly property real naturalWidth: 18 + playFace.spacing + playLabel.implicitWidth + 36
         height: 46
-        width: playFace.implicitWidth + 36
+        width: Math.max(height, Math.min(naturalWidth, buttons.maxWidth - buttons.othersWidth))
         enabled: (buttons.d?.canPlay ?? false)
         opacity: enabled ? 1 : 0.4
         background: Rectangle {
@@ -35,8 +41,11 @@ Row {
                     color: "white"
                 }
                 Text {
+                    id: playLabel
                     objectName: "detailPlayLabel"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, play.width - 36 - 18 - playFace.spacing))
+                    elide: Text.ElideRight
                     text: (buttons.d?.primaryLabel ?? "")
                     textFormat: Text.PlainText
                     color: "white"
@@ -48,6 +57,7 @@ Row {
         onClicked: buttons.d.play()
     }
     AbstractButton {
+        id: fromStart
         objectName: "detailFromStart"
         visible: (buttons.d?.resumeSec ?? 0) > 0
         height: 46
@@ -78,6 +88,7 @@ Row {
         onClicked: buttons.d.playFrom(0)
     }
     IconButton {
+        id: favourite
         objectName: "detailFavourite"
         key: (buttons.d?.isFav ?? false) ? "star.fill" : "star"
         tip: buttons.look.text((buttons.d?.isFav ?? false) ? "I18n.btnMarked" : "I18n.btnMark")
@@ -85,6 +96,7 @@ Row {
         onClicked: buttons.d.toggleFav()
     }
     IconButton {
+        id: removeRecent
         objectName: "detailRemoveRecent"
         visible: (buttons.d?.inRecent ?? false)
         key: "clock.arrow.circlepath"

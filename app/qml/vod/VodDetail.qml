@@ -200,8 +200,10 @@ Item {
                         d: page.d
                         pal: page.pal
                         look: page.look
+                        maxWidth: parent.width - neighbours.width - 12
                     }
                     Row {
+                        id: neighbours
                         anchors.right: parent.right
                         spacing: 12
                         NeighbourButton {

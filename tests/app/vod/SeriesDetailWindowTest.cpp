@@ -205,6 +205,9 @@ TEST_P(SeriesDetailWindowTest, SeasonsAndEpisodesOfASeries) {
         EXPECT_LE(sceneRect(row).right(), width);
     }
     EXPECT_LE(sceneRect(tab.item("seasonChip_2")).right(), width);
+    // With continue and from the start the button group still ends before the previous button.
+    ASSERT_TRUE(tab.item("detailFromStart") && tab.item("detailFromStart")->isVisible());
+    EXPECT_LE(sceneRect(tab.item("detailButtons")).right(), sceneRect(tab.item("detailPrevious")).left());
 
     // Left to right in every language: back at the left, poster before the title, the first
     // season's chip before the second's and each row's picture before its title.
