@@ -4,6 +4,7 @@
 #include "tests/support/HttpTestServer.h"
 
 #include <atomic>
+#include <memory>
 
 namespace ondrel::test {
 namespace {
@@ -61,11 +62,12 @@ TEST_F(GuideModelTest, AListWithoutGuideIdsLeavesTheRunningProgrammes) {
 TEST_F(GuideModelTest, ARefreshTellsTheViewOnlyWhenARunningProgrammeChanged) {
     guide().refreshNow();
     settleParts();
-    int told = 0;
-    model->setObserver([&](ModelState::Field field) { told += field == ModelState::Field::nowTitles; });
+    // Shared with the observer, which the model may still call while the test is torn down.
+    const auto told = std::make_shared<int>(0);
+    model->setObserver([told](ModelState::Field field) { *told += field == ModelState::Field::nowTitles; });
     guide().refreshNow();
     settleParts();
-    EXPECT_EQ(told, 0);
+    EXPECT_EQ(*told, 0);
     EXPECT_EQ(guide().nowEvent(channelById("a"))->title, "a.epg 0");
 
     model->core().epg()->bulkImport(
@@ -73,7 +75,7 @@ TEST_F(GuideModelTest, ARefreshTellsTheViewOnlyWhenARunningProgrammeChanged) {
         {EpgEvent{.epgChannelId = "a.epg", .startSec = kNow - 60, .endSec = kNow + 60, .title = "neu"}});
     guide().refreshNow();
     settleParts();
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(*told, 1);
     EXPECT_EQ(guide().nowEvent(channelById("a"))->title, "neu");
 }
 
