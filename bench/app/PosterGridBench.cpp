@@ -2,6 +2,7 @@
 #include "app/look/LogoView.h"
 #include "app/vod/VodModelObject.h"
 #include "app/vodview/VodViewQml.h"
+#include "bench/gen/HandJobs.h"
 #include "bench/gen/ProviderTitles.h"
 #include "bench/gen/Rng.h"
 #include "core/base/MainQueue.h"
@@ -221,25 +222,16 @@ void BM_PosterGridScroll(benchmark::State& state) {
     MemoryPreferences prefs;
     ManualMainQueue main;
     test::ManualTimerSource timers;
-    std::deque<std::function<void()>> jobs;
-    const auto work = [&] {
-        while (!jobs.empty() || main.pending() > 0) {
-            while (!jobs.empty()) {
-                std::function<void()> job = std::move(jobs.front());
-                jobs.pop_front();
-                job();
-            }
-            main.pump();
-        }
-    };
-    VodModelObject films(VodModel::make(
-        CatalogKind::vod, *catalog.store, catalog.playlist,
-        VodModel::Services{.prefs = prefs,
-                           .main = main,
-                           .timers = timers,
-                           .background = [&](std::function<void()> job) { jobs.push_back(std::move(job)); },
-                           .text = [](std::string_view key) { return std::string(key); },
-                           .lang = [] { return std::string("de"); }}));
+    bench::HandJobs jobs;
+    const auto work = [&] { jobs.settle(main); };
+    VodModelObject films(
+        VodModel::make(CatalogKind::vod, *catalog.store, catalog.playlist,
+                       VodModel::Services{.prefs = prefs,
+                                          .main = main,
+                                          .timers = timers,
+                                          .background = jobs.poster(),
+                                          .text = [](std::string_view key) { return std::string(key); },
+                                          .lang = [] { return std::string("de"); }}));
     films.reload(false);
     work();
     films.select(QStringLiteral("alle"));

@@ -1,3 +1,4 @@
+#include "bench/gen/HandJobs.h"
 #include "bench/gen/ProviderTitles.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
@@ -62,25 +63,16 @@ void BM_VodApplyView(benchmark::State& state) {
     MemoryPreferences prefs;
     ManualMainQueue main;
     test::ManualTimerSource timers;
-    std::deque<std::function<void()>> jobs;
-    const auto work = [&] {
-        while (!jobs.empty() || main.pending() > 0) {
-            while (!jobs.empty()) {
-                std::function<void()> job = std::move(jobs.front());
-                jobs.pop_front();
-                job();
-            }
-            main.pump();
-        }
-    };
-    const std::shared_ptr<VodModel> vm = VodModel::make(
-        CatalogKind::vod, *data.store, data.playlist,
-        VodModel::Services{.prefs = prefs,
-                           .main = main,
-                           .timers = timers,
-                           .background = [&](std::function<void()> job) { jobs.push_back(std::move(job)); },
-                           .text = [](std::string_view key) { return std::string(key); },
-                           .lang = [] { return std::string("de"); }});
+    bench::HandJobs jobs;
+    const auto work = [&] { jobs.settle(main); };
+    const std::shared_ptr<VodModel> vm =
+        VodModel::make(CatalogKind::vod, *data.store, data.playlist,
+                       VodModel::Services{.prefs = prefs,
+                                          .main = main,
+                                          .timers = timers,
+                                          .background = jobs.poster(),
+                                          .text = [](std::string_view key) { return std::string(key); },
+                                          .lang = [] { return std::string("de"); }});
     vm->reload(false);
     work();
     if (vm->raw().size() != kTitles) state.SkipWithError("the catalog did not load");
@@ -97,11 +89,7 @@ void BM_VodApplyView(benchmark::State& state) {
         vm->setSort(VodSort::az);
         mainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         // Worker: filter and sort.
-        while (!jobs.empty()) {
-            std::function<void()> job = std::move(jobs.front());
-            jobs.pop_front();
-            job();
-        }
+        jobs.runQueued();
         // Main thread: the publish.
         start = std::chrono::steady_clock::now();
         main.pump();
