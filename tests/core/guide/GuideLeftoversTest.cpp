@@ -66,8 +66,9 @@ uint16_t startServer(std::unique_ptr<test::ForkedChild>& process) {
         test::HttpTestServer server;
         test::TestResponse drip =
             test::TestResponse::text("<?xml version=\"1.0\"?>\n<tv>" + std::string(1 << 20, ' '));
-        drip.dripBytes = 4096;
-        drip.dripIntervalMs = 5;
+        // About a minute: the running import must outlast every import the test starts after it.
+        drip.dripBytes = 512;
+        drip.dripIntervalMs = 30;
         server.serve("/slow.xml", drip);
         server.serve("/guide.xml", test::TestResponse::text("<?xml version=\"1.0\"?>\n<tv></tv>\n"));
         const uint16_t port = server.port();
