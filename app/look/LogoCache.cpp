@@ -3,13 +3,24 @@
 namespace ondrel {
 namespace {
 
-size_t costOf(const QImage& image) {
-    return static_cast<size_t>(image.sizeInBytes());
+size_t costOf(const CachedPicture& picture) {
+    return static_cast<size_t>(picture.image.sizeInBytes());
 }
 
 } // namespace
 
-std::optional<QImage> LogoCache::find(const QString& url) {
+QSize DrawnSize::decodedOf(const QSize& natural) const {
+    if (pixels.isEmpty() || natural.isEmpty()) return natural;
+    const QSize scaled = natural.scaled(pixels, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    return scaled.width() >= natural.width() || scaled.height() >= natural.height() ? natural : scaled;
+}
+
+bool CachedPicture::serves(const DrawnSize& drawn) const {
+    const QSize needed = drawn.decodedOf(natural);
+    return whole() || (image.width() >= needed.width() && image.height() >= needed.height());
+}
+
+std::optional<CachedPicture> LogoCache::find(const QString& url) {
     std::lock_guard lock(mutex_);
     const auto found = index_.find(url);
     if (found == index_.end()) return std::nullopt;
@@ -17,8 +28,8 @@ std::optional<QImage> LogoCache::find(const QString& url) {
     return found.value()->second;
 }
 
-void LogoCache::insert(const QString& url, const QImage& image) {
-    const size_t cost = costOf(image);
+void LogoCache::insert(const QString& url, const CachedPicture& picture) {
+    const size_t cost = costOf(picture);
     std::lock_guard lock(mutex_);
     if (const auto found = index_.find(url); found != index_.end()) {
         bytes_ -= costOf(found.value()->second);
@@ -26,7 +37,7 @@ void LogoCache::insert(const QString& url, const QImage& image) {
         index_.erase(found);
     }
     if (cost > budget_) return;
-    entries_.emplace_front(url, image);
+    entries_.emplace_front(url, picture);
     index_.insert(url, entries_.begin());
     bytes_ += cost;
     while (bytes_ > budget_) {

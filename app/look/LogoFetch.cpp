@@ -42,6 +42,12 @@ std::optional<QByteArray> LogoFetch::rasterFormat(const QByteArray& body) {
 }
 
 std::optional<QImage> LogoFetch::decode(const QByteArray& body, int maxSide) {
+    const std::optional<CachedPicture> picture = decode(body, maxSide, DrawnSize{});
+    if (!picture) return std::nullopt;
+    return picture->image;
+}
+
+std::optional<CachedPicture> LogoFetch::decode(const QByteArray& body, int maxSide, const DrawnSize& drawn) {
     // Raster formats only, told by their first bytes: a vector picture may take minutes of
     // drawing whatever its size on the wire, so it counts as no logo.
     const std::optional<QByteArray> format = rasterFormat(body);
@@ -55,19 +61,39 @@ std::optional<QImage> LogoFetch::decode(const QByteArray& body, int maxSide) {
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) return std::nullopt;
     // A format that tells its size only by decoding is held to the same bound in memory.
     reader.setAllocationLimit(static_cast<int>((int64_t{maxSide} * maxSide * 4) >> 20));
+    // A reader that decodes at a smaller size (JPEG) does so; the others are scaled after.
+    if (size.isValid() && drawn.decodedOf(size) != size && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(drawn.decodedOf(size));
     QImage image = reader.read();
     if (image.isNull() || image.width() > maxSide || image.height() > maxSide) return std::nullopt;
-    return image;
+    const QSize natural = size.isValid() ? size : image.size();
+    if (const QSize target = drawn.decodedOf(natural); image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The format the renderer draws, so no view converts it again.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return CachedPicture{std::move(image), natural};
 }
 
-void LogoFetch::fetch(const QString& url, std::function<void(const QImage&)> done) {
-    std::vector<std::function<void(const QImage&)>>& waiters = waiting_[url];
+std::optional<QImage> LogoFetch::cached(const QString& url) {
+    const std::optional<CachedPicture> picture = cache_.find(url);
+    if (!picture) return std::nullopt;
+    return picture->image;
+}
+
+std::optional<QImage> LogoFetch::cached(const QString& url, const DrawnSize& drawn) {
+    const std::optional<CachedPicture> picture = cache_.find(url);
+    if (!picture || !picture->serves(drawn)) return std::nullopt;
+    return picture->image;
+}
+
+void LogoFetch::fetch(const QString& url, const DrawnSize& drawn, std::function<void(const QImage&)> done) {
+    std::vector<Waiter>& waiters = waiting_[url];
     const bool first = waiters.empty();
-    waiters.push_back(std::move(done));
+    waiters.push_back(Waiter{drawn, std::move(done)});
     if (!first) return;
 
-    workers_.submit([this, url] {
-        std::optional<QImage> image;
+    workers_.submit([this, url, drawn] {
+        std::optional<CachedPicture> picture;
         try {
             net::HttpRequest request;
             request.url = url.toStdString();
@@ -78,23 +104,27 @@ void LogoFetch::fetch(const QString& url, std::function<void(const QImage&)> don
             const net::HttpResponse response = http_.fetch(request);
             // After the quit nothing more is decoded: the quit waits for no picture.
             if (!cancel_->cancelled())
-                image = decode(QByteArray::fromStdString(response.body), limits_.maxSide);
+                picture = decode(QByteArray::fromStdString(response.body), limits_.maxSide, drawn);
         } catch (const std::exception&) {
             // A failed request leaves the views as they were; the next view asks again.
         }
-        if (image) cache_.insert(url, *image);
+        if (picture) cache_.insert(url, *picture);
         QMetaObject::invokeMethod(
-            this, [this, url, image] { finish(url, image); }, Qt::QueuedConnection);
+            this, [this, url, picture] { finish(url, picture); }, Qt::QueuedConnection);
     });
 }
 
-void LogoFetch::finish(const QString& url, const std::optional<QImage>& image) {
-    const std::vector<std::function<void(const QImage&)>> waiters = waiting_.take(url);
-    if (image) {
-        for (const auto& done : waiters)
-            done(*image);
+void LogoFetch::finish(const QString& url, const std::optional<CachedPicture>& picture) {
+    std::vector<Waiter> waiters = waiting_.take(url);
+    if (picture) {
+        for (Waiter& waiter : waiters) {
+            if (picture->serves(waiter.drawn))
+                waiter.done(picture->image);
+            else
+                fetch(url, waiter.drawn, std::move(waiter.done));
+        }
     }
-    emit settled(url, image.has_value());
+    emit settled(url, picture.has_value());
 }
 
 } // namespace ondrel

@@ -39,13 +39,23 @@ public:
     // Stops the transfers still running and waits for the workers, which decode nothing more.
     ~LogoFetch() override;
 
-    std::optional<QImage> cached(const QString& url) { return cache_.find(url); }
+    // The kept image of an address, whatever size it was decoded at.
+    std::optional<QImage> cached(const QString& url);
+    // The kept image when it is large enough for a view that draws it so.
+    std::optional<QImage> cached(const QString& url, const DrawnSize& drawn);
     // Main thread. `done` runs later on the main thread with the image, and never when there
-    // is none. Asks for an address that is being fetched share its one request.
-    void fetch(const QString& url, std::function<void(const QImage&)> done);
+    // is none. Asks for an address that is being fetched share its one request; one that needs
+    // a larger image than that request decoded asks again.
+    void fetch(const QString& url, std::function<void(const QImage&)> done) {
+        fetch(url, {}, std::move(done));
+    }
+    // The image decoded no larger than the view draws it, so a screenful of pictures stays small
+    // and none is scaled down at each frame.
+    void fetch(const QString& url, const DrawnSize& drawn, std::function<void(const QImage&)> done);
 
     // None for data that are no raster image, or an image with a side above `maxSide`.
     static std::optional<QImage> decode(const QByteArray& body, int maxSide);
+    static std::optional<CachedPicture> decode(const QByteArray& body, int maxSide, const DrawnSize& drawn);
     // The reader format of a raster image by its first bytes, when Qt reads that format.
     static std::optional<QByteArray> rasterFormat(const QByteArray& body);
 
@@ -54,7 +64,12 @@ signals:
     void settled(const QString& url, bool image);
 
 private:
-    void finish(const QString& url, const std::optional<QImage>& image);
+    struct Waiter {
+        DrawnSize drawn;
+        std::function<void(const QImage&)> done;
+    };
+
+    void finish(const QString& url, const std::optional<CachedPicture>& picture);
 
     const Limits limits_;
     net::HttpClient http_;
@@ -62,7 +77,7 @@ private:
     // A clear of the caches empties the kept images too.
     ResponseCaches::Registration cacheRegistration_{[this] { cache_.clear(); }};
     std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
-    QHash<QString, std::vector<std::function<void(const QImage&)>>> waiting_; // main thread
+    QHash<QString, std::vector<Waiter>> waiting_; // main thread
     // Declared last so they stop first, while the client and the cache still exist.
     WorkerPool workers_{4};
 };

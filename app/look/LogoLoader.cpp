@@ -1,7 +1,7 @@
 #include "app/look/LogoLoader.h"
 
-#include "core/net/Http.h"
 #include "app/look/LogoFetch.h"
+#include "core/net/Http.h"
 
 #include <QPointer>
 
@@ -11,18 +11,22 @@ LogoLoader::LogoLoader(LogoFetch& fetch, QObject* parent)
     : QObject(parent)
     , fetch_(fetch) {}
 
-void LogoLoader::load(const QString& url) {
+void LogoLoader::load(const QString& url, const DrawnSize& drawn) {
+    // A view handed another address never shows the old picture while the new one loads.
+    if (url != url_) setImage(QImage());
+    url_ = url;
     // Only http and https are fetched; anything else counts as no address.
     if (url.isEmpty() || !net::isHttpUrl(url.toStdString())) {
         setImage(QImage());
         return;
     }
-    if (const std::optional<QImage> cached = fetch_.cached(url)) {
+    if (const std::optional<QImage> cached = fetch_.cached(url, drawn)) {
         setImage(*cached);
         return;
     }
-    fetch_.fetch(url, [loader = QPointer<LogoLoader>(this)](const QImage& image) {
-        if (loader) loader->setImage(image);
+    fetch_.fetch(url, drawn, [loader = QPointer<LogoLoader>(this), url](const QImage& image) {
+        // An answer for an address the view has left behind is not shown.
+        if (loader && loader->url_ == url) loader->setImage(image);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/look/LogoCache.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,8 @@ namespace ondrel {
 class LogoFetch;
 
 // The image of one view: loaded by URL through the shared fetch, published on the main
-// thread. A load with no valid address clears it; a failed load leaves it as it was.
+// thread. A load with no valid address clears it, and so does a load of another address while
+// it loads; a failed load leaves it as it was.
 class LogoLoader final : public QObject {
     Q_OBJECT
 
@@ -20,7 +23,9 @@ public:
     const QImage& image() const { return image_; }
     // Main thread. A cached image shows at once; an answer that comes after the loader has
     // gone still fills the cache.
-    void load(const QString& url);
+    void load(const QString& url) { load(url, DrawnSize{}); }
+    // Decoded no larger than the view draws it.
+    void load(const QString& url, const DrawnSize& drawn);
 
 signals:
     void imageChanged();
@@ -30,6 +35,7 @@ private:
 
     LogoFetch& fetch_;
     QImage image_;
+    QString url_;
 };
 
 } // namespace ondrel

@@ -1,5 +1,6 @@
 #include "app/vodview/VodViewQml.h"
 
+#include "app/vodview/CardTagsView.h"
 #include "app/vodview/VodBand.h"
 #include "app/vodview/VodLook.h"
 #include "app/vodview/VodPinAsk.h"
@@ -10,6 +11,7 @@ namespace ondrel {
 
 void registerVodViewQmlTypes() {
     static const bool registered = [] {
+        qmlRegisterType<CardTagsView>("Ondrel.VodViews", 1, 0, "CardTagsView");
         qmlRegisterType<VodBand>("Ondrel.VodViews", 1, 0, "VodBand");
         qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");
         qmlRegisterType<VodPinAsk>("Ondrel.VodViews", 1, 0, "VodPinAsk");

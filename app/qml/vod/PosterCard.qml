@@ -1,4 +1,5 @@
 import QtQuick
+import Ondrel.VodViews
 
 // The 2:3 tile of one film or series: a dark placeholder with the title's initial, the poster
 // over it, the tags top-leading and the rating bottom-leading, the display title below.
@@ -42,7 +43,7 @@ Item {
         CardTagsView {
             anchors.top: parent.top
             anchors.left: parent.left
-            look: card.look
+            mirrored: LayoutMirroring.enabled
             name: card.item.name || ""
             category: card.item.category
             section: card.item.kind === "series" ? 2 : 1

@@ -278,6 +278,64 @@ TEST(LogoCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
     EXPECT_EQ(cache.bytes(), 30'000u);
 }
 
+// Sizes a picture is decoded at for a view: no larger than it is drawn, never above its own.
+TEST(DrawnSizeTest, DecodesNoLargerThanTheViewDrawsThePicture) {
+    struct Case {
+        QSize natural;
+        DrawnSize drawn;
+        QSize decoded;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{600, 900}, {{150, 225}, true}, {150, 225}},
+             {{600, 900}, {{165, 247}, true}, {165, 247}}, // covers: the wider side decides
+             {{800, 900}, {{150, 225}, true}, {200, 225}},
+             {{800, 900}, {{150, 225}, false}, {150, 168}}, // fits inside
+             {{100, 150}, {{150, 225}, true}, {100, 150}},  // never enlarged
+             {{600, 900}, {{}, true}, {600, 900}},          // no size: the whole picture
+         })
+        EXPECT_EQ(c.drawn.decodedOf(c.natural), c.decoded) << c.natural.width() << "x" << c.natural.height();
+}
+
+// A poster is decoded at the size its view draws it; a larger view of the same address gets a
+// larger decode, and the smaller view is still served by it.
+TEST_F(LogoTest, APictureIsDecodedAtTheSizeItsViewDrawsIt) {
+    server.serve("/poster.png", image(png(600, 900)));
+    LogoLoader small(fetch);
+    small.load(url("/poster.png"), DrawnSize{{150, 225}, true});
+    ASSERT_EQ(settle(settled, url("/poster.png")), true);
+    EXPECT_EQ(small.image().size(), QSize(150, 225));
+    EXPECT_EQ(fetch.cached(url("/poster.png"))->size(), QSize(150, 225));
+
+    settled.clear();
+    LogoLoader large(fetch);
+    large.load(url("/poster.png"), DrawnSize{{300, 450}, true});
+    ASSERT_EQ(settle(settled, url("/poster.png")), true);
+    EXPECT_EQ(large.image().size(), QSize(300, 450));
+    LogoLoader again(fetch);
+    again.load(url("/poster.png"), DrawnSize{{150, 225}, true});
+    EXPECT_EQ(again.image().size(), QSize(300, 450)) << "served from the cache at once";
+    EXPECT_EQ(server.requestCount("/poster.png"), 2u);
+}
+
+// A view handed another address drops the old picture at once, and the late answer for the
+// address it left never replaces the new one.
+TEST_F(LogoTest, AnAnswerForAnAddressTheViewLeftIsNotShown) {
+    server.serve("/first.png", image(png(10, 10, QColor(Qt::red))));
+    TestResponse slow = image(png(10, 10, QColor(Qt::blue)));
+    slow.dripBytes = 16;
+    slow.dripIntervalMs = 20;
+    server.serve("/slow.png", slow);
+    LogoLoader loader(fetch);
+    loader.load(url("/first.png"));
+    ASSERT_EQ(settle(settled, url("/first.png")), true);
+    loader.load(url("/slow.png"));
+    EXPECT_TRUE(loader.image().isNull());
+    loader.load(url("/first.png"));
+    ASSERT_FALSE(loader.image().isNull());
+    ASSERT_EQ(settle(settled, url("/slow.png")), true);
+    EXPECT_EQ(loader.image().pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST_F(LogoTest, LogoViewsShowTheirImagesScaledToFit) {
     server.serve("/wide.png", image(png(160, 40, QColor(0xE8, 0x5D, 0x12))));
     server.serve("/tall.png", image(png(30, 90, QColor(0x5F, 0xB2, 0x3A))));
