@@ -2,6 +2,7 @@
 #include "app/vod/VodDetailObject.h"
 #include "app/vod/VodModelObject.h"
 #include "core/catalog/CatalogStore.h"
+#include "tests/app/vod/PagePixels.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/qt/PngBody.h"
 
@@ -137,10 +138,6 @@ public:
     std::unique_ptr<App> app;
     bool shown = false;
 };
-
-QRectF sceneRect(QQuickItem* item) {
-    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-}
 
 QStringList titles(const std::vector<QQuickItem*>& items) {
     QStringList out;

@@ -27,18 +27,29 @@ inline TestResponse pngAnswer(std::string body) {
     return response;
 }
 
+// build/screens/<suite>.<case>_<parameter>.png
+inline QImage shotOf(SceneWindow& window) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return window.save(name);
+}
+
+// The types the tab's views import, registered once for the test program.
+inline void registerVodPieces() {
+    static const bool registered = [] {
+        qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
+        registerVodViewQmlTypes();
+        return true;
+    }();
+    (void)registered;
+}
+
 // Views of the film and series tabs in one window over the program's picture fetch, with
 // posters from a loopback server, in the language of the test's parameter.
 class VodPiecesTest : public ::testing::TestWithParam<std::string> {
 protected:
-    VodPiecesTest() {
-        static const bool registered = [] {
-            qmlRegisterType<LogoView>("Ondrel.Views", 1, 0, "LogoView");
-            registerVodViewQmlTypes();
-            return true;
-        }();
-        (void)registered;
-    }
+    VodPiecesTest() { registerVodPieces(); }
 
     std::unique_ptr<SceneWindow> show(const std::string& body, int width = 960, int height = 560) {
         return std::make_unique<SceneWindow>(
@@ -55,13 +66,7 @@ protected:
             QTest::qWait(50);
         return condition();
     }
-    // build/screens/<suite>.<case>_<language>.png
-    static QImage shot(SceneWindow& window) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        return window.save(name);
-    }
+    static QImage shot(SceneWindow& window) { return shotOf(window); }
     std::string url(const std::string& path) const { return server.url(path); }
 
     QGuiApplication& app = offscreenApp();
