@@ -1,12 +1,11 @@
 #include "app/vodview/CardTagsView.h"
 
-#include "app/vodview/CardTagPicture.h"
+#include "app/look/TextPicture.h"
 #include "core/lists/index/LI.h"
 #include "core/vod/view/PosterText.h"
 
-#include <QHash>
-#include <QQuickWindow>
-#include <QSGImageNode>
+#include <QColor>
+#include <QFont>
 #include <optional>
 #include <string>
 
@@ -29,76 +28,32 @@ const char* kindName(VodView::CardTag::Kind kind) {
     return "chip";
 }
 
-// The tag pictures of one window, made once for each look and pixel ratio; the render step
-// reads them while the window's items wait.
-class TagPictures final : public QObject {
-public:
-    using QObject::QObject;
-
-    static TagPictures& of(QQuickWindow& window) {
-        for (QObject* child : window.children())
-            if (auto* found = dynamic_cast<TagPictures*>(child)) return *found;
-        return *new TagPictures(&window); // owned by the window
+// One tag as the card shows it: a rounded label, white on black, outlined for "CC", black on
+// yellow for "4K".
+void style(TextPicture& tag, VodView::CardTag::Kind kind) {
+    tag.setPixelSize(11);
+    tag.setWeight(QFont::Medium);
+    tag.setRadius(4);
+    tag.setPaddingX(5);
+    tag.setPaddingY(2);
+    switch (kind) {
+    case VodView::CardTag::Kind::chip:
+        tag.setBackground(QColor(0, 0, 0, 204));
+        tag.setBorderColor(Qt::transparent);
+        tag.setColor(Qt::white);
+        break;
+    case VodView::CardTag::Kind::subtitles:
+        tag.setBackground(Qt::black);
+        tag.setBorderColor(Qt::white);
+        tag.setColor(Qt::white);
+        break;
+    case VodView::CardTag::Kind::q4k:
+        tag.setBackground(QColor(245, 197, 24));
+        tag.setBorderColor(Qt::transparent);
+        tag.setColor(Qt::black);
+        break;
     }
-    const QImage& picture(const CardTagLook& look, qreal ratio) {
-        const QString key =
-            look.kind + QLatin1Char('\n') + look.text + QLatin1Char('\n') + QString::number(ratio);
-        auto found = pictures_.find(key);
-        if (found == pictures_.end()) {
-            // Chips are category codes, so the looks are few; a stray flood is dropped whole.
-            if (pictures_.size() > 512) pictures_.clear();
-            found = pictures_.insert(key, look.picture(ratio));
-        }
-        return found.value();
-    }
-
-private:
-    QHash<QString, QImage> pictures_;
-};
-
-// One tag, drawn from its window's picture.
-class CardTagItem final : public QQuickItem {
-public:
-    explicit CardTagItem(QQuickItem* parent)
-        : QQuickItem(parent) {
-        setFlag(ItemHasContents, true);
-    }
-    void show(const CardTagLook& look) {
-        setObjectName(QStringLiteral("cardTag_") + look.kind);
-        const bool same = look.kind == look_.kind && look.text == look_.text;
-        look_ = look;
-        const QSizeF size = look.size();
-        setSize(size);
-        if (!same) {
-            pictureChanged_ = true;
-            update();
-        }
-    }
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
-        auto* node = static_cast<QSGImageNode*>(old);
-        if (!node) {
-            node = window()->createImageNode();
-            node->setOwnsTexture(true);
-            pictureChanged_ = true;
-        }
-        if (pictureChanged_) {
-            const QImage& picture =
-                TagPictures::of(*window()).picture(look_, window()->effectiveDevicePixelRatio());
-            node->setTexture(window()->createTextureFromImage(picture));
-            node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
-            pictureChanged_ = false;
-        }
-        node->setRect(QRectF(QPointF(0, 0), size()));
-        node->setFiltering(QSGTexture::Nearest);
-        return node;
-    }
-
-private:
-    CardTagLook look_;
-    bool pictureChanged_ = true;
-};
+}
 
 std::optional<std::string> optionalText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
@@ -159,28 +114,31 @@ void CardTagsView::relayout() {
     const std::string chip = showChip_ ? LI::cardChip(section_, category) : std::string();
     const std::vector<VodView::CardTag> tags = VodView::cardTags(name_.toStdString(), category, chip);
 
-    std::vector<CardTagItem*> items;
+    std::vector<TextPicture*> items;
     for (QQuickItem* child : childItems())
-        items.push_back(static_cast<CardTagItem*>(child));
+        items.push_back(static_cast<TextPicture*>(child));
     while (items.size() > tags.size()) {
         items.back()->setParentItem(nullptr);
         items.back()->deleteLater();
         items.pop_back();
     }
     while (items.size() < tags.size())
-        items.push_back(new CardTagItem(this)); // owned by this item as its child
+        items.push_back(new TextPicture(this)); // owned by this item as its child
     qreal width = 0;
     qreal height = 0;
     for (size_t i = 0; i < tags.size(); ++i) {
-        items[i]->show(
-            CardTagLook{QString::fromLatin1(kindName(tags[i].kind)), QString::fromStdString(tags[i].text)});
-        width += (i > 0 ? kSpacing : 0) + items[i]->width();
-        height = std::max(height, items[i]->height());
+        TextPicture& tag = *items[i];
+        tag.setObjectName(QStringLiteral("cardTag_") + QString::fromLatin1(kindName(tags[i].kind)));
+        style(tag, tags[i].kind);
+        tag.setText(QString::fromStdString(tags[i].text));
+        tag.setSize(QSizeF(tag.implicitWidth(), tag.implicitHeight()));
+        width += (i > 0 ? kSpacing : 0) + tag.width();
+        height = std::max(height, tag.height());
     }
     const qreal outer = tags.empty() ? 0 : kPadding;
     const qreal total = width + 2 * outer;
     qreal x = outer;
-    for (CardTagItem* item : items) {
+    for (TextPicture* item : items) {
         item->setPosition(QPointF(mirrored_ ? total - x - item->width() : x, outer));
         x += item->width() + kSpacing;
     }

@@ -7,9 +7,8 @@
 namespace ondrel {
 
 // The small tags in a poster's top-leading corner: the category chip, "CC" for a subtitled and
-// "4K" for a 4K variant, each a child item named "cardTag_<kind>". Takes no space when there
-// are none. Drawn from pictures made once per window and text, as a grid makes many cards a
-// frame and one QML item per tag costs more than the rest of the card.
+// "4K" for a 4K variant, each a child label named "cardTag_<kind>". Takes no space when there
+// are none. The labels are pictures made once per window, as a grid makes many cards a frame.
 class CardTagsView : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)

@@ -1,5 +1,6 @@
 #include "app/vodview/VodViewQml.h"
 
+#include "app/look/TextPicture.h"
 #include "app/vodview/CardTagsView.h"
 #include "app/vodview/VodBand.h"
 #include "app/vodview/VodLook.h"
@@ -12,6 +13,7 @@ namespace ondrel {
 void registerVodViewQmlTypes() {
     static const bool registered = [] {
         qmlRegisterType<CardTagsView>("Ondrel.VodViews", 1, 0, "CardTagsView");
+        qmlRegisterType<TextPicture>("Ondrel.VodViews", 1, 0, "TextPicture");
         qmlRegisterType<VodBand>("Ondrel.VodViews", 1, 0, "VodBand");
         qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");
         qmlRegisterType<VodPinAsk>("Ondrel.VodViews", 1, 0, "VodPinAsk");

@@ -26,14 +26,14 @@ Item {
         color: Qt.rgba(0.2, 0.2, 0.2, 1)
         clip: true
 
-        Text {
+        // Drawn as a picture, as are the rating and the tags: a grid makes many cards a frame.
+        TextPicture {
             objectName: "posterInitial"
             anchors.centerIn: parent
             text: card.look ? card.look.initial(card.item.name || "") : ""
-            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.5)
-            font.pixelSize: 36
-            font.weight: Font.DemiBold
+            pixelSize: 36
+            weight: Font.DemiBold
         }
         RemoteImage {
             anchors.fill: parent
@@ -59,14 +59,13 @@ Item {
             height: ratingLabel.implicitHeight + 4
             radius: 4
             color: card.pal.accent
-            Text {
+            TextPicture {
                 id: ratingLabel
                 anchors.centerIn: parent
                 text: card.ratingText
-                textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 12
-                font.bold: true
+                pixelSize: 12
+                weight: Font.Bold
             }
         }
     }
