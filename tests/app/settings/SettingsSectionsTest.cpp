@@ -230,7 +230,9 @@ TEST_P(SettingsSectionsTest, ThePinChangeKeepsOnlyTheHash) {
     EXPECT_EQ(settings.said, std::vector<std::string>{"<I18n.gespeichert>"});
     const std::string stored = *settings.preferences.text("adult_pin");
     EXPECT_TRUE(PinHash::matches(stored, "2468"));
-    EXPECT_EQ(stored.find("2468"), std::string::npos);
+    // Only the protected form (random hex, which may hold the digits by chance), never the PIN.
+    EXPECT_TRUE(PinHash::isProtected(stored));
+    EXPECT_NE(stored, "2468");
 }
 
 TEST_P(SettingsSectionsTest, TheUnlockButtonOpensTheModeChoice) {

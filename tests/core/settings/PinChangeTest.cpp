@@ -65,7 +65,9 @@ TEST_F(PinChangeTest, TheDefaultIsAcceptedOnceThenRefused) {
                                                  "<I18n.pinRepeat>"}));
     const std::string stored = *prefs.text(AdultLock::kPinKey);
     EXPECT_TRUE(PinHash::isProtected(stored));
-    EXPECT_EQ(stored.find("2468"), std::string::npos) << "the clear PIN is never written";
+    // The salt and hash are random hex, which may hold the digits by chance: the clear PIN is
+    // never written when the value is the protected form and not the PIN itself.
+    EXPECT_NE(stored, "2468") << "the clear PIN is never written";
     EXPECT_EQ(change({"8514", "1357", "1357"}), "<I18n.falschePin>");
     EXPECT_TRUE(PinHash::matches(*prefs.text(AdultLock::kPinKey), "2468"));
 }
