@@ -3,7 +3,7 @@
 #include "app/vod/VodModelObject.h"
 #include "core/catalog/CatalogStore.h"
 #include "tests/app/vod/PagePixels.h"
-#include "tests/app/window/ShellWindow.h"
+#include "tests/app/vod/TabProgram.h"
 #include "tests/support/qt/PngBody.h"
 
 #include <QQmlContext>
@@ -80,36 +80,12 @@ private:
 };
 
 // The program in a fresh home over that account, at the window's minimum size.
-class SeriesTab {
+class SeriesTab : public TabProgram {
 public:
-    explicit SeriesTab(const std::string& language) {
-        application();
-        panel.assign(
-            "*", "*",
-            nlohmann::json::array({{{"name", "Serien"}, {"url", xtream.getPhp()}, {"isDefault", true}}}));
-        prefs.set("panel_base_url", panel.baseUrl());
-        prefs.set("app_lang", language);
-        app = std::make_unique<App>(
-            App::Setup{.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = clock});
-        shown = app->show();
-        if (shown) window().resize(960, 560);
-    }
-    ~SeriesTab() { app.reset(); }
+    explicit SeriesTab(const std::string& language) { start(language, "Serien", xtream.getPhp()); }
+    ~SeriesTab() { stop(); }
 
-    QQuickWindow& window() { return *app->window(); }
-    QQuickItem* item(const QString& name) { return ShellWindow::find(window().contentItem(), name); }
-    QQuickItem* item(const char* name) { return item(QString::fromLatin1(name)); }
-    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 30'000); }
-    ShellState& shell() { return *window().findChild<ShellState*>("shellState"); }
-    VodCatalogObject& series() {
-        QQmlContext* context = qmlContext(item("tabsView"));
-        return *qobject_cast<VodCatalogObject*>(
-            context->contextProperty(QStringLiteral("seriesCatalog")).value<QObject*>());
-    }
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(target).toPoint());
-    }
+    VodCatalogObject& series() { return catalog("seriesCatalog"); }
     // The visible items of that name, in the order they are laid out.
     std::vector<QQuickItem*> visible(const char* name) {
         std::vector<QQuickItem*> found;
@@ -122,21 +98,8 @@ public:
         walk(window().contentItem());
         return found;
     }
-    QImage picture(const std::string& suffix) {
-        QTest::qWait(150);
-        std::string name = testName() + "_" + suffix;
-        std::replace(name.begin(), name.end(), '/', '_');
-        return saveScreen(window(), name);
-    }
 
-    TempDir home;
-    MemoryPreferences prefs;
-    NoWaitClock clock;
-    Kanit kanit{Kanit::Env{}};
     SeriesServer xtream;
-    tools::PanelStandin panel;
-    std::unique_ptr<App> app;
-    bool shown = false;
 };
 
 QStringList titles(const std::vector<QQuickItem*>& items) {
