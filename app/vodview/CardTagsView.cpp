@@ -70,35 +70,37 @@ CardTagsView::CardTagsView(QQuickItem* parent)
 void CardTagsView::setName(const QString& name) {
     if (name == name_) return;
     name_ = name;
-    relayout();
-    emit changed();
+    tagsChanged();
 }
 
 void CardTagsView::setCategory(const QVariant& category) {
     if (category == category_) return;
     category_ = category;
-    relayout();
-    emit changed();
+    tagsChanged();
 }
 
 void CardTagsView::setSection(int section) {
     if (section == section_) return;
     section_ = section;
-    relayout();
-    emit changed();
+    tagsChanged();
 }
 
 void CardTagsView::setShowChip(bool showChip) {
     if (showChip == showChip_) return;
     showChip_ = showChip;
-    relayout();
-    emit changed();
+    tagsChanged();
 }
 
 void CardTagsView::setMirrored(bool mirrored) {
     if (mirrored == mirrored_) return;
     mirrored_ = mirrored;
-    relayout();
+    tagsChanged();
+}
+
+void CardTagsView::tagsChanged() {
+    // A reused card changes several of these at once: the tags are laid out once, before the
+    // frame; while the item is built, its completion lays them out.
+    if (isComponentComplete()) polish();
     emit changed();
 }
 
@@ -107,9 +109,11 @@ void CardTagsView::componentComplete() {
     relayout();
 }
 
+void CardTagsView::updatePolish() {
+    relayout();
+}
+
 void CardTagsView::relayout() {
-    // Settings made while the item is built wait for the last one.
-    if (!isComponentComplete()) return;
     const std::optional<std::string> category = optionalText(category_);
     const std::string chip = showChip_ ? LI::cardChip(section_, category) : std::string();
     const std::vector<VodView::CardTag> tags = VodView::cardTags(name_.toStdString(), category, chip);

@@ -37,8 +37,10 @@ signals:
 
 protected:
     void componentComplete() override;
+    void updatePolish() override;
 
 private:
+    void tagsChanged();
     void relayout();
 
     QString name_;
