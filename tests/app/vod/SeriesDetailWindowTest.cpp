@@ -4,6 +4,7 @@
 #include "core/catalog/CatalogStore.h"
 #include "tests/app/vod/PagePixels.h"
 #include "tests/app/vod/TabProgram.h"
+#include "tests/app/window/FixtureAccount.h"
 #include "tests/support/qt/PngBody.h"
 
 #include <QQmlContext>
@@ -26,12 +27,7 @@ public:
         });
         server.route("GET", "/player_api.php", [this](const RecordedRequest& r) {
             const std::string action = r.queryParam("action").value_or("");
-            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
-            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
-            if (action == "get_live_categories")
-                return TestResponse::text(readFile(fixtures / "live_categories.json"));
-            if (action == "get_live_streams")
-                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            if (std::optional<TestResponse> answer = fixtureAccountAnswer(action)) return *answer;
             if (action == "get_series_categories")
                 return TestResponse::text(
                     R"([{"category_id":"70","category_name":"DE | Serien","parent_id":0}])");

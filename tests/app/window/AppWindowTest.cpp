@@ -3,6 +3,7 @@
 #include "core/model/WindowFrame.h"
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
+#include "tests/app/window/FixtureAccount.h"
 #include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/WindowTestSupport.h"
@@ -28,12 +29,7 @@ public:
     XtreamFixture() {
         server.route("GET", "/player_api.php", [](const RecordedRequest& r) {
             const std::string action = r.queryParam("action").value_or("");
-            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
-            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
-            if (action == "get_live_categories")
-                return TestResponse::text(readFile(fixtures / "live_categories.json"));
-            if (action == "get_live_streams")
-                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            if (std::optional<TestResponse> answer = fixtureAccountAnswer(action)) return *answer;
             return TestResponse::text("[]");
         });
     }

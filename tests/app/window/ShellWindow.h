@@ -2,6 +2,7 @@
 
 #include "app/window/App.h"
 #include "app/window/ShellState.h"
+#include "tests/app/window/FixtureAccount.h"
 #include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/WindowTestSupport.h"
@@ -39,15 +40,12 @@ public:
         server.route("GET", "/player_api.php", [this](const RecordedRequest& r) {
             if (mode_ == Mode::refuse) return TestResponse::text("down", 500);
             const std::string action = r.queryParam("action").value_or("");
-            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
-            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
-            if (action == "get_live_categories")
-                return TestResponse::text(readFile(fixtures / "live_categories.json"));
             if (action == "get_live_streams") {
                 std::unique_lock lock(mutex_);
                 released_.wait(lock, [&] { return !held_; });
-                return TestResponse::text(streams_.empty() ? readFile(fixtures / "live_streams.json") : streams_);
+                if (!streams_.empty()) return TestResponse::text(streams_);
             }
+            if (std::optional<TestResponse> answer = fixtureAccountAnswer(action)) return *answer;
             return TestResponse::text("[]");
         });
     }

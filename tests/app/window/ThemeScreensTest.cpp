@@ -1,11 +1,12 @@
-#include "tests/support/qt/ScreenShot.h"
-#include "tests/core/model/ModelTestSupport.h"
-#include "tools/panel/PanelStandin.h"
-#include "app/window/App.h"
 #include "app/look/Palette.h"
 #include "app/look/ThemePalette.h"
+#include "app/window/App.h"
+#include "tests/app/window/FixtureAccount.h"
+#include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/OffscreenApp.h"
+#include "tests/support/qt/ScreenShot.h"
+#include "tools/panel/PanelStandin.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,12 +25,7 @@ public:
     XtreamAccount() {
         server.route("GET", "/player_api.php", [](const RecordedRequest& r) {
             const std::string action = r.queryParam("action").value_or("");
-            const fs::path fixtures = fs::path(ONDREL_FIXTURES) / "xtream";
-            if (action.empty()) return TestResponse::text(readFile(fixtures / "account.json"));
-            if (action == "get_live_categories")
-                return TestResponse::text(readFile(fixtures / "live_categories.json"));
-            if (action == "get_live_streams")
-                return TestResponse::text(readFile(fixtures / "live_streams.json"));
+            if (std::optional<TestResponse> answer = fixtureAccountAnswer(action)) return *answer;
             return TestResponse::text("[]");
         });
     }
