@@ -2,7 +2,7 @@
 #include "app/look/LogoView.h"
 #include "app/vod/VodModelObject.h"
 #include "app/vodview/VodViewQml.h"
-#include "bench/gen/HandJobs.h"
+#include "bench/gen/FilmCatalog.h"
 #include "bench/gen/ProviderTitles.h"
 #include "bench/gen/Rng.h"
 #include "core/base/MainQueue.h"
@@ -74,36 +74,14 @@ public:
 };
 
 // Films as a sync writes them, each with its own poster address on the loopback server.
-struct FilmCatalog {
-    explicit FilmCatalog(const test::HttpTestServer& posters) {
-        const std::vector<bench::ProviderTitle> titles =
-            bench::providerTitles(kFilms, kCategories, 0x90573Bull);
-        store->pool().write([&](db::Connection& c) {
-            for (size_t i = 0; i < titles.size(); ++i) {
-                const std::string id = std::to_string(playlist) + ":vod:" + std::to_string(i);
-                Vod{.id = id,
-                    .playlistId = playlist,
-                    .num = static_cast<int64_t>(i + 1),
-                    .name = titles[i].name,
-                    .nameNorm = titles[i].name,
-                    .category = titles[i].category,
-                    .poster = posters.url("/poster/" + std::to_string(i) + ".png"),
-                    .streamUrl = "http://bench:8080/movie/u/p/" + std::to_string(i) + ".mkv",
-                    .rating = std::to_string(5 + i % 5) + "." + std::to_string(i % 10),
-                    .year = std::to_string(1980 + i % 45),
-                    .added = static_cast<int64_t>(1'700'000'000 + i),
-                    .cardKey = id}
-                    .insert(c);
-            }
-            RepSql::recompute(c, "vod", playlist, {});
-        });
-    }
-    ~FilmCatalog() { ListIndexHolder::shared().drain(); }
-
-    test::TempDir dir;
-    std::unique_ptr<CatalogStore> store = std::make_unique<CatalogStore>(dir.path());
-    int64_t playlist =
-        store->addPlaylist(Playlist{.name = "Bench", .type = "M3U", .url = "http://bench/list.m3u"});
+struct FilmCatalog : bench::FilmCatalog {
+    explicit FilmCatalog(const test::HttpTestServer& posters)
+        : bench::FilmCatalog(bench::providerTitles(kFilms, kCategories, 0x90573Bull),
+                             [&](size_t i, Vod& film) {
+                                 film.poster = posters.url("/poster/" + std::to_string(i) + ".png");
+                                 film.rating = std::to_string(5 + i % 5) + "." + std::to_string(i % 10);
+                                 film.year = std::to_string(1980 + i % 45);
+                             }) {}
 };
 
 // Where each frame's view starts: one screen on, a far jump every tenth.
@@ -224,14 +202,8 @@ void BM_PosterGridScroll(benchmark::State& state) {
     test::ManualTimerSource timers;
     bench::HandJobs jobs;
     const auto work = [&] { jobs.settle(main); };
-    VodModelObject films(
-        VodModel::make(CatalogKind::vod, *catalog.store, catalog.playlist,
-                       VodModel::Services{.prefs = prefs,
-                                          .main = main,
-                                          .timers = timers,
-                                          .background = jobs.poster(),
-                                          .text = [](std::string_view key) { return std::string(key); },
-                                          .lang = [] { return std::string("de"); }}));
+    VodModelObject films(VodModel::make(CatalogKind::vod, *catalog.store, catalog.playlist,
+                                        bench::filmModelServices(prefs, main, timers, jobs)));
     films.reload(false);
     work();
     films.select(QStringLiteral("alle"));

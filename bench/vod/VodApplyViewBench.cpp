@@ -1,15 +1,10 @@
-#include "bench/gen/HandJobs.h"
-#include "bench/gen/ProviderTitles.h"
+#include "bench/gen/FilmCatalog.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
-#include "core/catalog/RepSql.h"
-#include "core/lists/index/ListIndexHolder.h"
 #include "core/model/vod/VodModel.h"
 #include "core/prefs/Preferences.h"
-#include "core/records/VodSeries.h"
 #include "core/vod/VodSorting.h"
 #include "tests/support/ManualTimerSource.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -25,32 +20,11 @@ namespace {
 
 constexpr size_t kTitles = 100'000;
 
-struct Catalog {
-    test::TempDir dir;
-    std::unique_ptr<CatalogStore> store = std::make_unique<CatalogStore>(dir.path());
-    int64_t playlist =
-        store->addPlaylist(Playlist{.name = "Bench", .type = "M3U", .url = "http://bench/list.m3u"});
-
-    Catalog() {
-        const std::vector<bench::ProviderTitle> titles = bench::providerTitles(kTitles, 1, 0x70D7171Eull);
-        store->pool().write([&](db::Connection& c) {
-            for (size_t i = 0; i < titles.size(); ++i) {
-                const std::string id = std::to_string(playlist) + ":vod:" + std::to_string(i);
-                Vod{.id = id,
-                    .playlistId = playlist,
-                    .num = static_cast<int64_t>(i + 1),
-                    .name = titles[i].name,
-                    .nameNorm = titles[i].name,
-                    .category = "Filme",
-                    .streamUrl = "http://bench:8080/movie/u/p/" + std::to_string(i) + ".mkv",
-                    .added = static_cast<int64_t>(1'700'000'000 + i),
-                    .cardKey = id}
-                    .insert(c);
-            }
-            RepSql::recompute(c, "vod", playlist, {});
-        });
-    }
-    ~Catalog() { ListIndexHolder::shared().drain(); }
+// The titles in one category, as the grid shows them under "Filme".
+struct Catalog : bench::FilmCatalog {
+    Catalog()
+        : bench::FilmCatalog(bench::providerTitles(kTitles, 1, 0x70D7171Eull),
+                             [](size_t, Vod& film) { film.category = "Filme"; }) {}
 };
 
 Catalog& catalog() {
@@ -65,14 +39,8 @@ void BM_VodApplyView(benchmark::State& state) {
     test::ManualTimerSource timers;
     bench::HandJobs jobs;
     const auto work = [&] { jobs.settle(main); };
-    const std::shared_ptr<VodModel> vm =
-        VodModel::make(CatalogKind::vod, *data.store, data.playlist,
-                       VodModel::Services{.prefs = prefs,
-                                          .main = main,
-                                          .timers = timers,
-                                          .background = jobs.poster(),
-                                          .text = [](std::string_view key) { return std::string(key); },
-                                          .lang = [] { return std::string("de"); }});
+    const std::shared_ptr<VodModel> vm = VodModel::make(CatalogKind::vod, *data.store, data.playlist,
+                                                        bench::filmModelServices(prefs, main, timers, jobs));
     vm->reload(false);
     work();
     if (vm->raw().size() != kTitles) state.SkipWithError("the catalog did not load");
