@@ -1,18 +1,13 @@
 #pragma once
 
+#include "app/look/RemotePicture.h"
+
 #include <QQuickItem>
 #include <QString>
-#include <memory>
 
 namespace ondrel {
 
-class LogoLoader;
-
-// Shows the image of a URL scaled to fit (aspect kept, centred) or, with `fill`, covering the
-// whole item with the parts that stick out cut off; nothing until it is loaded.
-// It loads through the shared fetch of the QML context property "logos" each time it comes on
-// screen with a size, and at once when its URL changes there; the image is decoded at the size
-// it is drawn at, so drawing it scales nothing.
+// Shows the image of a URL over the whole item, as `RemotePicture` draws it.
 class LogoView : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
@@ -23,10 +18,10 @@ public:
     explicit LogoView(QQuickItem* parent = nullptr);
     ~LogoView() override;
 
-    QString url() const { return url_; }
+    QString url() const { return picture_.url(); }
     void setUrl(const QString& url);
     bool loaded() const;
-    bool fill() const { return fill_; }
+    bool fill() const { return picture_.fill(); }
     void setFill(bool fill);
 
 signals:
@@ -41,16 +36,7 @@ protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
-    void comeOnScreen();
-    void load();
-    QSize drawnPixels() const;
-
-    QString url_;
-    std::unique_ptr<LogoLoader> loader_;
-    bool imageChanged_ = false;
-    // A load waits while the view has no size yet.
-    bool loadWaits_ = false;
-    bool fill_ = false;
+    RemotePicture picture_;
 };
 
 } // namespace ondrel

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/look/Label.h"
+
 #include <QColor>
-#include <QFont>
-#include <QImage>
 #include <QQuickItem>
 #include <QString>
 
@@ -15,21 +15,29 @@ namespace ondrel {
 class TextPicture : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY lookChanged)
-    Q_PROPERTY(QColor color MEMBER color_ WRITE setColor NOTIFY lookChanged)
-    Q_PROPERTY(int pixelSize MEMBER pixelSize_ WRITE setPixelSize NOTIFY lookChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
+    Q_PROPERTY(int pixelSize READ pixelSize WRITE setPixelSize NOTIFY lookChanged)
     // The font weight on the 100 to 900 scale of QML's Font.Normal, Font.Medium, Font.Bold.
-    Q_PROPERTY(int weight MEMBER weight_ WRITE setWeight NOTIFY lookChanged)
-    Q_PROPERTY(QColor background MEMBER background_ WRITE setBackground NOTIFY lookChanged)
-    Q_PROPERTY(QColor borderColor MEMBER borderColor_ WRITE setBorderColor NOTIFY lookChanged)
-    Q_PROPERTY(qreal radius MEMBER radius_ WRITE setRadius NOTIFY lookChanged)
-    Q_PROPERTY(qreal paddingX MEMBER paddingX_ WRITE setPaddingX NOTIFY lookChanged)
-    Q_PROPERTY(qreal paddingY MEMBER paddingY_ WRITE setPaddingY NOTIFY lookChanged)
+    Q_PROPERTY(int weight READ weight WRITE setWeight NOTIFY lookChanged)
+    Q_PROPERTY(QColor background READ background WRITE setBackground NOTIFY lookChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor NOTIFY lookChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY lookChanged)
+    Q_PROPERTY(qreal paddingX READ paddingX WRITE setPaddingX NOTIFY lookChanged)
+    Q_PROPERTY(qreal paddingY READ paddingY WRITE setPaddingY NOTIFY lookChanged)
 
 public:
     explicit TextPicture(QQuickItem* parent = nullptr);
 
-    QString text() const { return text_; }
+    QString text() const { return label_.text; }
     void setText(const QString& text);
+    QColor color() const { return label_.color; }
+    int pixelSize() const { return label_.pixelSize; }
+    int weight() const { return label_.weight; }
+    QColor background() const { return label_.background; }
+    QColor borderColor() const { return label_.borderColor; }
+    qreal radius() const { return label_.radius; }
+    qreal paddingX() const { return label_.paddingX; }
+    qreal paddingY() const { return label_.paddingY; }
     void setColor(const QColor& color);
     void setPixelSize(int pixelSize);
     void setWeight(int weight);
@@ -50,19 +58,8 @@ private:
     template <class Value>
     void change(Value& field, const Value& value);
     void relayout();
-    QFont font() const;
-    QString key(qreal ratio) const;
-    QImage draw(qreal ratio) const;
 
-    QString text_;
-    QColor color_ = Qt::white;
-    int pixelSize_ = 13;
-    int weight_ = QFont::Normal;
-    QColor background_ = Qt::transparent;
-    QColor borderColor_ = Qt::transparent;
-    qreal radius_ = 0;
-    qreal paddingX_ = 0;
-    qreal paddingY_ = 0;
+    Label label_;
     bool pictureChanged_ = true;
 };
 

@@ -1,11 +1,11 @@
 #include "app/vodview/VodLook.h"
 
 #include "app/engine/QtTimerSource.h"
+#include "app/vodview/VodValues.h"
 #include "core/lists/groups/GroupCountry.h"
 #include "core/lists/index/LI.h"
 #include "core/model/CountryNames.h"
 #include "core/program/L10n.h"
-#include "core/vod/VodFormat.h"
 #include "core/vod/VodTitle.h"
 #include "core/vod/view/AirDate.h"
 #include "core/vod/view/BandMeta.h"
@@ -13,7 +13,6 @@
 #include "core/vod/view/DirectOpen.h"
 #include "core/vod/view/EpisodeMarks.h"
 #include "core/vod/view/PaneGeometry.h"
-#include "core/vod/view/PosterText.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -23,11 +22,6 @@ namespace {
 
 QString qt(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::optional<std::string> optionalText(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return std::nullopt;
-    return value.toString().toStdString();
 }
 
 std::optional<ResumeRow> position(const QVariant& value) {
@@ -64,28 +58,6 @@ QString VodLook::text(const QString& key) const {
 
 QString VodLook::cleanTitle(const QString& name) const {
     return qt(VodTitle::clean(name.toStdString()));
-}
-
-QString VodLook::initial(const QString& name) const {
-    return qt(VodView::posterInitial(name.toStdString()));
-}
-
-QString VodLook::rating(const QVariant& rating) const {
-    return qt(VodFormat::rating(optionalText(rating)).value_or(std::string()));
-}
-
-QVariantList VodLook::cardTags(const QString& name, const QVariant& category, int section,
-                               bool showChip) const {
-    const std::optional<std::string> cat = optionalText(category);
-    const std::string chip = showChip ? LI::cardChip(section, cat) : std::string();
-    QVariantList tags;
-    for (const VodView::CardTag& tag : VodView::cardTags(name.toStdString(), cat, chip)) {
-        const char* kind = tag.kind == VodView::CardTag::Kind::chip        ? "chip"
-                           : tag.kind == VodView::CardTag::Kind::subtitles ? "cc"
-                                                                           : "4k";
-        tags.push_back(QVariantMap{{"kind", QString::fromLatin1(kind)}, {"text", qt(tag.text)}});
-    }
-    return tags;
 }
 
 QVariantMap VodLook::categoryTitle(int section, const QString& group, bool railOn, bool badgesHidden) const {

@@ -29,12 +29,6 @@ public:
 
     Q_INVOKABLE QString text(const QString& key) const;
     Q_INVOKABLE QString cleanTitle(const QString& name) const;
-    Q_INVOKABLE QString initial(const QString& name) const;
-    // The rating's display form, empty for none.
-    Q_INVOKABLE QString rating(const QVariant& rating) const;
-    // [{kind: "chip" | "cc" | "4k", text}] in the order they are drawn; section 1 films, 2 series.
-    Q_INVOKABLE QVariantList cardTags(const QString& name, const QVariant& category, int section,
-                                      bool showChip) const;
     // {code, rest} of a category row's title.
     Q_INVOKABLE QVariantMap categoryTitle(int section, const QString& group, bool railOn,
                                           bool badgesHidden) const;

@@ -1,7 +1,7 @@
 #include "app/vodview/VodViewQml.h"
 
 #include "app/look/TextPicture.h"
-#include "app/vodview/CardTagsView.h"
+#include "app/vodview/PosterCard.h"
 #include "app/vodview/VodBand.h"
 #include "app/vodview/VodLook.h"
 #include "app/vodview/VodPinAsk.h"
@@ -12,7 +12,7 @@ namespace ondrel {
 
 void registerVodViewQmlTypes() {
     static const bool registered = [] {
-        qmlRegisterType<CardTagsView>("Ondrel.VodViews", 1, 0, "CardTagsView");
+        qmlRegisterType<PosterCard>("Ondrel.VodViews", 1, 0, "PosterCard");
         qmlRegisterType<TextPicture>("Ondrel.VodViews", 1, 0, "TextPicture");
         qmlRegisterType<VodBand>("Ondrel.VodViews", 1, 0, "VodBand");
         qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");

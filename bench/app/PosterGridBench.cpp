@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -276,9 +277,27 @@ void BM_PosterGridScroll(benchmark::State& state) {
         },
         noteCached);
     report(state, walked, counted.reads);
-    // Requests reach the server shortly after the frame that started them.
-    for (int round = 0; round < 50; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The walk can outrun the fetch workers: every request started reaches the server once
+    // their queue has drained, which shows as a quiet server.
+    for (size_t before = SIZE_MAX, quiet = 0; quiet < 10;) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const size_t now = server.requestCount();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
+    // Once the requests are answered, every card in view shows its poster.
+    int inView = 0;
+    int shown = 0;
+    for (const QQuickItem* card : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (!card->isVisible() || !card->property("loaded").isValid()) continue;
+        const QRectF rect = card->mapRectToItem(grid, card->boundingRect());
+        if (rect.bottom() <= 0 || rect.top() >= grid->height()) continue;
+        ++inView;
+        shown += card->property("loaded").toBool() ? 1 : 0;
+    }
+    state.counters["posters_shown"] = inView ? static_cast<double>(shown) / inView : 0;
     std::map<std::string, int> perPoster;
     for (const test::RecordedRequest& request : server.requests())
         ++perPoster[request.path];

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Ondrel.VodViews
 
 // The right column of the browsing pane: the hero band with the category's title, the search
 // field and the sort pill, and below it the poster grid, which alone scrolls.
@@ -38,27 +39,16 @@ Item {
         reuseItems: true
         cacheBuffer: Math.max(0, cellHeight * 2)
         ScrollBar.vertical: ScrollBar {}
-        delegate: Item {
-            id: cell
-            required property string itemId
-            required property string name
-            required property var poster
-            required property var rating
-            required property var category
-            required property string kind
+        // Takes its row's values by role name; the tile is centred in its cell, so the column
+        // gaps fall evenly on both sides.
+        delegate: PosterCard {
             width: grid.cellWidth
             height: grid.cellHeight
-            PosterCard {
-                // Centred in its cell, so the column gaps fall evenly on both sides.
-                x: 9
-                width: browse.columns.width
-                look: browse.look
-                pal: browse.pal
-                showChip: browse.showChip
-                item: ({id: cell.itemId, name: cell.name, poster: cell.poster || "", rating: cell.rating,
-                        category: cell.category, kind: cell.kind})
-                onClicked: browse.cat.open(cell.itemId)
-            }
+            inset: 9
+            showChip: browse.showChip
+            mirrored: LayoutMirroring.enabled
+            accent: browse.pal.accent
+            onClicked: browse.cat.open(itemId)
         }
     }
 }

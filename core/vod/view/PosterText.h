@@ -9,6 +9,8 @@ namespace ondrel::VodView {
 // The letter on a poster tile without a picture: the first grapheme of the display title,
 // upper-cased; empty when the cleaned title is.
 std::string posterInitial(const std::string& name);
+// The same of a title already cleaned.
+std::string initialOfTitle(const std::string& title);
 
 // The tags in a poster's corner, in this order: the category chip, "CC" for a subtitled
 // variant, "4K" for a 4K variant. None when there is no chip and neither variant.

@@ -7,21 +7,27 @@ namespace {
 
 const QColor kRed(220, 30, 30);
 const QColor kBlue(30, 60, 220);
+const QColor kPlaceholder(51, 51, 51);
+const QColor kYellow(245, 197, 24);
 
-// The colour at a point of an item given as fractions of its size, as the window draws it.
-QColor pixel(SceneWindow& window, const QQuickItem& item, double fx, double fy) {
+// The colour at a point of a rectangle of an item, given as fractions of its size.
+QColor pixel(SceneWindow& window, const QQuickItem& item, const QRectF& part, double fx, double fy) {
     const QImage image = window.window().grabWindow();
-    const QRectF rect = SceneWindow::sceneRect(item);
+    const QRectF rect = item.mapRectToScene(part);
     const QPointF at =
         QPointF(rect.x() + rect.width() * fx, rect.y() + rect.height() * fy) * image.devicePixelRatio();
     return image.pixelColor(at.toPoint());
 }
-QColor centre(SceneWindow& window, const QQuickItem& item) {
-    return pixel(window, item, 0.5, 0.5);
+QRectF posterOf(const QQuickItem& card) {
+    return card.property("posterRect").toRectF();
 }
 bool near(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
            std::abs(a.blue() - b.blue()) < 24;
+}
+std::string card(const std::string& name, const std::string& values) {
+    return " PosterCard { objectName: '" + name + "'; mirrored: LayoutMirroring.enabled; category: null\n  " +
+           values + " }\n";
 }
 
 class PosterCardWindowTest : public VodPiecesTest {};
@@ -30,53 +36,51 @@ class PosterCardWindowTest : public VodPiecesTest {};
 // without picture that shows its initial, and a subtitled 4K variant with its tags.
 TEST_P(PosterCardWindowTest, CardsShowPosterInitialTagsAndRating) {
     server.serve("/red.png", pngAnswer(pngBody(200, 300, kRed)));
-    const std::string body =
-        "Row { x: 20; y: 20; spacing: 18\n"
-        " PosterCard { objectName: 'withPoster'; width: 150; look: look; pal: theme\n"
-        "  item: ({id: 'a', name: 'DE | Der rote Film | 2021', poster: '" +
-        url("/red.png") +
-        "', rating: '7,26', kind: 'vod'}) }\n"
-        " PosterCard { objectName: 'noPoster'; width: 150; look: look; pal: theme\n"
-        "  item: ({id: 'b', name: 'ölmez <b>x</b>', poster: '', rating: 'null', kind: 'vod'}) }\n"
-        " PosterCard { objectName: 'variant'; width: 210; look: look; pal: theme\n"
-        "  item: ({id: 'c', name: 'Der Film 4K Altyazili', poster: '', rating: '0', "
-        "kind: 'vod'}) }\n"
-        "}";
-    auto window = show(body);
+    // Away from the window's corner, where a picture placed without its card would show.
+    auto window =
+        show("Row { x: 180; y: 20; spacing: 18\n" +
+             card("withPoster", "width: 150; itemId: 'a'; name: 'DE | Der rote Film | 2021'; poster: '" +
+                                    url("/red.png") + "'; rating: '7,26'; kind: 'vod'") +
+             card("noPoster", "width: 150; itemId: 'b'; name: 'ölmez <b>x</b>'; poster: ''; "
+                              "rating: 'null'; kind: 'vod'") +
+             card("variant", "width: 210; itemId: 'c'; name: 'Der Film 4K Altyazili'; poster: ''; "
+                             "rating: '0'; kind: 'vod'") +
+             "}");
     QQuickItem* withPoster = window->item("withPoster");
-    ASSERT_TRUE(withPoster);
-    QQuickItem* poster = nullptr;
-    for (QQuickItem* area : window->items("posterArea"))
-        if (area->parentItem() == withPoster) poster = area;
-    ASSERT_TRUE(poster);
-    EXPECT_DOUBLE_EQ(poster->height(), 225);
-    ASSERT_TRUE(until([&] { return near(centre(*window, *poster), kRed); }));
+    QQuickItem* noPoster = window->item("noPoster");
+    QQuickItem* variant = window->item("variant");
+    ASSERT_TRUE(withPoster && noPoster && variant);
+    EXPECT_DOUBLE_EQ(posterOf(*withPoster).height(), 225);
+    EXPECT_GE(withPoster->height(), 225 + 6 + 12);
+    ASSERT_TRUE(
+        until([&] { return near(pixel(*window, *withPoster, posterOf(*withPoster), 0.5, 0.5), kRed); }));
 
-    // The rating with a point and one decimal; none for "null" or 0.
-    std::vector<QString> ratings;
-    for (QQuickItem* badge : window->items("ratingBadge"))
-        if (badge->isVisible()) ratings.push_back(badge->childItems().front()->property("text").toString());
-    EXPECT_EQ(ratings, std::vector<QString>{QStringLiteral("7.3")});
+    // The rating with a point and one decimal, in the accent colour bottom-leading; none for
+    // "null" or 0.
+    EXPECT_EQ(withPoster->property("ratingText").toString(), QStringLiteral("7.3"));
+    EXPECT_EQ(noPoster->property("ratingText").toString(), QString());
+    EXPECT_EQ(variant->property("ratingText").toString(), QString());
+    const bool rtl = SceneWindow::rightToLeft(GetParam());
+    const QColor badge = pixel(*window, *withPoster, posterOf(*withPoster), rtl ? 0.93 : 0.07, 0.955);
+    EXPECT_FALSE(near(badge, kRed)) << badge.name().toStdString();
 
-    std::vector<QString> initials;
-    for (QQuickItem* initial : window->items("posterInitial"))
-        initials.push_back(initial->property("text").toString());
-    EXPECT_EQ(initials[1], QStringLiteral("Ö"));
+    // The initial over the placeholder, in white over its grey.
+    EXPECT_EQ(noPoster->property("initial").toString(), QStringLiteral("Ö"));
+    EXPECT_TRUE(near(pixel(*window, *noPoster, posterOf(*noPoster), 0.85, 0.85), kPlaceholder));
 
-    // Tags in the order subtitles, 4K; provider mark-up shows as the characters it is.
-    std::vector<std::string> tags;
-    for (QQuickItem* tag : window->items("cardTag_cc"))
-        tags.push_back("cc@" + std::to_string(static_cast<int>(SceneWindow::sceneRect(*tag).x())));
-    for (QQuickItem* tag : window->items("cardTag_4k"))
-        tags.push_back("4k@" + std::to_string(static_cast<int>(SceneWindow::sceneRect(*tag).x())));
-    ASSERT_EQ(tags.size(), 2u);
-    // From the leading edge: the right one in Arabic, where the window is mirrored.
-    const int cc = std::stoi(tags[0].substr(3));
-    const int q4k = std::stoi(tags[1].substr(3));
-    EXPECT_TRUE(SceneWindow::rightToLeft(GetParam()) ? cc > q4k : cc < q4k) << tags[0] << " " << tags[1];
-    const auto titles = window->items("posterTitle");
-    EXPECT_EQ(titles[1]->property("textFormat").toInt(), 0 /* Text.PlainText */);
-    EXPECT_TRUE(titles[1]->property("text").toString().contains(QStringLiteral("<b>x</b>")));
+    // Tags in the order subtitles, 4K from the leading edge: from the right in Arabic, where
+    // the window is mirrored; the 4K tag drawn in its yellow.
+    const QVariantList tags = variant->property("tags").toList();
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0].toMap().value("kind").toString(), QStringLiteral("cc"));
+    EXPECT_EQ(tags[1].toMap().value("kind").toString(), QStringLiteral("4k"));
+    const QRectF cc = tags[0].toMap().value("rect").toRectF();
+    const QRectF q4k = tags[1].toMap().value("rect").toRectF();
+    EXPECT_TRUE(rtl ? cc.x() > q4k.x() : cc.x() < q4k.x()) << cc.x() << " " << q4k.x();
+    EXPECT_TRUE(near(pixel(*window, *variant, q4k, 0.15, 0.5), kYellow));
+
+    // Provider mark-up is the characters it is.
+    EXPECT_TRUE(noPoster->property("title").toString().contains(QStringLiteral("<b>x</b>")));
     shot(*window);
 }
 
@@ -86,31 +90,78 @@ TEST_P(PosterCardWindowTest, ReusedCardDropsThePreviousPictureAtOnce) {
     TestResponse slow = pngAnswer(pngBody(200, 300, kBlue));
     slow.stallAfterHeaders = true;
     server.serve("/slow.png", slow);
-    auto window = show("PosterCard { objectName: 'card'; x: 20; y: 20; width: 150; look: look; pal: theme\n"
-                       " item: ({id: 'a', name: 'Rot', poster: '" +
-                       url("/red.png") + "', kind: 'vod'}) }");
-    QQuickItem* card = window->item("card");
-    QQuickItem* poster = window->item("posterArea");
-    ASSERT_TRUE(card && poster);
-    ASSERT_TRUE(until([&] { return near(centre(*window, *poster), kRed); }));
-    card->setProperty("item", QVariantMap{{"id", "b"},
-                                          {"name", "Blau"},
-                                          {"poster", QString::fromStdString(url("/slow.png"))},
-                                          {"kind", "vod"}});
+    auto window = show("Item { x: 180; y: 20; width: 200; height: 300\n" +
+                       card("card", "width: 150; itemId: 'a'; name: 'Rot'; poster: '" + url("/red.png") +
+                                        "'; rating: null; kind: 'vod'") +
+                       "}");
+    QQuickItem* item = window->item("card");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(until([&] { return near(pixel(*window, *item, posterOf(*item), 0.5, 0.5), kRed); }));
+    item->setProperty("itemId", "b");
+    item->setProperty("name", "Blau");
+    item->setProperty("poster", QString::fromStdString(url("/slow.png")));
     QTest::qWait(50);
-    EXPECT_FALSE(near(centre(*window, *poster), kRed));
+    EXPECT_FALSE(item->property("loaded").toBool());
+    EXPECT_FALSE(near(pixel(*window, *item, posterOf(*item), 0.5, 0.5), kRed));
+    EXPECT_EQ(item->property("initial").toString(), QStringLiteral("B"));
 }
 
 // Only http and https addresses are fetched: a file address shows the placeholder.
 TEST_P(PosterCardWindowTest, FilePosterLoadsNothing) {
-    auto window = show("PosterCard { objectName: 'card'; x: 20; y: 20; width: 150; look: look; pal: theme\n"
-                       " item: ({id: 'a', name: 'Datei', poster: 'file:///etc/hostname', kind: 'vod'}) }");
+    auto window = show("Item { x: 180; y: 20; width: 200; height: 300\n" +
+                       card("card", "width: 150; itemId: 'a'; name: 'Datei'; poster: 'file:///etc/hostname'; "
+                                    "rating: null; kind: 'vod'") +
+                       "}");
     QTest::qWait(200);
-    QQuickItem* picture = window->item("remoteImage");
-    ASSERT_TRUE(picture);
-    EXPECT_FALSE(picture->property("loaded").toBool());
-    // The dark grey placeholder away from the initial.
-    EXPECT_TRUE(near(pixel(*window, *window->item("posterArea"), 0.8, 0.8), QColor(51, 51, 51)));
+    QQuickItem* item = window->item("card");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->property("loaded").toBool());
+    EXPECT_TRUE(near(pixel(*window, *item, posterOf(*item), 0.8, 0.8), kPlaceholder));
+}
+
+// The title line starts on the side its own writing starts from, in either language.
+TEST_P(PosterCardWindowTest, TitlesStartOnTheSideTheirWritingStartsFrom) {
+    auto window = show(
+        "Row { x: 180; y: 20; spacing: 18\n" +
+        card("arabic", "width: 150; itemId: 'a'; name: '\u0641\u064A\u0644\u0645'; poster: ''; "
+                       "rating: null; kind: 'vod'") +
+        card("latin", "width: 150; itemId: 'b'; name: 'Film'; poster: ''; rating: null; kind: 'vod'") + "}");
+    const QImage image = window->window().grabWindow();
+    // Light pixels of the title line in the card's first and last thirds.
+    const auto lightIn = [&](const QQuickItem& item, double from, double to) {
+        const QRectF poster = posterOf(item);
+        const QRectF line =
+            item.mapRectToScene(QRectF(poster.left(), poster.bottom() + 6, poster.width(), 17));
+        int light = 0;
+        for (int y = static_cast<int>(line.top()); y < static_cast<int>(line.bottom()); ++y)
+            for (int x = static_cast<int>(line.left() + line.width() * from);
+                 x < static_cast<int>(line.left() + line.width() * to); ++x)
+                light += image.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+        return light;
+    };
+    QQuickItem* arabic = window->item("arabic");
+    QQuickItem* latin = window->item("latin");
+    ASSERT_TRUE(arabic && latin);
+    EXPECT_GT(lightIn(*arabic, 0.67, 1.0), 0);
+    EXPECT_EQ(lightIn(*arabic, 0.0, 0.33), 0);
+    EXPECT_GT(lightIn(*latin, 0.0, 0.33), 0);
+    EXPECT_EQ(lightIn(*latin, 0.67, 1.0), 0);
+}
+
+// A press and release on the card is a click; a press that ends outside it is none.
+TEST_P(PosterCardWindowTest, AClickOnTheCardIsHeard) {
+    auto window = show("Item { x: 180; y: 20; width: 200; height: 300\n" +
+                       card("card", "width: 150; itemId: 'a'; name: 'Klick'; poster: ''; rating: null; "
+                                    "kind: 'vod'; property int clicks: 0; onClicked: clicks++") +
+                       "}");
+    QQuickItem* item = window->item("card");
+    ASSERT_TRUE(item);
+    const QPoint inside = item->mapToScene(QPointF(75, 100)).toPoint();
+    QTest::mouseClick(&window->window(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(item->property("clicks").toInt(), 1);
+    QTest::mousePress(&window->window(), Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(&window->window(), Qt::LeftButton, {}, QPoint(500, 500));
+    EXPECT_EQ(item->property("clicks").toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PosterCardWindowTest, ::testing::Values("de", "ar"));

@@ -27,17 +27,17 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
     tab.click(tab.item("categoryRow_alle"));
     ASSERT_TRUE(tab.waitFor([&] { return vm->items()->count() == 3; }));
     ASSERT_TRUE(tab.waitFor([&] {
-        for (QQuickItem* card = tab.item("posterCard"); card;) {
-            QQuickItem* picture = ShellWindow::find(card, QStringLiteral("remoteImage"));
-            return picture && picture->property("loaded").toBool();
-        }
-        return false;
+        QQuickItem* card = tab.item("posterCard");
+        return card && card->property("loaded").toBool();
     }));
     // Titles of many categories carry their category chip.
     auto visibleChips = [&] {
         int shown = 0;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-            if (item->objectName() == QLatin1String("cardTag_chip") && item->isVisible()) ++shown;
+            if (item->objectName() == QLatin1String("posterCard") && item->isVisible()) {
+                for (const QVariant& tag : item->property("tags").toList())
+                    shown += tag.toMap().value("kind").toString() == QLatin1String("chip") ? 1 : 0;
+            }
             for (QQuickItem* child : item->childItems())
                 walk(child);
         };

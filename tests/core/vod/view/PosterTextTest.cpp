@@ -21,11 +21,17 @@ TEST(PosterTextTest, NoChipAndNoVariantLeavesTheCornerEmpty) {
 
 TEST(PosterTextTest, InitialIsTheFirstGraphemeOfTheCleanedTitleUpperCased) {
     EXPECT_EQ(posterInitial("der film"), "D");
+    EXPECT_EQ(posterInitial("q"), "Q");
+    EXPECT_EQ(posterInitial("9 Leben"), "9");
     EXPECT_EQ(posterInitial("élan"), "É");
     // A letter with a combining mark is one grapheme of two code points.
     EXPECT_EQ(posterInitial("e\u0301lan"), "E\u0301");
     // A flag is one grapheme of two code points outside the basic plane.
     EXPECT_EQ(posterInitial("\U0001F1E9\U0001F1EA Film"), "\U0001F1E9\U0001F1EA");
+    // A spacing vowel sign and Hangul jamo belong to the letter before them.
+    EXPECT_EQ(posterInitial("\u0915\u093F\u0924\u093E\u092C"), "\u0915\u093F");
+    EXPECT_EQ(posterInitial("\u1100\u1161\u11A8 film"), "\u1100\u1161\u11A8");
+    EXPECT_EQ(posterInitial("\u00FCber"), "\u00DC");
     EXPECT_EQ(posterInitial(""), "");
 }
 
