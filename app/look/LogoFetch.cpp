@@ -41,6 +41,20 @@ std::optional<QByteArray> LogoFetch::rasterFormat(const QByteArray& body) {
     return format;
 }
 
+namespace {
+
+// Of a picture in 32-bit ARGB.
+bool everyPixelOpaque(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<QImage> LogoFetch::decode(const QByteArray& body, int maxSide) {
     const std::optional<CachedPicture> picture = decode(body, maxSide, DrawnSize{});
     if (!picture) return std::nullopt;
@@ -69,8 +83,11 @@ std::optional<CachedPicture> LogoFetch::decode(const QByteArray& body, int maxSi
     const QSize natural = size.isValid() ? size : image.size();
     if (const QSize target = drawn.decodedOf(natural); image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // The format the renderer draws, so no view converts it again.
+    // The format the renderer draws, so no view converts it again; a picture stored with an alpha
+    // channel that it never uses is drawn as the opaque one it is, without blending.
     image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && everyPixelOpaque(image))
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     return CachedPicture{std::move(image), natural};
 }
 

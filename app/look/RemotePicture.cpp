@@ -40,6 +40,10 @@ bool RemotePicture::loaded() const {
     return loader_ && !loader_->image().isNull();
 }
 
+bool RemotePicture::opaque() const {
+    return loaded() && !loader_->image().hasAlphaChannel();
+}
+
 void RemotePicture::comeOnScreen() {
     if (!owner_.window()) return;
     if (!loader_) {

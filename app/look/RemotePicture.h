@@ -33,6 +33,8 @@ public:
     // In the owner's coordinates.
     void setArea(const QRectF& area);
     bool loaded() const;
+    // Loaded and without transparent parts: nothing under it shows.
+    bool opaque() const;
     // When the owner is complete or enters a window.
     void comeOnScreen();
     // The picture's node, or null while there is none; the render step, as the owner's

@@ -274,19 +274,28 @@ void PosterCard::updatePolish() {
 }
 
 QSGNode* PosterCard::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    if (!old) posterNode_ = nullptr;
+    if (!old) {
+        posterNode_ = nullptr;
+        backNode_ = nullptr;
+    }
     if (drawn_.poster.isEmpty() || !window()) {
         delete old;
         posterNode_ = nullptr;
+        backNode_ = nullptr;
         drawnChanged_ = true;
         return nullptr;
     }
-    // The placeholder with the initial, the poster, then the tags, rating and title: as few
-    // nodes as the card can have, as the renderer's work grows with them.
+    // The placeholder with the initial, the poster over the whole of it, then the tags, rating and
+    // title: as few nodes as the card can have, as the renderer's work grows with them, and no
+    // placeholder drawn where an opaque poster hides it.
     // A transform node, though it moves nothing: the software renderer places a node added later
     // by its nearest transform, opacity or clip node.
     QSGNode* root = old ? old : new QSGTransformNode; // a new one is handed to the scene graph
     QQuickWindow& window = *this->window();
+    const auto back = [&] {
+        return pictureNode(window, backPicture(window, drawn_.poster.size(), drawn_.initial),
+                           drawn_.poster.topLeft());
+    };
     if (!old) drawnChanged_ = true;
     if (posterNode_) root->removeChildNode(posterNode_);
     posterNode_ = picture_.updateNode(posterNode_);
@@ -296,8 +305,8 @@ QSGNode* PosterCard::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
             root->removeChildNode(child);
             delete child;
         }
-        root->appendChildNode(pictureNode(window, backPicture(window, drawn_.poster.size(), drawn_.initial),
-                                          drawn_.poster.topLeft()));
+        backNode_ = posterNode_ && picture_.opaque() ? nullptr : back();
+        if (backNode_) root->appendChildNode(backNode_);
         if (posterNode_) root->appendChildNode(posterNode_);
         const QImage strip = tagStripPicture(window, drawn_.tags);
         if (!strip.isNull())
@@ -310,9 +319,22 @@ QSGNode* PosterCard::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
                 titlePicture(*drawn_.title, drawn_.titleRect.size(), window.effectiveDevicePixelRatio()),
                 drawn_.titleRect.topLeft()));
         }
-    } else if (posterNode_) {
-        // Just above the placeholder.
-        root->insertChildNodeAfter(posterNode_, root->firstChild());
+    } else {
+        const bool hidden = posterNode_ && picture_.opaque();
+        if (hidden && backNode_) {
+            root->removeChildNode(backNode_);
+            delete backNode_;
+            backNode_ = nullptr;
+        } else if (!hidden && !backNode_) {
+            backNode_ = back();
+            root->prependChildNode(backNode_);
+        }
+        if (posterNode_) {
+            if (backNode_)
+                root->insertChildNodeAfter(posterNode_, backNode_);
+            else
+                root->prependChildNode(posterNode_);
+        }
     }
     return root;
 }

@@ -125,8 +125,9 @@ private:
     };
     Drawn drawn_;
     bool drawnChanged_ = true;
-    // The poster's node in the scene graph's tree, owned there; render step.
+    // The poster's and the placeholder's nodes in the scene graph's tree, owned there; render step.
     QSGNode* posterNode_ = nullptr;
+    QSGNode* backNode_ = nullptr;
 };
 
 } // namespace ondrel

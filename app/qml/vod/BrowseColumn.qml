@@ -14,6 +14,8 @@ Item {
     // Cards carry their category chip unless one category is selected.
     readonly property bool showChip: !vm.selectedRow || vm.selectedRow.kind !== "group"
     readonly property var columns: look.gridColumns(width - 40)
+    // Read once here rather than by every card.
+    readonly property bool mirrored: LayoutMirroring.enabled
 
     HeroBand {
         id: band
@@ -46,7 +48,7 @@ Item {
             height: grid.cellHeight
             inset: 9
             showChip: browse.showChip
-            mirrored: LayoutMirroring.enabled
+            mirrored: browse.mirrored
             accent: browse.pal.accent
             onClicked: browse.cat.open(itemId)
         }

@@ -186,6 +186,30 @@ TEST_F(LogoTest, RasterFormatsShowAndAVectorPictureCountsAsNoLogo) {
     EXPECT_EQ(LogoFetch::rasterFormat("<svg/>"), std::nullopt);
 }
 
+// A picture stored with an alpha channel it does not use is kept opaque, so it is drawn
+// without blending; one with a see-through pixel keeps its alpha.
+TEST(LogoDecodeTest, AnUnusedAlphaChannelIsDropped) {
+    QImage opaque(8, 6, QImage::Format_ARGB32);
+    opaque.fill(QColor(200, 40, 40));
+    QImage seeThrough = opaque;
+    seeThrough.setPixelColor(7, 5, QColor(200, 40, 40, 128));
+    struct Row {
+        const QImage& picture;
+        QImage::Format format;
+    };
+    for (const Row& row :
+         {Row{opaque, QImage::Format_RGB32}, Row{seeThrough, QImage::Format_ARGB32_Premultiplied}}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(row.picture.save(&buffer, "PNG"));
+        const std::optional<QImage> decoded = LogoFetch::decode(bytes, 4096);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->format(), row.format);
+        EXPECT_EQ(decoded->pixelColor(0, 0), QColor(200, 40, 40));
+    }
+}
+
 TEST_F(LogoTest, AHeavyVectorLogoIsNoLogoAndTheQuitWaitsForNothing) {
     const std::string svg = circles(27'535);
     ASSERT_LT(svg.size(), size_t{2} << 20) << "within the size limit, as the hostile one was";

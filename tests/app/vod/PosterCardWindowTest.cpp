@@ -106,6 +106,30 @@ TEST_P(PosterCardWindowTest, ReusedCardDropsThePreviousPictureAtOnce) {
     EXPECT_EQ(item->property("initial").toString(), QStringLiteral("B"));
 }
 
+// An opaque poster covers the placeholder; one that is see-through shows it beneath.
+TEST_P(PosterCardWindowTest, ASeeThroughPosterShowsThePlaceholderBeneath) {
+    server.serve("/red.png", pngAnswer(pngBody(200, 300, kRed)));
+    server.serve("/clear.png", pngAnswer(pngBody(200, 300, QColor(0, 0, 0, 0))));
+    auto window = show("Row { x: 180; y: 20; spacing: 18\n" +
+                       card("opaque", "width: 150; itemId: 'a'; name: 'Rot'; poster: '" + url("/red.png") +
+                                          "'; rating: null; kind: 'vod'") +
+                       card("clear", "width: 150; itemId: 'b'; name: 'Klar'; poster: '" + url("/clear.png") +
+                                         "'; rating: null; kind: 'vod'") +
+                       "}");
+    QQuickItem* opaque = window->item("opaque");
+    QQuickItem* clear = window->item("clear");
+    ASSERT_TRUE(opaque && clear);
+    ASSERT_TRUE(
+        until([&] { return opaque->property("loaded").toBool() && clear->property("loaded").toBool(); }));
+    EXPECT_TRUE(near(pixel(*window, *opaque, posterOf(*opaque), 0.8, 0.8), kRed));
+    EXPECT_TRUE(near(pixel(*window, *clear, posterOf(*clear), 0.8, 0.8), kPlaceholder));
+    // Handed a see-through poster, the card that showed an opaque one shows its placeholder again.
+    opaque->setProperty("poster", QString::fromStdString(url("/clear.png")));
+    ASSERT_TRUE(until([&] { return opaque->property("loaded").toBool(); }));
+    EXPECT_TRUE(
+        until([&] { return near(pixel(*window, *opaque, posterOf(*opaque), 0.8, 0.8), kPlaceholder); }));
+}
+
 // Only http and https addresses are fetched: a file address shows the placeholder.
 TEST_P(PosterCardWindowTest, FilePosterLoadsNothing) {
     auto window = show("Item { x: 180; y: 20; width: 200; height: 300\n" +
