@@ -165,7 +165,10 @@ void PosterCard::setKind(const QString& kind) {
     change(kind_, kind, true);
 }
 void PosterCard::setInset(qreal inset) {
-    change(inset_, inset, false);
+    if (inset == inset_) return;
+    inset_ = inset;
+    reshape();
+    emit lookChanged();
 }
 void PosterCard::setShowChip(bool showChip) {
     change(showChip_, showChip, false);
@@ -208,7 +211,7 @@ QVariantList PosterCard::tags() const {
 
 void PosterCard::componentComplete() {
     QQuickItem::componentComplete();
-    relayout();
+    reshape();
     picture_.comeOnScreen();
 }
 
@@ -223,18 +226,22 @@ void PosterCard::itemChange(ItemChange change, const ItemChangeData& value) {
 void PosterCard::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     // Only the width shapes what is drawn.
-    if (newGeometry.width() != oldGeometry.width()) relayout();
+    if (newGeometry.width() != oldGeometry.width()) reshape();
+}
+
+void PosterCard::reshape() {
+    const QRectF poster = posterRect();
+    picture_.setArea(poster);
+    if (isComponentComplete())
+        setImplicitHeight(poster.height() + kTitleGap + std::ceil(QFontMetricsF(titleFont()).height()));
+    relayout();
 }
 
 void PosterCard::relayout() {
     drawnChanged_ = true;
-    const QRectF poster = posterRect();
-    picture_.setArea(poster);
     // Values set while the item is built wait for the last one; a reused card changes several
     // at once and is laid out once, before the frame.
-    if (!isComponentComplete()) return;
-    setImplicitHeight(poster.height() + kTitleGap + std::ceil(QFontMetricsF(titleFont()).height()));
-    polish();
+    if (isComponentComplete()) polish();
 }
 
 void PosterCard::updatePolish() {

@@ -96,6 +96,8 @@ protected:
 private:
     template <class Value>
     void change(Value& field, const Value& value, bool itemValue);
+    // After a change of width or inset: the poster's area and the card's height.
+    void reshape();
     void relayout();
     std::vector<PlacedTag> placedTags() const;
 

@@ -1,6 +1,5 @@
 #include "app/vodview/VodViewQml.h"
 
-#include "app/look/TextPicture.h"
 #include "app/vodview/PosterCard.h"
 #include "app/vodview/VodBand.h"
 #include "app/vodview/VodLook.h"
@@ -13,7 +12,6 @@ namespace ondrel {
 void registerVodViewQmlTypes() {
     static const bool registered = [] {
         qmlRegisterType<PosterCard>("Ondrel.VodViews", 1, 0, "PosterCard");
-        qmlRegisterType<TextPicture>("Ondrel.VodViews", 1, 0, "TextPicture");
         qmlRegisterType<VodBand>("Ondrel.VodViews", 1, 0, "VodBand");
         qmlRegisterType<VodLook>("Ondrel.VodViews", 1, 0, "VodLook");
         qmlRegisterType<VodPinAsk>("Ondrel.VodViews", 1, 0, "VodPinAsk");
