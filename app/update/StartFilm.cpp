@@ -1,6 +1,7 @@
 #include "app/update/StartFilm.h"
 
 #include "app/update/VlcFilmPlayer.h"
+#include "core/base/FreeMemory.h"
 #include "core/trace/Trace.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,9 @@ void StartFilm::release() {
     if (player_) {
         player_.reset();
         emit controllerChanged();
+        // The film's decoder pictures were freed into the heap, which would keep them resident
+        // for the rest of the session.
+        returnFreeMemory();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/Names.h"
+#include "bench/gen/RawOpen.h"
 #include "bench/gen/Rng.h"
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
@@ -196,7 +197,7 @@ class Raw {
 public:
     Raw() {
         prepareCatalog();
-        if (sqlite3_open_v2((benchFolder() / CatalogStore::kFileName).c_str(), &db_, SQLITE_OPEN_READONLY,
+        if (sqlite3_open_v2((benchFolder() / CatalogStore::kFileName).c_str(), &db_, bench::kRawReadOnly,
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench catalog");
     }

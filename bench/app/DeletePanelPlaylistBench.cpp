@@ -1,4 +1,5 @@
 #include "bench/gen/BenchInput.h"
+#include "bench/gen/RawOpen.h"
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
@@ -226,7 +227,7 @@ BENCHMARK(BM_DeletePanelPlaylist)->Unit(benchmark::kMillisecond)->UseRealTime()-
 class Raw {
 public:
     explicit Raw(const fs::path& file) {
-        if (sqlite3_open((file).c_str(), &db_) != SQLITE_OK)
+        if (sqlite3_open_v2(file.c_str(), &db_, bench::kRawReadWrite, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench file");
         exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; "
              "PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768");

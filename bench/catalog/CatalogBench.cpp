@@ -1,7 +1,8 @@
+#include "bench/gen/BenchInput.h"
+#include "bench/gen/RawOpen.h"
 #include "core/base/Clock.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/catalog/RepSql.h"
-#include "bench/gen/BenchInput.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -115,7 +116,7 @@ class Raw {
 public:
     Raw() {
         store();
-        if (sqlite3_open_v2((benchFolder() / CatalogStore::kFileName).c_str(), &db_, SQLITE_OPEN_READONLY,
+        if (sqlite3_open_v2((benchFolder() / CatalogStore::kFileName).c_str(), &db_, bench::kRawReadOnly,
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench catalog");
     }

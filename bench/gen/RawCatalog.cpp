@@ -1,5 +1,6 @@
 #include "bench/gen/RawCatalog.h"
 
+#include "bench/gen/RawOpen.h"
 #include "core/db/Database.h"
 
 #include <sqlite3.h>

@@ -1,5 +1,6 @@
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/FreshProcess.h"
+#include "bench/gen/RawOpen.h"
 #include "bench/gen/XmltvGen.h"
 #include "core/guide/EpgStore.h"
 #include "core/guide/EpgSync.h"
@@ -329,7 +330,7 @@ BENCHMARK(BM_NowEvents)->Unit(benchmark::kMillisecond);
 void BM_NowEvents_Reference(benchmark::State& state) {
     const NowGuide& g = nowGuide();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(g.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(g.database.c_str(), &db, bench::kRawReadOnly, nullptr);
     constexpr const char* columns =
         "SELECT epgChannelId, startSec, endSec, title, titleNorm, desc, hasArchive "
         "FROM epg_event ";

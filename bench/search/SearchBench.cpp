@@ -1,4 +1,5 @@
 #include "bench/gen/BenchInput.h"
+#include "bench/gen/RawOpen.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/catalog/RepSql.h"
 #include "core/guide/EpgStore.h"
@@ -168,7 +169,7 @@ BENCHMARK(BM_SearchRun)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMilli
 class Raw {
 public:
     explicit Raw(const std::filesystem::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(file.c_str(), &db_, bench::kRawReadOnly, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open a bench file");
     }
     ~Raw() {

@@ -199,6 +199,20 @@ std::vector<std::string> Database::appliedMigrations() {
     });
 }
 
+void Database::releaseCaches() {
+    Pool& pool = *pool_;
+    if (pool.writeOwner.load() == std::this_thread::get_id())
+        throw DbError(SQLITE_MISUSE, "releaseCaches called inside a write of the same database");
+    {
+        std::lock_guard lock(pool.writeMutex);
+        sqlite3_db_release_memory(pool.writer->handle());
+    }
+    // A leased reader is in use; it keeps its cache.
+    std::lock_guard lock(pool.readMutex);
+    for (Connection* reader : pool.idle)
+        sqlite3_db_release_memory(reader->handle());
+}
+
 Database::Lease Database::leaseReader() {
     Pool& pool = *pool_;
     Connection* connection = nullptr;

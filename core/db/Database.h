@@ -225,6 +225,10 @@ public:
     // Returns once no background checkpoint is asked for or running.
     void waitForCheckpoints();
 
+    // Empties the page caches of the writer and of the readers not in use. After a large
+    // write the writer's cache stays full; what reads or writes next fills it again as needed.
+    void releaseCaches();
+
     // One read transaction on a leased reader: every statement in it sees the same committed
     // snapshot. Blocks while every reader is leased.
     template <class F>

@@ -187,7 +187,7 @@ public:
                               const RowWalk<R>& walk, const std::vector<IdHash>* stored = nullptr);
     template <class R>
     static Delta writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& section,
-                              std::vector<R> rows);
+                              const std::vector<R>& rows);
 };
 
 template <class R, class HashOf, class IdOf>

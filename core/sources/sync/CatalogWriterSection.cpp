@@ -236,10 +236,20 @@ Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const 
 
 template <class R>
 Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const Section<R>& s,
-                                  std::vector<R> rows) {
-    return writeCatalog<R>(pool, clock, s, [&](const auto&, const auto& take) {
-        for (R& row : rows)
-            take(SourceRow<R>{.id = s.idOf(row), .hash = s.hashOf(row), .row = &row});
+                                  const std::vector<R>& rows) {
+    return writeCatalog<R>(pool, clock, s, [&](const auto& wanted, const auto& take) {
+        for (const R& row : rows) {
+            const std::string_view id = s.idOf(row);
+            const int64_t hash = s.hashOf(row);
+            if (!wanted(id, hash)) {
+                take(SourceRow<R>{.id = id, .hash = hash, .row = nullptr});
+                continue;
+            }
+            // Only a row to write is copied, and the writer takes the copy over: the list stays
+            // as it is and is never held twice.
+            R copy = row;
+            take(SourceRow<R>{.id = s.idOf(copy), .hash = hash, .row = &copy});
+        }
     });
 }
 
@@ -248,8 +258,8 @@ template Delta CatalogWriter::writeCatalog<Vod>(db::Database&, const Clock&, con
 template Delta CatalogWriter::writeCatalog<Series>(db::Database&, const Clock&, const Section<Series>&,
                                                    const RowWalk<Series>&, const std::vector<IdHash>*);
 template Delta CatalogWriter::writeCatalog<Vod>(db::Database&, const Clock&, const Section<Vod>&,
-                                                std::vector<Vod>);
+                                                const std::vector<Vod>&);
 template Delta CatalogWriter::writeCatalog<Series>(db::Database&, const Clock&, const Section<Series>&,
-                                                   std::vector<Series>);
+                                                   const std::vector<Series>&);
 
 } // namespace ondrel

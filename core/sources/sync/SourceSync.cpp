@@ -250,6 +250,9 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
     // The parsed playlist served the three sections; the index is built from the stored rows,
     // so the catalog does not stay beside it. The next refresh downloads the playlist again.
     clearM3uMemo();
+    // The writer's cache is full of the pages just written; the index build reads, it does not
+    // write, and would otherwise peak beside them.
+    store_.pool().releaseCaches();
     returnFreeMemory();
     phase(phaseFinish);
     if (rebuild_) {

@@ -68,7 +68,7 @@ Delta SourceSync::syncM3uSeries(const Playlist& playlist, int64_t pid, const Can
                           s.series.id, SeriesTreeCodec::encode(seasonRefs(s)), nowMs);
             },
     };
-    return writeCatalog<Series>(store_.pool(), clock_, section, std::move(rows));
+    return writeCatalog<Series>(store_.pool(), clock_, section, rows);
 }
 
 } // namespace ondrel

@@ -185,6 +185,36 @@ TEST_F(DatabaseTest, UsesWriteAheadLogAndForeignKeys) {
     EXPECT_THROW(database.write([](Connection& c) { c.run("INSERT INTO child VALUES (1)"); }), DbError);
 }
 
+int cacheBytes(Connection& c) {
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
+}
+
+// After a large write the writer's and the idle readers' caches are emptied, the data stays,
+// and asking from inside a write is an error rather than a wait for itself.
+TEST_F(DatabaseTest, ReleasingCachesEmptiesThemAndKeepsTheData) {
+    database.write([](Connection& c) {
+        c.exec("CREATE TABLE wide (v TEXT NOT NULL)");
+        for (int i = 0; i < 4000; ++i)
+            c.run("INSERT INTO wide VALUES (?)", std::string(1000, static_cast<char>('a' + i % 26)));
+    });
+    EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM wide"); }), 4000);
+    const int writerBefore = database.write([](Connection& c) { return cacheBytes(c); });
+    const int readerBefore = database.read([](Connection& c) { return cacheBytes(c); });
+    ASSERT_GT(writerBefore, 1'000'000);
+    ASSERT_GT(readerBefore, 1'000'000);
+
+    database.releaseCaches();
+    EXPECT_LT(database.write([](Connection& c) { return cacheBytes(c); }), writerBefore / 10);
+    EXPECT_LT(database.read([](Connection& c) { return cacheBytes(c); }), readerBefore / 10);
+    EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM wide"); }), 4000);
+
+    EXPECT_THROW(database.write([&](Connection&) { database.releaseCaches(); }), DbError);
+    EXPECT_NO_THROW(database.write([](Connection& c) { c.run("UPDATE counter SET a = 2"); }));
+}
+
 mode_t modeOf(const std::filesystem::path& file) {
     struct stat info {};
     EXPECT_EQ(stat(file.c_str(), &info), 0) << file;

@@ -2,9 +2,9 @@
 
 #include "core/catalog/CatalogStore.h"
 #include "core/db/Database.h"
+#include "core/vod/VodCardKey.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"
-#include "core/vod/VodCardKey.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +247,21 @@ TEST_F(CatalogWriterTest, StaleStoredHashIsOnlyReplaced) {
     EXPECT_EQ(d, Delta{.total = 1});
     EXPECT_EQ(stored(1)->contentHash, CatalogWriter::vodHash(film(1, "Alpha")));
     EXPECT_EQ(stored(1)->num, 77) << "the row itself is not rewritten";
+}
+
+// A parsed playlist serves several sections and stays shared: its list is read, not taken.
+TEST_F(CatalogWriterTest, TheSourceListStaysAsItWas) {
+    const std::vector<Vod> first{film(1, "Alpha"), film(2, "Beta")};
+    const std::vector<Vod> copy = first;
+    write(first);
+    EXPECT_EQ(first, copy);
+    std::vector<Vod> second = first;
+    second[1].name = "Gamma";
+    const std::vector<Vod> secondCopy = second;
+    EXPECT_EQ(write(second).changedIds, std::set<std::string>{id(2)});
+    EXPECT_EQ(second, secondCopy);
+    EXPECT_EQ(stored(2)->name, "Gamma");
+    EXPECT_EQ(stored(1)->name, "Alpha");
 }
 
 TEST_F(CatalogWriterTest, RepeatedIdIsWrittenTwiceAndCountedOnceInTheState) {
