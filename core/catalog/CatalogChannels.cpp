@@ -2,13 +2,21 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/groups/TvGroupLabels.h"
 
+#include <algorithm>
+
 namespace ondrel {
 
 namespace {
 
-std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, int64_t playlistId,
-                                  const std::optional<std::string>& group) {
+// `count` counts the rows `sql` reads, bound alike. The list is reserved whole: grown by
+// doubling, a large one would hold up to twice its rows and, at its last growth, the old block
+// beside the new one.
+std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, const std::string& count,
+                                  int64_t playlistId, const std::optional<std::string>& group) {
     std::vector<Channel> channels;
+    const std::optional<int64_t> rows =
+        group ? c.scalarInt(count, playlistId, *group) : c.scalarInt(count, playlistId);
+    channels.reserve(static_cast<size_t>(std::max<int64_t>(rows.value_or(0), 0)));
     auto onRow = [&](const db::Row& row) { channels.push_back(Channel::fromRow(row)); };
     if (group)
         c.query(sql, onRow, playlistId, *group);
@@ -21,15 +29,16 @@ std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, int
 
 std::vector<Channel> CatalogStore::channelsAll(int64_t playlistId) {
     return pool_->read([&](db::Connection& c) {
-        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? ORDER BY num", playlistId,
-                            std::nullopt);
+        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? ORDER BY num",
+                            "SELECT COUNT(*) FROM channel WHERE playlistId = ?", playlistId, std::nullopt);
     });
 }
 
 std::vector<Channel> CatalogStore::channels(int64_t playlistId, const std::string& group) {
     return pool_->read([&](db::Connection& c) {
         return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? AND grp = ? ORDER BY num",
-                            playlistId, group);
+                            "SELECT COUNT(*) FROM channel WHERE playlistId = ? AND grp = ?", playlistId,
+                            group);
     });
 }
 
