@@ -248,7 +248,7 @@ Delta CatalogWriter::writeCatalog(db::Database& pool, const Clock& clock, const 
             // Only a row to write is copied, and the writer takes the copy over: the list stays
             // as it is and is never held twice.
             R copy = row;
-            take(SourceRow<R>{.id = s.idOf(copy), .hash = hash, .row = &copy});
+            take(SourceRow<R>{.id = id, .hash = hash, .row = &copy});
         }
     });
 }
