@@ -43,18 +43,25 @@ M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlist
 
 namespace ondrel {
 
-std::shared_ptr<const M3UCatalog> M3UMemo::get(int64_t playlistId, std::string_view url,
-                                               int64_t nowMs) const {
+M3UMemo::Kept M3UMemo::get(int64_t playlistId, std::string_view url, int64_t nowMs) const {
     std::lock_guard guard(lock_);
     if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs)
-        return nullptr;
-    return slot_->catalog;
+        return {};
+    return Kept{slot_->catalog, slot_->withChannels};
 }
 
-void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs,
-                  std::shared_ptr<const M3UCatalog> catalog) {
+void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<M3UCatalog> catalog) {
     std::lock_guard guard(lock_);
     slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
+}
+
+bool M3UMemo::dropChannels(int64_t playlistId) {
+    std::lock_guard guard(lock_);
+    // Copies of the pointer are only made here, under the lock: a count of one stays one.
+    if (!slot_ || slot_->playlistId != playlistId || slot_->catalog.use_count() != 1) return false;
+    std::vector<Channel>().swap(slot_->catalog->channels);
+    slot_->withChannels = false;
+    return true;
 }
 
 void M3UMemo::clear() {

@@ -41,8 +41,17 @@ class M3UMemo {
 public:
     static constexpr int64_t lifetimeMs = 120000;
 
-    std::shared_ptr<const M3UCatalog> get(int64_t playlistId, std::string_view url, int64_t nowMs) const;
-    void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const M3UCatalog> catalog);
+    struct Kept {
+        std::shared_ptr<const M3UCatalog> catalog{};
+        bool withChannels = true; // false once dropChannels freed them
+    };
+    // No catalog when none is kept for the playlist and address, or it is too old.
+    Kept get(int64_t playlistId, std::string_view url, int64_t nowMs) const;
+    void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<M3UCatalog> catalog);
+    // Frees the channels of the playlist's kept parse, whose films and series stay: the live
+    // section is written first, and its rows would otherwise stay beside the ones the program
+    // reads back. False, and nothing freed, while anyone else holds the parse.
+    bool dropChannels(int64_t playlistId);
     void clear();
 
 private:
@@ -50,7 +59,8 @@ private:
         int64_t playlistId;
         std::string url;
         int64_t atMs;
-        std::shared_ptr<const M3UCatalog> catalog;
+        std::shared_ptr<M3UCatalog> catalog;
+        bool withChannels = true;
     };
     mutable std::mutex lock_;
     std::optional<Slot> slot_;

@@ -227,6 +227,8 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         }
     }
 
+    // The live rows are written: the parse keeps only what the films and series need.
+    dropM3uChannels(playlistId);
     // Each section frees its rows before the next builds its own: the peak stays that of one.
     returnFreeMemory();
     phase(phaseVod);

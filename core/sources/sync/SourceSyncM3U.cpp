@@ -23,6 +23,11 @@ void SourceSync::clearM3uMemo() {
     failedText_.reset();
 }
 
+void SourceSync::dropM3uChannels(int64_t playlistId) {
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.dropChannels(playlistId);
+}
+
 void SourceSync::forgetM3uFailure() {
     std::lock_guard guard(m3uLock_);
     failedText_.reset();
@@ -40,7 +45,8 @@ SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist, const Canc
     const int64_t pid = playlist.id.value_or(0);
     {
         std::lock_guard guard(m3uLock_);
-        if (auto hit = m3uMemo_.get(pid, playlist.url, clockMs())) return {hit->fp, hit, nullptr};
+        if (const M3UMemo::Kept hit = m3uMemo_.get(pid, playlist.url, clockMs()); hit.catalog)
+            return {hit.catalog->fp, hit.catalog, nullptr, hit.withChannels};
         if (textMemo_ && textMemo_->playlistId == pid && textMemo_->url == playlist.url &&
             clockMs() - textMemo_->atMs < M3UMemo::lifetimeMs)
             return {textMemo_->fp, nullptr, textMemo_->text};
@@ -93,7 +99,7 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
         return {known->fp, nullptr, text};
     }
 
-    auto catalog = std::make_shared<const M3UCatalog>(
+    auto catalog = std::make_shared<M3UCatalog>(
         M3UFetch::checkedCatalog(*text, playlist.id, oldRows, manualSync(), shrinkStore(), clockMs()));
     std::lock_guard guard(m3uLock_);
     m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
@@ -103,11 +109,22 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist, const Cancel& cancel) {
+    return parsedM3u(playlist, cancel, true);
+}
+
+std::shared_ptr<const M3UCatalog> SourceSync::m3uItems(const Playlist& playlist, const Cancel& cancel) {
+    return parsedM3u(playlist, cancel, false);
+}
+
+std::shared_ptr<const M3UCatalog> SourceSync::parsedM3u(const Playlist& playlist, const Cancel& cancel,
+                                                        bool withChannels) {
     M3USource source = m3uSource(playlist, cancel);
+    // Channels asked for again after they were freed: the playlist is downloaded again.
+    if (withChannels && !source.withChannels) source = fetchM3uSource(playlist, cancel);
     if (source.catalog) return source.catalog;
     // A known text that a section needs in full after all: parse it now, once per refresh.
     const int64_t pid = playlist.id.value_or(0);
-    auto catalog = std::make_shared<const M3UCatalog>(M3UParser::parseAll(*source.text, pid, true));
+    auto catalog = std::make_shared<M3UCatalog>(M3UParser::parseAll(*source.text, pid, true));
     if (!catalog->valid) throw XtreamError("Invalid M3U body");
     std::lock_guard guard(m3uLock_);
     m3uMemo_.put(pid, playlist.url, clockMs(), catalog);

@@ -118,12 +118,38 @@ TEST(M3UFetch, ShrinkGuard) {
 
 TEST(M3UMemo, SharedForTwoMinutesByPlaylistAndAddress) {
     M3UMemo memo;
-    auto catalog = std::make_shared<const M3UCatalog>();
+    auto catalog = std::make_shared<M3UCatalog>();
     memo.put(7, "http://srv/list.m3u", t, catalog);
-    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t + 119'999), catalog);
-    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t + 120'000), nullptr);
-    EXPECT_EQ(memo.get(8, "http://srv/list.m3u", t), nullptr);
-    EXPECT_EQ(memo.get(7, "http://srv/list.m3u?x", t), nullptr);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t + 119'999).catalog, catalog);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t + 120'000).catalog, nullptr);
+    EXPECT_EQ(memo.get(8, "http://srv/list.m3u", t).catalog, nullptr);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u?x", t).catalog, nullptr);
     memo.clear();
-    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t), nullptr);
+    EXPECT_EQ(memo.get(7, "http://srv/list.m3u", t).catalog, nullptr);
+}
+
+TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
+    M3UMemo memo;
+    std::string text = "#EXTM3U\n#EXTINF:-1,One\nhttp://srv/live/u/p/1.ts\n"
+                       "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n";
+    memo.put(7, "http://srv/list.m3u", t, std::make_shared<M3UCatalog>(M3UParser::parseAll(text, 7, true)));
+    const int64_t fp = memo.get(7, "http://srv/list.m3u", t).catalog->fp;
+
+    EXPECT_FALSE(memo.dropChannels(8)) << "another playlist's parse";
+    {
+        const M3UMemo::Kept held = memo.get(7, "http://srv/list.m3u", t);
+        EXPECT_FALSE(memo.dropChannels(7)) << "a section still reads it";
+        EXPECT_EQ(held.catalog->channels.size(), 1u);
+    }
+    EXPECT_TRUE(memo.dropChannels(7));
+    const M3UMemo::Kept kept = memo.get(7, "http://srv/list.m3u", t);
+    ASSERT_NE(kept.catalog, nullptr);
+    EXPECT_FALSE(kept.withChannels);
+    EXPECT_TRUE(kept.catalog->channels.empty());
+    EXPECT_EQ(kept.catalog->vod.size(), 1u);
+    EXPECT_EQ(kept.catalog->fp, fp);
+
+    // A new parse holds its channels again.
+    memo.put(7, "http://srv/list.m3u", t, std::make_shared<M3UCatalog>(M3UParser::parseAll(text, 7, true)));
+    EXPECT_TRUE(memo.get(7, "http://srv/list.m3u", t).withChannels);
 }

@@ -1,7 +1,7 @@
-#include "tests/core/sources/SourceSyncTestPanel.h"
-#include "tests/core/sources/SyncReportPrinter.h"
 #include "core/sources/http/XtreamError.h"
 #include "core/vod/SeriesTreeCodec.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+#include "tests/core/sources/SyncReportPrinter.h"
 
 #include <fstream>
 
@@ -120,6 +120,28 @@ TEST_F(M3USyncTest, FirstSyncStoresAllSectionsFromOneDownload) {
     // The next refresh downloads again.
     refresh();
     EXPECT_EQ(fetches(), 2u);
+}
+
+TEST_F(M3USyncTest, ChannelsAskedForAfterTheLiveSectionAreDownloadedAgain) {
+    // Once the live rows are written the parse keeps only the films and series.
+    size_t itemsChannels = 99;
+    size_t channels = 0;
+    size_t fetchesBefore = 0;
+    const SyncReport report = sync.updateList(m3u, false, false, {}, [&](int phase) {
+        if (phase != SourceSync::phaseVod) return;
+        const auto items = sync.m3uItems(*store->playlist(m3u));
+        itemsChannels = items->channels.size();
+        EXPECT_EQ(items->vod.size(), 2u);
+        fetchesBefore = fetches();
+        channels = sync.m3uCatalog(*store->playlist(m3u))->channels.size();
+    });
+    EXPECT_FALSE(report.failed);
+    EXPECT_EQ(itemsChannels, 0u);
+    EXPECT_EQ(fetchesBefore, 1u) << "the films are served from the first download";
+    EXPECT_EQ(channels, 3u) << "a section that needs the channels gets them whole";
+    EXPECT_EQ(fetches(), 2u);
+    EXPECT_EQ(rows("vod"), 2);
+    EXPECT_EQ(rows("series"), 1);
 }
 
 TEST_F(M3USyncTest, UnchangedSecondSyncWritesNothing) {
