@@ -47,7 +47,7 @@ M3UMemo::Kept M3UMemo::get(int64_t playlistId, std::string_view url, int64_t now
     std::lock_guard guard(lock_);
     if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs)
         return {};
-    return Kept{slot_->catalog, slot_->withChannels};
+    return Kept{slot_->catalog, slot_->withChannels, slot_->withFilms};
 }
 
 void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<M3UCatalog> catalog) {
@@ -55,12 +55,17 @@ void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::share
     slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
 }
 
-bool M3UMemo::dropChannels(int64_t playlistId) {
+bool M3UMemo::drop(int64_t playlistId, Part part) {
     std::lock_guard guard(lock_);
     // Copies of the pointer are only made here, under the lock: a count of one stays one.
     if (!slot_ || slot_->playlistId != playlistId || slot_->catalog.use_count() != 1) return false;
-    std::vector<Channel>().swap(slot_->catalog->channels);
-    slot_->withChannels = false;
+    if (part == Part::channels) {
+        std::vector<Channel>().swap(slot_->catalog->channels);
+        slot_->withChannels = false;
+    } else {
+        std::vector<Vod>().swap(slot_->catalog->vod);
+        slot_->withFilms = false;
+    }
     return true;
 }
 

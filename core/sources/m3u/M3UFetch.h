@@ -41,17 +41,22 @@ class M3UMemo {
 public:
     static constexpr int64_t lifetimeMs = 120000;
 
+    // The parts of a parse freed once their section is written: the sections are written one
+    // after another (live, films, series), and a written part would otherwise stay beside the
+    // rows the program reads back.
+    enum class Part { channels, films };
     struct Kept {
         std::shared_ptr<const M3UCatalog> catalog{};
-        bool withChannels = true; // false once dropChannels freed them
+        bool withChannels = true;
+        bool withFilms = true;
+        bool holds(Part part) const { return part == Part::channels ? withChannels : withFilms; }
     };
     // No catalog when none is kept for the playlist and address, or it is too old.
     Kept get(int64_t playlistId, std::string_view url, int64_t nowMs) const;
     void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<M3UCatalog> catalog);
-    // Frees the channels of the playlist's kept parse, whose films and series stay: the live
-    // section is written first, and its rows would otherwise stay beside the ones the program
-    // reads back. False, and nothing freed, while anyone else holds the parse.
-    bool dropChannels(int64_t playlistId);
+    // Frees that part of the playlist's kept parse; the rest stays. False, and nothing freed,
+    // while anyone else holds the parse.
+    bool drop(int64_t playlistId, Part part);
     void clear();
 
 private:
@@ -61,6 +66,7 @@ private:
         int64_t atMs;
         std::shared_ptr<M3UCatalog> catalog;
         bool withChannels = true;
+        bool withFilms = true;
     };
     mutable std::mutex lock_;
     std::optional<Slot> slot_;

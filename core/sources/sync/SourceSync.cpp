@@ -227,8 +227,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         }
     }
 
-    // The live rows are written: the parse keeps only what the films and series need.
-    dropM3uChannels(playlistId);
+    dropWritten(playlistId, M3UMemo::Part::channels);
     // Each section frees its rows before the next builds its own: the peak stays that of one.
     returnFreeMemory();
     phase(phaseVod);
@@ -239,6 +238,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         fail("vod");
     }
 
+    dropWritten(playlistId, M3UMemo::Part::films);
     returnFreeMemory();
     phase(phaseSeries);
     std::optional<Delta> series;

@@ -120,9 +120,10 @@ public:
     // refresh, refused when it is no playlist or a collapse not yet proven. Throws XtreamError
     // "Bad URL", "HTTP <code>", "Invalid M3U body" or "Suspicious M3U shrink".
     std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist, const Cancel& cancel = {});
-    // m3uCatalog for the films and series sections: once the live section is written, its
-    // channels may be freed (empty).
-    std::shared_ptr<const M3UCatalog> m3uItems(const Playlist& playlist, const Cancel& cancel = {});
+    // m3uCatalog for the films section: its channels may be freed (empty) once written.
+    std::shared_ptr<const M3UCatalog> m3uForFilms(const Playlist& playlist, const Cancel& cancel = {});
+    // m3uCatalog for the series section: its channels and films may be freed once written.
+    std::shared_ptr<const M3UCatalog> m3uForSeries(const Playlist& playlist, const Cancel& cancel = {});
     // The download of one refresh: its fingerprint, and its parse unless the text is the one
     // last accepted for the playlist, whose fingerprint is known without parsing again.
     struct M3USource {
@@ -130,6 +131,7 @@ public:
         std::shared_ptr<const M3UCatalog> catalog{};
         std::shared_ptr<const std::string> text{};
         bool withChannels = true; // false: the parse's channels were freed
+        bool withFilms = true;
     };
     M3USource m3uSource(const Playlist& playlist, const Cancel& cancel = {});
     // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
@@ -145,11 +147,12 @@ private:
     // The answer and, unless the section is up to date with it, the section's stored pairs.
     ItemsDownload prepareItems(const Playlist& playlist, bool films, const Cancel& cancel);
     void clearM3uMemo();
-    // Frees the channels of the playlist's kept parse once its live section is written.
-    void dropM3uChannels(int64_t playlistId);
-    // The kept parse of the playlist, with channels when `withChannels`.
+    // Frees a part of the playlist's kept parse once its section is written, and the pages the
+    // writer kept of it.
+    void dropWritten(int64_t playlistId, M3UMemo::Part part);
+    // The kept parse of the playlist, downloaded again when it lacks a part asked for.
     std::shared_ptr<const M3UCatalog> parsedM3u(const Playlist& playlist, const Cancel& cancel,
-                                                bool withChannels);
+                                                bool withChannels, bool withFilms);
     // The download, parse and shrink check behind m3uSource, without its memos.
     M3USource fetchM3uSource(const Playlist& playlist, const Cancel& cancel);
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);

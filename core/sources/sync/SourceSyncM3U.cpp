@@ -23,9 +23,13 @@ void SourceSync::clearM3uMemo() {
     failedText_.reset();
 }
 
-void SourceSync::dropM3uChannels(int64_t playlistId) {
-    std::lock_guard guard(m3uLock_);
-    m3uMemo_.dropChannels(playlistId);
+void SourceSync::dropWritten(int64_t playlistId, M3UMemo::Part part) {
+    {
+        std::lock_guard guard(m3uLock_);
+        m3uMemo_.drop(playlistId, part);
+    }
+    // The next section writes other tables: the pages of this one need not stay cached.
+    store_.pool().releaseCaches();
 }
 
 void SourceSync::forgetM3uFailure() {
@@ -46,7 +50,7 @@ SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist, const Canc
     {
         std::lock_guard guard(m3uLock_);
         if (const M3UMemo::Kept hit = m3uMemo_.get(pid, playlist.url, clockMs()); hit.catalog)
-            return {hit.catalog->fp, hit.catalog, nullptr, hit.withChannels};
+            return {hit.catalog->fp, hit.catalog, nullptr, hit.withChannels, hit.withFilms};
         if (textMemo_ && textMemo_->playlistId == pid && textMemo_->url == playlist.url &&
             clockMs() - textMemo_->atMs < M3UMemo::lifetimeMs)
             return {textMemo_->fp, nullptr, textMemo_->text};
@@ -109,18 +113,23 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist, const Cancel& cancel) {
-    return parsedM3u(playlist, cancel, true);
+    return parsedM3u(playlist, cancel, true, true);
 }
 
-std::shared_ptr<const M3UCatalog> SourceSync::m3uItems(const Playlist& playlist, const Cancel& cancel) {
-    return parsedM3u(playlist, cancel, false);
+std::shared_ptr<const M3UCatalog> SourceSync::m3uForFilms(const Playlist& playlist, const Cancel& cancel) {
+    return parsedM3u(playlist, cancel, false, true);
+}
+
+std::shared_ptr<const M3UCatalog> SourceSync::m3uForSeries(const Playlist& playlist, const Cancel& cancel) {
+    return parsedM3u(playlist, cancel, false, false);
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::parsedM3u(const Playlist& playlist, const Cancel& cancel,
-                                                        bool withChannels) {
+                                                        bool withChannels, bool withFilms) {
     M3USource source = m3uSource(playlist, cancel);
-    // Channels asked for again after they were freed: the playlist is downloaded again.
-    if (withChannels && !source.withChannels) source = fetchM3uSource(playlist, cancel);
+    // A part asked for again after it was freed: the playlist is downloaded again.
+    if ((withChannels && !source.withChannels) || (withFilms && !source.withFilms))
+        source = fetchM3uSource(playlist, cancel);
     if (source.catalog) return source.catalog;
     // A known text that a section needs in full after all: parse it now, once per refresh.
     const int64_t pid = playlist.id.value_or(0);

@@ -39,7 +39,7 @@ Delta SourceSync::syncM3uSeries(const Playlist& playlist, int64_t pid, const Can
         ensureRep("series", pid);
         return Delta{.total = store_.count("series", pid)};
     }
-    const std::shared_ptr<const M3UCatalog> catalog = m3uItems(playlist, cancel);
+    const std::shared_ptr<const M3UCatalog> catalog = m3uForSeries(playlist, cancel);
 
     std::vector<Series> rows;
     rows.reserve(catalog->series.size());

@@ -147,7 +147,7 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
             }
             return writeCatalog<R>(store_.pool(), clock_,
                                    section_rows::section<R>(playlist, pid, table, fingerprint, true),
-                                   m3uItems(playlist, cancel)->vod);
+                                   m3uForFilms(playlist, cancel)->vod);
         }
     }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};

@@ -135,18 +135,26 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
     memo.put(7, "http://srv/list.m3u", t, std::make_shared<M3UCatalog>(M3UParser::parseAll(text, 7, true)));
     const int64_t fp = memo.get(7, "http://srv/list.m3u", t).catalog->fp;
 
-    EXPECT_FALSE(memo.dropChannels(8)) << "another playlist's parse";
+    EXPECT_FALSE(memo.drop(8, M3UMemo::Part::channels)) << "another playlist's parse";
     {
         const M3UMemo::Kept held = memo.get(7, "http://srv/list.m3u", t);
-        EXPECT_FALSE(memo.dropChannels(7)) << "a section still reads it";
+        EXPECT_FALSE(memo.drop(7, M3UMemo::Part::channels)) << "a section still reads it";
         EXPECT_EQ(held.catalog->channels.size(), 1u);
     }
-    EXPECT_TRUE(memo.dropChannels(7));
-    const M3UMemo::Kept kept = memo.get(7, "http://srv/list.m3u", t);
+    EXPECT_TRUE(memo.drop(7, M3UMemo::Part::channels));
+    M3UMemo::Kept kept = memo.get(7, "http://srv/list.m3u", t);
     ASSERT_NE(kept.catalog, nullptr);
-    EXPECT_FALSE(kept.withChannels);
+    EXPECT_FALSE(kept.holds(M3UMemo::Part::channels));
+    EXPECT_TRUE(kept.holds(M3UMemo::Part::films));
     EXPECT_TRUE(kept.catalog->channels.empty());
     EXPECT_EQ(kept.catalog->vod.size(), 1u);
+    EXPECT_EQ(kept.catalog->fp, fp);
+    kept = {};
+
+    EXPECT_TRUE(memo.drop(7, M3UMemo::Part::films));
+    kept = memo.get(7, "http://srv/list.m3u", t);
+    EXPECT_FALSE(kept.holds(M3UMemo::Part::films));
+    EXPECT_TRUE(kept.catalog->vod.empty());
     EXPECT_EQ(kept.catalog->fp, fp);
 
     // A new parse holds its channels again.

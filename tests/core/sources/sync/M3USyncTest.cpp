@@ -4,6 +4,7 @@
 #include "tests/core/sources/SyncReportPrinter.h"
 
 #include <fstream>
+#include <map>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -122,24 +123,39 @@ TEST_F(M3USyncTest, FirstSyncStoresAllSectionsFromOneDownload) {
     EXPECT_EQ(fetches(), 2u);
 }
 
-TEST_F(M3USyncTest, ChannelsAskedForAfterTheLiveSectionAreDownloadedAgain) {
-    // Once the live rows are written the parse keeps only the films and series.
-    size_t itemsChannels = 99;
-    size_t channels = 0;
-    size_t fetchesBefore = 0;
+TEST_F(M3USyncTest, PartsAskedForAfterTheirSectionAreDownloadedAgain) {
+    // Once a section's rows are written the parse keeps only what the later sections need.
+    struct Seen {
+        size_t channels = 99, films = 99, series = 99, fetches = 0;
+    };
+    std::map<int, Seen> kept;    // by phase: the section's own parse
+    std::map<int, Seen> refetch; // by phase: the whole parse asked for then
     const SyncReport report = sync.updateList(m3u, false, false, {}, [&](int phase) {
-        if (phase != SourceSync::phaseVod) return;
-        const auto items = sync.m3uItems(*store->playlist(m3u));
-        itemsChannels = items->channels.size();
-        EXPECT_EQ(items->vod.size(), 2u);
-        fetchesBefore = fetches();
-        channels = sync.m3uCatalog(*store->playlist(m3u))->channels.size();
+        const Playlist playlist = *store->playlist(m3u);
+        std::shared_ptr<const M3UCatalog> parse;
+        if (phase == SourceSync::phaseVod) parse = sync.m3uForFilms(playlist);
+        if (phase == SourceSync::phaseSeries) parse = sync.m3uForSeries(playlist);
+        if (!parse) return;
+        kept[phase] = {parse->channels.size(), parse->vod.size(), parse->series.size(), fetches()};
+        parse = sync.m3uCatalog(playlist);
+        refetch[phase] = {parse->channels.size(), parse->vod.size(), parse->series.size(), fetches()};
     });
     EXPECT_FALSE(report.failed);
-    EXPECT_EQ(itemsChannels, 0u);
-    EXPECT_EQ(fetchesBefore, 1u) << "the films are served from the first download";
-    EXPECT_EQ(channels, 3u) << "a section that needs the channels gets them whole";
-    EXPECT_EQ(fetches(), 2u);
+    // Before the films: the channels are gone, one download so far; asking for them downloads.
+    EXPECT_EQ(kept[SourceSync::phaseVod].channels, 0u);
+    EXPECT_EQ(kept[SourceSync::phaseVod].films, 2u);
+    EXPECT_EQ(kept[SourceSync::phaseVod].fetches, 1u);
+    EXPECT_EQ(refetch[SourceSync::phaseVod].channels, 3u);
+    EXPECT_EQ(refetch[SourceSync::phaseVod].fetches, 2u);
+    // Before the series: the films of that second download are gone (its channels, asked for
+    // after the live section, stay).
+    EXPECT_EQ(kept[SourceSync::phaseSeries].channels, 3u);
+    EXPECT_EQ(kept[SourceSync::phaseSeries].films, 0u);
+    EXPECT_EQ(kept[SourceSync::phaseSeries].series, 1u);
+    EXPECT_EQ(kept[SourceSync::phaseSeries].fetches, 2u);
+    EXPECT_EQ(refetch[SourceSync::phaseSeries].films, 2u);
+    EXPECT_EQ(refetch[SourceSync::phaseSeries].fetches, 3u);
+    EXPECT_EQ(rows("channel"), 3);
     EXPECT_EQ(rows("vod"), 2);
     EXPECT_EQ(rows("series"), 1);
 }
