@@ -227,7 +227,10 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         }
     }
 
-    dropWritten(playlistId, M3UMemo::Part::channels);
+    // An M3U sync writes its sections from one parse; an Xtream sync's peak lies in its films
+    // section, which emptying the cache before it does not lower.
+    const bool fromOneParse = playlist->type == "M3U";
+    if (fromOneParse) dropWritten(playlistId, M3UMemo::Part::channels);
     // Each section frees its rows before the next builds its own: the peak stays that of one.
     returnFreeMemory();
     phase(phaseVod);
@@ -238,7 +241,7 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         fail("vod");
     }
 
-    dropWritten(playlistId, M3UMemo::Part::films);
+    if (fromOneParse) dropWritten(playlistId, M3UMemo::Part::films);
     returnFreeMemory();
     phase(phaseSeries);
     std::optional<Delta> series;
