@@ -67,11 +67,20 @@ void StartFilm::begin() {
             fading_ = true;
             emit fadingChanged();
             doneTimer_ = setup_.timers.once(kFade, [this] { finish(); });
+            // The film is over: its player and decoded pictures go now rather than with the
+            // view, two seconds later while the catalog still loads; the fade shows the base
+            // colour the film ends on. On the next turn, not inside the player's own report.
+            playerEnd_ = setup_.timers.once(std::chrono::milliseconds(0), [this] { dropPlayer(); });
         });
 }
 
 void StartFilm::release() {
+    playerEnd_.reset();
     coordinator_.reset();
+    dropPlayer();
+}
+
+void StartFilm::dropPlayer() {
     if (player_) {
         player_.reset();
         emit controllerChanged();

@@ -68,11 +68,13 @@ signals:
 
 private:
     void finish();
+    void dropPlayer();
 
     Setup setup_;
     std::unique_ptr<FilmPlayer> player_;
     std::unique_ptr<StartFilmCoordinator> coordinator_;
     std::unique_ptr<TimerSource::Handle> doneTimer_;
+    std::unique_ptr<TimerSource::Handle> playerEnd_;
     bool begun_ = false;
     bool visible_ = false;
     bool fading_ = false;

@@ -25,8 +25,12 @@ using namespace std::chrono_literals;
 
 class FakePlayer final : public FilmPlayer {
 public:
+    ~FakePlayer() override {
+        if (onGone) onGone();
+    }
     void play(const std::filesystem::path&, Observers given) override { observers = std::move(given); }
     Observers observers;
+    std::function<void()> onGone;
 };
 
 struct Overlay {
@@ -34,6 +38,7 @@ struct Overlay {
     std::vector<std::string> trace;
     FakePlayer* player = nullptr;
     int made = 0;
+    int gone = 0;
     std::unique_ptr<StartFilm> film;
 
     explicit Overlay(bool reduceMotion,
@@ -46,6 +51,7 @@ struct Overlay {
                                  [this] {
                                      ++made;
                                      auto made = std::make_unique<FakePlayer>();
+                                     made->onGone = [this] { ++gone; };
                                      player = made.get();
                                      return made;
                                  },
@@ -85,6 +91,9 @@ TEST(StartFilmTest, ShownThenFadedThenDone) {
     overlay.timers.advance(2000ms);
     overlay.player->observers.playedToEnd();
     EXPECT_TRUE(overlay.film->fading());
+    EXPECT_EQ(overlay.gone, 0) << "not inside the player's own report";
+    overlay.timers.advance(0ms);
+    EXPECT_EQ(overlay.gone, 1) << "the player goes with the film's end, before the fade is over";
     overlay.timers.advance(999ms);
     EXPECT_EQ(done.count(), 0);
     overlay.timers.advance(1ms);
@@ -201,6 +210,9 @@ TEST(StartFilmViewTest, FilmOverTheWindow) {
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(320, 180));
     EXPECT_EQ(root->property("clicks").toInt(), 1) << "clicks reach the screens during the fade";
     EXPECT_EQ(done.count(), 0);
+    timers.advance(0ms);
+    EXPECT_EQ(film.controller(), nullptr) << "the film's player goes at its end";
+    QCoreApplication::processEvents();
     timers.advance(1000ms);
     EXPECT_EQ(done.count(), 1);
     timers.advance(10s);
