@@ -49,7 +49,6 @@ public:
         std::shared_ptr<const M3UCatalog> catalog{};
         bool withChannels = true;
         bool withFilms = true;
-        bool holds(Part part) const { return part == Part::channels ? withChannels : withFilms; }
     };
     // No catalog when none is kept for the playlist and address, or it is too old.
     Kept get(int64_t playlistId, std::string_view url, int64_t nowMs) const;

@@ -144,8 +144,8 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
     EXPECT_TRUE(memo.drop(7, M3UMemo::Part::channels));
     M3UMemo::Kept kept = memo.get(7, "http://srv/list.m3u", t);
     ASSERT_NE(kept.catalog, nullptr);
-    EXPECT_FALSE(kept.holds(M3UMemo::Part::channels));
-    EXPECT_TRUE(kept.holds(M3UMemo::Part::films));
+    EXPECT_FALSE(kept.withChannels);
+    EXPECT_TRUE(kept.withFilms);
     EXPECT_TRUE(kept.catalog->channels.empty());
     EXPECT_EQ(kept.catalog->vod.size(), 1u);
     EXPECT_EQ(kept.catalog->fp, fp);
@@ -153,7 +153,7 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
 
     EXPECT_TRUE(memo.drop(7, M3UMemo::Part::films));
     kept = memo.get(7, "http://srv/list.m3u", t);
-    EXPECT_FALSE(kept.holds(M3UMemo::Part::films));
+    EXPECT_FALSE(kept.withFilms);
     EXPECT_TRUE(kept.catalog->vod.empty());
     EXPECT_EQ(kept.catalog->fp, fp);
 
