@@ -3,14 +3,42 @@
 #include "core/lists/groups/TvGroupLabels.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 namespace ondrel {
 
 namespace {
 
+// Puts the channels in number order, equal numbers in the order read. A sync stores a list in
+// number order, so it is mostly sorted already; otherwise the records are moved along the
+// cycles of the order, with no second list beside them.
+void orderByNumber(std::vector<Channel>& channels) {
+    const auto byNumber = [](const Channel& a, const Channel& b) { return a.num < b.num; };
+    if (std::is_sorted(channels.begin(), channels.end(), byNumber)) return;
+    std::vector<uint32_t> from(channels.size());
+    std::iota(from.begin(), from.end(), 0u);
+    std::stable_sort(from.begin(), from.end(),
+                     [&](uint32_t a, uint32_t b) { return channels[a].num < channels[b].num; });
+    for (uint32_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start) continue;
+        Channel held = std::move(channels[start]);
+        uint32_t at = start;
+        while (from[at] != start) {
+            const uint32_t next = from[at];
+            channels[at] = std::move(channels[next]);
+            from[at] = at;
+            at = next;
+        }
+        channels[at] = std::move(held);
+        from[at] = at;
+    }
+}
+
 // `count` counts the rows `sql` reads, bound alike. The list is reserved whole: grown by
 // doubling, a large one would hold up to twice its rows and, at its last growth, the old block
-// beside the new one.
+// beside the new one. The rows are read unordered and put in number order here: SQLite's sorter
+// would hold a copy of every row until the last one is read.
 std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, const std::string& count,
                                   int64_t playlistId, const std::optional<std::string>& group) {
     std::vector<Channel> channels;
@@ -22,6 +50,7 @@ std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, con
         c.query(sql, onRow, playlistId, *group);
     else
         c.query(sql, onRow, playlistId);
+    orderByNumber(channels);
     return channels;
 }
 
@@ -29,14 +58,14 @@ std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, con
 
 std::vector<Channel> CatalogStore::channelsAll(int64_t playlistId) {
     return pool_->read([&](db::Connection& c) {
-        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? ORDER BY num",
+        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ?",
                             "SELECT COUNT(*) FROM channel WHERE playlistId = ?", playlistId, std::nullopt);
     });
 }
 
 std::vector<Channel> CatalogStore::channels(int64_t playlistId, const std::string& group) {
     return pool_->read([&](db::Connection& c) {
-        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? AND grp = ? ORDER BY num",
+        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? AND grp = ?",
                             "SELECT COUNT(*) FROM channel WHERE playlistId = ? AND grp = ?", playlistId,
                             group);
     });

@@ -33,6 +33,26 @@ TEST_F(CatalogChannels, GroupsInProviderOrderWithoutSeparators) {
     EXPECT_TRUE(store->channelsAll(2).empty());
 }
 
+// Stored out of number order, with equal numbers: number order, equal ones as they were stored.
+TEST_F(CatalogChannels, ListsComeInNumberOrderWithEqualNumbersAsStored) {
+    const std::vector<std::pair<int64_t, std::string>> stored = {{3, "a"}, {1, "b"}, {7, "c"}, {1, "d"},
+                                                                 {3, "e"}, {2, "f"}, {7, "g"}};
+    for (size_t i = 0; i < stored.size(); ++i) {
+        Channel c = make(stored[i].first, "Sport", 0);
+        c.id = "1:live:" + stored[i].second;
+        c.name = stored[i].second;
+        insert(c);
+    }
+    const auto names = [](const std::vector<Channel>& channels) {
+        std::string out;
+        for (const Channel& c : channels)
+            out += c.name;
+        return out;
+    };
+    EXPECT_EQ(names(store->channelsAll(pid)), "bdfaecg");
+    EXPECT_EQ(names(store->channels(pid, "Sport")), "bdfaecg");
+}
+
 TEST_F(CatalogChannels, OnlySeparatorsGiveNoGroupsButStillChannels) {
     insert(make(1, "—", 0, true));
     insert(make(2, "—", 0, true));
