@@ -116,14 +116,17 @@ std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channe
     return arGroups;
 }
 
-ListIndex::Ptr ListIndex::build(int64_t playlistId, const std::vector<Channel>& channels,
+ListIndex::Ptr ListIndex::build(int64_t playlistId, std::vector<Channel> given,
                                 const std::vector<Pair>& films, const std::vector<Pair>& series,
                                 const ChannelAliases& aliases, int64_t generation) {
+    // Read on both threads below and kept by the live layer.
+    const auto shared = std::make_shared<const std::vector<Channel>>(std::move(given));
+    const std::vector<Channel>& channels = *shared;
     // The group-free half of the live layer runs beside the group decoding.
     std::future<std::shared_ptr<LiveLayer>> layer;
     if (!channels.empty())
         layer = std::async(std::launch::async, [&] {
-            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, channels, aliases);
+            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, shared, aliases);
         });
     std::unordered_map<std::string, GroupEv> evidence;
     if (!channels.empty())

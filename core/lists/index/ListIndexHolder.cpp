@@ -77,12 +77,14 @@ void ListIndexHolder::load(InputReader read, int64_t playlistId,
     listIndexQueue().submit([weak, read = std::move(read), playlistId, use = std::move(use)] {
         auto self = weak.lock();
         if (!self) return;
-        const Input input = read();
-        // Already on the queue: built here from the rows read, not from a copy queued behind
-        // them, so the catalog is held once and the build ends before the next queued work.
+        Input input = read();
+        // Already on the queue: built here from the rows read, which the index then keeps, not
+        // from a copy queued behind them, so the catalog is held once and the build ends before
+        // the next queued work.
         if (const auto generation =
                 self->generationToBuild(playlistId, input.channels, input.films, input.series))
-            self->buildAndPublish(*generation, playlistId, input.channels, input.films, input.series, use);
+            self->buildAndPublish(*generation, playlistId, std::move(input.channels), input.films,
+                                  input.series, use);
     });
 }
 
@@ -126,21 +128,23 @@ bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& chann
     if (!generation) return true;
     std::weak_ptr<ListIndexHolder> weak = weak_from_this();
     // The inputs are copied only when a build is queued.
-    listIndexQueue().submit([weak, generation = *generation, playlistId, channels, films, series, aliases] {
-        if (auto self = weak.lock())
-            self->buildAndPublish(generation, playlistId, channels, films, series, aliases);
-    });
+    listIndexQueue().submit(
+        [weak, generation = *generation, playlistId, channels, films, series, aliases]() mutable {
+            if (auto self = weak.lock())
+                self->buildAndPublish(generation, playlistId, std::move(channels), films, series, aliases);
+        });
     return false;
 }
 
-void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId,
-                                      const std::vector<Channel>& channels, const std::vector<Pair>& films,
-                                      const std::vector<Pair>& series, const ChannelAliases& aliases) {
+void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, std::vector<Channel> channels,
+                                      const std::vector<Pair>& films, const std::vector<Pair>& series,
+                                      const ChannelAliases& aliases) {
     {
         std::lock_guard guard(lock_);
         if (gen_ != generation) return;
     }
-    ListIndex::Ptr index = ListIndex::build(playlistId, channels, films, series, aliases, generation);
+    ListIndex::Ptr index =
+        ListIndex::build(playlistId, std::move(channels), films, series, aliases, generation);
     std::vector<Listener> listeners;
     {
         std::lock_guard guard(lock_);

@@ -47,27 +47,30 @@ LiveLayer::LiveLayer(std::vector<Channel> channels, const GroupTable& groups, co
 }
 
 LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases)
+    : LiveLayer(Untitled{}, std::make_shared<const std::vector<Channel>>(std::move(channels)), aliases) {}
+
+LiveLayer::LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> channels,
+                     const ChannelAliases& aliases)
     : list_(std::move(channels))
     , hintsVersion_(GroupDecor::hintsVersion())
     , serial_(++layerSerials) {
-    const size_t n = list_.size();
+    const std::vector<Channel>& list = *list_;
+    const size_t n = list.size();
     pos_.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        pos_.emplace(list_[i].id, static_cast<long>(i));
-    names_.resize(n);
-    grps_.resize(n);
+        pos_.emplace(list[i].id, static_cast<long>(i));
     cleanName_.resize(n);
     normName_.resize(n);
     variantKey_.resize(n);
     family_.resize(n);
     // The group's part of the region key depends on the group alone: worked out once each.
     std::unordered_map<std::string, std::string> groupRegion;
-    for (const Channel& c : list_)
+    for (const Channel& c : list)
         if (c.grp && !groupRegion.count(*c.grp))
             groupRegion.emplace(*c.grp, ChannelVariant::regionKeyOfGroup(*c.grp));
     forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            const Channel& c = list_[i];
+            const Channel& c = list[i];
             cleanName_[i] = ChannelNaming::clean(c.name);
             normName_[i] = SearchNorm::normalize(c.name);
             // The variant words start from the same normal form unless the name needs preparing.
@@ -85,26 +88,25 @@ LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAlias
                 family_[i] = key;
             }
             variantKey_[i] = std::move(key);
-            names_[i] = c.name;
-            grps_[i] = c.grp;
         }
     });
 }
 
 void LiveLayer::addTitles(const GroupTable& groups) {
-    const size_t n = list_.size();
+    const std::vector<Channel>& list = *list_;
+    const size_t n = list.size();
     tvName_.assign(n, std::string());
     // Channels of one group share its code and prefix: looked up once per title, up front, so
     // the per-channel work reads the map only.
     using CodeAndPrefix = std::pair<std::optional<std::string>, std::optional<std::string>>;
     std::unordered_map<std::string, CodeAndPrefix> groupOf;
-    for (const Channel& c : list_)
+    for (const Channel& c : list)
         if (c.grp && !groupOf.count(*c.grp))
             groupOf.emplace(*c.grp,
                             CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
     forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
-            const Channel& c = list_[i];
+            const Channel& c = list[i];
             if (c.grp) {
                 const CodeAndPrefix& g = groupOf.at(*c.grp);
                 tvName_[i] = GroupDecor::channelTitle(cleanName_[i], g.first, g.second);
@@ -123,9 +125,9 @@ long LiveLayer::channelPos(const std::string& id) const {
 long LiveLayer::posOf(const Channel& channel) const {
     const long i = channelPos(channel.id);
     if (i < 0) return -1;
-    const size_t k = static_cast<size_t>(i);
-    if (names_[k] != channel.name) return -1;
-    if (grps_[k] != channel.grp) return -1;
+    const Channel& indexed = (*list_)[static_cast<size_t>(i)];
+    if (indexed.name != channel.name) return -1;
+    if (indexed.grp != channel.grp) return -1;
     return i;
 }
 

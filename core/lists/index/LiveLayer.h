@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,19 +35,25 @@ public:
     // before the layer is shared.
     struct Untitled {};
     LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases);
+    // Keeps the list it is given without copying it; the list must not change afterwards.
+    LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> channels, const ChannelAliases& aliases);
+    // The positions refer to the ids in the list.
+    LiveLayer(const LiveLayer&) = delete;
+    LiveLayer& operator=(const LiveLayer&) = delete;
     void addTitles(const GroupTable& groups);
 
     // Position of the channel, or -1 when no channel of the same id, name and group was indexed.
     long posOf(const Channel& channel) const;
     long channelPos(const std::string& id) const;
-    size_t count() const { return list_.size(); }
+    size_t count() const { return list_->size(); }
 
     // One dense alphabetical rank per channel, in layer order, for the language ("de" when none).
     std::shared_ptr<const std::vector<int32_t>> azRank(const std::optional<std::string>& lang) const;
 
-    const std::vector<Channel>& list() const { return list_; }
-    const std::vector<std::string>& names() const { return names_; }
-    const std::vector<std::optional<std::string>>& grps() const { return grps_; }
+    const std::vector<Channel>& list() const { return *list_; }
+    // Each channel's name and group title, read from the list itself.
+    auto names() const { return *list_ | std::views::transform(&Channel::name); }
+    auto grps() const { return *list_ | std::views::transform(&Channel::grp); }
     const std::vector<std::string>& cleanName() const { return cleanName_; }
     const std::vector<std::string>& tvName() const { return tvName_; }
     const std::vector<std::string>& normName() const { return normName_; }
@@ -60,10 +67,8 @@ public:
     static size_t cachedRankLayers();
 
 private:
-    std::vector<Channel> list_;
-    std::unordered_map<std::string, long> pos_;
-    std::vector<std::string> names_;
-    std::vector<std::optional<std::string>> grps_;
+    std::shared_ptr<const std::vector<Channel>> list_;
+    std::unordered_map<std::string_view, long> pos_; // keys: the ids in list_
     std::vector<std::string> cleanName_;
     std::vector<std::string> tvName_;
     std::vector<std::string> normName_;

@@ -212,3 +212,22 @@ TEST_F(Holder, QueuedWorkOfAGoneHolderDoesNothing) {
     gone.reset();
     holder->drain(); // the one queue runs the orphaned task harmlessly
 }
+
+// The channels a build reads are the ones its live layer keeps, not a copy beside them.
+TEST_F(Holder, TheLayerKeepsTheChannelsTheBuildRead) {
+    const Channel* read = nullptr;
+    holder->load(
+        [&] {
+            ListIndexHolder::Input input{.channels = list("A", 5)};
+            read = input.channels.data();
+            return input;
+        },
+        1, std::nullopt);
+    holder->drain();
+    const auto& live = holder->current()->live();
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->list().data(), read);
+    EXPECT_EQ(live->posOf(live->list()[3]), 3);
+    EXPECT_EQ(live->names()[3], "A Channel 3");
+    EXPECT_EQ(live->grps()[3], std::optional<std::string>("DE | A"));
+}
