@@ -178,12 +178,19 @@ void BM_ActivateStored(benchmark::State& state) {
     AppCore& core = *model.core;
     double longest = 0;
     for (auto _ : state) {
+        // A channel row written again, unchanged: the list shown is no longer known to be
+        // current, so every activation reads the stored list as a changed catalog would.
+        state.PauseTiming();
+        core.store()->pool().write([](db::Connection& c) {
+            c.run("UPDATE channel SET num = num WHERE rowid = (SELECT MIN(rowid) FROM channel)");
+        });
+        state.ResumeTiming();
         model.main.longestMs = 0;
         const int64_t shown = core.state().catalogVersion + 1;
         model.main.time([&] { core.activate(model.playlist, false); });
         model.main.runUntil([&] { return core.state().catalogVersion == shown; });
         longest = std::max(longest, model.main.longestMs);
-        benchmark::DoNotOptimize(core.state().channels.data());
+        benchmark::DoNotOptimize(core.state().channels.all().data());
     }
     if (core.state().channels.size() != kChannels || core.state().groups.size() != kGroups)
         state.SkipWithError("the list shown is not the generated one");

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 // The program's own start on a large account: the real ondrel-player on the offscreen platform
@@ -153,7 +154,10 @@ struct Start {
     double listSeconds = 0;    // to the first list shown
     double catalogSeconds = 0; // to the whole catalog loaded; 0 when no load ran
     double peakMb = 0;         // the first start: at the catalog loaded; else at the list shown
+    double settledPeakMb = 0;  // the same, three seconds on: what the list's tabs derive after it
 };
+
+constexpr auto kSettle = std::chrono::seconds(3);
 
 // One start of the program in the home until its first list; with `awaitCatalog`, on until the
 // whole catalog is in. The program is ended then.
@@ -170,6 +174,8 @@ Start startOnce(const Home& home, bool awaitCatalog) {
         start.catalogSeconds = secondsSince(begun);
     }
     start.peakMb = peakMbOf(onlyChild());
+    std::this_thread::sleep_for(kSettle);
+    start.settledPeakMb = peakMbOf(onlyChild());
     program.stop(SIGTERM);
     return start;
 }
@@ -179,6 +185,7 @@ template <Source source>
 void BM_AppStart(benchmark::State& state) {
     const bool second = state.range(0) == 1;
     double peak = 0;
+    double settled = 0;
     double catalog = 0;
     for (auto _ : state) {
         const Home home(source);
@@ -192,9 +199,11 @@ void BM_AppStart(benchmark::State& state) {
         }
         state.SetIterationTime(measured.listSeconds);
         peak = std::max(peak, measured.peakMb);
+        settled = std::max(settled, measured.settledPeakMb);
         catalog += measured.catalogSeconds;
     }
     state.counters["peak_rss_MB"] = peak;
+    state.counters["peak_rss_3s_on_MB"] = settled;
     if (!second) state.counters["catalog_s"] = catalog / static_cast<double>(state.iterations());
 }
 

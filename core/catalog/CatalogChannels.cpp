@@ -63,6 +63,24 @@ std::vector<Channel> CatalogStore::channelsAll(int64_t playlistId) {
     });
 }
 
+ChannelList CatalogStore::channelList(int64_t playlistId) {
+    const uint64_t before = pool_->tableWrites("channel");
+    {
+        std::lock_guard guard(heldLock_);
+        if (auto it = held_.find(playlistId); it != held_.end() && it->second.writes == before)
+            if (ChannelList::Shared list = it->second.list.lock()) return ChannelList(std::move(list));
+    }
+    ChannelList list(channelsAll(playlistId));
+    // Kept only when no channel write ended while the rows were read: otherwise they may be
+    // older than the count says.
+    if (pool_->tableWrites("channel") == before) {
+        std::lock_guard guard(heldLock_);
+        std::erase_if(held_, [](const auto& entry) { return entry.second.list.expired(); });
+        held_[playlistId] = HeldList{.writes = before, .list = list.shared()};
+    }
+    return list;
+}
+
 std::vector<Channel> CatalogStore::channels(int64_t playlistId, const std::string& group) {
     return pool_->read([&](db::Connection& c) {
         return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? AND grp = ?",

@@ -23,9 +23,9 @@ ListIndexHolder::InputReader catalogListInput(CatalogStore& store, int64_t playl
     return [&store, playlistId] {
         ListIndexHolder::Input input;
         try {
-            input.channels = store.channelsAll(playlistId);
+            input.channels = store.channelList(playlistId);
         } catch (const std::exception&) {
-            input.channels.clear(); // a failed read builds with the categories only
+            input.channels = ChannelList(); // a failed read builds with the categories only
         }
         input.films = categoryPairs(store, CatalogKind::vod, playlistId);
         input.series = categoryPairs(store, CatalogKind::series, playlistId);

@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/lists/groups/GroupDecor.h"
 #include "core/records/Channel.h"
+#include "core/records/ChannelList.h"
 #include "core/records/FavList.h"
 #include "core/records/Playlist.h"
 #include "core/records/SyncState.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -82,6 +84,9 @@ public:
 
     // Channels, sync state and group hints.
     std::vector<Channel> channelsAll(int64_t playlistId);
+    // The rows of `channelsAll`, shared: while anyone still holds the list last read and no
+    // write has changed a channel since, every read hands out that same list.
+    ChannelList channelList(int64_t playlistId);
     std::vector<Channel> channels(int64_t playlistId, const std::string& group);
     std::vector<GroupCount> groupCounts(int64_t playlistId);
     std::set<std::string> epgIds(int64_t playlistId);
@@ -180,6 +185,12 @@ private:
 
     const Clock& clock_;
     std::unique_ptr<db::Database> pool_;
+    struct HeldList {
+        uint64_t writes = 0; // the channel writes counted when it was read
+        std::weak_ptr<const std::vector<Channel>> list;
+    };
+    std::mutex heldLock_;
+    std::map<int64_t, HeldList> held_; // by playlist
 };
 
 } // namespace ondrel

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace ondrel::db {
 
@@ -100,6 +103,21 @@ private:
 };
 
 struct Database::Pool {
+    // A watched table: `touched` is the writer's own (under writeMutex), `writes` is read anywhere.
+    struct Watch {
+        explicit Watch(std::string name)
+            : table(std::move(name)) {}
+        std::string table;
+        bool touched = false;
+        std::atomic<uint64_t> writes{0};
+    };
+
+    std::deque<Watch> watches; // before the writer, whose update hook points here
+    // Of the writer's open transaction: its row changes as SQLite counts them at its start, and
+    // those the update hook saw. SQLite's hook misses some (a DELETE without WHERE, tables
+    // without rowid); a transaction with changes it missed counts for every watched table.
+    int64_t changesAtBegin = 0;
+    int64_t hookedChanges = 0;
     std::unique_ptr<Connection> writer;
     std::mutex writeMutex;
     std::atomic<std::thread::id> writeOwner{};
@@ -145,6 +163,20 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
         pool_->idle.push_back(reader.get());
         pool_->readers.push_back(std::move(reader));
     }
+    for (const std::string& table : options_.watchedTables)
+        pool_->watches.emplace_back(table);
+    if (!pool_->watches.empty())
+        // Called inside the writer's statements, so always within a WriteLock.
+        sqlite3_update_hook(
+            pool_->writer->handle(),
+            [](void* data, int, const char* database, const char* table, sqlite3_int64) {
+                Pool& pool = *static_cast<Pool*>(data);
+                ++pool.hookedChanges;
+                if (std::strcmp(database, "main") != 0) return;
+                for (Pool::Watch& watch : pool.watches)
+                    if (!watch.touched && watch.table == table) watch.touched = true;
+            },
+            pool_.get());
     if (options_.checkpointInBackground) {
         pool_->checkpointer = std::make_unique<Checkpointer>(path_);
         // Takes the place of SQLite's own checkpoint at the end of a commit.
@@ -162,6 +194,12 @@ Database::~Database() {
     // The writer must not call into a checkpointer that is gone.
     if (pool_->checkpointer) sqlite3_wal_hook(pool_->writer->handle(), nullptr, nullptr);
     pool_->checkpointer.reset();
+}
+
+uint64_t Database::tableWrites(std::string_view table) const {
+    for (const Pool::Watch& watch : pool_->watches)
+        if (watch.table == table) return watch.writes.load();
+    throw std::logic_error("table not watched: " + std::string(table));
 }
 
 void Database::waitForCheckpoints() {
@@ -250,6 +288,8 @@ Database::WriteLock::WriteLock(Database& database)
     pool.writeOwner = std::this_thread::get_id();
     try {
         pool.writer->exec("BEGIN IMMEDIATE");
+        pool.changesAtBegin = sqlite3_total_changes64(pool.writer->handle());
+        pool.hookedChanges = 0;
     } catch (...) {
         pool.writeOwner = std::thread::id();
         pool.writeMutex.unlock();
@@ -263,6 +303,11 @@ Database::WriteLock::~WriteLock() {
         pool.writer->resetStatements();
         endTransaction(*pool.writer, "ROLLBACK");
     }
+    // Counted once the transaction is over, so a read that ran beside it sees the count move.
+    const bool unseen =
+        sqlite3_total_changes64(pool.writer->handle()) - pool.changesAtBegin > pool.hookedChanges;
+    for (Pool::Watch& watch : pool.watches)
+        if (std::exchange(watch.touched, false) || unseen) ++watch.writes;
     pool.writeOwner = std::thread::id();
     pool.writeMutex.unlock();
 }

@@ -203,6 +203,8 @@ struct DatabaseOptions {
     // 1000 pages or more, instead of inside that commit, so a large write returns without
     // waiting for the copy and its flush to disk.
     bool checkpointInBackground = false;
+    // Tables whose committed writes are counted (`tableWrites`), for caches of what they hold.
+    std::vector<std::string> watchedTables{};
 };
 
 // The database of one file: one writer connection (writes serialized, each call one
@@ -224,6 +226,11 @@ public:
 
     // Returns once no background checkpoint is asked for or running.
     void waitForCheckpoints();
+
+    // How many write transactions have changed rows of a watched table, counted as each one
+    // ends. A read that finds the same count before and after it saw no write of the table
+    // begin and end in between, so what it read may be kept under that count.
+    uint64_t tableWrites(std::string_view table) const;
 
     // Empties the page caches of the writer and of the readers not in use. After a large
     // write the writer's cache stays full; what reads or writes next fills it again as needed.

@@ -73,10 +73,10 @@ void AppCore::post(std::function<void()> work) {
     });
 }
 
-void AppCore::retire(std::vector<Channel> channels) {
+void AppCore::retire(ChannelList channels) {
     if (channels.empty()) return;
-    sweeper_->submit(
-        [old = std::make_shared<std::vector<Channel>>(std::move(channels))]() mutable { old.reset(); });
+    // Freed there if no one else holds the list any more.
+    sweeper_->submit([old = std::move(channels)]() mutable { old = ChannelList(); });
 }
 
 void AppCore::retire(RunningEvents events) {
@@ -137,9 +137,9 @@ void AppCore::reloadPlaylists() {
     assign(Field::playlists, state_.playlists, std::move(playlists));
 }
 
-std::vector<Channel> AppCore::readChannels(int64_t playlistId) const {
+ChannelList AppCore::readChannels(int64_t playlistId) const {
     try {
-        return store_->channelsAll(playlistId);
+        return store_->channelList(playlistId);
     } catch (const std::exception&) {
         return {};
     }

@@ -138,7 +138,7 @@ public:
 private:
     struct LoadTask;
     struct StoredList {
-        std::vector<Channel> channels{};
+        ChannelList channels{};
         ListLayout layout{};
     };
 
@@ -174,7 +174,7 @@ private:
     void finishLoadRead(const std::shared_ptr<LoadTask>& task, SyncReport report);
     // Finishes with the list shown when films and series began, if it is still the one shown.
     void finishLoadShown(const std::shared_ptr<LoadTask>& task, SyncReport report, ListLayout layout);
-    void show(std::vector<Channel> channels, ListLayout layout);
+    void show(ChannelList channels, ListLayout layout);
     void startChannel();
     void reloadPlaylists();
 
@@ -182,11 +182,11 @@ private:
     StoredList readStored(int64_t playlistId) const;
     // The layout alone, for channels read before; absent when it needs the channels' own titles.
     std::optional<ListLayout> readLayout(int64_t playlistId) const;
-    std::vector<Channel> readChannels(int64_t playlistId) const;
+    ChannelList readChannels(int64_t playlistId) const;
     std::vector<std::string> readTitles(int64_t playlistId) const;
 
     // Frees a replaced channel list on a worker: a large one takes longer than a frame.
-    void retire(std::vector<Channel> channels);
+    void retire(ChannelList channels);
     void retire(RunningEvents events);
     std::string text(std::string_view key) const;
     void post(std::function<void()> work);

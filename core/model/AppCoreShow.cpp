@@ -20,7 +20,7 @@ std::string joinFirst(const std::vector<std::string>& titles, size_t n, std::str
 
 } // namespace
 
-void AppCore::show(std::vector<Channel> channels, ListLayout layout) {
+void AppCore::show(ChannelList channels, ListLayout layout) {
     const bool wasReady = state_.phase.kind == AppPhase::Kind::ready;
     if (layout.liveSort) setLiveSort(*layout.liveSort);
     const auto playable =

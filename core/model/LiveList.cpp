@@ -39,7 +39,7 @@ std::vector<std::string> LiveList::savedCatOrder() const {
 LiveRules::Inputs LiveList::inputs() const {
     const ModelState& s = context_.core.state();
     return LiveRules::Inputs{
-        .channels = &s.channels,
+        .channels = &s.channels.all(),
         .groups = &s.groups,
         .group = s.group,
         .hiddenGroups = &s.hiddenGroups,

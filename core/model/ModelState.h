@@ -3,6 +3,7 @@
 #include "core/lists/groups/GroupCountry.h"
 #include "core/model/AppPhase.h"
 #include "core/records/Channel.h"
+#include "core/records/ChannelList.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/FavList.h"
 #include "core/records/Playlist.h"
@@ -52,7 +53,7 @@ struct ModelState {
     static constexpr const char* kDefaultTheme = "stahlblau";
 
     AppPhase phase{};
-    std::vector<Channel> channels{};    // the shown list, separator rows included
+    ChannelList channels{};             // the shown list, separator rows included
     std::vector<std::string> groups{};  // live group titles in display order
     std::optional<std::string> group{}; // a title, "\x01fav:<id>", or all channels
     bool showGroups = false;

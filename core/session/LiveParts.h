@@ -3,6 +3,7 @@
 #include "core/health/netpath/NetPath.h"
 #include "core/health/stall/StallProbeController.h"
 #include "core/records/Channel.h"
+#include "core/records/ChannelList.h"
 #include "core/session/ContainerSessionLink.h"
 #include "core/session/RefusalSessionLink.h"
 #include "core/session/RetryOrFailPlan.h"
@@ -133,7 +134,7 @@ struct LiveParts {
     struct Families {
         virtual ~Families() = default;
         // Every channel of the playlist, from the session's catalog read off the main thread.
-        virtual void index(std::vector<Channel> all) { (void)all; }
+        virtual void index(ChannelList all) { (void)all; }
         // Other copies of the channel's family, untried and not suspect, in the order they are tried.
         virtual std::vector<Channel> familyAlts(const Channel& channel) {
             (void)channel;

@@ -100,11 +100,12 @@ int64_t LiveSession::now() const {
 void LiveSession::startCatalogRead() {
     // The task holds the session: a session dropped meanwhile still gets its channels, then goes.
     services_.background([self = shared_from_this()]() mutable {
-        std::vector<Channel> channels;
+        // The shown list's own rows when they are current: the session holds no copy of them.
+        ChannelList channels;
         try {
-            channels = self->store.channelsAll(self->playlistId());
+            channels = self->store.channelList(self->playlistId());
         } catch (const std::exception&) {
-            channels.clear(); // no copies are known; the tuned channel still plays
+            channels = ChannelList(); // no copies are known; the tuned channel still plays
         }
         self->parts_.families->index(channels);
         std::unordered_map<std::string, size_t> byStored;

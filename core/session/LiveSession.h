@@ -24,6 +24,7 @@
 #include "core/health/trace/StreamRate.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/records/Channel.h"
+#include "core/records/ChannelList.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
 #include "core/reports/LoadedLatencyProbe.h"
@@ -398,7 +399,7 @@ private:
     std::string currentUrl_;
     std::string currentRaw_;
     bool adoptRunning_ = false;
-    std::vector<Channel> allChannels_;
+    ChannelList allChannels_;
     std::unordered_map<std::string, size_t> byStoredId_;               // address-holding ids by their hash
     std::map<std::optional<std::string>, std::vector<size_t>> groups_; // by number within each
     bool catalogLoaded_ = false;

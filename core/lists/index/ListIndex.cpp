@@ -116,12 +116,12 @@ std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channe
     return arGroups;
 }
 
-ListIndex::Ptr ListIndex::build(int64_t playlistId, std::vector<Channel> given,
-                                const std::vector<Pair>& films, const std::vector<Pair>& series,
-                                const ChannelAliases& aliases, int64_t generation) {
+ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std::vector<Pair>& films,
+                                const std::vector<Pair>& series, const ChannelAliases& aliases,
+                                int64_t generation) {
     // Read on both threads below and kept by the live layer.
-    const auto shared = std::make_shared<const std::vector<Channel>>(std::move(given));
-    const std::vector<Channel>& channels = *shared;
+    const ChannelList::Shared shared = given.shared();
+    const std::vector<Channel>& channels = given.all();
     // The group-free half of the live layer runs beside the group decoding.
     std::future<std::shared_ptr<LiveLayer>> layer;
     if (!channels.empty())

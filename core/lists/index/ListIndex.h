@@ -4,6 +4,7 @@
 #include "core/lists/index/LiveLayer.h"
 #include "core/lists/naming/ChannelAliases.h"
 #include "core/records/Channel.h"
+#include "core/records/ChannelList.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,8 @@ public:
                              const std::vector<Pair>& series);
     // Raw titles of the live groups whose cleaned, stripped title holds the capital token "AR".
     static std::unordered_set<std::string> liveEvidence(const std::vector<Channel>& channels);
-    // The live layer keeps the channels given: moved in, they are held once.
-    static Ptr build(int64_t playlistId, std::vector<Channel> channels, const std::vector<Pair>& films,
+    // The live layer keeps the list given, shared with whoever else holds it.
+    static Ptr build(int64_t playlistId, ChannelList channels, const std::vector<Pair>& films,
                      const std::vector<Pair>& series, const ChannelAliases& aliases, int64_t generation);
 
     int64_t playlistId() const { return playlistId_; }

@@ -78,9 +78,9 @@ void ListIndexHolder::load(InputReader read, int64_t playlistId,
         auto self = weak.lock();
         if (!self) return;
         Input input = read();
-        // Already on the queue: built here from the rows read, which the index then keeps, not
-        // from a copy queued behind them, so the catalog is held once and the build ends before
-        // the next queued work.
+        // Already on the queue: built here from the list read, which the index then keeps (the
+        // store hands the same list to the shown list), not from a copy queued behind it, so the
+        // catalog is held once and the build ends before the next queued work.
         if (const auto generation =
                 self->generationToBuild(playlistId, input.channels, input.films, input.series))
             self->buildAndPublish(*generation, playlistId, std::move(input.channels), input.films,
@@ -136,7 +136,7 @@ bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& chann
     return false;
 }
 
-void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, std::vector<Channel> channels,
+void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, ChannelList channels,
                                       const std::vector<Pair>& films, const std::vector<Pair>& series,
                                       const ChannelAliases& aliases) {
     {

@@ -24,7 +24,7 @@ public:
 
     // What one build reads: the live channels and the film and series categories.
     struct Input {
-        std::vector<Channel> channels;
+        ChannelList channels;
         std::vector<Pair> films;
         std::vector<Pair> series;
     };
@@ -74,7 +74,7 @@ private:
     // cached index answers them (a cached one becomes the current).
     std::optional<int64_t> generationToBuild(int64_t playlistId, const std::vector<Channel>& channels,
                                              const std::vector<Pair>& films, const std::vector<Pair>& series);
-    void buildAndPublish(int64_t generation, int64_t playlistId, std::vector<Channel> channels,
+    void buildAndPublish(int64_t generation, int64_t playlistId, ChannelList channels,
                          const std::vector<Pair>& films, const std::vector<Pair>& series,
                          const ChannelAliases& aliases);
     void notify(const std::vector<Listener>& listeners, const ListIndex::Ptr& index) const;

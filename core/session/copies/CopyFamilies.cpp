@@ -22,9 +22,10 @@ CopyFamilies::CopyFamilies(Preferences& prefs, const Clock& clock)
     , mainSuspects_(std::make_shared<DefaultsKv>(prefs), clock, MainStaticWatch::SUSPECT_TTL_MS,
                     std::string(MainStaticWatch::SUSPECT_KEY)) {}
 
-void CopyFamilies::index(std::vector<Channel> all) {
+void CopyFamilies::index(ChannelList all) {
     auto built = std::make_shared<Built>();
-    built->channels = std::make_shared<const std::vector<Channel>>(std::move(all));
+    // The session's list itself, not a copy of it.
+    built->channels = all.shared() ? all.shared() : std::make_shared<const std::vector<Channel>>();
     built->variants = VariantIndex(built->channels);
     std::vector<const Channel*> named;
     named.reserve(built->channels->size());

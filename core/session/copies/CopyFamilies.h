@@ -27,7 +27,7 @@ public:
     CopyFamilies(Preferences& prefs, const Clock& clock);
 
     // Builds the copies and the families of the playlist's channels, replacing the last ones.
-    void index(std::vector<Channel> all) override;
+    void index(ChannelList all) override;
     // Which addresses count as tried already; none are without it.
     void triedBy(std::function<bool(const std::string& url)> tried);
 

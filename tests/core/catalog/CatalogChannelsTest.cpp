@@ -1,5 +1,7 @@
 #include "CatalogFixture.h"
 
+#include <thread>
+
 namespace ondrel::test {
 namespace {
 
@@ -146,6 +148,60 @@ TEST_F(CatalogChannels, DerivedHintsRebuildThePlaylistsListIndex) {
     ASSERT_TRUE(store->refreshHints(own, "vod", {{"DE | Filme", 2}}));
     settle();
     EXPECT_EQ(holder.builds(), 2);
+}
+
+// Everyone who reads the live list while it is held and unchanged gets that same list; a
+// changed channel, and only that, makes the next read a new one.
+TEST_F(CatalogChannels, AHeldListIsHandedOutAgainUntilAChannelChanges) {
+    for (int64_t num = 1; num <= 3; ++num)
+        insert(make(num, "Sport", 0));
+    insert(channel(2, 1, "Sport"));
+    const auto renameFirst = [&](const std::string& name) {
+        store->pool().write([&](db::Connection& c) {
+            c.run("UPDATE channel SET name = ? WHERE playlistId = ? AND num = 1", name, pid);
+        });
+    };
+
+    const ChannelList shown = store->channelList(pid);
+    EXPECT_EQ(shown.all(), store->channelsAll(pid));
+    EXPECT_EQ(store->channelList(pid).shared(), shown.shared());
+    EXPECT_NE(store->channelList(2).shared(), shown.shared());
+    store->pool().write([](db::Connection& c) {
+        c.exec("INSERT INTO vod (id, playlistId, num, name, category, streamUrl) VALUES ('1:vod:1', 1, 1, "
+               "'Film', 'Filme', 'u')");
+    });
+    EXPECT_EQ(store->channelList(pid).shared(), shown.shared()); // a film changes no channel
+
+    renameFirst("Renamed");
+    const ChannelList renamed = store->channelList(pid);
+    EXPECT_NE(renamed.shared(), shown.shared());
+    EXPECT_EQ(renamed.front().name, "Renamed");
+    EXPECT_NE(shown.front().name, "Renamed"); // a list handed out never changes
+
+    // A read beside an open write gets the rows before it and is not handed out after it.
+    ChannelList during;
+    store->pool().write([&](db::Connection& c) {
+        c.run("UPDATE channel SET name = 'Again' WHERE playlistId = ? AND num = 1", pid);
+        std::thread([&] { during = store->channelList(pid); }).join();
+    });
+    EXPECT_EQ(during.front().name, "Renamed");
+    EXPECT_EQ(store->channelList(pid).front().name, "Again");
+}
+
+// The list index built after the list was shown keeps the shown list, not a second copy.
+TEST_F(CatalogChannels, TheListIndexKeepsTheListShown) {
+    const int64_t own = 104; // a playlist id of its own in the shared hint state
+    insert(channel(own, 1, "DE | News"));
+    insert(channel(own, 2, "DE | Sport"));
+    ListIndexHolder& holder = ListIndexHolder::shared();
+    holder.reset();
+    const ChannelList shown = store->channelList(own);
+    ASSERT_TRUE(store->refreshHints(own, "vod", {{"DE | Filme", 1}}));
+    holder.drain();
+    holder.drain();
+    ASSERT_EQ(holder.current()->playlistId(), own);
+    ASSERT_TRUE(holder.current()->live());
+    EXPECT_EQ(holder.current()->live()->list().data(), shown.all().data());
 }
 
 } // namespace

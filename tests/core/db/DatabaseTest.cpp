@@ -5,11 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace ondrel::db {
 namespace {
@@ -247,6 +250,86 @@ TEST(DatabaseCheckpointTest, BackgroundCheckpointCopiesTheLogIntoTheFile) {
     Database reopened(file);
     EXPECT_EQ(reopened.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM blob"); }),
               2 * kRows);
+}
+
+// A write transaction counts once for each watched table whose rows it changed, when it ends.
+TEST(DatabaseWatchTest, CountsTheTransactionsThatChangedAWatchedTable) {
+    test::TempDir dir;
+    Database database(dir / "d.sqlite", DatabaseOptions{.watchedTables = {"item", "other"}});
+    database.write([](Connection& c) {
+        c.exec("CREATE TABLE item (k INTEGER PRIMARY KEY, v TEXT); CREATE TABLE other (v TEXT);"
+               "CREATE TABLE plain (v TEXT); CREATE TABLE keyed (k TEXT PRIMARY KEY) WITHOUT ROWID");
+    });
+    EXPECT_EQ(database.tableWrites("item"), 0u); // creating a table changes no row
+    const auto counts = [&] {
+        return std::pair(database.tableWrites("item"), database.tableWrites("other"));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Connection&)> write;
+        std::pair<uint64_t, uint64_t> change;
+    };
+    const std::vector<Case> cases = {
+        {"many rows in one",
+         [](Connection& c) {
+             for (int i = 0; i < 50; ++i)
+                 c.run("INSERT INTO item (k, v) VALUES (?, 'x')", i);
+         },
+         {1, 0}},
+        {"an update", [](Connection& c) { c.run("UPDATE item SET v = 'y' WHERE k = 3"); }, {1, 0}},
+        {"an update of no row", [](Connection& c) { c.run("UPDATE item SET v = 'y' WHERE k = 99"); }, {0, 0}},
+        {"a delete", [](Connection& c) { c.run("DELETE FROM item WHERE k < 10"); }, {1, 0}},
+        {"an unwatched table", [](Connection& c) { c.run("INSERT INTO plain VALUES ('p')"); }, {0, 0}},
+        {"both watched",
+         [](Connection& c) {
+             c.run("INSERT INTO other VALUES ('o')");
+             c.run("DELETE FROM item WHERE k = 20");
+         },
+         {1, 1}},
+        // SQLite's hook never sees these rows, so the change counts for every watched table.
+        {"a table without rowid", [](Connection& c) { c.run("INSERT INTO keyed VALUES ('k')"); }, {1, 1}},
+    };
+    for (const Case& each : cases) {
+        const auto before = counts();
+        database.write(each.write);
+        EXPECT_EQ(counts(), std::pair(before.first + each.change.first, before.second + each.change.second))
+            << each.what;
+    }
+    // A rolled-back change counts too: a reader cannot tell it from one that committed.
+    const auto before = counts();
+    EXPECT_THROW(database.write([](Connection& c) {
+        c.run("DELETE FROM item WHERE k = 30");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(counts(), std::pair(before.first + 1, before.second));
+    EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM item"); }), 39);
+    // A DELETE without WHERE empties the table past the hook.
+    const uint64_t beforeEmptying = database.tableWrites("item");
+    database.write([](Connection& c) { c.run("DELETE FROM item"); });
+    EXPECT_EQ(database.tableWrites("item"), beforeEmptying + 1);
+    EXPECT_THROW((void)database.tableWrites("plain"), std::logic_error);
+}
+
+// Counted only once the transaction is over: a read beside an open write finds the old count
+// and the old rows, and the count has moved by the time the write returns.
+TEST(DatabaseWatchTest, AnOpenWriteIsCountedWhenItEnds) {
+    test::TempDir dir;
+    Database database(dir / "d.sqlite", DatabaseOptions{.watchedTables = {"item"}});
+    database.write([](Connection& c) { c.exec("CREATE TABLE item (v TEXT)"); });
+    uint64_t during = 99;
+    std::optional<int64_t> rowsDuring;
+    database.write([&](Connection& c) {
+        c.run("INSERT INTO item VALUES ('a')");
+        std::thread([&] {
+            during = database.tableWrites("item");
+            rowsDuring =
+                database.read([](Connection& r) { return r.scalarInt("SELECT COUNT(*) FROM item"); });
+        }).join();
+    });
+    EXPECT_EQ(during, 0u);
+    EXPECT_EQ(rowsDuring, 0);
+    EXPECT_EQ(database.tableWrites("item"), 1u);
 }
 
 TEST(DatabaseFileTest, FilesAreOnlyForTheOwner) {

@@ -53,7 +53,7 @@ TEST_F(GuideModelTest, AListWithoutGuideIdsLeavesTheRunningProgrammes) {
     const RunningEvents kept(std::vector<EpgEvent>{EpgEvent{.epgChannelId = "z", .title = "kept"}});
     model->core().publish(ModelState::Field::nowTitles, &ModelState::nowTitles, kept);
     model->core().publish(ModelState::Field::channels, &ModelState::channels,
-                          std::vector<Channel>{channel("c", 3, "News")});
+                          ChannelList(std::vector<Channel>{channel("c", 3, "News")}));
     guide().refreshNow();
     settleParts();
     EXPECT_EQ(state().nowTitles, kept);

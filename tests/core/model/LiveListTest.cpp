@@ -197,7 +197,7 @@ TEST_F(LiveListTest, ChannelTitlesLeaveOutTheGroupsCode) {
 TEST_F(LiveListTest, AGroupShowsItsChannelsWhereverTheyStandInTheList) {
     std::vector<Channel> channels = state().channels;
     channels.push_back(channel("n3", 8, "News"));
-    model->core().publish(ModelState::Field::channels, &ModelState::channels, channels);
+    model->core().publish(ModelState::Field::channels, &ModelState::channels, ChannelList(channels));
     live().openGroup("News");
     EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n2", "n3"}));
     live().setChannelHidden("n2", true);
@@ -207,7 +207,7 @@ TEST_F(LiveListTest, AGroupShowsItsChannelsWhereverTheyStandInTheList) {
     EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n3"}));
 
     channels.push_back(channel("n4", 9, "News"));
-    model->core().publish(ModelState::Field::channels, &ModelState::channels, channels);
+    model->core().publish(ModelState::Field::channels, &ModelState::channels, ChannelList(channels));
     EXPECT_EQ(visibleIds(), (std::vector<std::string>{"n1", "n3", "n4"}));
     live().openGroup("Gone");
     EXPECT_TRUE(visibleIds().empty());
@@ -219,7 +219,8 @@ TEST_F(LiveListTest, AListedChannelsTitleFollowsANewList) {
     EXPECT_EQ(live().chName(first), "Channel n1");
     std::vector<Channel> renamed = state().channels;
     renamed.front().name = "  Nachrichten\tEins ";
-    model->core().publish(ModelState::Field::channels, &ModelState::channels, std::move(renamed));
+    model->core().publish(ModelState::Field::channels, &ModelState::channels,
+                          ChannelList(std::move(renamed)));
     EXPECT_EQ(live().chName(state().channels.front()), "Nachrichten Eins");
     EXPECT_EQ(live().chName(state().channels[1]), "Channel n2");
 }

@@ -219,7 +219,7 @@ TEST_F(Holder, TheLayerKeepsTheChannelsTheBuildRead) {
     holder->load(
         [&] {
             ListIndexHolder::Input input{.channels = list("A", 5)};
-            read = input.channels.data();
+            read = input.channels.all().data();
             return input;
         },
         1, std::nullopt);

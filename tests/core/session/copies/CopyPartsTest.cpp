@@ -218,8 +218,8 @@ TEST_F(CopyPartsTest, FamilyAndAdultRules) {
     adultWien.adult = true;
     Channel separatorN = liveChannel("sn", "ORF 2 N", 2);
     separatorN.isSeparator = true;
-    families.index(
-        {liveChannel("w", "ORF 2 Wien", 3), adultWien, separatorN, liveChannel("k", "ORF 2 K", 4)});
+    families.index(std::vector<Channel>{liveChannel("w", "ORF 2 Wien", 3), adultWien, separatorN,
+                                        liveChannel("k", "ORF 2 K", 4)});
     EXPECT_THAT(idsOf(families.familySiblings(liveChannel("w", "ORF 2 Wien"))), ElementsAre("k"));
     EXPECT_TRUE(families.familySiblings(adultWien).empty());
 }
