@@ -126,27 +126,38 @@ std::optional<SyncState> CatalogStore::syncState(int64_t playlistId, const std::
     });
 }
 
-std::vector<std::pair<std::optional<std::string>, std::string>>
-CatalogStore::groupNamePairs(int64_t playlistId, const std::string& kind) {
+void CatalogStore::forEachGroupName(int64_t playlistId, const std::string& kind,
+                                    const GroupNameVisit& visit) {
     const char* sql = kind == "live"
                           ? "SELECT grp, name FROM channel WHERE playlistId = ? AND isSeparator = 0"
                       : kind == "vod" ? "SELECT category AS grp, name FROM vod WHERE playlistId = ?"
                                       : "SELECT category AS grp, name FROM series WHERE playlistId = ?";
-    return pool_->read([&](db::Connection& c) {
-        std::vector<std::pair<std::optional<std::string>, std::string>> pairs;
+    pool_->read([&](db::Connection& c) {
         c.query(
-            sql, [&](const db::Row& row) { pairs.emplace_back(row.optText("grp"), row.text("name")); },
-            playlistId);
-        return pairs;
+            sql, [&](const db::Row& row) { visit(row.optText("grp"), row.text("name")); }, playlistId);
     });
 }
 
+std::vector<std::pair<std::optional<std::string>, std::string>>
+CatalogStore::groupNamePairs(int64_t playlistId, const std::string& kind) {
+    std::vector<std::pair<std::optional<std::string>, std::string>> pairs;
+    forEachGroupName(playlistId, kind, [&](const std::optional<std::string>& group, const std::string& name) {
+        pairs.emplace_back(group, name);
+    });
+    return pairs;
+}
+
+// Fed row by row: a section of 100,000 films is never held as pairs.
 GroupDecor::HintMap CatalogStore::groupHints(int64_t playlistId, const std::string& kind) {
-    return GroupDecor::deriveHints(groupNamePairs(playlistId, kind), [](const std::string& name) {
+    GroupDecor::HintDeriver deriver([](const std::string& name) {
         std::optional<std::string> prefix;
         if (auto split = TvGroupLabels::parsePrefix(name)) prefix = split->first;
         return prefix;
     });
+    forEachGroupName(playlistId, kind, [&](const std::optional<std::string>& group, const std::string& name) {
+        deriver.add(group, name);
+    });
+    return deriver.hints();
 }
 
 bool CatalogStore::refreshHints(int64_t playlistId, const std::string& kind,

@@ -105,7 +105,7 @@ std::vector<CatalogItem> CatalogStore::searchCatalog(CatalogKind kind, int64_t p
         std::vector<std::pair<std::string, Match>> matches;
         const auto match = [&](const db::Row& row) {
             std::string card = row.text("cardKey");
-            if (card.empty()) card = "~" + row.text("nameNorm");
+            if (card.empty()) card.append("~").append(row.text("nameNorm"));
             const int64_t added = row.int64("added");
             const int64_t num = row.int64("num");
             matches.emplace_back(std::move(card), Match{row.int64("r"), added, num,

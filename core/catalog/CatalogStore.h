@@ -95,6 +95,10 @@ public:
     // "vod" films, any other kind series.
     std::vector<std::pair<std::optional<std::string>, std::string>> groupNamePairs(int64_t playlistId,
                                                                                    const std::string& kind);
+    // The same pairs, one at a time, none of them kept.
+    using GroupNameVisit =
+        std::function<void(const std::optional<std::string>& group, const std::string& name)>;
+    void forEachGroupName(int64_t playlistId, const std::string& kind, const GroupNameVisit& visit);
     GroupDecor::HintMap groupHints(int64_t playlistId, const std::string& kind);
     // Derives and publishes the section's hints unless its group list is unchanged since the
     // last refresh of this playlist. True when it derived; the shared list index holder is

@@ -55,14 +55,14 @@ void readEvent(sqlite3_stmt* statement, EpgEvent& event) {
 // node per id; each id's place in that order is where its programme goes in the answer.
 class IdSet {
 public:
-    explicit IdSet(const std::vector<std::string>& ids) {
+    explicit IdSet(std::span<const std::string_view> ids) {
         size_t capacity = 16;
         while (capacity < ids.size() * 2)
             capacity *= 2;
         slots_.assign(capacity, 0);
         mask_ = capacity - 1;
         sorted_.reserve(ids.size());
-        for (const std::string& id : ids) {
+        for (const std::string_view id : ids) {
             uint32_t& slot = slots_[slotOf(id)];
             if (slot == 0) {
                 sorted_.push_back(id);
@@ -262,6 +262,11 @@ bool inWindow(db::Connection& c, const IdSet& ids, int64_t now, Found& found) {
 } // namespace
 
 RunningEvents find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now) {
+    const std::vector<std::string_view> views(epgIds.begin(), epgIds.end());
+    return find(c, std::span<const std::string_view>(views), now);
+}
+
+RunningEvents find(db::Connection& c, std::span<const std::string_view> epgIds, int64_t now) {
     const IdSet ids(epgIds);
     if (ids.size() == 0) return {};
     Found found(ids.size());

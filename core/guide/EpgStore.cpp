@@ -192,6 +192,11 @@ std::optional<EpgEvent> EpgStore::nextEvent(const std::string& epgChannelId, int
 }
 
 RunningEvents EpgStore::nowEvents(const std::vector<std::string>& epgIds, int64_t now) {
+    const std::vector<std::string_view> views(epgIds.begin(), epgIds.end());
+    return nowEvents(std::span<const std::string_view>(views), now);
+}
+
+RunningEvents EpgStore::nowEvents(std::span<const std::string_view> epgIds, int64_t now) {
     if (epgIds.empty()) return {};
     return database_.read([&](db::Connection& c) { return EpgRunningNow::find(c, epgIds, now); });
 }

@@ -10,7 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,6 +39,8 @@ public:
     // that started within the last two hours and the longer ones; a short one id by id, 500 ids
     // bound to a statement.
     RunningEvents nowEvents(const std::vector<std::string>& epgIds, int64_t now);
+    // The same for ids held elsewhere (a shown list's own), which must outlive the call.
+    RunningEvents nowEvents(std::span<const std::string_view> epgIds, int64_t now);
     // Search: the ended programmes of the given guide channels whose normal title contains q
     // ("%" and "_" are wildcards), started at most `days` before now, latest start first.
     std::vector<EpgEvent> searchEnded(const std::string& q, int64_t nowSec, int64_t days, int64_t limit,

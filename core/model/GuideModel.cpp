@@ -7,7 +7,10 @@
 #include "core/model/AppCore.h"
 #include "core/model/ModelContext.h"
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 namespace ondrel {
 
@@ -35,16 +38,21 @@ void GuideModel::refreshNow() {
     AppCore& core = context_.core;
     EpgStore* epg = core.epg();
     if (!epg) return;
-    std::vector<std::string> ids;
-    for (const Channel& c : core.state().channels)
-        if (c.epgChannelId) ids.push_back(*c.epgChannelId);
-    if (ids.empty()) return;
+    const ChannelList& channels = core.state().channels;
+    if (std::none_of(channels.begin(), channels.end(),
+                     [](const Channel& c) { return c.epgChannelId.has_value(); }))
+        return;
     const int64_t now = context_.clock.wallMs() / 1000;
-    readers_->submit([this, epg, ids = std::move(ids), now, alive = std::weak_ptr<int>(alive_)] {
+    // The read holds the shown list and asks with views of its guide ids, not copies of them.
+    readers_->submit([this, epg, channels, now, alive = std::weak_ptr<int>(alive_)] {
         if (alive.expired()) return;
+        std::vector<std::string_view> ids;
+        ids.reserve(channels.size());
+        for (const Channel& c : channels)
+            if (c.epgChannelId) ids.emplace_back(*c.epgChannelId);
         RunningEvents events;
         try {
-            events = epg->nowEvents(ids, now);
+            events = epg->nowEvents(std::span<const std::string_view>(ids), now);
         } catch (const std::exception&) {
             events = {}; // a failed read empties the running programmes
         }

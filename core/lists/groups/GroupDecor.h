@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,24 @@ std::optional<std::string> regionBadge(std::string_view s);
 // Learned prefix hints: group key to code, and "§" + group key to item-name prefix.
 using HintMap = std::unordered_map<std::string, std::string>;
 using PrefixOf = std::function<std::optional<std::string>(const std::string&)>;
+
+// Gathers (group, item name) pairs one at a time, so a large section is never held whole.
+class HintDeriver {
+public:
+    explicit HintDeriver(PrefixOf prefixOf);
+    void add(const std::optional<std::string>& title, const std::string& name);
+    HintMap hints() const;
+
+private:
+    struct Acc {
+        std::string k;
+        int64_t total = 0;
+        std::map<std::string, int64_t> raw;
+    };
+    PrefixOf prefixOf_;
+    std::unordered_map<std::string, Acc> byTitle_;
+    std::unordered_map<std::string, std::string> upperOf_;
+};
 
 HintMap deriveHints(const std::vector<std::pair<std::optional<std::string>, std::string>>& pairs,
                     const PrefixOf& prefixOf);

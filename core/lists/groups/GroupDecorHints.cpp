@@ -72,34 +72,30 @@ const Rx& multiStart() {
 }
 } // namespace rules
 
-HintMap deriveHints(const std::vector<std::pair<std::optional<std::string>, std::string>>& pairs,
-                    const PrefixOf& prefixOf) {
-    struct Acc {
-        std::string k;
-        int64_t total = 0;
-        std::map<std::string, int64_t> raw;
-    };
-    std::unordered_map<std::string, Acc> byTitle;
-    std::unordered_map<std::string, std::string> upperOf;
-    for (const auto& [title, name] : pairs) {
-        if (!title) continue;
-        auto it = byTitle.find(*title);
-        if (it == byTitle.end()) it = byTitle.emplace(*title, Acc{key(*title), 0, {}}).first;
-        Acc& acc = it->second;
-        ++acc.total;
-        if (auto p = prefixOf(name)) {
-            auto u = upperOf.find(*p);
-            if (u == upperOf.end()) u = upperOf.emplace(*p, upper(*p)).first;
-            ++acc.raw[u->second];
-        }
+HintDeriver::HintDeriver(PrefixOf prefixOf)
+    : prefixOf_(std::move(prefixOf)) {}
+
+void HintDeriver::add(const std::optional<std::string>& title, const std::string& name) {
+    if (!title) return;
+    auto it = byTitle_.find(*title);
+    if (it == byTitle_.end()) it = byTitle_.emplace(*title, Acc{key(*title), 0, {}}).first;
+    Acc& acc = it->second;
+    ++acc.total;
+    if (auto p = prefixOf_(name)) {
+        auto u = upperOf_.find(*p);
+        if (u == upperOf_.end()) u = upperOf_.emplace(*p, upper(*p)).first;
+        ++acc.raw[u->second];
     }
+}
+
+HintMap HintDeriver::hints() const {
     struct Pool {
         int64_t total = 0;
         std::map<std::string, int64_t> raw;
         std::map<std::string, int64_t> codes;
     };
     std::map<std::string, Pool> byKey;
-    for (const auto& [title, acc] : byTitle) {
+    for (const auto& [title, acc] : byTitle_) {
         Pool& pool = byKey[acc.k];
         pool.total += acc.total;
         for (const auto& [p, n] : acc.raw)
@@ -127,6 +123,14 @@ HintMap deriveHints(const std::vector<std::pair<std::optional<std::string>, std:
         if (n * 10 >= pool.total * 8 || (n * 10 >= pool.total * 7 && n >= runnerUp * 5)) out[k] = best->first;
     }
     return out;
+}
+
+HintMap deriveHints(const std::vector<std::pair<std::optional<std::string>, std::string>>& pairs,
+                    const PrefixOf& prefixOf) {
+    HintDeriver deriver(prefixOf);
+    for (const auto& [title, name] : pairs)
+        deriver.add(title, name);
+    return deriver.hints();
 }
 
 void setHints(const std::string& kind, const HintMap& map) {

@@ -24,9 +24,9 @@ public:
 
     // What one build reads: the live channels and the film and series categories.
     struct Input {
-        ChannelList channels;
-        std::vector<Pair> films;
-        std::vector<Pair> series;
+        ChannelList channels{};
+        std::vector<Pair> films{};
+        std::vector<Pair> series{};
     };
     // Reads a playlist's input; it runs on the queue, so whatever it reads must outlive it.
     using InputReader = std::function<Input()>;

@@ -238,10 +238,12 @@ TEST(DatabaseCheckpointTest, BackgroundCheckpointCopiesTheLogIntoTheFile) {
             for (int i = 0; i < kRows; ++i)
                 c.run("INSERT INTO blob VALUES (zeroblob(4000))");
         });
-        EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM blob"); }),
-                  kRows);
+        // Read only after it: a reader starting while the checkpoint runs may hold it to the
+        // frames before its own snapshot mark.
         database.waitForCheckpoints();
         EXPECT_GT(std::filesystem::file_size(file), before + static_cast<uintmax_t>(kRows) * 4000);
+        EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM blob"); }),
+                  kRows);
         database.write([](Connection& c) {
             for (int i = 0; i < kRows; ++i)
                 c.run("INSERT INTO blob VALUES (zeroblob(4000))");

@@ -87,7 +87,7 @@ TEST_F(EpgStoreTest, AnswersRunningAndNext) {
         auto many = store.nowEvents({"a", "b", "a", "a", "missing"}, c.now);
         EXPECT_EQ(many.count("a") ? std::optional(many.at("a").startSec) : std::nullopt, c.running) << c.now;
     }
-    EXPECT_TRUE(store.nowEvents({}, 150).empty());
+    EXPECT_TRUE(store.nowEvents(std::vector<std::string>{}, 150).empty());
     EXPECT_EQ(store.nowEvents({"a", "a", "a"}, 150).size(), 1u);
 }
 

@@ -26,6 +26,15 @@ TEST_F(LiveSessionTest, ReadsTheCatalogOnTheSideAndPlaysNothingBeforeStart) {
     EXPECT_EQ(session->allChannels().size(), 2u);
 }
 
+// A session started beside the shown list holds that list, not a copy of its own.
+TEST_F(LiveSessionTest, TheSessionReadsTheListAlreadyShown) {
+    storeChannels({channel("1", 1), channel("2", 2)});
+    const ChannelList shown = store->channelList(*playlist.id);
+    const auto session = make(channel("1", 1));
+    pump();
+    EXPECT_EQ(session->allChannels().data(), shown.all().data());
+}
+
 TEST_F(LiveSessionTest, TheReadKeepsADroppedSessionAliveUntilItEnds) {
     std::weak_ptr<LiveSession> weak;
     {
