@@ -154,10 +154,10 @@ struct Start {
     double listSeconds = 0;    // to the first list shown
     double catalogSeconds = 0; // to the whole catalog loaded; 0 when no load ran
     double peakMb = 0;         // the first start: at the catalog loaded; else at the list shown
-    double settledPeakMb = 0;  // the same, three seconds on: what the list's tabs derive after it
+    double settledPeakMb = 0;  // the same, five seconds later: what is built after that line
 };
 
-constexpr auto kSettle = std::chrono::seconds(3);
+constexpr auto kSettle = std::chrono::seconds(5);
 
 // One start of the program in the home until its first list; with `awaitCatalog`, on until the
 // whole catalog is in. The program is ended then.
@@ -203,7 +203,7 @@ void BM_AppStart(benchmark::State& state) {
         catalog += measured.catalogSeconds;
     }
     state.counters["peak_rss_MB"] = peak;
-    state.counters["peak_rss_3s_on_MB"] = settled;
+    state.counters["peak_rss_5s_later_MB"] = settled;
     if (!second) state.counters["catalog_s"] = catalog / static_cast<double>(state.iterations());
 }
 
