@@ -261,11 +261,6 @@ bool inWindow(db::Connection& c, const IdSet& ids, int64_t now, Found& found) {
 
 } // namespace
 
-RunningEvents find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now) {
-    const std::vector<std::string_view> views(epgIds.begin(), epgIds.end());
-    return find(c, std::span<const std::string_view>(views), now);
-}
-
 RunningEvents find(db::Connection& c, std::span<const std::string_view> epgIds, int64_t now) {
     const IdSet ids(epgIds);
     if (ids.size() == 0) return {};

@@ -19,8 +19,6 @@ inline constexpr const char* kOneChannel =
 
 // The running programme of each id that has one, inside the caller's read. Repeated ids count
 // once. The answer is the one of kOneChannel for every id.
-RunningEvents find(db::Connection& c, const std::vector<std::string>& epgIds, int64_t now);
-// The same for ids the caller keeps alive for the call.
 RunningEvents find(db::Connection& c, std::span<const std::string_view> epgIds, int64_t now);
 
 } // namespace ondrel::EpgRunningNow
