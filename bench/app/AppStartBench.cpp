@@ -160,8 +160,9 @@ struct Start {
 constexpr auto kSettle = std::chrono::seconds(5);
 
 // One start of the program in the home until its first list; with `awaitCatalog`, on until the
-// whole catalog is in. The program is ended then.
-Start startOnce(const Home& home, bool awaitCatalog) {
+// whole catalog is in; with `settle`, five seconds more for the later peak. The program is
+// ended then.
+Start startOnce(const Home& home, bool awaitCatalog, bool settle) {
     Start start;
     const auto begun = Clock_::now();
     test::ChildProcess program({playerProgram().string()}, home.environment());
@@ -174,8 +175,10 @@ Start startOnce(const Home& home, bool awaitCatalog) {
         start.catalogSeconds = secondsSince(begun);
     }
     start.peakMb = peakMbOf(onlyChild());
-    std::this_thread::sleep_for(kSettle);
-    start.settledPeakMb = peakMbOf(onlyChild());
+    if (settle) {
+        std::this_thread::sleep_for(kSettle);
+        start.settledPeakMb = peakMbOf(onlyChild());
+    }
     program.stop(SIGTERM);
     return start;
 }
@@ -191,8 +194,8 @@ void BM_AppStart(benchmark::State& state) {
         const Home home(source);
         Start measured;
         try {
-            if (second) startOnce(home, true);
-            measured = startOnce(home, !second);
+            if (second) startOnce(home, true, false); // leaves the catalog; nothing of it is measured
+            measured = startOnce(home, !second, true);
         } catch (const std::exception& error) {
             state.SkipWithError(error.what());
             break;
