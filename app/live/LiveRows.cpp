@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace ondrel {
 namespace {
@@ -134,7 +136,7 @@ void ChannelRows::refresh() {
         } else {
             next.reserve(shown.size());
             for (const Channel* c : shown)
-                next.push_back({c, c->id, c->num, c->contentHash});
+                next.push_back({c, std::hash<std::string_view>{}(c->id), c->num, c->contentHash});
         }
     }
     shelf_.clear();

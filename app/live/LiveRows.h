@@ -63,14 +63,15 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     void refresh() override;
 
-    // What identifies a shown row without reading its channel.
+    // What identifies a shown row without reading its channel, which may be gone: its id by
+    // hash, as its content is, so a row costs no copy of the id.
     struct Row {
         const Channel* channel = nullptr;
-        std::string id;
+        size_t idHash = 0;
         int64_t num = 0;
         int64_t contentHash = 0;
         friend bool operator==(const Row& a, const Row& b) {
-            return a.id == b.id && a.num == b.num && a.contentHash == b.contentHash;
+            return a.idHash == b.idHash && a.num == b.num && a.contentHash == b.contentHash;
         }
     };
     const std::vector<Row>& rows() const { return rows_; }

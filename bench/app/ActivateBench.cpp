@@ -207,6 +207,7 @@ public:
         if (sqlite3_open_v2((benchFolder() / CatalogStore::kFileName).c_str(), &db_, bench::kRawReadOnly,
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench catalog");
+        bench::useCatalogReaderCache(db_);
     }
     ~Raw() {
         for (auto& [sql, s] : statements_)

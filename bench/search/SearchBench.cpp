@@ -171,6 +171,7 @@ public:
     explicit Raw(const std::filesystem::path& file) {
         if (sqlite3_open_v2(file.c_str(), &db_, bench::kRawReadOnly, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open a bench file");
+        if (file.filename() == CatalogStore::kFileName) bench::useCatalogReaderCache(db_);
     }
     ~Raw() {
         for (auto& [sql, s] : statements_)

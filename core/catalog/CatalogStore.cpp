@@ -21,6 +21,7 @@ CatalogStore::CatalogStore(const std::filesystem::path& dataFolder, const Clock&
     pool_ = std::make_unique<db::Database>(dataFolder / kFileName,
                                            db::DatabaseOptions{.readers = 5,
                                                                .busyTimeoutMs = 3000,
+                                                               .readerCacheKiB = kReaderCacheKiB,
                                                                .checkpointInBackground = true,
                                                                .watchedTables = {"channel"}});
     pool_->migrate(migrator());

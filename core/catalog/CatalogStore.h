@@ -35,6 +35,9 @@ class Clock;
 class CatalogStore {
 public:
     static constexpr const char* kFileName = "catalog.sqlite";
+    // Page cache of each reader: their reads are mostly scans and short index ranges, which a
+    // larger cache does not speed up, and five readers would each keep SQLite's 2 MiB.
+    static constexpr int kReaderCacheKiB = 512;
 
     struct GroupCount {
         std::optional<std::string> grp;

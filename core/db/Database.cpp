@@ -160,6 +160,8 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
     for (int i = 0; i < readers; ++i) {
         auto reader = std::make_unique<Connection>(path_, true);
         reader->setBusyTimeout(options_.busyTimeoutMs);
+        if (options_.readerCacheKiB > 0)
+            reader->exec("PRAGMA cache_size=-" + std::to_string(options_.readerCacheKiB));
         pool_->idle.push_back(reader.get());
         pool_->readers.push_back(std::move(reader));
     }

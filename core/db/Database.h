@@ -199,6 +199,8 @@ struct DatabaseOptions {
     // Page cache of the writer: a sync or guide import touches far more index pages than
     // SQLite's default 2 MiB keeps, and would read them again and again.
     int writerCacheKiB = 32 * 1024;
+    // Page cache of each reader; 0 keeps SQLite's default (2 MiB).
+    int readerCacheKiB = 0;
     // Copies the log back into the file on a thread of its own once a commit leaves it at
     // 1000 pages or more, instead of inside that commit, so a large write returns without
     // waiting for the copy and its flush to disk.

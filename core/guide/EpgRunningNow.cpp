@@ -4,6 +4,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <string_view>
+#include <utility>
 
 namespace ondrel::EpgRunningNow {
 
@@ -99,36 +100,53 @@ private:
     size_t mask_ = 0;
 };
 
-// One place per asked id in id order, filled as the rows come: no map is built, and the filled
-// places, kept in order, are the answer as it is.
+// The running programmes found so far, with the place of each asked id: a record is made only
+// for an id found running, and the records are put in id order once at the end.
 class Found {
 public:
     explicit Found(size_t ids)
-        : events_(ids)
-        , filled_(ids, 0) {}
+        : slots_(ids, 0) {}
 
-    bool has(size_t place) const { return filled_[place] != 0; }
+    bool has(size_t place) const { return slots_[place] != 0; }
     // The place's record to fill, marked as found.
     EpgEvent& fill(size_t place) {
-        filled_[place] = 1;
-        return events_[place];
+        uint32_t& slot = slots_[place];
+        if (slot == 0) {
+            events_.emplace_back();
+            slot = static_cast<uint32_t>(events_.size());
+        }
+        return events_[slot - 1];
     }
-    const EpgEvent& at(size_t place) const { return events_[place]; }
+    const EpgEvent& at(size_t place) const { return events_[slots_[place] - 1]; }
 
     RunningEvents take() && {
-        size_t kept = 0;
-        for (size_t place = 0; place < events_.size(); ++place)
-            if (filled_[place]) {
-                if (kept != place) events_[kept] = std::move(events_[place]);
-                ++kept;
+        // source[k]: the record that belongs at k in id order. Each cycle of that order is
+        // walked once, so every record moves once and no second list is made.
+        std::vector<uint32_t> source;
+        source.reserve(events_.size());
+        for (const uint32_t slot : slots_)
+            if (slot != 0) source.push_back(slot - 1);
+        constexpr uint32_t placed = std::numeric_limits<uint32_t>::max();
+        for (size_t start = 0; start < source.size(); ++start) {
+            if (source[start] == placed) continue;
+            EpgEvent held = std::move(events_[start]);
+            size_t k = start;
+            for (;;) {
+                const size_t from = std::exchange(source[k], placed);
+                if (from == start) {
+                    events_[k] = std::move(held);
+                    break;
+                }
+                events_[k] = std::move(events_[from]);
+                k = from;
             }
-        events_.resize(kept);
+        }
         return RunningEvents(std::move(events_));
     }
 
 private:
+    std::vector<uint32_t> slots_; // per place: 0, or the position in events_ plus one
     std::vector<EpgEvent> events_;
-    std::vector<char> filled_;
 };
 
 // Per id, one seek on (epgChannelId, startSec) for the latest programme started by now.

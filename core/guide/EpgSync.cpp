@@ -116,7 +116,11 @@ EpgSyncResult EpgSync::syncLocked(const Playlist& playlist, const std::optional<
         return EpgSyncResult::failed(std::string("db: ") + e.what());
     }
     if (idSet.empty()) return EpgSyncResult::skipped("no tvg-id");
-    const std::unordered_set<std::string> ids(idSet.begin(), idSet.end());
+    // Moved over node by node: the ordered copy is not kept beside it through the import.
+    std::unordered_set<std::string> ids;
+    ids.reserve(idSet.size());
+    while (!idSet.empty())
+        ids.insert(std::move(idSet.extract(idSet.begin()).value()));
 
     std::optional<std::string> address = xmltvUrl(playlist, m3uEpgUrl, xtreamGuideUrl_);
     if (!address) return EpgSyncResult::skipped("no XMLTV source");

@@ -160,11 +160,14 @@ std::string LiveList::chName(const Channel& channel) const {
     const bool listed =
         !channels.empty() && &channel >= channels.data() && &channel < channels.data() + channels.size();
     if (!listed) return LiveRules::chName(channel, context_.core.state().groupCodes);
+    if (titlesOf_ != channels.data()) {
+        titles_.clear();
+        titlesOf_ = channels.data();
+    }
+    // Only the rows drawn ask, a few dozen of a list of thousands: no place is kept for the others.
     const auto at = static_cast<size_t>(&channel - channels.data());
-    if (titles_.size() != channels.size()) titles_.assign(channels.size(), std::nullopt);
-    std::optional<std::string>& title = titles_[at];
-    if (!title) title = LiveRules::chName(channel, context_.core.state().groupCodes);
-    return *title;
+    if (const auto found = titles_.find(at); found != titles_.end()) return found->second;
+    return titles_.emplace(at, LiveRules::chName(channel, context_.core.state().groupCodes)).first->second;
 }
 
 void LiveList::setCountryOn(bool on) {

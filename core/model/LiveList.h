@@ -70,7 +70,8 @@ private:
     std::optional<std::vector<const Channel*>> visible_; // of the selected group or list
     std::optional<std::vector<const Channel*>> allVisible_;
     std::optional<std::vector<LiveRules::GroupRow>> shownGroups_;
-    mutable std::vector<std::optional<std::string>> titles_; // by position in the model's channels
+    mutable std::unordered_map<size_t, std::string> titles_; // by position in the model's channels
+    mutable const Channel* titlesOf_ = nullptr;              // the list those positions are in
     // The channels of each group title in list order, made at the first group opened.
     std::optional<std::unordered_map<std::string, std::vector<const Channel*>>> groupIndex_;
 };
