@@ -156,7 +156,7 @@ public:
         int64_t fingerprint = 0;
         std::function<int64_t(const R&)> hashOf{};
         std::function<const std::string&(const R&)> idOf{};
-        std::function<R(const R&, int64_t hash)> prepare{};
+        std::function<R(R, int64_t hash)> prepare{};
         std::function<const std::string&(const R&)> grpOfRow{};
         bool checkCreds = true;
         // Runs inside the section's transaction just before its sync state is stored, so

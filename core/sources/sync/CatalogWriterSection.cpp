@@ -162,12 +162,13 @@ private:
             recomputed_[old.id] = s_.hashOf(old);
 
         std::vector<R> prepared;
+        prepared.reserve(batch_.size());
         for (Pending& p : batch_) {
             auto it = recomputed_.find(p.row.id);
             if (it != recomputed_.end() && it->second == p.hash)
                 hashOnly_.emplace_back(p.row.id, p.hash);
             else
-                prepared.push_back(s_.prepare(p.row, p.hash));
+                prepared.push_back(s_.prepare(std::move(p.row), p.hash)); // the batch is cleared next
         }
         batch_.clear();
         if (marker_) {

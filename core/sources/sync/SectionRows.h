@@ -13,12 +13,11 @@
 namespace ondrel::section_rows {
 
 template <class R>
-R prepare(const R& row, int64_t hash) {
-    R out = row;
-    out.contentHash = hash;
-    out.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
-    out.grp = RepSql::grpOf(out.cardKey, row.nameNorm);
-    return out;
+R prepare(R row, int64_t hash) {
+    row.contentHash = hash;
+    row.cardKey = VodCardKey::card(row.name, row.category, row.nameNorm).key;
+    row.grp = RepSql::grpOf(row.cardKey, row.nameNorm);
+    return row;
 }
 
 template <class R>
