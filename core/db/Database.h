@@ -197,8 +197,10 @@ struct DatabaseOptions {
     int readers = 5;
     int busyTimeoutMs = 3000;
     // Page cache of the writer: a sync or guide import touches far more index pages than
-    // SQLite's default 2 MiB keeps, and would read them again and again.
-    int writerCacheKiB = 32 * 1024;
+    // SQLite's default 2 MiB keeps, and would read them again and again. A large section fills
+    // whatever it is given; 16 MiB costs a first sync of 170,000 items about 6 % over 32 MiB and
+    // keeps 16 MiB less beside the catalog being written.
+    int writerCacheKiB = 16 * 1024;
     // Page cache of each reader; 0 keeps SQLite's default (2 MiB).
     int readerCacheKiB = 0;
     // Copies the log back into the file on a thread of its own once a commit leaves it at
