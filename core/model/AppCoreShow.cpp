@@ -1,3 +1,4 @@
+#include "core/base/FreeMemory.h"
 #include "core/lists/order/FavKey.h"
 #include "core/model/AppCore.h"
 #include "core/prefs/Preferences.h"
@@ -52,6 +53,9 @@ void AppCore::show(ChannelList channels, ListLayout layout) {
         Kanit::log("LISTE kanal=" + std::to_string(playable) + " grup=" +
                    std::to_string(state_.groups.size()) + " ilk=" + joinFirst(state_.groups, 3, ";"));
         env_.kanit.listShown();
+        // Reading the list left freed memory in the heap arenas of the threads that read it; it
+        // goes back to the system now instead of staying resident beside the start film.
+        returnFreeMemory();
     }
 }
 
