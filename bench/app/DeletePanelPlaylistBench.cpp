@@ -20,6 +20,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // The web panel's playlist going away after ten minutes of empty answers: the model deletes
@@ -226,11 +227,13 @@ BENCHMARK(BM_DeletePanelPlaylist)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // once and run with bound values.
 class Raw {
 public:
-    explicit Raw(const fs::path& file) {
+    // cacheKiB: the page cache of the store's own writer for this file.
+    Raw(const fs::path& file, int cacheKiB) {
         if (sqlite3_open_v2(file.c_str(), &db_, bench::kRawReadWrite, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench file");
         exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; "
-             "PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768");
+             "PRAGMA foreign_keys=ON;");
+        exec(("PRAGMA cache_size=-" + std::to_string(cacheKiB)).c_str());
     }
     ~Raw() {
         for (sqlite3_stmt* s : statements_)
@@ -268,7 +271,7 @@ void BM_DeletePanelPlaylist_Reference(benchmark::State& state) {
         state.ResumeTiming();
         std::vector<std::string> guideIds;
         {
-            Raw catalog(workFolder() / CatalogStore::kFileName);
+            Raw catalog(workFolder() / CatalogStore::kFileName, db::DatabaseOptions{}.writerCacheKiB);
             sqlite3_stmt* ids = catalog.prepare("SELECT DISTINCT epgChannelId FROM channel WHERE playlistId "
                                                 "= ? AND epgChannelId IS NOT NULL");
             sqlite3_bind_int64(ids, 1, kPlaylist);
@@ -287,7 +290,7 @@ void BM_DeletePanelPlaylist_Reference(benchmark::State& state) {
             catalog.exec("COMMIT");
         }
         {
-            Raw guide(workFolder() / EpgStore::fileName);
+            Raw guide(workFolder() / EpgStore::fileName, EpgStore::writerCacheKiB);
             guide.exec("BEGIN IMMEDIATE");
             sqlite3_stmt* state_ = guide.prepare("DELETE FROM epg_fetch_state WHERE playlistId = ?");
             sqlite3_bind_int64(state_, 1, kPlaylist);

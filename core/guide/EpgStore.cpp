@@ -31,8 +31,7 @@ const std::string kCreateSecondaryIndexes =
     std::string("CREATE INDEX IF NOT EXISTS index_epg_event_startSec ON epg_event (startSec); "
                 "CREATE INDEX IF NOT EXISTS index_epg_event_titleNorm ON epg_event (titleNorm); ") +
     kCreateSearchIndex;
-constexpr const char* kWriterPragmas =
-    "PRAGMA cache_size=-65536; PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864";
+constexpr const char* kWriterPragmas = "PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864";
 
 const std::vector<db::Migration>& migrations() {
     static const std::vector<db::Migration> list = {
@@ -111,12 +110,13 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 } // namespace
 
 EpgStore::EpgStore(const std::filesystem::path& path)
-    : database_(path, db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000}) {
+    : database_(path,
+                db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000, .writerCacheKiB = writerCacheKiB}) {
     database_.migrate(migrations());
     EpgNormVersion::ensure(database_);
-    // An import inserts into three indexes in no useful order. A larger page cache on the
-    // writer keeps the index pages in memory between its batches, and rarer checkpoints copy
-    // each changed page back once instead of after every few batches.
+    // An import inserts into three indexes in no useful order. The writer's larger page cache
+    // (writerCacheKiB) keeps the index pages in memory between its batches, and rarer
+    // checkpoints copy each changed page back once instead of after every few batches.
     database_.write([](db::Connection& c) {
         c.exec(kWriterPragmas);
         c.exec(kCreateSecondaryIndexes); // left out by a load that never ended

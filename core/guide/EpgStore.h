@@ -26,6 +26,8 @@ class EpgStore {
 public:
     // The file name in the data folder.
     static constexpr const char* fileName = "epg.sqlite";
+    // The writer's page cache, for an import's index pages.
+    static constexpr int writerCacheKiB = 64 * 1024;
 
     explicit EpgStore(const std::filesystem::path& path);
 
