@@ -231,9 +231,11 @@ public:
     Raw(const fs::path& file, int cacheKiB) {
         if (sqlite3_open_v2(file.c_str(), &db_, bench::kRawReadWrite, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the bench file");
-        exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; "
-             "PRAGMA foreign_keys=ON;");
-        exec(("PRAGMA cache_size=-" + std::to_string(cacheKiB)).c_str());
+        const std::string settings =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; "
+            "PRAGMA foreign_keys=ON; PRAGMA cache_size=-" +
+            std::to_string(cacheKiB);
+        exec(settings.c_str());
     }
     ~Raw() {
         for (sqlite3_stmt* s : statements_)

@@ -1,3 +1,4 @@
+#include "core/base/MoveIntoOrder.h"
 #include "core/catalog/CatalogListInput.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/groups/TvGroupLabels.h"
@@ -20,19 +21,7 @@ void orderByNumber(std::vector<Channel>& channels) {
     std::iota(from.begin(), from.end(), 0u);
     std::stable_sort(from.begin(), from.end(),
                      [&](uint32_t a, uint32_t b) { return channels[a].num < channels[b].num; });
-    for (uint32_t start = 0; start < from.size(); ++start) {
-        if (from[start] == start) continue;
-        Channel held = std::move(channels[start]);
-        uint32_t at = start;
-        while (from[at] != start) {
-            const uint32_t next = from[at];
-            channels[at] = std::move(channels[next]);
-            from[at] = at;
-            at = next;
-        }
-        channels[at] = std::move(held);
-        from[at] = at;
-    }
+    moveIntoOrder(channels, std::move(from));
 }
 
 // `count` counts the rows `sql` reads, bound alike. The list is reserved whole: grown by

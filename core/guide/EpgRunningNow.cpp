@@ -1,5 +1,7 @@
 #include "core/guide/EpgRunningNow.h"
 
+#include "core/base/MoveIntoOrder.h"
+
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -120,27 +122,12 @@ public:
     const EpgEvent& at(size_t place) const { return events_[slots_[place] - 1]; }
 
     RunningEvents take() && {
-        // source[k]: the record that belongs at k in id order. Each cycle of that order is
-        // walked once, so every record moves once and no second list is made.
-        std::vector<uint32_t> source;
-        source.reserve(events_.size());
+        // The record that belongs at each place in id order.
+        std::vector<uint32_t> from;
+        from.reserve(events_.size());
         for (const uint32_t slot : slots_)
-            if (slot != 0) source.push_back(slot - 1);
-        constexpr uint32_t placed = std::numeric_limits<uint32_t>::max();
-        for (size_t start = 0; start < source.size(); ++start) {
-            if (source[start] == placed) continue;
-            EpgEvent held = std::move(events_[start]);
-            size_t k = start;
-            for (;;) {
-                const size_t from = std::exchange(source[k], placed);
-                if (from == start) {
-                    events_[k] = std::move(held);
-                    break;
-                }
-                events_[k] = std::move(events_[from]);
-                k = from;
-            }
-        }
+            if (slot != 0) from.push_back(slot - 1);
+        moveIntoOrder(events_, std::move(from));
         return RunningEvents(std::move(events_));
     }
 
