@@ -1,5 +1,6 @@
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/FreshProcess.h"
+#include "core/db/Database.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -9,6 +10,8 @@
 // runs of single cases in fresh processes.
 int main(int argc, char** argv) {
     // A process started to measure one case's memory runs only that case.
+    // The raw references open SQLite with the settings the program's connections use.
+    ondrel::db::configureLibrary();
     if (const std::optional<int> code = ondrel::bench::fresh::runIfAsked()) return *code;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {

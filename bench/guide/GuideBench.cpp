@@ -2,12 +2,14 @@
 #include "bench/gen/FreshProcess.h"
 #include "bench/gen/RawOpen.h"
 #include "bench/gen/XmltvGen.h"
+#include "core/guide/EpgRunningNow.h"
 #include "core/guide/EpgStore.h"
 #include "core/guide/EpgSync.h"
 #include "core/guide/Gzip.h"
 #include "core/guide/XMLTVParser.h"
 #include "core/records/EpgEvent.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -15,10 +17,12 @@
 #include <ctime>
 #include <expat.h>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 #include <zlib.h>
@@ -326,27 +330,21 @@ BENCHMARK(BM_NowEvents)->Unit(benchmark::kMillisecond);
 
 // The floor: the rows the window holds, read by the same two index ranges (programmes started
 // within the last two hours, and the longer ones still running) with prepared statements
-// straight into a plain vector of records, without asking which channels they are for.
+// straight into a plain vector of records, without asking which channels they are for. As the
+// store does, the rows are read on as many connections side by side: the window's seconds cut
+// into as many even spans, each connection taking the next as it ends one, the longer
+// programmes last.
 void BM_NowEvents_Reference(benchmark::State& state) {
     const NowGuide& g = nowGuide();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(g.database.c_str(), &db, bench::kRawReadOnly, nullptr);
     constexpr const char* columns =
         "SELECT epgChannelId, startSec, endSec, title, titleNorm, desc, hasArchive "
         "FROM epg_event ";
-    sqlite3_stmt* recent = nullptr;
-    sqlite3_stmt* longer = nullptr;
-    sqlite3_prepare_v2(db,
-                       (std::string(columns) + "INDEXED BY index_epg_event_startSec WHERE startSec >= ? AND "
-                                               "startSec <= ? AND endSec > ? AND endSec - startSec <= 7200")
-                           .c_str(),
-                       -1, &recent, nullptr);
-    sqlite3_prepare_v2(db,
-                       (std::string(columns) +
-                        "INDEXED BY index_epg_event_long WHERE endSec - startSec > 7200 "
-                        "AND startSec <= ? AND endSec > ?")
-                           .c_str(),
-                       -1, &longer, nullptr);
+    struct Reader {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* recent = nullptr;
+        sqlite3_stmt* longer = nullptr;
+        std::vector<EpgEvent> rows;
+    };
     const auto text = [](sqlite3_stmt* row, int column) {
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
         return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(row, column)))
@@ -366,25 +364,73 @@ void BM_NowEvents_Reference(benchmark::State& state) {
         }
         sqlite3_reset(statement);
     };
+    const size_t threads = EpgRunningNow::threadsFor(g.ids.size());
+    std::vector<Reader> readers(threads);
+    for (Reader& reader : readers) {
+        sqlite3_open_v2(g.database.c_str(), &reader.db, bench::kRawReadOnly, nullptr);
+        const auto prepare = [&](const char* condition, sqlite3_stmt** statement) {
+            sqlite3_prepare_v2(reader.db, (std::string(columns) + condition).c_str(), -1, statement, nullptr);
+        };
+        prepare("INDEXED BY index_epg_event_startSec WHERE startSec >= ? AND startSec <= ? AND endSec > ? "
+                "AND endSec - startSec <= 7200",
+                &reader.recent);
+        prepare(
+            "INDEXED BY index_epg_event_long WHERE endSec - startSec > 7200 AND startSec <= ? AND endSec > ?",
+            &reader.longer);
+    }
+    constexpr int64_t window = 7'200;
+    const size_t spans = threads * EpgRunningNow::kSpansPerThread;
+    const auto spanStart = [&](size_t k) {
+        return g.now - window + 1 + window * static_cast<int64_t>(k) / static_cast<int64_t>(spans);
+    };
+    std::atomic<size_t> next{0};
+    const auto readSpans = [&](Reader& reader) {
+        reader.rows.clear();
+        for (size_t span; (span = next++) <= spans;) {
+            sqlite3_exec(reader.db, "BEGIN", nullptr, nullptr, nullptr);
+            if (span == spans) {
+                sqlite3_bind_int64(reader.longer, 1, g.now);
+                sqlite3_bind_int64(reader.longer, 2, g.now);
+                read(reader.longer, reader.rows);
+            } else {
+                sqlite3_bind_int64(reader.recent, 1, spanStart(span));
+                sqlite3_bind_int64(reader.recent, 2, spanStart(span + 1) - 1);
+                sqlite3_bind_int64(reader.recent, 3, g.now);
+                read(reader.recent, reader.rows);
+            }
+            sqlite3_exec(reader.db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    };
     size_t found = 0;
     for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        next = 0;
+        std::vector<std::thread> helpers;
+        for (size_t k = 1; k < readers.size(); ++k)
+            helpers.emplace_back([&, k] { readSpans(readers[k]); });
+        readSpans(readers[0]);
+        for (std::thread& helper : helpers)
+            helper.join();
         std::vector<EpgEvent> rows;
-        sqlite3_bind_int64(recent, 1, g.now - 7'200 + 1);
-        sqlite3_bind_int64(recent, 2, g.now);
-        sqlite3_bind_int64(recent, 3, g.now);
-        read(recent, rows);
-        sqlite3_bind_int64(longer, 1, g.now);
-        sqlite3_bind_int64(longer, 2, g.now);
-        read(longer, rows);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (readers.size() == 1) {
+            rows = std::move(readers[0].rows);
+        } else {
+            size_t total = 0;
+            for (const Reader& reader : readers)
+                total += reader.rows.size();
+            rows.reserve(total);
+            for (Reader& reader : readers)
+                std::move(reader.rows.begin(), reader.rows.end(), std::back_inserter(rows));
+        }
         found = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }
-    sqlite3_finalize(recent);
-    sqlite3_finalize(longer);
-    sqlite3_close(db);
+    for (Reader& reader : readers) {
+        sqlite3_finalize(reader.recent);
+        sqlite3_finalize(reader.longer);
+        sqlite3_close(reader.db);
+    }
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["threads"] = static_cast<double>(threads);
 }
 BENCHMARK(BM_NowEvents_Reference)->Unit(benchmark::kMillisecond);
 

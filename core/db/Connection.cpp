@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,13 @@ bool onlySeparatorsLeft(const char* tail) {
 
 } // namespace
 
+void configureLibrary() {
+    static std::once_flag once;
+    // SQLite's count of its own memory takes one process-wide lock around every allocation,
+    // which readers on several threads then wait on. Only possible before SQLite's first use.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 struct Connection::StatementCache {
     std::unordered_map<std::string, std::unique_ptr<Statement>> statements;
 
@@ -47,6 +55,7 @@ struct Connection::StatementCache {
 
 Connection::Connection(const std::filesystem::path& path, bool readOnly)
     : cache_(std::make_unique<StatementCache>()) {
+    configureLibrary();
     if (!readOnly) preparePrivateFile(path);
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                       SQLITE_OPEN_NOMUTEX; // one thread at a time; the Database hands connections out

@@ -109,8 +109,15 @@ struct Database::Pool {
             : table(std::move(name)) {}
         std::string table;
         bool touched = false;
+        bool committing = false; // `begun` already counts the open transaction
+        std::atomic<uint64_t> begun{0};
         std::atomic<uint64_t> writes{0};
     };
+
+    // Whether the writer's open transaction changed rows the update hook did not see.
+    bool unseenChanges() const {
+        return sqlite3_total_changes64(writer->handle()) - changesAtBegin > hookedChanges;
+    }
 
     std::deque<Watch> watches; // before the writer, whose update hook points here
     // Of the writer's open transaction: its row changes as SQLite counts them at its start, and
@@ -198,10 +205,18 @@ Database::~Database() {
     pool_->checkpointer.reset();
 }
 
-uint64_t Database::tableWrites(std::string_view table) const {
+const std::atomic<uint64_t>& Database::watchCount(std::string_view table, bool begun) const {
     for (const Pool::Watch& watch : pool_->watches)
-        if (watch.table == table) return watch.writes.load();
+        if (watch.table == table) return begun ? watch.begun : watch.writes;
     throw std::logic_error("table not watched: " + std::string(table));
+}
+
+uint64_t Database::tableWrites(std::string_view table) const {
+    return watchCount(table, false).load();
+}
+
+uint64_t Database::tableWritesBegun(std::string_view table) const {
+    return watchCount(table, true).load();
 }
 
 void Database::waitForCheckpoints() {
@@ -306,10 +321,13 @@ Database::WriteLock::~WriteLock() {
         endTransaction(*pool.writer, "ROLLBACK");
     }
     // Counted once the transaction is over, so a read that ran beside it sees the count move.
-    const bool unseen =
-        sqlite3_total_changes64(pool.writer->handle()) - pool.changesAtBegin > pool.hookedChanges;
-    for (Pool::Watch& watch : pool.watches)
-        if (std::exchange(watch.touched, false) || unseen) ++watch.writes;
+    const bool unseen = pool.unseenChanges();
+    for (Pool::Watch& watch : pool.watches) {
+        const bool committing = std::exchange(watch.committing, false);
+        if (!std::exchange(watch.touched, false) && !unseen && !committing) continue;
+        if (!committing) ++watch.begun;
+        ++watch.writes;
+    }
     pool.writeOwner = std::thread::id();
     pool.writeMutex.unlock();
 }
@@ -319,8 +337,13 @@ Connection& Database::WriteLock::connection() {
 }
 
 void Database::WriteLock::commit() {
-    Connection& writer = *database_.pool_->writer;
+    Pool& pool = *database_.pool_;
+    Connection& writer = *pool.writer;
     writer.resetStatements();
+    // Counted before the commit makes the changes visible.
+    const bool unseen = pool.unseenChanges();
+    for (Pool::Watch& watch : pool.watches)
+        if ((watch.touched || unseen) && !std::exchange(watch.committing, true)) ++watch.begun;
     writer.exec("COMMIT");
     done_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -106,6 +107,10 @@ private:
 
 // One SQLite connection with its own statement cache. A connection is used by one thread
 // at a time; the Database hands them out.
+// Settles SQLite's process-wide settings, once; the first connection does it. Code that opens
+// SQLite by itself calls it before its first use, so it runs with the same settings.
+void configureLibrary();
+
 class Connection {
 public:
     Connection(const std::filesystem::path& path, bool readOnly);
@@ -235,6 +240,10 @@ public:
     // ends. A read that finds the same count before and after it saw no write of the table
     // begin and end in between, so what it read may be kept under that count.
     uint64_t tableWrites(std::string_view table) const;
+    // The same writes counted as each one starts to commit (or ends without committing), so
+    // never fewer than tableWrites. Several reads, each its own snapshot, saw one committed
+    // state of the table when this count after the last equals tableWrites before the first.
+    uint64_t tableWritesBegun(std::string_view table) const;
 
     // Empties the page caches of the writer and of the readers not in use. After a large
     // write the writer's cache stays full; what reads or writes next fills it again as needed.
@@ -290,6 +299,8 @@ private:
     };
 
     Lease leaseReader();
+    // The watched table's count of ended writes, or of begun ones.
+    const std::atomic<uint64_t>& watchCount(std::string_view table, bool begun) const;
 
     std::filesystem::path path_;
     DatabaseOptions options_;

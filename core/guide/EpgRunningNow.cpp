@@ -1,9 +1,12 @@
 #include "core/guide/EpgRunningNow.h"
 
 #include "core/base/MoveIntoOrder.h"
+#include "core/base/ParallelSlices.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <string_view>
 #include <utility>
@@ -13,6 +16,7 @@ namespace ondrel::EpgRunningNow {
 namespace {
 
 constexpr size_t kIdsPerStatement = 500;
+constexpr const char* kTable = "epg_event";
 
 // Every programme of at most this length that runs at now started within this span before
 // it. Each longer one is in index_epg_event_long, whose condition "endSec - startSec > 7200"
@@ -65,16 +69,22 @@ public:
         slots_.assign(capacity, 0);
         mask_ = capacity - 1;
         sorted_.reserve(ids.size());
+        // Each distinct id with its slot, so that sorting needs no second look-up.
+        std::vector<std::pair<std::string_view, size_t>> distinct;
+        distinct.reserve(ids.size());
         for (const std::string_view id : ids) {
-            uint32_t& slot = slots_[slotOf(id)];
-            if (slot == 0) {
+            const size_t at = slotOf(id);
+            if (slots_[at] == 0) {
                 sorted_.push_back(id);
-                slot = static_cast<uint32_t>(sorted_.size());
+                slots_[at] = static_cast<uint32_t>(sorted_.size());
+                distinct.emplace_back(id, at);
             }
         }
-        std::sort(sorted_.begin(), sorted_.end());
-        for (size_t k = 0; k < sorted_.size(); ++k)
-            slots_[slotOf(sorted_[k])] = static_cast<uint32_t>(k + 1);
+        std::sort(distinct.begin(), distinct.end());
+        for (size_t k = 0; k < distinct.size(); ++k) {
+            sorted_[k] = distinct[k].first;
+            slots_[distinct[k].second] = static_cast<uint32_t>(k + 1);
+        }
     }
 
     // The id's place in sorted(), or npos when it was not asked for.
@@ -210,7 +220,7 @@ bool candidates(db::Connection& c, int64_t now, size_t limit, std::vector<int64_
 
 // Calls `take` for each running programme among the rows (sorted, distinct) and near them.
 template <class Take>
-void readRunning(db::Connection& c, const std::vector<int64_t>& rows, int64_t now, Take&& take) {
+void readRunning(db::Connection& c, std::span<const int64_t> rows, int64_t now, Take&& take) {
     static const std::string range = std::string("SELECT ") + kEventColumns +
                                      " FROM epg_event e WHERE e.id >= ? AND e.id <= ? AND e.startSec <= ? "
                                      "AND e.endSec > ?";
@@ -248,30 +258,139 @@ void readRunning(db::Connection& c, const std::vector<int64_t>& rows, int64_t no
     }
 }
 
+// Keeps the row (columns as kEventColumns) when it runs for an asked id and started later
+// than what the id holds so far.
+void keepRunning(sqlite3_stmt* row, const IdSet& ids, Found& found) {
+    const size_t place = ids.placeOf(textAt(row, 0));
+    if (place == IdSet::npos) return;
+    if (!found.has(place) || found.at(place).startSec < sqlite3_column_int64(row, 1))
+        readEvent(row, found.fill(place));
+}
+
+// The window's candidate rows, sorted and distinct; false when the window cannot be used.
+bool windowRows(db::Connection& c, const IdSet& ids, int64_t now, std::vector<int64_t>& rows) {
+    if (!windowIndexesThere(c) || !candidates(c, now, ids.size() * kWindowRowsPerId, rows)) return false;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return true;
+}
+
 // A few index ranges instead of a seek per id: the running programmes are read in table order
 // and kept for the ids asked for, the later start of one channel winning.
 bool inWindow(db::Connection& c, const IdSet& ids, int64_t now, Found& found) {
     std::vector<int64_t> rows;
-    if (!windowIndexesThere(c) || !candidates(c, now, ids.size() * kWindowRowsPerId, rows)) return false;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    readRunning(c, rows, now, [&](sqlite3_stmt* row) {
-        const size_t place = ids.placeOf(textAt(row, 0));
-        if (place == IdSet::npos) return;
-        if (!found.has(place) || found.at(place).startSec < sqlite3_column_int64(row, 1))
-            readEvent(row, found.fill(place));
-    });
+    if (!windowRows(c, ids, now, rows)) return false;
+    readRunning(c, rows, now, [&](sqlite3_stmt* row) { keepRunning(row, ids, found); });
     return true;
+}
+
+enum class Window { Read, Unusable, Moved };
+
+// One piece of the window: a span of start times, or the long programmes (span == spans).
+struct WindowPiece {
+    size_t candidates = 0;
+    std::vector<EpgEvent> running; // for any channel; the asked ones are picked afterwards
+};
+
+// Reads the running programmes among the rows of one piece, in a read of its own. False when
+// the indexes are gone or the window holds more than `limit` rows.
+bool readPiece(db::Connection& c, size_t span, size_t spans, int64_t now, size_t limit, WindowPiece& piece) {
+    static const std::string recent =
+        "SELECT id FROM epg_event WHERE startSec >= ? AND startSec <= ? LIMIT ?";
+    static const std::string longer =
+        "SELECT id FROM epg_event WHERE endSec - startSec > 7200 AND startSec <= ? AND endSec > ?";
+    if (!windowIndexesThere(c)) return false;
+    std::vector<int64_t> rows;
+    db::Statement* statement = nullptr;
+    if (span == spans) {
+        statement = &c.prepare(longer).bindAll(now, now);
+    } else {
+        const int64_t first = windowStart(now);
+        const auto length = static_cast<uint64_t>(now - first) + 1;
+        const auto at = [&](size_t k) { return first + static_cast<int64_t>(length * k / spans); };
+        statement = &c.prepare(recent).bindAll(at(span), at(span + 1) - 1, static_cast<int64_t>(limit) + 1);
+    }
+    while (statement->step())
+        rows.push_back(sqlite3_column_int64(statement->handle(), 0));
+    statement->reset();
+    // The limit is on the programmes started within the window.
+    piece.candidates = span == spans ? 0 : rows.size();
+    if (piece.candidates > limit) return false;
+    std::sort(rows.begin(), rows.end());
+    readRunning(c, rows, now, [&](sqlite3_stmt* row) { readEvent(row, piece.running.emplace_back()); });
+    return true;
+}
+
+// inWindow with the window cut into pieces read side by side, each on a reader of its own and
+// so in a read of its own, while the calling thread first sorts the asked ids. Moved when a
+// write of the programmes may have ended between the reads.
+Window inWindowSideBySide(db::Database& database, std::span<const std::string_view> epgIds, int64_t now,
+                          std::optional<IdSet>& ids, RunningEvents& running) {
+    const uint64_t writesBefore = database.tableWrites(kTable);
+    const size_t threads = threadsFor(epgIds.size());
+    const size_t spans = threads * kSpansPerThread;
+    // Repeats count here; the limit on distinct ids is checked once they are known.
+    const size_t limit = epgIds.size() * kWindowRowsPerId;
+    std::vector<WindowPiece> pieces(spans + 1);
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> candidates{0};
+    std::atomic<bool> unusable{false};
+    runSlices(threads, [&](size_t k) {
+        if (k == 0) ids.emplace(epgIds);
+        for (size_t p; !unusable && (p = next++) < pieces.size();) {
+            const bool read = database.read(
+                [&](db::Connection& c) { return readPiece(c, p, spans, now, limit, pieces[p]); });
+            if (!read || (candidates += pieces[p].candidates) > limit) unusable = true;
+        }
+    });
+    if (unusable || candidates > ids->size() * kWindowRowsPerId) return Window::Unusable;
+    if (database.tableWritesBegun(kTable) != writesBefore) return Window::Moved;
+    // Per place, the programme that runs there: a channel has one per start, so the later start
+    // decides whatever the order. Moved out in place order, they are in id order.
+    constexpr auto none = std::pair(std::numeric_limits<uint32_t>::max(), uint32_t{0});
+    std::vector<std::pair<uint32_t, uint32_t>> best(ids->size(), none); // (piece, index)
+    size_t kept = 0;
+    for (uint32_t p = 0; p < pieces.size(); ++p)
+        for (uint32_t i = 0; i < pieces[p].running.size(); ++i) {
+            const EpgEvent& event = pieces[p].running[i];
+            const size_t place = ids->placeOf(event.epgChannelId);
+            if (place == IdSet::npos) continue;
+            auto& [piece, index] = best[place];
+            if (piece == none.first) ++kept;
+            if (piece == none.first || pieces[piece].running[index].startSec < event.startSec)
+                best[place] = {p, i};
+        }
+    std::vector<EpgEvent> events;
+    events.reserve(kept);
+    for (const auto& [piece, index] : best)
+        if (piece != none.first) events.push_back(std::move(pieces[piece].running[index]));
+    running = RunningEvents(std::move(events));
+    return Window::Read;
 }
 
 } // namespace
 
-RunningEvents find(db::Connection& c, std::span<const std::string_view> epgIds, int64_t now) {
-    const IdSet ids(epgIds);
-    if (ids.size() == 0) return {};
-    Found found(ids.size());
-    // Sorted, the ids seek the channel index in its own order.
-    if (ids.size() < kWindowFromIds || !inWindow(c, ids, now, found)) byId(c, ids, now, found);
+size_t threadsFor(size_t ids) {
+    // More spans than readers: the recent spans hold most of what still runs.
+    return std::min(sliceCount(ids, kIdsPerThread), kMaxThreads);
+}
+
+RunningEvents find(db::Database& database, std::span<const std::string_view> epgIds, int64_t now) {
+    if (epgIds.empty()) return {};
+    std::optional<IdSet> ids;
+    RunningEvents running;
+    const Window window = epgIds.size() < kWindowFromIds
+                              ? Window::Unusable
+                              : inWindowSideBySide(database, epgIds, now, ids, running);
+    if (window == Window::Read) return running;
+    if (!ids) ids.emplace(epgIds);
+    Found found(ids->size());
+    database.read([&](db::Connection& c) {
+        // Sorted, the ids seek the channel index in its own order. After a write between the
+        // pieces' reads, the window is read again in one read.
+        if (ids->size() < kWindowFromIds || window == Window::Unusable || !inWindow(c, *ids, now, found))
+            byId(c, *ids, now, found);
+    });
     return std::move(found).take();
 }
 

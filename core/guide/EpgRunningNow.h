@@ -17,8 +17,17 @@ inline constexpr const char* kOneChannel =
     "SELECT * FROM epg_event WHERE epgChannelId = ? AND startSec <= ? AND "
     "endSec > ? ORDER BY startSec DESC LIMIT 1";
 
-// The running programme of each id that has one, inside the caller's read. Repeated ids count
-// once. The answer is the one of kOneChannel for every id.
-RunningEvents find(db::Connection& c, std::span<const std::string_view> epgIds, int64_t now);
+// A long list's window is read on up to this many of the store's readers side by side (one
+// stays free for other reads), one per this many ids asked, each reader taking the next of
+// kSpansPerThread spans of start times per reader as it ends one.
+inline constexpr size_t kMaxThreads = 4;
+inline constexpr size_t kIdsPerThread = 1'000;
+inline constexpr size_t kSpansPerThread = 4;
+// How many readers read the window for `ids` ids asked.
+size_t threadsFor(size_t ids);
+
+// The running programme of each id that has one. Repeated ids count once. The answer is the
+// one of kOneChannel for every id, all read from one committed state of the programmes.
+RunningEvents find(db::Database& database, std::span<const std::string_view> epgIds, int64_t now);
 
 } // namespace ondrel::EpgRunningNow

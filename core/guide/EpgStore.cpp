@@ -110,8 +110,10 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 } // namespace
 
 EpgStore::EpgStore(const std::filesystem::path& path)
-    : database_(path,
-                db::DatabaseOptions{.readers = 5, .busyTimeoutMs = 3000, .writerCacheKiB = writerCacheKiB}) {
+    : database_(path, db::DatabaseOptions{.readers = 5,
+                                          .busyTimeoutMs = 3000,
+                                          .writerCacheKiB = writerCacheKiB,
+                                          .watchedTables = {"epg_event"}}) {
     database_.migrate(migrations());
     EpgNormVersion::ensure(database_);
     // An import inserts into three indexes in no useful order. The writer's larger page cache
@@ -198,7 +200,7 @@ RunningEvents EpgStore::nowEvents(const std::vector<std::string>& epgIds, int64_
 
 RunningEvents EpgStore::nowEvents(std::span<const std::string_view> epgIds, int64_t now) {
     if (epgIds.empty()) return {};
-    return database_.read([&](db::Connection& c) { return EpgRunningNow::find(c, epgIds, now); });
+    return EpgRunningNow::find(database_, epgIds, now);
 }
 
 int64_t EpgStore::count() {

@@ -296,6 +296,8 @@ TEST(DatabaseWatchTest, CountsTheTransactionsThatChangedAWatchedTable) {
         database.write(each.write);
         EXPECT_EQ(counts(), std::pair(before.first + each.change.first, before.second + each.change.second))
             << each.what;
+        EXPECT_EQ(database.tableWritesBegun("item"), database.tableWrites("item")) << each.what;
+        EXPECT_EQ(database.tableWritesBegun("other"), database.tableWrites("other")) << each.what;
     }
     // A rolled-back change counts too: a reader cannot tell it from one that committed.
     const auto before = counts();
@@ -305,12 +307,44 @@ TEST(DatabaseWatchTest, CountsTheTransactionsThatChangedAWatchedTable) {
     }),
                  std::runtime_error);
     EXPECT_EQ(counts(), std::pair(before.first + 1, before.second));
+    EXPECT_EQ(database.tableWritesBegun("item"), database.tableWrites("item"));
     EXPECT_EQ(database.read([](Connection& c) { return c.scalarInt("SELECT COUNT(*) FROM item"); }), 39);
     // A DELETE without WHERE empties the table past the hook.
     const uint64_t beforeEmptying = database.tableWrites("item");
     database.write([](Connection& c) { c.run("DELETE FROM item"); });
     EXPECT_EQ(database.tableWrites("item"), beforeEmptying + 1);
     EXPECT_THROW((void)database.tableWrites("plain"), std::logic_error);
+}
+
+// A commit is counted as begun before its rows can be read, and as ended after: reads whose
+// count of begun writes after the last equals the count of ended ones before the first saw no
+// commit in between.
+TEST(DatabaseWatchTest, ACommitIsCountedAsBegunBeforeItsRowsShow) {
+    test::TempDir dir;
+    Database database(dir / "d.sqlite", DatabaseOptions{.watchedTables = {"item", "other"}});
+    database.write([](Connection& c) { c.exec("CREATE TABLE item (v TEXT); CREATE TABLE other (v TEXT)"); });
+    struct Seen {
+        Database* database = nullptr;
+        std::vector<std::pair<uint64_t, uint64_t>> counts; // (begun, ended) of "item" at each commit
+    } seen{&database, {}};
+    database.write([&](Connection& c) {
+        sqlite3_commit_hook(
+            c.handle(),
+            [](void* data) {
+                auto& s = *static_cast<Seen*>(data);
+                s.counts.emplace_back(s.database->tableWritesBegun("item"), s.database->tableWrites("item"));
+                return 0;
+            },
+            &seen);
+    });
+    seen.counts.clear();
+    database.write([](Connection& c) { c.run("INSERT INTO item VALUES ('a')"); });
+    database.write([](Connection& c) { c.run("INSERT INTO other VALUES ('b')"); });
+    ASSERT_EQ(seen.counts.size(), 2u);
+    EXPECT_EQ(seen.counts[0], std::pair(uint64_t{1}, uint64_t{0})) << "begun, not yet ended";
+    EXPECT_EQ(seen.counts[1], std::pair(uint64_t{1}, uint64_t{1})) << "another table's commit";
+    EXPECT_EQ(database.tableWritesBegun("item"), 1u);
+    EXPECT_EQ(database.tableWrites("item"), 1u);
 }
 
 // Counted only once the transaction is over: a read beside an open write finds the old count

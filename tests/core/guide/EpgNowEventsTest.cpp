@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <random>
 #include <sqlite3.h>
 #include <unordered_set>
@@ -87,33 +89,49 @@ protected:
         store.writeBatch(events, seen);
     }
 
-    // Every statement text the pool's readers run from here on (each reader is held once,
-    // all at the same time, so each gets the hook).
-    void recordStatements() {
-        std::function<void(int)> hook = [&](int depth) {
+    // Runs `work` on each of the pool's readers (each is held once, all at the same time).
+    void onEveryReader(const std::function<void(db::Connection&)>& work) {
+        std::function<void(int)> hold = [&](int depth) {
             store.pool().read([&](db::Connection& c) {
-                sqlite3_trace_v2(
-                    c.handle(), SQLITE_TRACE_STMT,
-                    [](unsigned, void* out, void* statement, void*) {
-                        if (const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-                            static_cast<std::vector<std::string>*>(out)->push_back(text);
-                        return 0;
-                    },
-                    &statements);
-                if (depth > 1) hook(depth - 1);
+                work(c);
+                if (depth > 1) hold(depth - 1);
             });
         };
-        hook(5);
+        hold(5);
+    }
+
+    // Every statement text the pool's readers run from here on.
+    void recordStatements() {
+        onEveryReader([&](db::Connection& c) {
+            sqlite3_trace_v2(
+                c.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* out, void* statement, void*) {
+                    // Readers run side by side.
+                    if (const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) {
+                        auto& recorded = *static_cast<Recorded*>(out);
+                        std::lock_guard lock(recorded.mutex);
+                        recorded.texts.push_back(text);
+                    }
+                    return 0;
+                },
+                &recorded);
+        });
     }
 
     size_t statementsWith(std::string_view part) const {
         return static_cast<size_t>(
-            std::count_if(statements.begin(), statements.end(),
+            std::count_if(statements().begin(), statements().end(),
                           [&](const std::string& s) { return s.find(part) != std::string::npos; }));
     }
 
     test::TempDir dir;
-    std::vector<std::string> statements; // outlives the store, whose readers write into it
+    // Once the reads asked for have returned.
+    const std::vector<std::string>& statements() const { return recorded.texts; }
+
+    struct Recorded {
+        std::mutex mutex;
+        std::vector<std::string> texts;
+    } recorded; // outlives the store, whose readers write into it
     EpgStore store{dir / EpgStore::fileName};
 };
 
@@ -181,7 +199,7 @@ TEST_F(EpgNowEventsTest, ALongListNeverScansTheTable) {
     put(generatedGuide(2'400, 3'600, 3));
     recordStatements();
     store.nowEvents(askedIds(2'400), kDay0 + 1'800);
-    const std::vector<std::string> ran = statements;
+    const std::vector<std::string> ran = statements();
     std::vector<std::string> plan;
     store.pool().read([&](db::Connection& c) {
         for (const std::string& sql : ran) {
@@ -199,6 +217,46 @@ TEST_F(EpgNowEventsTest, ALongListNeverScansTheTable) {
     EXPECT_TRUE(uses("index_epg_event_long"));
     EXPECT_FALSE(uses("SCAN e")) << "full table scan";
     EXPECT_FALSE(uses("SCAN epg_event")) << "full table scan";
+}
+
+// The window is read in several reads. A write that commits once the first of them has begun
+// must not leave an answer made of both states: here every programme gets a new title.
+TEST_F(EpgNowEventsTest, AWriteWhileTheWindowIsReadGivesTheProgrammesOfOneState) {
+    put(generatedGuide(2'400, 3'600, 5));
+    const std::vector<std::string> ids = askedIds(2'400);
+    std::vector<EpgEvent> renamed = generatedGuide(2'400, 3'600, 5);
+    for (EpgEvent& event : renamed)
+        event.title += " v2";
+    struct Trigger {
+        std::function<void()> write;
+        std::atomic<bool> fired{false};
+    } trigger;
+    trigger.write = [&] {
+        std::unordered_set<std::string> seen;
+        store.writeBatch(renamed, seen);
+    };
+    onEveryReader([&](db::Connection& c) {
+        sqlite3_trace_v2(
+            c.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* data, void* statement, void*) {
+                auto& t = *static_cast<Trigger*>(data);
+                const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+                // The read's snapshot is already taken by its first statement.
+                if (text && std::string_view(text).starts_with("SELECT id FROM epg_event WHERE startSec") &&
+                    !t.fired.exchange(true))
+                    t.write();
+                return 0;
+            },
+            &trigger);
+    });
+    const int64_t now = kDay0 + 1'800;
+    const RunningEvents found = store.nowEvents(ids, now);
+    ASSERT_TRUE(trigger.fired);
+    EXPECT_EQ(found, test::scanNowEvents(store, ids, now));
+    ASSERT_FALSE(found.empty());
+    EXPECT_TRUE(
+        std::all_of(found.begin(), found.end(), [](const EpgEvent& e) { return e.title.ends_with(" v2"); }));
+    onEveryReader([](db::Connection& c) { sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr); });
 }
 
 // While an import loads, its start index is gone; a long list is still answered right.
