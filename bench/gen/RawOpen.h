@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalog/CatalogStore.h"
+#include "core/guide/EpgStore.h"
 
 #include <sqlite3.h>
 #include <string>
@@ -12,10 +13,16 @@ namespace ondrel::bench {
 inline constexpr int kRawReadOnly = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
 inline constexpr int kRawReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
-// Gives a raw connection to the catalog file the page cache of the catalog's readers.
-inline void useCatalogReaderCache(sqlite3* db) {
-    const std::string pragma = "PRAGMA cache_size=-" + std::to_string(CatalogStore::kReaderCacheKiB);
+// Gives a raw connection the page cache of the program's readers of its file.
+inline void useReaderCache(sqlite3* db, int cacheKiB) {
+    const std::string pragma = "PRAGMA cache_size=-" + std::to_string(cacheKiB);
     sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+inline void useCatalogReaderCache(sqlite3* db) {
+    useReaderCache(db, CatalogStore::kReaderCacheKiB);
+}
+inline void useGuideReaderCache(sqlite3* db) {
+    useReaderCache(db, EpgStore::readerCacheKiB);
 }
 
 } // namespace ondrel::bench

@@ -368,6 +368,7 @@ void BM_NowEvents_Reference(benchmark::State& state) {
     std::vector<Reader> readers(threads);
     for (Reader& reader : readers) {
         sqlite3_open_v2(g.database.c_str(), &reader.db, bench::kRawReadOnly, nullptr);
+        bench::useGuideReaderCache(reader.db);
         const auto prepare = [&](const char* condition, sqlite3_stmt** statement) {
             sqlite3_prepare_v2(reader.db, (std::string(columns) + condition).c_str(), -1, statement, nullptr);
         };

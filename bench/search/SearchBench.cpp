@@ -172,6 +172,7 @@ public:
         if (sqlite3_open_v2(file.c_str(), &db_, bench::kRawReadOnly, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open a bench file");
         if (file.filename() == CatalogStore::kFileName) bench::useCatalogReaderCache(db_);
+        if (file.filename() == EpgStore::fileName) bench::useGuideReaderCache(db_);
     }
     ~Raw() {
         for (auto& [sql, s] : statements_)

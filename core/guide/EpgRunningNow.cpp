@@ -292,15 +292,17 @@ struct WindowPiece {
     std::vector<EpgEvent> running; // for any channel; the asked ones are picked afterwards
 };
 
-// Reads the running programmes among the rows of one piece, in a read of its own. False when
-// the indexes are gone or the window holds more than `limit` rows.
+// Reads the running programmes of one piece, in a read of its own: in a span, every programme
+// started there is stepped through its index and kept while it still runs. False when the
+// indexes are gone or the span holds more than `limit` programmes.
 bool readPiece(db::Connection& c, size_t span, size_t spans, int64_t now, size_t limit, WindowPiece& piece) {
-    static const std::string recent =
-        "SELECT id FROM epg_event WHERE startSec >= ? AND startSec <= ? LIMIT ?";
+    static const std::string recent = std::string("SELECT ") + kEventColumns +
+                                      " FROM epg_event e WHERE e.startSec >= ? AND e.startSec <= ? LIMIT ?";
     static const std::string longer =
-        "SELECT id FROM epg_event WHERE endSec - startSec > 7200 AND startSec <= ? AND endSec > ?";
+        std::string("SELECT ") + kEventColumns +
+        " FROM epg_event e WHERE e.endSec - e.startSec > 7200 AND e.startSec <= ? "
+        "AND e.endSec > ?";
     if (!windowIndexesThere(c)) return false;
-    std::vector<int64_t> rows;
     db::Statement* statement = nullptr;
     if (span == spans) {
         statement = &c.prepare(longer).bindAll(now, now);
@@ -310,15 +312,16 @@ bool readPiece(db::Connection& c, size_t span, size_t spans, int64_t now, size_t
         const auto at = [&](size_t k) { return first + static_cast<int64_t>(length * k / spans); };
         statement = &c.prepare(recent).bindAll(at(span), at(span + 1) - 1, static_cast<int64_t>(limit) + 1);
     }
-    while (statement->step())
-        rows.push_back(sqlite3_column_int64(statement->handle(), 0));
+    size_t stepped = 0;
+    while (statement->step()) {
+        ++stepped;
+        sqlite3_stmt* row = statement->handle();
+        if (sqlite3_column_int64(row, 2) > now) readEvent(row, piece.running.emplace_back());
+    }
     statement->reset();
     // The limit is on the programmes started within the window.
-    piece.candidates = span == spans ? 0 : rows.size();
-    if (piece.candidates > limit) return false;
-    std::sort(rows.begin(), rows.end());
-    readRunning(c, rows, now, [&](sqlite3_stmt* row) { readEvent(row, piece.running.emplace_back()); });
-    return true;
+    piece.candidates = span == spans ? 0 : stepped;
+    return piece.candidates <= limit;
 }
 
 // inWindow with the window cut into pieces read side by side, each on a reader of its own and

@@ -20,7 +20,7 @@ inline constexpr const char* kOneChannel =
 // A long list's window is read on up to this many of the store's readers side by side (one
 // stays free for other reads), one per this many ids asked, each reader taking the next of
 // kSpansPerThread spans of start times per reader as it ends one.
-inline constexpr size_t kMaxThreads = 4;
+inline constexpr size_t kMaxThreads = 7;
 inline constexpr size_t kIdsPerThread = 1'000;
 inline constexpr size_t kSpansPerThread = 4;
 // How many readers read the window for `ids` ids asked.

@@ -109,10 +109,13 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 
 } // namespace
 
+static_assert(EpgRunningNow::kMaxThreads < EpgStore::readers, "a reader stays free beside a long list's read");
+
 EpgStore::EpgStore(const std::filesystem::path& path)
-    : database_(path, db::DatabaseOptions{.readers = 5,
+    : database_(path, db::DatabaseOptions{.readers = readers,
                                           .busyTimeoutMs = 3000,
                                           .writerCacheKiB = writerCacheKiB,
+                                          .readerCacheKiB = readerCacheKiB,
                                           .watchedTables = {"epg_event"}}) {
     database_.migrate(migrations());
     EpgNormVersion::ensure(database_);

@@ -28,6 +28,11 @@ public:
     static constexpr const char* fileName = "epg.sqlite";
     // The writer's page cache, for an import's index pages.
     static constexpr int writerCacheKiB = 64 * 1024;
+    // The readers, enough for a long list's running programmes to be read on several at once
+    // while one stays free; each keeps a small page cache, as those reads pass through far more
+    // pages than any cache would keep between them.
+    static constexpr int readers = 8;
+    static constexpr int readerCacheKiB = 512;
 
     explicit EpgStore(const std::filesystem::path& path);
 

@@ -128,6 +128,15 @@ TEST_F(DatabaseTest, ReadsRunConcurrently) {
     EXPECT_EQ(metAll.load(), kReaders);
 }
 
+// SQLite's own memory count would make readers on several threads wait on one lock; the first
+// connection turns it off for the process (this test runs in a process of its own).
+TEST(DatabaseLibraryTest, TheFirstConnectionTurnsOffSqlitesMemoryCount) {
+    test::TempDir dir;
+    Database database(dir / "d.sqlite");
+    database.write([](Connection& c) { c.exec("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('x')"); });
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
 TEST_F(DatabaseTest, ThrowingWriteRollsBackAndNextWriteWorks) {
     EXPECT_THROW(database.write([](Connection& c) {
         c.run("UPDATE counter SET a = 41");

@@ -97,7 +97,7 @@ protected:
                 if (depth > 1) hold(depth - 1);
             });
         };
-        hold(5);
+        hold(EpgStore::readers);
     }
 
     // Every statement text the pool's readers run from here on.
@@ -242,7 +242,9 @@ TEST_F(EpgNowEventsTest, AWriteWhileTheWindowIsReadGivesTheProgrammesOfOneState)
                 auto& t = *static_cast<Trigger*>(data);
                 const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
                 // The read's snapshot is already taken by its first statement.
-                if (text && std::string_view(text).starts_with("SELECT id FROM epg_event WHERE startSec") &&
+                if (text &&
+                    std::string_view(text).find("FROM epg_event e WHERE e.startSec >= ?") !=
+                        std::string_view::npos &&
                     !t.fired.exchange(true))
                     t.write();
                 return 0;
