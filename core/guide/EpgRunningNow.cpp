@@ -220,7 +220,7 @@ bool candidates(db::Connection& c, int64_t now, size_t limit, std::vector<int64_
 
 // Calls `take` for each running programme among the rows (sorted, distinct) and near them.
 template <class Take>
-void readRunning(db::Connection& c, std::span<const int64_t> rows, int64_t now, Take&& take) {
+void readRunning(db::Connection& c, const std::vector<int64_t>& rows, int64_t now, Take&& take) {
     static const std::string range = std::string("SELECT ") + kEventColumns +
                                      " FROM epg_event e WHERE e.id >= ? AND e.id <= ? AND e.startSec <= ? "
                                      "AND e.endSec > ?";
@@ -258,29 +258,19 @@ void readRunning(db::Connection& c, std::span<const int64_t> rows, int64_t now, 
     }
 }
 
-// Keeps the row (columns as kEventColumns) when it runs for an asked id and started later
-// than what the id holds so far.
-void keepRunning(sqlite3_stmt* row, const IdSet& ids, Found& found) {
-    const size_t place = ids.placeOf(textAt(row, 0));
-    if (place == IdSet::npos) return;
-    if (!found.has(place) || found.at(place).startSec < sqlite3_column_int64(row, 1))
-        readEvent(row, found.fill(place));
-}
-
-// The window's candidate rows, sorted and distinct; false when the window cannot be used.
-bool windowRows(db::Connection& c, const IdSet& ids, int64_t now, std::vector<int64_t>& rows) {
-    if (!windowIndexesThere(c) || !candidates(c, now, ids.size() * kWindowRowsPerId, rows)) return false;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return true;
-}
-
 // A few index ranges instead of a seek per id: the running programmes are read in table order
 // and kept for the ids asked for, the later start of one channel winning.
 bool inWindow(db::Connection& c, const IdSet& ids, int64_t now, Found& found) {
     std::vector<int64_t> rows;
-    if (!windowRows(c, ids, now, rows)) return false;
-    readRunning(c, rows, now, [&](sqlite3_stmt* row) { keepRunning(row, ids, found); });
+    if (!windowIndexesThere(c) || !candidates(c, now, ids.size() * kWindowRowsPerId, rows)) return false;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    readRunning(c, rows, now, [&](sqlite3_stmt* row) {
+        const size_t place = ids.placeOf(textAt(row, 0));
+        if (place == IdSet::npos) return;
+        if (!found.has(place) || found.at(place).startSec < sqlite3_column_int64(row, 1))
+            readEvent(row, found.fill(place));
+    });
     return true;
 }
 
