@@ -69,21 +69,29 @@ public:
         slots_.assign(capacity, 0);
         mask_ = capacity - 1;
         sorted_.reserve(ids.size());
-        // Each distinct id with its slot, so that sorting needs no second look-up.
-        std::vector<std::pair<std::string_view, size_t>> distinct;
+        // Each distinct id with its slot, so that sorting needs no second look-up, and with its
+        // first bytes as a number, which orders most pairs without comparing the texts.
+        struct Key {
+            uint64_t head;
+            std::string_view id;
+            size_t slot;
+        };
+        std::vector<Key> distinct;
         distinct.reserve(ids.size());
         for (const std::string_view id : ids) {
             const size_t at = slotOf(id);
             if (slots_[at] == 0) {
                 sorted_.push_back(id);
                 slots_[at] = static_cast<uint32_t>(sorted_.size());
-                distinct.emplace_back(id, at);
+                distinct.push_back({headOf(id), id, at});
             }
         }
-        std::sort(distinct.begin(), distinct.end());
+        std::sort(distinct.begin(), distinct.end(), [](const Key& a, const Key& b) {
+            return a.head != b.head ? a.head < b.head : a.id < b.id;
+        });
         for (size_t k = 0; k < distinct.size(); ++k) {
-            sorted_[k] = distinct[k].first;
-            slots_[distinct[k].second] = static_cast<uint32_t>(k + 1);
+            sorted_[k] = distinct[k].id;
+            slots_[distinct[k].slot] = static_cast<uint32_t>(k + 1);
         }
     }
 
@@ -98,6 +106,15 @@ public:
     static constexpr size_t npos = static_cast<size_t>(-1);
 
 private:
+    // The first eight bytes, the first the highest, a shorter text padded with zero bytes: two
+    // texts whose heads differ are in the order of their heads.
+    static uint64_t headOf(std::string_view id) {
+        uint64_t head = 0;
+        for (size_t i = 0; i < 8; ++i)
+            head = head << 8 | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+        return head;
+    }
+
     // The position of the slot holding id, or of the empty one where it would go.
     size_t slotOf(std::string_view id) const {
         const size_t hash = std::hash<std::string_view>{}(id);
@@ -280,7 +297,26 @@ enum class Window { Read, Unusable, Moved };
 struct WindowPiece {
     size_t candidates = 0;
     std::vector<EpgEvent> running; // for any channel; the asked ones are picked afterwards
+    // Per programme, its channel's place among the asked ids and its start, so that picking
+    // them reads these alone.
+    struct Placed {
+        uint32_t place;
+        int64_t startSec;
+    };
+    std::vector<Placed> places;
 };
+
+constexpr uint32_t kNotAsked = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+void findPlaces(const IdSet& ids, WindowPiece& piece) {
+    piece.places.reserve(piece.running.size());
+    for (const EpgEvent& event : piece.running) {
+        const size_t place = ids.placeOf(event.epgChannelId);
+        piece.places.push_back(
+            {place == IdSet::npos ? kNotAsked : static_cast<uint32_t>(place), event.startSec});
+    }
+}
 
 // Reads the running programmes of one piece, in a read of its own: in a span, every programme
 // started there is stepped through its index and kept while it still runs. False when the
@@ -328,35 +364,55 @@ Window inWindowSideBySide(db::Database& database, std::span<const std::string_vi
     std::atomic<size_t> next{0};
     std::atomic<size_t> candidates{0};
     std::atomic<bool> unusable{false};
+    std::atomic<bool> idsSorted{false};
     runSlices(threads, [&](size_t k) {
-        if (k == 0) ids.emplace(epgIds);
+        if (k == 0) {
+            // Set however the sorting ends, so that no reader waits for it forever.
+            const struct Sorted {
+                std::atomic<bool>& flag;
+                ~Sorted() {
+                    flag.store(true, std::memory_order_release);
+                    flag.notify_all();
+                }
+            } sorted{idsSorted};
+            ids.emplace(epgIds);
+        }
+        std::vector<size_t> mine;
         for (size_t p; !unusable && (p = next++) < pieces.size();) {
             const bool read = database.read(
                 [&](db::Connection& c) { return readPiece(c, p, spans, now, limit, pieces[p]); });
             if (!read || (candidates += pieces[p].candidates) > limit) unusable = true;
+            mine.push_back(p);
         }
+        // Each reader finds the places of its own programmes' channels, once the ids are sorted.
+        idsSorted.wait(false, std::memory_order_acquire);
+        if (unusable || !ids) return;
+        for (const size_t p : mine)
+            findPlaces(*ids, pieces[p]);
     });
     if (unusable || candidates > ids->size() * kWindowRowsPerId) return Window::Unusable;
     if (database.tableWritesBegun(kTable) != writesBefore) return Window::Moved;
     // Per place, the programme that runs there: a channel has one per start, so the later start
     // decides whatever the order. Moved out in place order, they are in id order.
-    constexpr auto none = std::pair(std::numeric_limits<uint32_t>::max(), uint32_t{0});
-    std::vector<std::pair<uint32_t, uint32_t>> best(ids->size(), none); // (piece, index)
+    struct Best {
+        uint32_t piece = kNone;
+        uint32_t index = 0;
+        int64_t startSec = 0;
+    };
+    std::vector<Best> best(ids->size());
     size_t kept = 0;
     for (uint32_t p = 0; p < pieces.size(); ++p)
-        for (uint32_t i = 0; i < pieces[p].running.size(); ++i) {
-            const EpgEvent& event = pieces[p].running[i];
-            const size_t place = ids->placeOf(event.epgChannelId);
-            if (place == IdSet::npos) continue;
-            auto& [piece, index] = best[place];
-            if (piece == none.first) ++kept;
-            if (piece == none.first || pieces[piece].running[index].startSec < event.startSec)
-                best[place] = {p, i};
+        for (uint32_t i = 0; i < pieces[p].places.size(); ++i) {
+            const auto [place, startSec] = pieces[p].places[i];
+            if (place == kNotAsked) continue;
+            Best& here = best[place];
+            if (here.piece == kNone) ++kept;
+            if (here.piece == kNone || here.startSec < startSec) here = {p, i, startSec};
         }
     std::vector<EpgEvent> events;
     events.reserve(kept);
-    for (const auto& [piece, index] : best)
-        if (piece != none.first) events.push_back(std::move(pieces[piece].running[index]));
+    for (const Best& here : best)
+        if (here.piece != kNone) events.push_back(std::move(pieces[here.piece].running[here.index]));
     running = RunningEvents(std::move(events));
     return Window::Read;
 }
