@@ -1,6 +1,5 @@
 #include "core/guide/EpgRunningNow.h"
 
-#include "core/base/MoveIntoOrder.h"
 #include "core/base/ParallelSlices.h"
 
 #include <algorithm>
@@ -130,7 +129,7 @@ private:
 };
 
 // The running programmes found so far, with the place of each asked id: a record is made only
-// for an id found running, and the records are put in id order once at the end.
+// for an id found running.
 class Found {
 public:
     explicit Found(size_t ids)
@@ -149,13 +148,12 @@ public:
     const EpgEvent& at(size_t place) const { return events_[slots_[place] - 1]; }
 
     RunningEvents take() && {
-        // The record that belongs at each place in id order.
-        std::vector<uint32_t> from;
-        from.reserve(events_.size());
+        // The record of each place found, in place order and so in id order.
+        std::vector<uint32_t> order;
+        order.reserve(events_.size());
         for (const uint32_t slot : slots_)
-            if (slot != 0) from.push_back(slot - 1);
-        moveIntoOrder(events_, std::move(from));
-        return RunningEvents(std::move(events_));
+            if (slot != 0) order.push_back(slot - 1);
+        return RunningEvents(std::move(events_), std::move(order));
     }
 
 private:
@@ -393,7 +391,7 @@ Window inWindowSideBySide(db::Database& database, std::span<const std::string_vi
     if (unusable || candidates > ids->size() * kWindowRowsPerId) return Window::Unusable;
     if (database.tableWritesBegun(kTable) != writesBefore) return Window::Moved;
     // Per place, the programme that runs there: a channel has one per start, so the later start
-    // decides whatever the order. Moved out in place order, they are in id order.
+    // decides whatever the order.
     struct Best {
         uint32_t piece = kNone;
         uint32_t index = 0;
@@ -409,11 +407,20 @@ Window inWindowSideBySide(db::Database& database, std::span<const std::string_vi
             if (here.piece == kNone) ++kept;
             if (here.piece == kNone || here.startSec < startSec) here = {p, i, startSec};
         }
+    // The chosen ones are moved out in the order they were read, which is the order their
+    // strings were made in; each place notes where its programme went.
     std::vector<EpgEvent> events;
     events.reserve(kept);
-    for (const Best& here : best)
-        if (here.piece != kNone) events.push_back(std::move(pieces[here.piece].running[here.index]));
-    running = RunningEvents(std::move(events));
+    std::vector<uint32_t> at(best.size(), kNone);
+    for (uint32_t p = 0; p < pieces.size(); ++p)
+        for (uint32_t i = 0; i < pieces[p].places.size(); ++i) {
+            const uint32_t place = pieces[p].places[i].place;
+            if (place == kNotAsked || best[place].piece != p || best[place].index != i) continue;
+            at[place] = static_cast<uint32_t>(events.size());
+            events.push_back(std::move(pieces[p].running[i]));
+        }
+    std::erase(at, kNone);
+    running = RunningEvents(std::move(events), std::move(at));
     return Window::Read;
 }
 

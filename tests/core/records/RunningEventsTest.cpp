@@ -40,3 +40,19 @@ TEST(RunningEvents, EmptyHasNothing) {
     EXPECT_TRUE(none.empty());
     EXPECT_FALSE(none.contains(""));
 }
+
+TEST(RunningEvents, HeldInReadOrderTheyAreFoundAndWalkedInIdOrder) {
+    const RunningEvents read({event("c", 1, "C"), event("a", 2, "A"), event("b", 3, "B")}, {1, 2, 0});
+    EXPECT_EQ(read.size(), 3u);
+    EXPECT_EQ(read.at("a").title, "A");
+    EXPECT_EQ(read.at("c").title, "C");
+    EXPECT_EQ(read.find("bb"), nullptr);
+    std::string order;
+    for (const EpgEvent& e : read)
+        order += e.epgChannelId;
+    EXPECT_EQ(order, "abc");
+    // Equal to the same programmes however they are held; another title is not equal.
+    EXPECT_EQ(read, RunningEvents({event("b", 3, "B"), event("c", 1, "C"), event("a", 2, "A")}));
+    EXPECT_NE(read, RunningEvents({event("b", 3, "B"), event("c", 1, "other"), event("a", 2, "A")}));
+    EXPECT_NE(read, RunningEvents({event("b", 3, "B"), event("a", 2, "A")}));
+}
