@@ -62,18 +62,19 @@ void SourceSync::noteFailure(std::vector<SyncFailure>* failures, int64_t playlis
 namespace {
 
 // Runs one statement per chunk of ids: "UPDATE <table> SET fetchedAt = 0 WHERE <column> IN (...)".
+// The ids are bound straight from the set: a first sync's set holds every film id.
 void markChunks(db::Connection& c, const char* table, const char* column, const std::set<std::string>& ids) {
-    const std::vector<std::string> list(ids.begin(), ids.end());
-    for (size_t from = 0; from < list.size(); from += CatalogWriter::kIdChunk) {
-        const size_t n = std::min(CatalogWriter::kIdChunk, list.size() - from);
+    auto next = ids.begin();
+    for (size_t from = 0; from < ids.size(); from += CatalogWriter::kIdChunk) {
+        const size_t n = std::min(CatalogWriter::kIdChunk, ids.size() - from);
         std::string sql = std::string("UPDATE ") + table + " SET fetchedAt = 0 WHERE " + column + " IN (";
         for (size_t i = 0; i < n; ++i)
             sql += i ? ",?" : "?";
         sql += ")";
         db::Statement& statement = c.prepare(sql);
         try {
-            for (size_t i = 0; i < n; ++i)
-                statement.bind(static_cast<int>(i) + 1, list[from + i]);
+            for (size_t i = 0; i < n; ++i, ++next)
+                statement.bind(static_cast<int>(i) + 1, *next);
             while (statement.step()) {
             }
         } catch (...) {
@@ -269,18 +270,20 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         }
     }
 
+    // Both branches lvalues: a temporary in one would make the other a copy of its set.
+    const std::set<std::string> none;
     if (manual)
         markAllStale(playlistId, failures);
     else
-        markStale(playlistId, series ? series->changedIds : std::set<std::string>{},
-                  vod ? vod->changedIds : std::set<std::string>{}, failures);
+        markStale(playlistId, series ? series->changedIds : none, vod ? vod->changedIds : none, failures);
 
     SyncReport report;
     report.failures = std::move(failures);
     report.failed = !live || !vod || !series;
-    report.channels = live ? *live : Delta{.total = storedCount("channel", playlistId)};
-    report.vod = vod ? *vod : Delta{.total = storedCount("vod", playlistId)};
-    report.series = series ? *series : Delta{.total = storedCount("series", playlistId)};
+    // Moved, not copied: a first sync's changed ids are every film and series id.
+    report.channels = live ? std::move(*live) : Delta{.total = storedCount("channel", playlistId)};
+    report.vod = vod ? std::move(*vod) : Delta{.total = storedCount("vod", playlistId)};
+    report.series = series ? std::move(*series) : Delta{.total = storedCount("series", playlistId)};
     return report;
 }
 
