@@ -12,7 +12,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
-    ondrel::limitHeapArenas();
+    ondrel::configureHeap();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Ondrel Player"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.ondrel.player"));
