@@ -2,6 +2,8 @@
 
 #include "core/sources/m3u/M3UInfoSeparators.h"
 
+#include <algorithm>
+
 namespace ondrel::m3u {
 
 namespace {
@@ -37,10 +39,9 @@ void Builder::takePiece(size_t p) {
     if (part.extinfSeen) longDuration_ = part.lastDuration > 0;
 }
 
-M3UCatalog Builder::build(size_t threads) {
+void Builder::finish(size_t threads) {
     resolvePending(threads);
     separators();
-    M3UCatalog catalog = output(threads);
 
     // The fingerprint: the pieces' accumulators joined as one fold over all lines.
     uint32_t fp = 0;
@@ -55,7 +56,7 @@ M3UCatalog Builder::build(size_t threads) {
         lines += static_cast<uint32_t>(part.hashedLines);
     }
     uint32_t acc = (fp * 31 + lines) * 31 + static_cast<uint32_t>(M3UParser::parserVersion);
-    catalog.fp = static_cast<int64_t>(static_cast<int32_t>(acc));
+    fingerprint_ = static_cast<int64_t>(static_cast<int32_t>(acc));
 
     bool header = false, extinfUrl = false, marker = false, headerSeen = false;
     int64_t nonEmpty = 0, schemeLines = 0;
@@ -69,7 +70,18 @@ M3UCatalog Builder::build(size_t threads) {
         nonEmpty += part.nonEmpty;
         schemeLines += part.schemeLines;
     }
-    catalog.valid = header || extinfUrl || (nonEmpty > 0 && 10 * schemeLines >= 9 * nonEmpty && !marker);
+    valid_ = header || extinfUrl || (nonEmpty > 0 && 10 * schemeLines >= 9 * nonEmpty && !marker);
+}
+
+int64_t Builder::total() const {
+    const auto kept = std::count_if(live_.begin(), live_.end(), [](const Row& row) { return !row.dropped; });
+    return static_cast<int64_t>(kept) + static_cast<int64_t>(vod_.size() + seriesOrder_.size());
+}
+
+M3UCatalog Builder::build(size_t threads) {
+    M3UCatalog catalog = output(threads);
+    catalog.fp = fingerprint_;
+    catalog.valid = valid_;
     catalog.typing = typing_;
     return catalog;
 }

@@ -136,7 +136,13 @@ public:
     ScanPart& part(size_t p) { return parts_[p]; }
     // Takes the entries of piece p, once it is read; pieces are taken in order.
     void takePiece(size_t p);
-    // After every piece was taken: the catalog, its texts made on up to `threads` threads.
+    // After every piece was taken: the waiting entries typed on up to `threads` threads, the
+    // separators found; the fingerprint, validity and row count known.
+    void finish(size_t threads);
+    int64_t fingerprint() const { return fingerprint_; }
+    bool valid() const { return valid_; }
+    int64_t total() const;
+    // After finish: the catalog, its texts made on up to `threads` threads.
     M3UCatalog build(size_t threads);
 
 private:
@@ -216,6 +222,8 @@ private:
     std::vector<Pend> pend_;
     std::string keyBuffer_; // series key of the current episode
     Flat flat_;
+    int64_t fingerprint_ = 0;
+    bool valid_ = false;
 };
 
 } // namespace ondrel::m3u

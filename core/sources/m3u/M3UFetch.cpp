@@ -25,18 +25,26 @@ std::string getText(const net::HttpClient& http, std::string_view url,
 
 M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
                           bool manualSync, M3UShrinkStore& shrink, int64_t nowMs) {
-    M3UCatalog catalog = M3UParser::parseAll(text, playlistId.value_or(0), true);
-    if (!catalog.valid) throw XtreamError("Invalid M3U body");
-    if (playlistId) {
-        auto now = static_cast<int64_t>(catalog.channels.size() + catalog.vod.size() + catalog.series.size());
-        if (M3UShrinkStore::suspicious(oldRows, now) && !manualSync) {
-            if (shrink.decide(*playlistId, catalog.fp, nowMs) != M3UShrinkStore::Verdict::accept)
-                throw XtreamError("Suspicious M3U shrink");
-        } else {
-            shrink.clear(*playlistId);
-        }
+    return checkedCatalog(M3UParser::read(text, playlistId.value_or(0), true), playlistId, oldRows,
+                          manualSync, shrink, nowMs);
+}
+
+M3UCatalog checkedCatalog(M3UReading reading, std::optional<int64_t> playlistId, int64_t oldRows,
+                          bool manualSync, M3UShrinkStore& shrink, int64_t nowMs) {
+    if (!reading.valid()) throw XtreamError("Invalid M3U body");
+    if (playlistId)
+        guardShrink(*playlistId, reading.fingerprint(), reading.total(), oldRows, manualSync, shrink, nowMs);
+    return std::move(reading).catalog();
+}
+
+void guardShrink(int64_t playlistId, int64_t fingerprint, int64_t total, int64_t oldRows, bool manualSync,
+                 M3UShrinkStore& shrink, int64_t nowMs) {
+    if (M3UShrinkStore::suspicious(oldRows, total) && !manualSync) {
+        if (shrink.decide(playlistId, fingerprint, nowMs) != M3UShrinkStore::Verdict::accept)
+            throw XtreamError("Suspicious M3U shrink");
+    } else {
+        shrink.clear(playlistId);
     }
-    return catalog;
 }
 
 } // namespace ondrel::M3UFetch

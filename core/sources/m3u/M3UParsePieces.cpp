@@ -53,12 +53,37 @@ size_t pieceCount(size_t bytes, size_t threads) {
 
 M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces,
                          size_t threads) {
-    threads = threads == 0 ? pieces : threads;
-    if (auto builder = readPieces(text, playlistId, heuristics, pieces, threads, true))
-        return builder->build(threads);
-    // A legacy encoding or stray bytes: the whole text is converted, and read again.
-    const std::string body = playlistUtf8(text).value_or(std::string(text));
-    return readPieces(body, playlistId, heuristics, pieces, threads, false)->build(threads);
+    return M3UReading(text, playlistId, heuristics, pieces, threads == 0 ? pieces : threads).catalog();
 }
 
 } // namespace ondrel::m3u
+
+namespace ondrel {
+
+M3UReading::M3UReading(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces,
+                       size_t threads)
+    : threads_(std::max<size_t>(1, threads)) {
+    builder_ = m3u::readPieces(text, playlistId, heuristics, pieces, threads_, true);
+    if (!builder_) {
+        // A legacy encoding or stray bytes: the whole text is converted, and read again.
+        converted_ = std::make_unique<const std::string>(m3u::playlistUtf8(text).value_or(std::string(text)));
+        builder_ = m3u::readPieces(*converted_, playlistId, heuristics, pieces, threads_, false);
+    }
+    builder_->finish(threads_);
+    fingerprint_ = builder_->fingerprint();
+    valid_ = builder_->valid();
+    total_ = builder_->total();
+}
+
+M3UReading::M3UReading(M3UReading&&) noexcept = default;
+M3UReading& M3UReading::operator=(M3UReading&&) noexcept = default;
+M3UReading::~M3UReading() = default;
+
+M3UCatalog M3UReading::catalog() && {
+    M3UCatalog catalog = builder_->build(threads_);
+    builder_.reset();
+    converted_.reset();
+    return catalog;
+}
+
+} // namespace ondrel

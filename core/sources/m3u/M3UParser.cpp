@@ -69,9 +69,13 @@ size_t nameComma(std::string_view line, bool& openRun) {
 
 } // namespace
 
-M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {
+M3UReading read(std::string_view text, int64_t playlistId, bool heuristics) {
     const size_t threads = sliceCount(text.size(), m3u::bytesPerPiece);
-    return m3u::parseInPieces(text, playlistId, heuristics, m3u::pieceCount(text.size(), threads), threads);
+    return M3UReading(text, playlistId, heuristics, m3u::pieceCount(text.size(), threads), threads);
+}
+
+M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {
+    return read(text, playlistId, heuristics).catalog();
 }
 
 std::vector<Channel> parse(std::string_view text, int64_t playlistId) {

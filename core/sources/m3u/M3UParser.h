@@ -6,6 +6,7 @@
 #include "core/sources/m3u/XtreamDetails.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,37 @@ struct M3UCatalog {
     friend bool operator==(const M3UCatalog&, const M3UCatalog&) = default;
 };
 
+namespace m3u {
+class Builder;
+}
+
+// A text read as far as its fingerprint, validity and row count; its records are made only when
+// asked for, so a caller that finds the text already stored pays neither their time nor their
+// memory. The text must outlive the reading.
+class M3UReading {
+public:
+    // Reads on up to `threads` threads in about `pieces` pieces (1: in one go).
+    M3UReading(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces, size_t threads);
+    M3UReading(M3UReading&&) noexcept;
+    M3UReading& operator=(M3UReading&&) noexcept;
+    ~M3UReading();
+
+    int64_t fingerprint() const { return fingerprint_; }
+    bool valid() const { return valid_; }
+    // The channels (separators included), films and series the records will hold.
+    int64_t total() const { return total_; }
+    // The records, made once: the reading is spent after it.
+    M3UCatalog catalog() &&;
+
+private:
+    std::unique_ptr<const std::string> converted_; // the text in UTF-8, when it was not
+    std::unique_ptr<m3u::Builder> builder_;
+    size_t threads_ = 1;
+    int64_t fingerprint_ = 0;
+    bool valid_ = false;
+    int64_t total_ = 0;
+};
+
 // The M3U and M3U8 parser: a pure function of the text and the playlist id.
 namespace M3UParser {
 
@@ -58,6 +90,8 @@ inline constexpr int parserVersion = 2;
 // The text may be any bytes: a legacy encoding is converted, other ill-formed UTF-8 is read
 // as U+FFFD (m3u::playlistUtf8).
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics);
+// parseAll up to its records, on as many threads as it would use.
+M3UReading read(std::string_view text, int64_t playlistId, bool heuristics);
 std::vector<Channel> parse(std::string_view text, int64_t playlistId);
 std::vector<Vod> parseVod(std::string_view text, int64_t playlistId);
 

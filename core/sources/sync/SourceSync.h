@@ -3,6 +3,7 @@
 #include "core/lists/naming/ChannelAliases.h"
 #include "core/net/Http.h"
 #include "core/records/Playlist.h"
+#include "core/records/SyncState.h"
 #include "core/sources/m3u/M3UFetch.h"
 #include "core/sources/m3u/M3UShrinkStore.h"
 #include "core/sources/sync/CatalogWriter.h"
@@ -125,7 +126,8 @@ public:
     // m3uCatalog for the series section: its channels and films may be freed once written.
     std::shared_ptr<const M3UCatalog> m3uForSeries(const Playlist& playlist, const Cancel& cancel = {});
     // The download of one refresh: its fingerprint, and its parse unless the text is the one
-    // last accepted for the playlist, whose fingerprint is known without parsing again.
+    // last accepted for the playlist, whose fingerprint is known without parsing again, or
+    // every section stored is this very text's, which no section then writes.
     struct M3USource {
         int64_t fp = 0;
         std::shared_ptr<const M3UCatalog> catalog{};
@@ -155,6 +157,11 @@ private:
                                                 bool withChannels, bool withFilms);
     // The download, parse and shrink check behind m3uSource, without its memos.
     M3USource fetchM3uSource(const Playlist& playlist, const Cancel& cancel);
+    // The skip rule: the stored state was written from this very download and the rows are all there.
+    static bool upToDate(const std::optional<SyncState>& state, int64_t fingerprint, int64_t stored);
+    // Whether the live, film and series sections of the playlist are all up to date with the
+    // versioned fingerprint; false when they cannot be read.
+    bool m3uSectionsUpToDate(int64_t playlistId, int64_t fingerprint) const;
     Delta syncM3uSeries(const Playlist& playlist, int64_t playlistId, const Cancel& cancel);
     // `alongside` runs inside the rows' transaction, just before the sync state is stored;
     // `stored`: the section's stored pairs when already read.

@@ -92,24 +92,43 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
     }
     if (known) {
         // The very text accepted last time: the guard judges the totals its parse gave.
-        if (M3UShrinkStore::suspicious(oldRows, known->total) && !manualSync()) {
-            if (shrinkStore().decide(pid, known->fp, clockMs()) != M3UShrinkStore::Verdict::accept)
-                throw XtreamError("Suspicious M3U shrink");
-        } else {
-            shrinkStore().clear(pid);
-        }
+        M3UFetch::guardShrink(pid, known->fp, known->total, oldRows, manualSync(), shrinkStore(), clockMs());
         std::lock_guard guard(m3uLock_);
         textMemo_ = TextMemo{pid, playlist.url, clockMs(), text, known->fp};
         return {known->fp, nullptr, text};
     }
 
-    auto catalog = std::make_shared<M3UCatalog>(
-        M3UFetch::checkedCatalog(*text, playlist.id, oldRows, manualSync(), shrinkStore(), clockMs()));
+    M3UReading reading = M3UParser::read(*text, pid, true);
+    if (playlist.id && reading.valid() && m3uSectionsUpToDate(pid, versionedFp(reading.fingerprint()))) {
+        // Every section stored is this text's and none writes: its records are not made at all.
+        M3UFetch::guardShrink(pid, reading.fingerprint(), reading.total(), oldRows, manualSync(),
+                              shrinkStore(), clockMs());
+        std::lock_guard guard(m3uLock_);
+        textMemo_ = TextMemo{pid, playlist.url, clockMs(), text, reading.fingerprint()};
+        textMarks_[pid] =
+            TextMark{playlist.url, digest, text->size(), reading.fingerprint(), reading.total()};
+        return {reading.fingerprint(), nullptr, text};
+    }
+
+    auto catalog = std::make_shared<M3UCatalog>(M3UFetch::checkedCatalog(
+        std::move(reading), playlist.id, oldRows, manualSync(), shrinkStore(), clockMs()));
     std::lock_guard guard(m3uLock_);
     m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
     if (playlist.id)
         textMarks_[pid] = TextMark{playlist.url, digest, text->size(), catalog->fp, totalOf(*catalog)};
     return {catalog->fp, catalog, nullptr};
+}
+
+bool SourceSync::m3uSectionsUpToDate(int64_t playlistId, int64_t fingerprint) const {
+    try {
+        for (const auto& [kind, table] : {std::pair{"live", "channel"}, {"vod", "vod"}, {"series", "series"}})
+            if (!upToDate(store_.syncState(playlistId, kind), fingerprint, store_.count(table, playlistId)))
+                return false;
+        return true;
+    } catch (...) {
+        // Unreadable states: the sections judge for themselves, from a full parse.
+        return false;
+    }
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist, const Cancel& cancel) {

@@ -38,12 +38,11 @@ ItemSection itemSection<Series>() {
     return {"get_series", "get_series_categories", false};
 }
 
-// The skip rule: the stored state was written from this very download and the rows are all there.
-bool upToDate(const std::optional<SyncState>& state, int64_t fingerprint, int64_t stored) {
+} // namespace
+
+bool SourceSync::upToDate(const std::optional<SyncState>& state, int64_t fingerprint, int64_t stored) {
     return state && state->bodyFp == fingerprint && stored > 0 && stored == state->rowCount;
 }
-
-} // namespace
 
 int64_t SourceSync::versionedFp(int64_t f) {
     const uint32_t low = static_cast<uint32_t>(static_cast<uint64_t>(f));

@@ -366,3 +366,46 @@ TEST_F(M3USyncTest, UnchangedTextRefillsALostSection) {
     EXPECT_EQ(rows("vod"), 2);
     EXPECT_EQ(fetches(), 2u);
 }
+
+TEST_F(M3USyncTest, AfterARestartOnlyATextThatChangesASectionIsMadeIntoRecords) {
+    refresh();
+    const Playlist playlist = *store->playlist(m3u);
+    const auto restartedSync = [&] {
+        clock.advance(60'000);
+        auto restarted = std::make_unique<SourceSync>(*store, xtream, ChannelAliases{}, clock);
+        restarted->setIndexRebuild([](CatalogStore&, int64_t, const ChannelAliases&) {});
+        return restarted;
+    };
+
+    // The text every section was stored from: its fingerprint alone, no records.
+    {
+        const auto again = restartedSync();
+        const SourceSync::M3USource source = again->m3uSource(playlist);
+        EXPECT_EQ(source.catalog, nullptr);
+        ASSERT_NE(source.text, nullptr);
+        EXPECT_EQ(SourceSync::versionedFp(source.fp), m3uState("live")->bodyFp);
+        const int64_t before = writerChanges();
+        const SyncReport report = again->updateList(m3u, false, false);
+        EXPECT_EQ(report,
+                  (SyncReport{.channels = {.total = 3}, .vod = {.total = 2}, .series = {.total = 1}}));
+        EXPECT_EQ(writerChanges(), before);
+    }
+
+    // A section that lost its rows, then a changed text: the records are made and written.
+    store->pool().write([&](db::Connection& c) { c.run("DELETE FROM vod WHERE playlistId = ?", m3u); });
+    {
+        const auto again = restartedSync();
+        const SourceSync::M3USource source = again->m3uSource(playlist);
+        ASSERT_NE(source.catalog, nullptr);
+        EXPECT_EQ(source.catalog->vod.size(), 2u);
+        EXPECT_EQ(again->updateList(m3u, false, false).vod.added, 2);
+        EXPECT_EQ(rows("vod"), 2);
+    }
+    serve(playlistText(4));
+    {
+        const auto again = restartedSync();
+        ASSERT_NE(again->m3uSource(playlist).catalog, nullptr);
+        EXPECT_EQ(again->updateList(m3u, false, false).channels.added, 1);
+        EXPECT_EQ(rows("channel"), 4);
+    }
+}
