@@ -3,9 +3,9 @@
 #include "core/sources/m3u/M3UBuilder.h"
 #include "core/sources/m3u/M3ULines.h"
 #include "core/sources/m3u/M3UParser.h"
+#include "core/text/Trim.h"
 #include "tests/support/FixedRng.h"
 #include "tests/support/GoldenText.h"
-#include "core/text/Trim.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -262,6 +262,35 @@ TEST(M3UParseDigest, PiecesMeetAtAnyKindOfLine) {
 
 // Short lines hold more entries than the parser guesses from the text's size: its tables
 // grow while they are filled.
+// The shrink guard and the skip of an unchanged refresh judge a text by its reading alone.
+TEST(M3UParseDigest, AReadingTellsWhatItsRecordsHold) {
+    const std::string stray = "#EXTM3U\n#EXTINF:-1,T\xE9l\xE9\nhttp://h.example/live/1.ts\n";
+    const struct {
+        const char* label;
+        std::string text;
+        bool heuristics;
+    } cases[] = {
+        {"generated", playlist(3000, false), true},
+        {"generated, crlf, no heuristics", playlist(3000, true, 7), false},
+        {"a legacy encoding", stray, true},
+        {"no playlist", "hello\nworld\n", true},
+        {"empty", "", true},
+    };
+    for (const auto& c : cases)
+        for (size_t pieces : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << c.label << " in " << pieces << " pieces");
+            M3UReading reading(c.text, 3, c.heuristics, pieces, pieces);
+            const int64_t fingerprint = reading.fingerprint();
+            const bool valid = reading.valid();
+            const int64_t total = reading.total();
+            const M3UCatalog catalog = std::move(reading).catalog();
+            EXPECT_EQ(fingerprint, catalog.fp);
+            EXPECT_EQ(valid, catalog.valid);
+            EXPECT_EQ(total, static_cast<int64_t>(catalog.channels.size() + catalog.vod.size() +
+                                                  catalog.series.size()));
+        }
+}
+
 TEST(M3UParseDigest, DensePlaylistsGrowTheTables) {
     std::string text = "#EXTM3U\n";
     for (int i = 0; i < 6000; ++i) {
