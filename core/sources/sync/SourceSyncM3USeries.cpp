@@ -33,9 +33,7 @@ std::vector<SeasonRef> seasonRefs(const M3USeries& series) {
 
 Delta SourceSync::syncM3uSeries(const Playlist& playlist, int64_t pid, const Cancel& cancel) {
     const int64_t fingerprint = versionedFp(m3uSource(playlist, cancel).fp);
-    const int64_t stored = store_.count("series", pid);
-    const std::optional<SyncState> state = store_.syncState(pid, "series");
-    if (state && state->bodyFp == fingerprint && stored > 0 && stored == state->rowCount) {
+    if (upToDate(store_.syncState(pid, "series"), fingerprint, store_.count("series", pid))) {
         ensureRep("series", pid);
         return Delta{.total = store_.count("series", pid)};
     }
