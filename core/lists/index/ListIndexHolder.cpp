@@ -1,5 +1,6 @@
 #include "core/lists/index/ListIndexHolder.h"
 
+#include "core/base/FreeMemory.h"
 #include "core/base/Uuid.h"
 #include "core/base/WorkerPool.h"
 
@@ -157,6 +158,9 @@ void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, Ch
         listeners = listenersLocked();
     }
     notify(listeners, index);
+    // A build frees far more than its index keeps (the list read for it, sort keys, group
+    // evidence), in the arena of this thread, which builds nothing else until the next one.
+    returnFreeMemory();
 }
 
 void ListIndexHolder::buildNow(int64_t playlistId, const std::vector<Channel>& channels,
