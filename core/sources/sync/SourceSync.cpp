@@ -276,6 +276,10 @@ SyncReport SourceSync::updateList(int64_t playlistId, bool manual, bool firstLoa
         markAllStale(playlistId, failures);
     else
         markStale(playlistId, series ? series->changedIds : none, vod ? vod->changedIds : none, failures);
+    // The marks rewrite the stored details, which hold an M3U playlist's episodes: their pages
+    // would stay in the writer's cache for as long as the program runs.
+    store_.pool().releaseCaches();
+    returnFreeMemory();
 
     SyncReport report;
     report.failures = std::move(failures);

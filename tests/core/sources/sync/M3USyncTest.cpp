@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <sqlite3.h>
 
 using namespace ondrel;
 using namespace ondrel::test;
@@ -121,6 +122,29 @@ TEST_F(M3USyncTest, FirstSyncStoresAllSectionsFromOneDownload) {
     // The next refresh downloads again.
     refresh();
     EXPECT_EQ(fetches(), 2u);
+}
+
+// The last writes of a sync mark the stored details stale, and an M3U playlist keeps its
+// episodes among them: a sync, scheduled or manual, leaves none of their pages in the writer's
+// cache, where they would stay for as long as the program runs.
+TEST_F(M3USyncTest, ASyncLeavesTheWritersCacheEmpty) {
+    std::string text = playlistText();
+    for (int e = 1; e <= 3000; ++e)
+        text += episodeLine(1000 + e, "Long", 1 + e / 100, e % 100 + 1);
+    serve(text);
+    const auto writerCacheBytes = [&] {
+        return store->pool().write([](db::Connection& c) {
+            int used = 0;
+            int highest = 0;
+            sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+            return used;
+        });
+    };
+    for (const bool manual : {false, true}) {
+        EXPECT_FALSE(refresh(manual).failed);
+        EXPECT_LT(writerCacheBytes(), 32 * 1024) << (manual ? "manual" : "scheduled");
+    }
+    EXPECT_EQ(rows("series"), 2);
 }
 
 TEST_F(M3USyncTest, PartsAskedForAfterTheirSectionAreDownloadedAgain) {
