@@ -159,7 +159,7 @@ void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, Ch
     }
     notify(listeners, index);
     // A build frees far more than its index keeps (the list read for it, sort keys, group
-    // evidence), in the arena of this thread, which builds nothing else until the next one.
+    // evidence); without this, it stays resident until the next build reuses it.
     returnFreeMemory();
 }
 
