@@ -14,6 +14,9 @@
 namespace ondrel::LiveRules {
 namespace {
 
+// How many channels ahead of the one read their texts are asked for.
+constexpr size_t kPrefetchDistance = 8;
+
 bool hasAdultGrp(const Inputs& in, const Channel& c) {
     return in.adultGrp ? in.adultGrp(c.grp) : AdultGate::isAdultGroup(c.grp);
 }
@@ -105,10 +108,24 @@ std::vector<const Channel*> visible(const Inputs& in, AdultMemo& memo) {
         out.reserve(in.groupChannels->size());
         for (const Channel* c : *in.groupChannels)
             take(*c);
-    } else {
-        out.reserve(title ? 256 : in.channels->size());
+    } else if (title) {
+        // Most channels are of other groups and their texts not needed: no prefetch.
+        out.reserve(256);
         for (const Channel& c : *in.channels)
-            if (!title || c.grp == title) take(c);
+            if (c.grp == title) take(c);
+    } else {
+        // Each channel's group and id texts lie apart from its record, so the whole list would
+        // wait on memory once per channel: ask for those of a channel some places ahead.
+        const auto prefetch = [&](const Channel& c) {
+            if (c.grp) __builtin_prefetch(c.grp->data());
+            if (!hidden.empty()) __builtin_prefetch(c.id.data());
+        };
+        const std::vector<Channel>& channels = *in.channels;
+        out.reserve(channels.size());
+        for (size_t i = 0; i < channels.size(); ++i) {
+            if (i + kPrefetchDistance < channels.size()) prefetch(channels[i + kPrefetchDistance]);
+            take(channels[i]);
+        }
     }
     LiveSort::sortRows(out, in.liveSort, in.lang);
     return out;
