@@ -7,6 +7,7 @@
 #include "core/sources/panel/PanelClient.h"
 #include "core/trace/Trace.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/QmlProblems.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/OffscreenApp.h"
 #include "tools/demo/DemoHttp.h"
@@ -250,6 +251,8 @@ TEST(DemoRunTest, PlayerProgramRunsTheRoadAsMakeRunStartsIt) {
     // The run's own end: its last line, the picture, and the normal quit.
     EXPECT_TRUE(player.waitFor(" SON kanal=", kRun + 30s)) << player.transcript();
     EXPECT_EQ(player.exitCode(30s), std::optional<int>(0)) << player.transcript();
+    for (const std::string& problem : qmlProblems(player.transcript()))
+        ADD_FAILURE() << "QML problem: " << problem;
     const QImage shot(QString::fromStdString(picture.string()));
     EXPECT_FALSE(shot.isNull()) << picture;
     const int demoStatus = demoProgram.stop(SIGTERM);

@@ -2,6 +2,7 @@
 #include "core/net/Http.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/QmlProblems.h"
 #include "tests/support/TempDir.h"
 #include "tools/demo/DemoCatalog.h"
 #include "tools/demo/DemoGuide.h"
@@ -186,6 +187,8 @@ protected:
     void expectEnded(const PlayerRun& r) {
         EXPECT_TRUE(r.secondsToEnd) << "no SON line";
         EXPECT_EQ(r.exit, std::optional<int>(0));
+        for (const std::string& problem : qmlProblems(r.transcript))
+            ADD_FAILURE() << "QML problem: " << problem;
         const QImage picture(QString::fromStdString(r.picture.string()));
         ASSERT_FALSE(picture.isNull()) << r.picture;
         const FilePreferences prefs(home / "config" / "com.ondrel.player" / "preferences.json");

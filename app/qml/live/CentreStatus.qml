@@ -15,10 +15,10 @@ Item {
     readonly property string kind: overlayRules.status({
         film: vod !== null && vod !== undefined,
         archive: arch !== null,
-        playerLive: player ? player.live : false,
+        playerLive: player.live,
         liveSession: model.live !== null && model.live.active,
-        opening: player ? player.state === 1 || player.state === 2 : false,
-        failed: player ? player.state === 5 : false
+        opening: player.state === 1 || player.state === 2,
+        failed: player.state === 5
     })
 
     // 1: the film session.
@@ -99,7 +99,7 @@ Item {
         objectName: "playerLoading"
         anchors.centerIn: parent
         visible: status.kind === "loading"
-        showText: !status.player || !status.player.live
+        showText: !status.player.live
         enabled: false
     }
     // 5: the player failed.
@@ -107,7 +107,7 @@ Item {
         objectName: "playerError"
         anchors.centerIn: parent
         visible: status.kind === "error"
-        text: overlayRules.errorText(!!status.player && status.player.live)
+        text: overlayRules.errorText(status.player.live)
         maxWidth: status.width
         enabled: false
     }

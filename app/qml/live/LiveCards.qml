@@ -133,6 +133,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 36
             Text {
+                objectName: "noAnswerTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: cards.c.noAnswerTitle || ""
                 font.pixelSize: 36
@@ -154,6 +155,7 @@ Item {
                 border.color: Qt.rgba(1, 1, 1, 0.5)
                 Text {
                     id: buttonText
+                    objectName: "noAnswerButtonText"
                     anchors.centerIn: parent
                     text: cards.c.button || ""
                     font.pixelSize: 24

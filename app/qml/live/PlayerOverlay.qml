@@ -30,7 +30,7 @@ Item {
         series: vod !== null && vod.isSeries,
         filmFav: vod !== null && vod.favOn,
         archive: arch !== null,
-        playerLive: player ? player.live : false,
+        playerLive: player.live,
         channelFav: model.isFav,
         subtitleIds: tracks.subtitleIds
     })
@@ -226,7 +226,7 @@ Item {
             player: overlay.player
             arch: overlay.arch
             panelOpen: overlay.panel !== ""
-            accent: overlay.pal ? overlay.pal.accent : "transparent"
+            accent: overlay.pal.accent
         }
         // 3: the controls, only while no panel is open.
         Item {
@@ -243,7 +243,7 @@ Item {
                     model: overlay.model
                     player: overlay.player
                     arch: overlay.arch
-                    accent: overlay.pal ? overlay.pal.accent : "transparent"
+                    accent: overlay.pal.accent
                 }
                 Item {
                     objectName: "backButton"
@@ -281,7 +281,7 @@ Item {
                 }
                 ZapNav {
                     anchors.fill: parent
-                    visible: !!overlay.player && overlay.player.live && overlay.arch === null
+                    visible: overlay.player.live && overlay.arch === null
                     model: overlay.model
                     nowCyan: overlay.nowCyan
                 }
@@ -302,11 +302,11 @@ Item {
         // 5: the volume box.
         VolumeHud {
             anchors.fill: parent
-            accent: overlay.pal ? overlay.pal.accent : "transparent"
+            accent: overlay.pal.accent
         }
         // 6: the signal pill, while the controls are hidden during live playback.
         SignalPill {
-            visible: !!overlay.player && overlay.player.live && overlay.arch === null && overlay.live !== null && !osd.visible
+            visible: overlay.player.live && overlay.arch === null && overlay.live !== null && !osd.visible
                      && opacity > 0
             s: overlay.live
             canvasHeight: host.canvas.h

@@ -10,7 +10,7 @@ Item {
     property var player
     property var live
     signal open()
-    readonly property bool withCards: !!player && player.live && live !== null && live !== undefined && live.active
+    readonly property bool withCards: player.live && live !== null && live !== undefined && live.active
 
     MouseArea {
         anchors.fill: parent
@@ -31,7 +31,7 @@ Item {
     AppIcon {
         objectName: "previewLoading"
         anchors.centerIn: parent
-        visible: !preview.withCards && !!preview.player && (preview.player.state === 1 || preview.player.state === 2)
+        visible: !preview.withCards && (preview.player.state === 1 || preview.player.state === 2)
         key: "sy_yukleniyor"
         size: 40
         color: Qt.rgba(1, 1, 1, 0.8)
@@ -39,7 +39,7 @@ Item {
     Text {
         objectName: "previewNoAnswer"
         anchors.centerIn: parent
-        visible: !!preview.player && !preview.player.live && preview.player.state === 5
+        visible: !preview.player.live && preview.player.state === 5
         text: overlayRules.t("I18n.noAnswerTitle")
         font.pixelSize: 18
         font.weight: Font.Medium

@@ -6,7 +6,7 @@ import "../live"
 // invisible and 2 × 2 points large, but always in the window so that playback goes on. Over
 // it the full-window player's overlay, or the preview's.
 Item {
-    id: layer
+    id: videoLayer
     objectName: "videoLayer"
     property var shellState
     property var pal
@@ -14,36 +14,36 @@ Item {
     Item {
         id: frame
         objectName: "videoFrame"
-        x: layer.shellState.videoRect.x
-        y: layer.shellState.videoRect.y
-        width: layer.shellState.videoRect.width
-        height: layer.shellState.videoRect.height
-        opacity: layer.shellState.videoOpacity
+        x: videoLayer.shellState.videoRect.x
+        y: videoLayer.shellState.videoRect.y
+        width: videoLayer.shellState.videoRect.width
+        height: videoLayer.shellState.videoRect.height
+        opacity: videoLayer.shellState.videoOpacity
         clip: true
 
         VideoSurface {
             objectName: "videoSurface"
             anchors.fill: parent
-            controller: layer.shellState.player
+            controller: videoLayer.shellState.player
         }
         RoundCorners {
             anchors.fill: parent
-            radius: layer.shellState.videoRadius
-            color: layer.pal.base
+            radius: videoLayer.shellState.videoRadius
+            color: videoLayer.pal.base
         }
         Loader {
             anchors.fill: parent
-            active: layer.shellState.videoOverlay === "player" && layer.shellState.player !== null
+            active: videoLayer.shellState.videoOverlay === "player" && videoLayer.shellState.player !== null
             sourceComponent: PlayerOverlay {
-                player: layer.shellState ? layer.shellState.player : null
-                pal: layer.pal
+                player: videoLayer.shellState.player
+                pal: videoLayer.pal
             }
         }
         Loader {
             anchors.fill: parent
-            active: layer.shellState.videoOverlay === "preview" && layer.shellState.player !== null
+            active: videoLayer.shellState.videoOverlay === "preview" && videoLayer.shellState.player !== null
             sourceComponent: PreviewOverlay {
-                player: layer.shellState ? layer.shellState.player : null
+                player: videoLayer.shellState.player
                 live: appModel.live
                 onOpen: appModel.fullscreen = true
             }

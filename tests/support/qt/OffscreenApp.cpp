@@ -1,5 +1,7 @@
 #include "OffscreenApp.h"
 
+#include "QmlWarningGuard.h"
+
 #include <QQuickWindow>
 #include <memory>
 
@@ -28,9 +30,13 @@ char* argv[] = {name, nullptr};
 } // namespace
 
 QGuiApplication& offscreenApp() {
-    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *existing;
+    if (auto* existing = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        installQmlWarningGuard();
+        return *existing;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    installQmlWarningGuard();
     ownApp() = std::make_unique<QGuiApplication>(argc, argv);
     return *ownApp();
 }
