@@ -17,6 +17,7 @@ void OsdState::poke() {
     // Replacing the handle cancels the earlier hide: only the newest poke's timer hides.
     hide_ = timers_.once(std::chrono::seconds(OsdDuration::seconds(prefs_)),
                          [this] { setVisible(false, kHideMs); });
+    emit poked();
 }
 
 void OsdState::toggle() {

@@ -60,6 +60,8 @@ signals:
     void visibleChanged();
     void volumeHudChanged();
     void panelRequestChanged();
+    // After every poke, also while the controls already show.
+    void poked();
 
 private:
     void setVisible(bool visible, int fadeMs);

@@ -5,12 +5,21 @@
 #include "core/model/LiveCardRules.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
+#include "core/reports/StallSentenceTexts.h"
+#include "core/reports/StatusLines.h"
 
 namespace ondrel {
 namespace {
 
 QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The no-answer card's line under a refusal stop: the sentence's status line, else none.
+std::optional<StatusLine> refusalLine(const LiveSession& s, const std::string& lang) {
+    const std::optional<Sentence> sentence = s.statusSentence.value();
+    if (!s.refusalStopped.value() || !sentence) return std::nullopt;
+    return StatusLines::forSentence(*sentence, s.online(), std::nullopt, false, lang);
 }
 
 } // namespace
@@ -39,15 +48,13 @@ void LiveCardState::setModel(QObject* object) {
 }
 
 void LiveCardState::bump() {
+    feedViews();
     ++revision_;
     emit revisionChanged();
 }
 
-QVariantMap LiveCardState::cards() const {
-    if (!model_ || !model_->live() || !model_->live()->session()) return {};
-    const LiveSession& s = *model_->live()->session();
-    const std::string lang = L10n::code();
-    LiveCardRules::Input in{
+LiveCardRules::Input LiveCardState::input(const LiveSession& s, const std::string& lang) const {
+    return {
         .connectCard = s.connectCard.value(),
         .noAnswer = s.noAnswer.value(),
         .refusalStopped = s.refusalStopped.value(),
@@ -58,6 +65,31 @@ QVariantMap LiveCardState::cards() const {
                    model_->parts().context().prefs.flag("st_measure"),
         .lang = lang,
     };
+}
+
+void LiveCardState::feedViews() {
+    const QString lang = qt(L10n::code());
+    connectLine_.setLang(lang);
+    noAnswerLine_.setLang(lang);
+    strip_.setLang(lang);
+    if (!model_ || !model_->live() || !model_->live()->session()) {
+        connectLine_.setLine(std::nullopt);
+        noAnswerLine_.setLine(std::nullopt);
+        return;
+    }
+    const LiveSession& s = *model_->live()->session();
+    const LiveCardRules::Input in = input(s, L10n::code());
+    connectLine_.setLine(in.stallCard ? in.stallCard->statusLine : std::nullopt);
+    noAnswerLine_.setLine(refusalLine(s, in.lang));
+    if (in.stats) strip_.setStats(*in.stats);
+    if (const std::optional<double> number = LiveCardRules::stallNumber(in)) strip_.setLive(*number);
+}
+
+QVariantMap LiveCardState::cards() const {
+    if (!model_ || !model_->live() || !model_->live()->session()) return {};
+    const LiveSession& s = *model_->live()->session();
+    const std::string lang = L10n::code();
+    const LiveCardRules::Input in = input(s, lang);
     const bool connect = LiveCardRules::showConnect(in);
     const std::optional<double> number = LiveCardRules::stallNumber(in);
     const Channel channel = s.channel.value();
@@ -84,6 +116,12 @@ QVariantMap LiveCardState::cards() const {
         cards["sentence"] = model_->text(slow ? QStringLiteral("LiveStatus.starting")
                                               : QStringLiteral("LiveStatus.connecting"));
     }
+    if (in.refusalStopped && !refusalLine(s, lang)) {
+        if (const std::optional<Sentence> sentence = s.statusSentence.value())
+            if (const auto text = StallSentenceTexts::text(*sentence, lang, StatusLines::resellerLinks))
+                cards["noAnswerSentence"] = qt(*text);
+    }
+    cards["noAnswerLine"] = refusalLine(s, lang).has_value();
     QString button;
     if (in.refusalStopped) {
         const QString refusal = model_->text("Refusal.BY_LANG");

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/health/SpeedStripViewModel.h"
+#include "app/health/StatusLineViewModel.h"
+#include "core/model/LiveCardRules.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -15,6 +19,11 @@ class LiveCardState : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* model READ modelObject WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    // The connect card's status line, the no-answer card's and the connect card's speed strip;
+    // fed whenever `revision` rises.
+    Q_PROPERTY(QObject* connectLine READ connectLine CONSTANT)
+    Q_PROPERTY(QObject* noAnswerLine READ noAnswerLine CONSTANT)
+    Q_PROPERTY(QObject* strip READ strip CONSTANT)
 
 public:
     explicit LiveCardState(QObject* parent = nullptr);
@@ -22,8 +31,12 @@ public:
     QObject* modelObject() const;
     void setModel(QObject* model);
     int revision() const { return revision_; }
+    QObject* connectLine() { return &connectLine_; }
+    QObject* noAnswerLine() { return &noAnswerLine_; }
+    QObject* strip() { return &strip_; }
 
-    // {backdrop, connect, noAnswer, loading, title, logo, figure, sentence, button, ...}.
+    // {backdrop, connect, noAnswer, loading, title, logo, figure, hasStats, statusLine, sentence,
+    // noAnswerLine, noAnswerSentence, button}.
     Q_INVOKABLE QVariantMap cards() const;
 
 signals:
@@ -32,9 +45,14 @@ signals:
 
 private:
     void bump();
+    void feedViews();
+    LiveCardRules::Input input(const LiveSession& s, const std::string& lang) const;
 
     QPointer<AppModel> model_;
     int revision_ = 0;
+    StatusLineViewModel connectLine_;
+    StatusLineViewModel noAnswerLine_;
+    SpeedStripViewModel strip_;
 };
 
 } // namespace ondrel

@@ -128,6 +128,8 @@ void LiveSession::startCatalogRead() {
             self->byStoredId_ = std::move(byStored);
             self->groups_ = std::move(groups);
             self->catalogLoaded_ = true;
+            // A display shown before the list was in has no neighbours yet.
+            if (self->osdVisible() && self->mode() == Mode::live) self->refreshZapNav();
         });
     });
 }

@@ -23,6 +23,8 @@ Item {
         liveCardState.revision
         return liveCardState.cards()
     }
+    // The card's line and strip models, where the program offers them.
+    readonly property var views: typeof liveCardState === "undefined" ? null : liveCardState
 
     Rectangle {
         objectName: "cardsBackdrop"
@@ -100,6 +102,34 @@ Item {
                     color: "white"
                 }
             }
+            Item {
+                visible: cards.c.figure !== undefined && cards.c.hasStats === true
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 720
+                height: visible ? 106 : 0
+                Loader {
+                    y: 6
+                    active: parent.visible && cards.views !== null
+                    sourceComponent: SpeedStripView {
+                        strip: cards.views.strip
+                    }
+                }
+            }
+            Item {
+                visible: cards.c.statusLine === true
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: connectLine.width
+                height: visible ? connectLine.implicitHeight + 14 : 0
+                StatusLineView {
+                    id: connectLine
+                    objectName: "connectLine"
+                    y: 14
+                    width: Math.min(implicitWidth, cards.w - (cards.compact ? 80 : 240) - 128)
+                    line: cards.views ? cards.views.connectLine : null
+                    size: 30
+                    color: Qt.rgba(1, 1, 1, 0.8)
+                }
+            }
             Text {
                 objectName: "connectSentence"
                 visible: text.length > 0
@@ -139,6 +169,34 @@ Item {
                 font.pixelSize: 36
                 font.weight: Font.DemiBold
                 color: "white"
+            }
+            Item {
+                visible: cards.c.noAnswerLine === true
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: noAnswerLine.width
+                height: visible ? noAnswerLine.implicitHeight + 10 : 0
+                StatusLineView {
+                    id: noAnswerLine
+                    objectName: "noAnswerLine"
+                    y: 10
+                    width: Math.min(implicitWidth, cards.w - (cards.compact ? 80 : 240) - 128)
+                    line: cards.views ? cards.views.noAnswerLine : null
+                    size: 22
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                }
+            }
+            Text {
+                objectName: "noAnswerSentence"
+                visible: text.length > 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                topPadding: 10
+                width: Math.min(implicitWidth, cards.w - (cards.compact ? 80 : 240) - 128)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: cards.c.noAnswerSentence || ""
+                textFormat: Text.PlainText
+                font.pixelSize: 22
+                color: Qt.rgba(1, 1, 1, 0.6)
             }
             Item {
                 width: 1

@@ -145,9 +145,12 @@ Item {
             live.refreshBarsPill()
         }
     }
+    // Set once the first show has told the session.
+    property bool shown: false
     Component.onCompleted: {
         osd.poke()
         showSession(osd.visible)
+        shown = true
     }
     Component.onDestruction: osd.panelOpen = false
 
@@ -155,6 +158,12 @@ Item {
         target: osd
         function onVisibleChanged() {
             overlay.showSession(osd.visible)
+        }
+        // The session hides its display and zap neighbours on its own timer; activity that keeps
+        // the controls up brings them back.
+        function onPoked() {
+            if (overlay.shown && osd.visible && overlay.live !== null && !overlay.live.osdVisible)
+                overlay.showSession(true)
         }
         function onPanelRequestChanged() {
             const request = osd.panelRequest

@@ -117,6 +117,18 @@ TEST_F(LiveZapTest, StepsWrapAndShowTheNeighbours) {
     EXPECT_EQ(session->channel().id, "1");
 }
 
+TEST_F(LiveZapTest, ADisplayShownBeforeTheListIsInGetsItsNeighboursWhenItArrives) {
+    storeChannels(news(3));
+    const auto session = make(channel("1", 1));
+    session->start();
+    session->tapVideo();
+    EXPECT_EQ(session->zapNav(), std::nullopt);
+    pump();
+    ASSERT_TRUE(session->zapNav());
+    EXPECT_EQ(session->zapNav()->prev.channel.id, "3");
+    EXPECT_EQ(session->zapNav()->next.channel.id, "2");
+}
+
 TEST_F(LiveZapTest, RingsOfOneAndTwo) {
     {
         const auto session = playingIn({channel("1", 1)}, channel("1", 1));
