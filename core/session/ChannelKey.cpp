@@ -38,4 +38,8 @@ bool ChannelKey::names(std::string_view storedText, std::string_view id) const {
     return mine && *mine == storedText;
 }
 
+std::function<std::optional<std::string>(std::string_view id)> ChannelKey::storedForm() const {
+    return [key = *this](std::string_view id) { return key.stored(id); };
+}
+
 } // namespace ondrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     std::optional<std::string> stored(std::string_view id) const;
     // Whether a stored text names the channel of this id: the id itself, or its hash.
     bool names(std::string_view stored, std::string_view id) const;
+    // stored() as a function that keeps its own copy of the salt.
+    std::function<std::optional<std::string>(std::string_view id)> storedForm() const;
 
 private:
     std::string salt_;

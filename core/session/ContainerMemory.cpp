@@ -31,14 +31,22 @@ std::string_view ContainerMemory::name(C container) {
     return container == C::hls ? "HLS" : "TS";
 }
 
-std::string ContainerMemory::entryKey(int64_t playlistId, std::string_view channelId) {
+std::optional<std::string> ContainerMemory::storedId(std::string_view channelId) {
+    if (!ChannelKey::holdsAddress(channelId)) return std::string(channelId);
+    if (!channelKey_) channelKey_ = ChannelKey::of(ud_);
+    return channelKey_->stored(channelId);
+}
+
+std::optional<std::string> ContainerMemory::entryKey(int64_t playlistId, std::string_view channelId) {
+    const std::optional<std::string> id = storedId(channelId);
+    if (!id) return std::nullopt;
     std::string key = std::to_string(playlistId);
     key += SEPARATOR;
-    key += channelId;
+    key += *id;
     return key;
 }
 
-ContainerMemory::Entries ContainerMemory::load(int64_t now) const {
+ContainerMemory::Entries ContainerMemory::load(int64_t now) {
     Entries entries;
     const std::string stored = ud_.text(key_).value_or("");
     for (const std::string_view line : numtext::split(stored, '\n')) {
@@ -48,9 +56,11 @@ ContainerMemory::Entries ContainerMemory::load(int64_t now) const {
         const std::optional<C> container = containerFromName(fields[2]);
         const std::optional<int64_t> expiry = numtext::readInteger(fields[3]);
         if (!container || !expiry || *expiry <= now) continue;
+        const std::optional<std::string> id = storedId(fields[1]);
+        if (!id) continue;
         std::string key(fields[0]);
         key += SEPARATOR;
-        key += fields[1];
+        key += *id;
         entries[std::move(key)] = {*container, *expiry};
     }
     return entries;
@@ -78,24 +88,30 @@ void ContainerMemory::save(const Entries& entries) {
 
 std::optional<ContainerMemory::C> ContainerMemory::get(int64_t playlistId, std::string_view channelId) {
     std::lock_guard guard(lock_);
+    const std::optional<std::string> key = entryKey(playlistId, channelId);
+    if (!key) return std::nullopt;
     const Entries entries = load(clock_());
-    const auto found = entries.find(entryKey(playlistId, channelId));
+    const auto found = entries.find(*key);
     if (found == entries.end()) return std::nullopt;
     return found->second.first;
 }
 
 void ContainerMemory::remember(int64_t playlistId, std::string_view channelId, C container) {
     std::lock_guard guard(lock_);
+    std::optional<std::string> key = entryKey(playlistId, channelId);
+    if (!key) return;
     const int64_t now = clock_();
     Entries entries = load(now);
-    entries[entryKey(playlistId, channelId)] = {container, now + ttl_};
+    entries[std::move(*key)] = {container, now + ttl_};
     save(entries);
 }
 
 bool ContainerMemory::forget(int64_t playlistId, std::string_view channelId) {
     std::lock_guard guard(lock_);
+    const std::optional<std::string> key = entryKey(playlistId, channelId);
+    if (!key) return false;
     Entries entries = load(clock_());
-    if (entries.erase(entryKey(playlistId, channelId)) == 0) return false;
+    if (entries.erase(*key) == 0) return false;
     save(entries);
     return true;
 }

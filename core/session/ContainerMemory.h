@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/session/ChannelKey.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,8 +17,10 @@ class Preferences;
 
 // Which container (HLS or TS) finally played, per playlist and channel, for seven days, so
 // the next tune starts with it; a container that later fails hard is forgotten. Stored as one
-// text: lines "<playlist id>\x01<channel id>\x01HLS|TS\x01<expiry epoch ms>" joined by "\n".
-// Every operation holds the lock from reading to writing, so any thread may use it.
+// text: lines "<playlist id>\x01<channel id>\x01HLS|TS\x01<expiry epoch ms>" joined by "\n",
+// a channel id that holds an address in its stored form (ChannelKey); a line written with such
+// an id in the clear is read in that form and stored so at the next write. Every operation
+// holds the lock from reading to writing, so any thread may use it.
 class ContainerMemory final {
 public:
     enum class C { hls, ts };
@@ -50,15 +54,19 @@ public:
 private:
     using Entries = std::map<std::string, std::pair<C, int64_t>>;
 
-    static std::string entryKey(int64_t playlistId, std::string_view channelId);
+    // None when the id may not be stored.
+    std::optional<std::string> entryKey(int64_t playlistId, std::string_view channelId);
+    std::optional<std::string> storedId(std::string_view channelId);
     // Live entries only; later lines of the same channel replace earlier ones.
-    Entries load(int64_t now) const;
+    Entries load(int64_t now);
     void save(const Entries& entries);
 
     Preferences& ud_;
     std::function<int64_t()> clock_;
     int64_t ttl_;
     std::string key_;
+    // Made at the first id that holds an address.
+    std::optional<ChannelKey> channelKey_;
     std::mutex lock_;
 };
 

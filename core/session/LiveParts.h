@@ -66,9 +66,11 @@ struct LiveParts {
             (void)errorCode;
             return std::nullopt;
         }
-        // A copy for a stream that has been bad mid-stream long enough.
-        virtual std::optional<Channel> trySilentFailover(int64_t nowMs) {
+        // A copy for a stream that has been bad mid-stream long enough; its connection is dead
+        // when it closed, hung or failed, not when it still delivers.
+        virtual std::optional<Channel> trySilentFailover(int64_t nowMs, bool connectionDead) {
             (void)nowMs;
+            (void)connectionDead;
             return std::nullopt;
         }
         // Copies tried in the running chain; 0 outside one.

@@ -218,6 +218,11 @@ public:
     static constexpr int64_t kMidStreamBadMs = 7000;
     static constexpr int64_t kEndQuietMs = 2500;
     static constexpr int64_t kConnectCardMs = 2000;
+    // A position this many seconds below the last one started again; a smaller step back is
+    // the player's jitter.
+    static constexpr double kPositionResetS = 1.0;
+    // A stalled connection that read no byte for this long hangs.
+    static constexpr int64_t kHungMs = 5000;
 
     // Stall diagnosis (LiveStall.cpp): the tick's stall step, a tune's new context and the
     // network path, over the lazily made chain, audit, sentence gate and stall-time probe.
@@ -439,9 +444,11 @@ private:
     void k100Step(int64_t nowMs, bool progressing, const StreamInfo& info);
     void takeLuma();
     SuspectCopies suspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
-                            SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY)};
+                            SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY),
+                            key_.storedForm()};
     SuspectCopies mainSuspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
-                                MainStaticWatch::SUSPECT_TTL_MS, std::string(MainStaticWatch::SUSPECT_KEY)};
+                                MainStaticWatch::SUSPECT_TTL_MS, std::string(MainStaticWatch::SUSPECT_KEY),
+                                key_.storedForm()};
     StaticPictureDetector copyDetector_{20000, 8000, 0.4, 300.0, 0.35, 15000};
     std::optional<std::string> copyWatchUrl_;
     std::optional<MainStaticWatch> mainWatch_;
@@ -501,8 +508,9 @@ private:
     int64_t lastHttpAt_ = -1;
     int64_t lastProgressMono_ = 0;
     bool autoCopy() const;
-    // The mid-stream move to a copy, or with automatic copies off a reconnect of this one.
-    bool midStreamMove(int64_t nowMs);
+    // The mid-stream move to a copy, or with automatic copies off a reconnect of this one; the
+    // connection left is dead when it closed, hung or failed.
+    bool midStreamMove(int64_t nowMs, bool connectionDead);
 
     // The watchdog's per-open state.
     int64_t t0_ = 0;
@@ -514,6 +522,12 @@ private:
     StallTicks stallTicks_;
     int64_t lastStallTick_ = 0;
     double lastPos_ = -1;
+    // The picture and sound counters at the last tick; -1 before the first.
+    int64_t progressPictures_ = -1;
+    int64_t progressAudio_ = -1;
+    int64_t progressBytes_ = -1;
+    // When the byte counter last grew; wall ms.
+    int64_t bytesMovedAt_ = 0;
     int64_t seenErr_ = 0;
     bool timedOut_ = false;
     bool firstFrameSeen_ = false;

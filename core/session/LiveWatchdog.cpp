@@ -15,7 +15,7 @@ bool LiveSession::autoCopy() const {
     return StallSettings::get(settings, StallSettings::Id::AUTO_COPY);
 }
 
-bool LiveSession::midStreamMove(int64_t nowMs) {
+bool LiveSession::midStreamMove(int64_t nowMs, bool connectionDead) {
     LiveParts::Failover& failover = *parts_.failover;
     if (failover.midStreamBadSince == 0) failover.midStreamBadSince = nowMs;
     if (nowMs - failover.midStreamBadSince < kMidStreamBadMs || !online_) return false;
@@ -25,7 +25,7 @@ bool LiveSession::midStreamMove(int64_t nowMs) {
         reopenLive(false, false);
         return true;
     }
-    if (const std::optional<Channel> copy = failover.trySilentFailover(nowMs)) {
+    if (const std::optional<Channel> copy = failover.trySilentFailover(nowMs, connectionDead)) {
         open(*copy, false, false);
         return true;
     }
@@ -62,7 +62,7 @@ void LiveSession::tickLive(int64_t nowMs) {
         // its reopens keep it "played", so only the mid-stream move leads it to a copy.
         if (everProgressed_) {
             parts_.failover->healthySince = 0;
-            if (midStreamMove(nowMs)) return;
+            if (midStreamMove(nowMs, true)) return;
         }
         if (nowMs - eosSince_ >= kEndQuietMs) {
             badge.set(std::nullopt);
@@ -71,6 +71,17 @@ void LiveSession::tickLive(int64_t nowMs) {
         reopenAt_ = nowMs + RetryPolicy::stallBackoffMs(eosCount_);
         return;
     }
+
+    // Pictures or sound that moved since the last tick: a live stream's time starts again at
+    // encoder restarts and discontinuities while it plays on. Bytes alone are no proof, since a
+    // slow line refills the buffer with the position standing.
+    const StreamInfo& info = engine.streamInfo();
+    const bool moving = (progressPictures_ >= 0 && info.displayedPictures > progressPictures_) ||
+                        (progressAudio_ >= 0 && info.decodedAudio > progressAudio_);
+    progressPictures_ = info.displayedPictures;
+    progressAudio_ = info.decodedAudio;
+    if (progressBytes_ >= 0 && info.readBytes > progressBytes_) bytesMovedAt_ = nowMs;
+    progressBytes_ = info.readBytes;
 
     bool stallSample = false;
     if (state == PlaybackState::Kind::playing) {
@@ -81,6 +92,14 @@ void LiveSession::tickLive(int64_t nowMs) {
                 if (!(lastPos_ < 0 && !engine.firstFrame())) onProgress(nowMs);
             }
             lastPos_ = pos;
+        } else if (moving && lastPos_ >= 0 && engine.firstFrame()) {
+            if (pos <= lastPos_ - kPositionResetS) {
+                char line[128];
+                std::snprintf(line, sizeof line, "OndrelPlayer POS başa döndü %.1f → %.1f", lastPos_, pos);
+                Kanit::log(line);
+            }
+            lastPos_ = pos;
+            onProgress(nowMs);
         } else {
             stallSample = true;
         }
@@ -92,7 +111,8 @@ void LiveSession::tickLive(int64_t nowMs) {
         if (nowMs - lastStallTick_ >= kStallSampleMs) {
             lastStallTick_ = nowMs;
             parts_.failover->healthySince = 0;
-            if (everProgressed_ && midStreamMove(nowMs)) return;
+            // A connection that delivers nothing any more hangs; one that still does may recover.
+            if (everProgressed_ && midStreamMove(nowMs, nowMs - bytesMovedAt_ >= kHungMs)) return;
             if (stallTicks_.tick(true)) {
                 ++retries_;
                 badge.set(std::nullopt);
@@ -219,7 +239,7 @@ void LiveSession::onError(const ErrorBucket& bucket, int64_t nowMs) {
     if (everProgressed_) {
         if (failover.hops() == 0) {
             failover.healthySince = 0;
-            if (midStreamMove(nowMs)) return;
+            if (midStreamMove(nowMs, true)) return;
         }
     } else {
         const int httpValue = code.value_or(0);

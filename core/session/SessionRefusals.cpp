@@ -3,6 +3,7 @@
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
 #include "core/reports/StallSettings.h"
+#include "core/session/ChannelKey.h"
 #include "core/session/RefusalCardAction.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ SessionRefusals::SessionRefusals(Preferences& prefs, const Clock& clock,
     // A gate of the card's own, apart from the stall card's, timed on the wall clock.
     , card_(SentenceGate(clock, SentenceGate::RuleClock::WALL))
     , refused_(std::make_shared<DefaultsKv>(prefs), clock, SuspectCopies::REFUSED_TTL_MS,
-               std::string(SuspectCopies::REFUSED_KEY)) {}
+               std::string(SuspectCopies::REFUSED_KEY), ChannelKey::of(prefs).storedForm()) {}
 
 void SessionRefusals::reset() {
     policy_.reset();

@@ -127,6 +127,60 @@ TEST_F(DemoFailoverTest, AHangingStreamMovesToTheCopy) {
     faultMovesToTheCopy(Kind::hang);
 }
 
+// The pictures the player has shown since its last open.
+int64_t shownPictures(const PlayerController& player) {
+    const std::optional<PlayerController::MediaStatistics> stats = player.mediaStatistics();
+    return stats ? stats->displayedPictures : 0;
+}
+
+// A connection that closed or hangs does not come back by itself: after the move the copy plays
+// on, however its own stream goes, and the chain never returns to the dead origin.
+class DemoFailoverStaysTest : public DemoFailoverTest {
+protected:
+    void staysOnTheCopy(Kind kind) {
+        faultMovesToTheCopy(kind);
+        // Half a minute of the copy's pictures at its 25 a second, the origin never reopened.
+        const PlayerController& player = *model().player();
+        bool returned = false;
+        const bool played = QTest::qWaitFor(
+            [&] {
+                returned = returned || source() != copies.copy.id;
+                return returned || shownPictures(player) >= 30 * 25;
+            },
+            3 * kBoundMs);
+        EXPECT_FALSE(returned) << "the session went back to " << source() << recentTrace();
+        EXPECT_TRUE(played) << "the copy showed " << shownPictures(player) << " pictures" << recentTrace();
+        EXPECT_TRUE(copyPlays());
+    }
+};
+
+TEST_F(DemoFailoverStaysTest, AfterAClosedOriginTheCopyPlaysOn) {
+    staysOnTheCopy(Kind::close);
+}
+
+TEST_F(DemoFailoverStaysTest, AfterAHangingOriginTheCopyPlaysOn) {
+    staysOnTheCopy(Kind::hang);
+}
+
+// A stream whose time starts again at every pass of its ten-second loop plays on: a minute of
+// its pictures, with its time reset each loop, on the one open the tune made.
+TEST_F(DemoFailoverRun, AStreamWhoseTimeStartsAgainEveryLoopIsNeverReopened) {
+    run.demo().faults().set(copies.origin->streamId, Kind::reset);
+    tune();
+    const PlayerController& player = *model().player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live().everPlayed(); }, kBoundMs)) << recentTrace();
+    const auto opens = [&] { return run.trace().countPrefix("OPEN "); };
+    const size_t opened = opens();
+    const bool played = QTest::qWaitFor(
+        [&] { return opens() != opened || source() != copies.tuned.id || shownPictures(player) >= 60 * 25; },
+        3 * kBoundMs);
+    EXPECT_TRUE(played) << "a minute of pictures did not come: " << shownPictures(player) << recentTrace();
+    EXPECT_EQ(opens(), opened) << recentTrace();
+    EXPECT_EQ(source(), copies.tuned.id);
+    // The time did start again, at about every ten seconds.
+    EXPECT_GE(run.trace().countPrefix("OndrelPlayer POS "), 4u) << recentTrace();
+}
+
 class DemoFailoverTuneTest : public DemoFailoverRun {};
 
 TEST_F(DemoFailoverTuneTest, AChannelRefusedAtItsTuneHopsToTheCopyAtOnce) {

@@ -274,6 +274,7 @@ TEST(DemoFaultOrderTest, ReadsTheCommandLineForm) {
         {"1002:429@30", demo::FaultOrder{1002, Kind::tooMany, 30'000}},
         {"20001:html@0", demo::FaultOrder{20'001, Kind::html, 0}},
         {"1001:hang@86400", demo::FaultOrder{1001, Kind::hang, 86'400'000}},
+        {"1001:reset@10", demo::FaultOrder{1001, Kind::reset, 10'000}},
         {"1001:none", demo::FaultOrder{1001, Kind::none, 0}},
         {"1001", std::nullopt},
         {"1001:", std::nullopt},

@@ -75,7 +75,7 @@ TestResponse faultControl(DemoFaults& faults, const DemoCatalog& catalog, const 
     const auto seconds = request.queryParam("at");
     const auto wanted = stream && kind ? order(*stream, *kind, seconds) : std::nullopt;
     if (!wanted)
-        return refusal(400, "stream=<id>&kind=close|403|429|html|hang|none[&at=<seconds up to " +
+        return refusal(400, "stream=<id>&kind=close|403|429|html|hang|reset|none[&at=<seconds up to " +
                                 std::to_string(kMaxFaultDelaySec) + ">]");
     if (!hasStream(catalog, wanted->streamId)) return refusal(404, "no such stream");
     faults.set(wanted->streamId, wanted->kind, wanted->delayMs);

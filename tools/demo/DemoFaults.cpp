@@ -42,7 +42,8 @@ std::function<std::optional<std::string>()> bodySource(const TestResponse& respo
 } // namespace
 
 std::optional<DemoFaults::Kind> DemoFaults::kindOf(std::string_view text) {
-    for (const Kind kind : {Kind::none, Kind::close, Kind::forbidden, Kind::tooMany, Kind::html, Kind::hang})
+    for (const Kind kind :
+         {Kind::none, Kind::close, Kind::forbidden, Kind::tooMany, Kind::html, Kind::hang, Kind::reset})
         if (nameOf(kind) == text) return kind;
     return std::nullopt;
 }
@@ -61,6 +62,8 @@ std::string DemoFaults::nameOf(Kind kind) {
         return "html";
     case Kind::hang:
         return "hang";
+    case Kind::reset:
+        return "reset";
     }
     return "none";
 }
@@ -129,7 +132,7 @@ DemoFaults::Kind DemoFaults::waitOutHang(int64_t streamId) {
 TestResponse DemoFaults::guard(int64_t streamId, TestResponse response) {
     Kind kind = current(streamId);
     if (kind == Kind::hang) kind = waitOutHang(streamId);
-    if (kind != Kind::none) return answer(kind);
+    if (kind != Kind::none && kind != Kind::reset) return answer(kind);
     return watched(streamId, std::move(response));
 }
 
@@ -173,7 +176,7 @@ TestResponse DemoFaults::watched(int64_t streamId, TestResponse response) {
     response.generator = [this, streamId, source, pending, pieceBytes]() -> std::optional<std::string> {
         Kind kind = current(streamId);
         if (kind == Kind::hang) kind = waitOutHang(streamId);
-        if (kind != Kind::none) return std::nullopt; // the connection ends here
+        if (kind != Kind::none && kind != Kind::reset) return std::nullopt; // the connection ends here
         if (pending->empty()) {
             std::optional<std::string> next = source();
             if (!next) return std::nullopt;

@@ -27,8 +27,9 @@ public:
         tooMany,   // 429
         html,      // 200 with an HTML page instead of the stream
         hang,      // the connection stays open and no byte comes
+        reset,     // the stream plays on, its time starting again at every pass of its loop
     };
-    // "close", "403", "429", "html", "hang", "none"; none for other texts.
+    // "close", "403", "429", "html", "hang", "reset", "none"; none for other texts.
     static std::optional<Kind> kindOf(std::string_view text);
     static std::string nameOf(Kind kind);
 
@@ -43,6 +44,8 @@ public:
     void set(int64_t streamId, Kind kind, int64_t delayMs = 0);
     // The fault in force for the stream now; Kind::none when there is none.
     Kind current(int64_t streamId) const;
+    // Whether the stream's time starts again now (a "reset" in force).
+    bool restarting(int64_t streamId) const { return current(streamId) == Kind::reset; }
     // Connections held by a "hang" fault right now.
     size_t holding() const;
     // Lets every held connection go, for good: the servers are stopping.
@@ -50,7 +53,7 @@ public:
 
     // The answer to a request for the stream: the fault's answer when one is in force (a "hang"
     // holds the request until it ends), else `response`, whose body then stops at the fault's
-    // moment.
+    // moment. A "reset" cuts nothing: the stream's media asks restarting() itself.
     test::TestResponse guard(int64_t streamId, test::TestResponse response);
 
 private:

@@ -123,7 +123,7 @@ TestResponse DemoM3u::stream(std::string_view kind, int64_t id, const RecordedRe
         if (!c || c->separator) return TestResponse::text("", 404);
         // A catch-up address carries the programme's start; the loop stands in for it.
         const auto start = request.queryParam("utc");
-        if (!start) return media_.liveLoop(c->language);
+        if (!start) return media_.liveLoop(c->language, [this, id] { return faults_.restarting(id); });
         const auto since = numberedFile(*start);
         if (!since || c->archiveDays == 0) return TestResponse::text("", 404);
         // The programme's length is not in the address: at most three hours from its start.

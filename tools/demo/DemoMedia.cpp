@@ -1,6 +1,7 @@
 #include "tools/demo/DemoMedia.h"
 
 #include "tools/demo/DemoCatalog.h"
+#include "tools/demo/DemoTsTime.h"
 
 #include <algorithm>
 #include <csignal>
@@ -24,6 +25,10 @@ std::string testPattern() {
 namespace fs = std::filesystem;
 using test::RecordedRequest;
 using test::TestResponse;
+
+// One pass of a live loop, in the time stamps' clock.
+constexpr int64_t kLoopTicks =
+    int64_t{DemoMedia::kSegments} * DemoMedia::kSegmentSeconds * DemoTsTime::kTicksPerSecond;
 
 TestResponse missing() {
     return TestResponse::text("stream not made yet\n", 404);
@@ -308,7 +313,8 @@ bool DemoMedia::run(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TestResponse DemoMedia::loop(int language, std::optional<int64_t> passes) const {
+TestResponse DemoMedia::loop(int language, std::optional<int64_t> passes,
+                             std::function<bool()> restarting) const {
     const std::vector<fs::path> files = segments(language);
     if (files.empty()) return missing();
     auto pieces = std::make_shared<std::vector<std::string>>();
@@ -319,11 +325,23 @@ TestResponse DemoMedia::loop(int language, std::optional<int64_t> passes) const 
     }
     TestResponse response;
     response.headers = {{"Content-Type", "video/mp2t"}};
-    auto next = std::make_shared<int64_t>(0);
-    const int64_t end = passes ? *passes * static_cast<int64_t>(pieces->size()) : -1;
-    response.generator = [pieces, next, end]() -> std::optional<std::string> {
-        if (end >= 0 && *next >= end) return std::nullopt;
-        return (*pieces)[static_cast<size_t>((*next)++ % static_cast<int64_t>(pieces->size()))];
+    // Per connection: the piece to send next, the running pass's time offset and the clock.
+    struct Run {
+        int64_t next = 0;
+        int64_t offset = 0;
+        DemoTsTime time;
+    };
+    auto run = std::make_shared<Run>();
+    const int64_t count = static_cast<int64_t>(pieces->size());
+    const int64_t end = passes ? *passes * count : -1;
+    response.generator = [pieces, run, end, count, restarting]() -> std::optional<std::string> {
+        if (end >= 0 && run->next >= end) return std::nullopt;
+        const int64_t index = run->next++ % count;
+        if (index == 0 && run->next > 1)
+            run->offset = restarting && restarting() ? 0 : run->offset + kLoopTicks;
+        std::string piece = (*pieces)[static_cast<size_t>(index)];
+        run->time.shift(piece, run->offset);
+        return piece;
     };
     // About twice the stream's own rate: a player buffers ahead, the loop never floods the machine.
     const size_t perSecond = bytes / static_cast<size_t>(kSegments * kSegmentSeconds);
@@ -332,8 +350,8 @@ TestResponse DemoMedia::loop(int language, std::optional<int64_t> passes) const 
     return response;
 }
 
-TestResponse DemoMedia::liveLoop(int language) const {
-    return loop(language, std::nullopt);
+TestResponse DemoMedia::liveLoop(int language, std::function<bool()> restarting) const {
+    return loop(language, std::nullopt, std::move(restarting));
 }
 
 TestResponse DemoMedia::catchUp(int language, int64_t minutes) const {
@@ -342,7 +360,7 @@ TestResponse DemoMedia::catchUp(int language, int64_t minutes) const {
     const int64_t seconds = std::clamp<int64_t>(minutes, 0, 24 * 60) * 60;
     if (pieces.empty()) {
         const int64_t loopSeconds = kSegments * kSegmentSeconds;
-        return loop(language, std::clamp<int64_t>(seconds / loopSeconds, 1, 24 * 360));
+        return loop(language, std::clamp<int64_t>(seconds / loopSeconds, 1, 24 * 360), {});
     }
     // A finished playlist: its player knows the length and can seek.
     const size_t wanted = std::clamp<size_t>(
@@ -368,31 +386,33 @@ TestResponse DemoMedia::archiveSegment(int index) const {
     return response;
 }
 
-TestResponse DemoMedia::hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase) const {
+TestResponse DemoMedia::hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase,
+                                    bool restarting) const {
     if (segments(language).empty()) return missing();
     constexpr int kListed = 3;
     const int64_t first = std::max<int64_t>(0, nowMs / (kSegmentSeconds * 1000) - kListed + 1);
     std::string body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + std::to_string(kSegmentSeconds) +
-                       "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(first) +
-                       "\n#EXT-X-DISCONTINUITY-SEQUENCE:" + std::to_string(first / kSegments) + "\n";
+                       "\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(first) + "\n";
+    if (restarting) body += "#EXT-X-DISCONTINUITY-SEQUENCE:" + std::to_string(first / kSegments) + "\n";
     for (int64_t seq = first; seq < first + kListed; ++seq) {
-        const int64_t index = seq % kSegments;
         // The loop starts again: its time stamps jump back.
-        if (index == 0 && seq != first) body += "#EXT-X-DISCONTINUITY\n";
-        body += "#EXTINF:" + std::to_string(kSegmentSeconds) + ".000,\n" + segmentBase +
-                std::to_string(index) + ".ts\n";
+        if (restarting && seq % kSegments == 0 && seq != first) body += "#EXT-X-DISCONTINUITY\n";
+        body += "#EXTINF:" + std::to_string(kSegmentSeconds) + ".000,\n" + segmentBase + std::to_string(seq) +
+                ".ts\n";
     }
     TestResponse response = TestResponse::text(std::move(body));
     response.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}, {"Cache-Control", "no-cache"}};
     return response;
 }
 
-TestResponse DemoMedia::hlsSegment(int language, int index) const {
+TestResponse DemoMedia::hlsSegment(int language, int64_t sequence, bool restarting) const {
     const std::vector<fs::path> files = segments(language);
-    if (files.empty() || index < 0 || index >= kSegments) return missing();
-    TestResponse response;
+    if (files.empty() || sequence < 0) return missing();
+    std::string body = readAll(files[static_cast<size_t>(sequence % kSegments)]);
+    // Each segment on its own: its counters start where the file has them.
+    DemoTsTime().shift(body, restarting ? 0 : sequence / kSegments * kLoopTicks);
+    TestResponse response = TestResponse::text(std::move(body));
     response.headers = {{"Content-Type", "video/mp2t"}};
-    response.file = files[static_cast<size_t>(index)];
     return response;
 }
 

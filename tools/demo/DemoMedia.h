@@ -45,16 +45,21 @@ public:
     bool making() const { return making_; }
 
     // Answers, 404 while the file is missing.
-    // A live stream: the language's loop repeated without end.
-    test::TestResponse liveLoop(int language) const;
+    // A live stream: the language's loop repeated without end, its time running on from pass to
+    // pass; while `restarting` answers true a pass starts the time again, as an encoder that
+    // restarts does.
+    test::TestResponse liveLoop(int language, std::function<bool()> restarting = {}) const;
     // A past programme of that many minutes: once made, the recording as a finished playlist of
     // that length, at most the recording's, with segment addresses "/archive/<n>.ts"; until then
     // the language's loop repeated for the programme's length.
     test::TestResponse catchUp(int language, int64_t minutes) const;
     test::TestResponse archiveSegment(int index) const;
-    // A live HLS playlist whose segment addresses begin with segmentBase ("/hls/<n>/").
-    test::TestResponse hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase) const;
-    test::TestResponse hlsSegment(int language, int index) const;
+    // A live HLS playlist whose segment addresses begin with segmentBase ("/hls/<n>/"), named by
+    // their sequence number. Its time runs on, unless `restarting`: then it starts again at
+    // every pass of the loop, each marked as a discontinuity.
+    test::TestResponse hlsPlaylist(int language, int64_t nowMs, const std::string& segmentBase,
+                                   bool restarting = false) const;
+    test::TestResponse hlsSegment(int language, int64_t sequence, bool restarting = false) const;
     // A film or an episode, with byte ranges for seeking.
     test::TestResponse vod(Vod kind, const test::RecordedRequest& request) const;
 
@@ -65,7 +70,8 @@ private:
     std::filesystem::path archiveFolder() const;
     // The recording's segments with their lengths from its playlist; empty until it is made.
     std::vector<std::pair<std::string, std::filesystem::path>> archiveSegments() const;
-    test::TestResponse loop(int language, std::optional<int64_t> passes) const;
+    test::TestResponse loop(int language, std::optional<int64_t> passes,
+                            std::function<bool()> restarting) const;
     void make(int languages, const std::function<void(const std::string&)>& report);
     bool run(const std::vector<std::string>& args);
 

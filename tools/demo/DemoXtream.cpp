@@ -118,8 +118,9 @@ TestResponse DemoXtream::stream(const std::vector<std::string>& parts, const Rec
     if (parts[0] == "hls" && parts.size() == 4) {
         const auto language = numberedFile(parts[1]);
         const auto segment = numberedFile(parts.back());
-        if (!language || !segment) return TestResponse::text("", 404);
-        return media_.hlsSegment(static_cast<int>(language->id), static_cast<int>(segment->id));
+        const auto stream = numberedFile(parts[2]);
+        if (!language || !segment || !stream) return TestResponse::text("", 404);
+        return media_.hlsSegment(static_cast<int>(language->id), segment->id, faults_.restarting(stream->id));
     }
     if (!authorised(parts[1], parts[2])) return TestResponse::text("", 401);
     const auto file = numberedFile(parts.back());
@@ -131,8 +132,9 @@ TestResponse DemoXtream::stream(const std::vector<std::string>& parts, const Rec
         if (file->extension == "m3u8")
             return media_.hlsPlaylist(c->language, nowMs(),
                                       "/hls/" + std::to_string(c->language) + "/" +
-                                          std::to_string(c->streamId) + "/");
-        return media_.liveLoop(c->language);
+                                          std::to_string(c->streamId) + "/",
+                                      faults_.restarting(file->id));
+        return media_.liveLoop(c->language, [this, id = file->id] { return faults_.restarting(id); });
     }
     if (kind == "timeshift" && parts.size() == 6) {
         const DemoChannel* c = catalog_.channel(file->id);

@@ -29,7 +29,8 @@ void usage() {
                  "  --media DIR         make the test streams there with ffmpeg (once) and serve them\n"
                  "  --fault ID:KIND[@SECONDS]\n"
                  "                      stream ID fails from SECONDS after the start on (default 0):\n"
-                 "                      close, 403, 429, html (a page instead of the stream) or hang;\n"
+                 "                      close, 403, 429, html (a page instead of the stream), hang,\n"
+                 "                      or reset (the stream's time starts again at each loop);\n"
                  "                      while running: GET <Xtream or M3U address>"
               << ondrel::demo::kFaultPath
               << "?stream=ID&kind=KIND[&at=SECONDS]\n"
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
                 " programmes listed more than once, such as " + example);
         }
         say("faults     " + demo.xtream().baseUrl() + std::string(ondrel::demo::kFaultPath) +
-            "?stream=<id>&kind=close|403|429|html|hang|none[&at=<seconds>]");
+            "?stream=<id>&kind=close|403|429|html|hang|reset|none[&at=<seconds>]");
         say("catalog    " + std::to_string(catalog.channels.size()) + " live rows (" +
             std::to_string(catalog.channels.size() - catalog.separatorCount()) + " channels, " +
             std::to_string(catalog.separatorCount()) + " separator rows) in " +

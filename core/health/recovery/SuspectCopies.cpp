@@ -25,11 +25,12 @@ uint32_t hashOfUnits(std::u16string_view units) {
 } // namespace
 
 SuspectCopies::SuspectCopies(std::shared_ptr<KvStore> store, const Clock& clock, int64_t ttlMs,
-                             std::string key)
+                             std::string key, ScopeForm scopeForm)
     : store_(std::move(store))
     , clock_(clock)
     , ttlMs_(ttlMs)
-    , key_(std::move(key)) {}
+    , key_(std::move(key))
+    , scopeForm_(std::move(scopeForm)) {}
 
 int32_t SuspectCopies::javaHashCode(std::string_view text) {
     return static_cast<int32_t>(hashOfUnits(text::toUtf16(text)));
@@ -45,14 +46,21 @@ std::string SuspectCopies::urlHash(std::string_view url) {
     return out;
 }
 
-std::string SuspectCopies::markKey(std::string_view scope, std::string_view url) {
-    std::string key = net::pathSegmentEncoded(scope);
+std::optional<std::string> SuspectCopies::storedScope(std::string_view scope) const {
+    if (!scopeForm_) return std::string(scope);
+    return scopeForm_(scope);
+}
+
+std::optional<std::string> SuspectCopies::markKey(std::string_view scope, std::string_view url) const {
+    const std::optional<std::string> stored = storedScope(scope);
+    if (!stored) return std::nullopt;
+    std::string key = net::pathSegmentEncoded(*stored);
     key += FIELD;
     key += urlHash(url);
     return key;
 }
 
-SuspectCopies::Marks SuspectCopies::parse(std::string_view text) {
+SuspectCopies::Marks SuspectCopies::parse(std::string_view text) const {
     Marks marks;
     for (const std::string_view line : numtext::split(text, LINE)) {
         const std::vector<std::string_view> parts = numtext::split(line, FIELD);
@@ -60,6 +68,13 @@ SuspectCopies::Marks SuspectCopies::parse(std::string_view text) {
         const std::optional<int64_t> expiry = numtext::readInteger(parts[2]);
         if (!expiry) continue;
         std::string key(parts[0]);
+        if (scopeForm_) {
+            // A line of an earlier form is read, and written back, in the stored form.
+            const std::string scope = net::percentDecoded(parts[0]);
+            const std::optional<std::string> stored = scopeForm_(scope);
+            if (!stored) continue;
+            if (*stored != scope) key = net::pathSegmentEncoded(*stored);
+        }
         key += FIELD;
         key += parts[1];
         const auto [it, added] = marks.try_emplace(std::move(key), *expiry);
@@ -105,25 +120,31 @@ void SuspectCopies::write(Marks& marks, int64_t now) {
 
 void SuspectCopies::mark(std::string_view scope, std::string_view url, std::optional<int64_t> ttlMs) {
     std::lock_guard guard(lock_);
+    std::optional<std::string> key = markKey(scope, url);
+    if (!key) return;
     Marks& marks = load();
     const int64_t now = clock_.wallMs();
-    marks.insert_or_assign(markKey(scope, url), saturatingAdd(now, ttlMs.value_or(ttlMs_)));
+    marks.insert_or_assign(std::move(*key), saturatingAdd(now, ttlMs.value_or(ttlMs_)));
     write(marks, now);
 }
 
 bool SuspectCopies::isSuspect(std::string_view scope, std::string_view url) {
     std::lock_guard guard(lock_);
+    const std::optional<std::string> key = markKey(scope, url);
+    if (!key) return false;
     const Marks& marks = load();
     const int64_t now = clock_.wallMs();
-    const auto it = marks.find(markKey(scope, url));
+    const auto it = marks.find(*key);
     return it != marks.end() && now < it->second;
 }
 
 void SuspectCopies::clear(std::string_view scope, std::string_view url) {
     std::lock_guard guard(lock_);
+    const std::optional<std::string> key = markKey(scope, url);
+    if (!key) return;
     Marks& marks = load();
     const int64_t now = clock_.wallMs();
-    const auto it = marks.find(markKey(scope, url));
+    const auto it = marks.find(*key);
     if (it == marks.end() || now >= it->second) return;
     marks.erase(it);
     write(marks, now);

@@ -4,6 +4,7 @@
 #include "core/base/KvStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,16 +23,26 @@ namespace ondrel {
 // characters (the separators among them) and "%" itself never appear raw, so an identifier
 // cannot add or change another channel's lines, and identifiers of plain address characters
 // ("3:live:1234") stay byte for byte what earlier stored lines hold.
+//
+// A scope may hold an address with an account in it; a scope form, when given, names the form
+// in which a scope is stored (a one-way hash of such an id). Lines written before in another
+// form are read in the scope form, and stored so at the next write; a scope without a stored
+// form is neither stored nor kept.
 class SuspectCopies final {
 public:
+    // The stored form of a scope; none: it may not be stored.
+    using ScopeForm = std::function<std::optional<std::string>(std::string_view scope)>;
+
     // The two sets of the live session beside the main sources' (MainStaticWatch).
     static constexpr std::string_view COPIES_KEY = "k100_suspects";
     static constexpr int64_t COPIES_TTL_MS = 86'400'000;
     static constexpr std::string_view REFUSED_KEY = "refused_sources";
     static constexpr int64_t REFUSED_TTL_MS = 600'000;
 
-    // Reads the wall time of `clock`, which must outlive the set.
-    SuspectCopies(std::shared_ptr<KvStore> store, const Clock& clock, int64_t ttlMs, std::string key);
+    // Reads the wall time of `clock`, which must outlive the set. Without a scope form a scope
+    // is stored as it is.
+    SuspectCopies(std::shared_ptr<KvStore> store, const Clock& clock, int64_t ttlMs, std::string key,
+                  ScopeForm scopeForm = {});
 
     // A new mark replaces an old one; without a lifetime the set's own applies.
     void mark(std::string_view scope, std::string_view url, std::optional<int64_t> ttlMs = std::nullopt);
@@ -48,8 +59,9 @@ private:
     // Mark key -> expiry, well-formed stored lines only; a key given twice keeps the later expiry.
     using Marks = std::unordered_map<std::string, int64_t>;
 
-    static std::string markKey(std::string_view scope, std::string_view url);
-    static Marks parse(std::string_view text);
+    std::optional<std::string> storedScope(std::string_view scope) const;
+    std::optional<std::string> markKey(std::string_view scope, std::string_view url) const;
+    Marks parse(std::string_view text) const;
     // The stored marks, parsed again only when the stored text changed.
     Marks& load();
     void write(Marks& marks, int64_t now);
@@ -58,6 +70,7 @@ private:
     const Clock& clock_;
     int64_t ttlMs_;
     std::string key_;
+    ScopeForm scopeForm_;
     std::mutex lock_;
 
     bool loaded_ = false;

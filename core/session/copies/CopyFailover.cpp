@@ -2,6 +2,7 @@
 
 #include "core/prefs/DefaultsKv.h"
 #include "core/reports/StallSettings.h"
+#include "core/session/ChannelKey.h"
 #include "core/session/copies/CopyFamilies.h"
 #include "core/session/copies/CopyReturn.h"
 
@@ -9,7 +10,7 @@ namespace ondrel {
 
 CopyFailover::Shared::Shared(Preferences& prefs, const Clock& clock)
     : refused(std::make_shared<DefaultsKv>(prefs), clock, CopyReturn::REFUSED_TTL_MS,
-              std::string(CopyReturn::REFUSED_KEY)) {}
+              std::string(CopyReturn::REFUSED_KEY), ChannelKey::of(prefs).storedForm()) {}
 
 bool CopyFailover::Shared::playingRefused() {
     if (!tuned || !playing) return false;
@@ -96,17 +97,18 @@ std::optional<Channel> CopyFailover::tryFailover(bool midStream, int64_t nowMs,
     const Channel tuned = shared.tuned();
     const Channel playing = shared.playing();
     if (CopyReturn::markRefused(errorCode, false)) shared_->refused.mark(tuned.id, playing.streamUrl);
-    return move(midStream, nowMs, tuned, playing);
+    return move(midStream, nowMs, tuned, playing, FailoverState::Leave::dead);
 }
 
-std::optional<Channel> CopyFailover::trySilentFailover(int64_t nowMs) {
+std::optional<Channel> CopyFailover::trySilentFailover(int64_t nowMs, bool connectionDead) {
     const Shared& shared = *shared_;
     if (!shared.tuned || !shared.playing) return std::nullopt;
-    return move(true, nowMs, shared.tuned(), shared.playing());
+    return move(true, nowMs, shared.tuned(), shared.playing(),
+                connectionDead ? FailoverState::Leave::dead : FailoverState::Leave::stalled);
 }
 
 std::optional<Channel> CopyFailover::move(bool midStream, int64_t nowMs, const Channel& tuned,
-                                          const Channel& playing) {
+                                          const Channel& playing, FailoverState::Leave leave) {
     const VariantIndex index = families_.variants();
     const std::vector<Channel> family = families_.familySiblings(tuned);
     const FailoverState::Test unfit = [&](const Channel& c) {
@@ -116,8 +118,8 @@ std::optional<Channel> CopyFailover::move(bool midStream, int64_t nowMs, const C
         return shared_->refused.isSuspect(tuned.id, c.streamUrl);
     };
     pull();
-    std::optional<Channel> next =
-        shared_->state.trySilentFailover(midStream, nowMs, tuned, index, family, unfit, playing, refused);
+    std::optional<Channel> next = shared_->state.trySilentFailover(midStream, nowMs, tuned, index, family,
+                                                                   unfit, playing, refused, leave);
     push();
     return next;
 }

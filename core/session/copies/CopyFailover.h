@@ -40,9 +40,10 @@ public:
     void resetMemoryRule() override;
     void firstFrameTimeout() override;
     bool memoryRuleTimedOut() override;
-    // Off with the automatic-copy switch; a hard refusal marks the playing copy first.
+    // Off with the automatic-copy switch; a hard refusal marks the playing copy first. Asked
+    // mid-stream it answers an error, so the connection it leaves is dead.
     std::optional<Channel> tryFailover(bool midStream, int64_t nowMs, std::optional<int> errorCode) override;
-    std::optional<Channel> trySilentFailover(int64_t nowMs) override;
+    std::optional<Channel> trySilentFailover(int64_t nowMs, bool connectionDead) override;
     int hops() override;
     bool chainMidStream() override;
 
@@ -61,7 +62,8 @@ private:
         SuspectCopies refused;
         bool playingRefused();
     };
-    std::optional<Channel> move(bool midStream, int64_t nowMs, const Channel& tuned, const Channel& playing);
+    std::optional<Channel> move(bool midStream, int64_t nowMs, const Channel& tuned, const Channel& playing,
+                                FailoverState::Leave leave);
     // The session writes the two times of the interface directly; the state keeps its own.
     void pull();
     void push();

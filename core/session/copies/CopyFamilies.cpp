@@ -4,6 +4,7 @@
 #include "core/lists/index/LI.h"
 #include "core/lists/naming/ChannelVariant.h"
 #include "core/prefs/DefaultsKv.h"
+#include "core/session/ChannelKey.h"
 
 namespace ondrel {
 namespace {
@@ -18,9 +19,9 @@ std::string familyScope(const Channel& c) {
 
 CopyFamilies::CopyFamilies(Preferences& prefs, const Clock& clock)
     : suspects_(std::make_shared<DefaultsKv>(prefs), clock, SuspectCopies::COPIES_TTL_MS,
-                std::string(SuspectCopies::COPIES_KEY))
+                std::string(SuspectCopies::COPIES_KEY), ChannelKey::of(prefs).storedForm())
     , mainSuspects_(std::make_shared<DefaultsKv>(prefs), clock, MainStaticWatch::SUSPECT_TTL_MS,
-                    std::string(MainStaticWatch::SUSPECT_KEY)) {}
+                    std::string(MainStaticWatch::SUSPECT_KEY), ChannelKey::of(prefs).storedForm()) {}
 
 void CopyFamilies::index(ChannelList all) {
     auto built = std::make_shared<Built>();

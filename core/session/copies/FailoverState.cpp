@@ -32,20 +32,22 @@ void FailoverState::newTune() {
     healthySince = 0;
     origin.reset();
     returnedToOrigin = false;
+    originDead = false;
 }
 
 std::optional<Channel> FailoverState::trySilentFailover(bool midStream, int64_t now, const Channel& current,
                                                         const VariantIndex& index,
                                                         const std::vector<Channel>& family, const Test& unfit,
                                                         const std::optional<Channel>& playing,
-                                                        const Test& refused) {
+                                                        const Test& refused, Leave leave) {
     if (breakerOpen(now)) return std::nullopt;
     const int h = hops;
     if (h == 0) {
         chainMidStream = midStream;
+        originDead = midStream && leave == Leave::dead;
         if (midStream) origin = playing;
     }
-    if (h < (chainMidStream ? maxMidStream : maxOnEnter)) {
+    if (h < (chainMidStream && !originDead ? maxMidStream : maxOnEnter)) {
         for (const Channel& candidate : candidates(current, index, family)) {
             if (tried.contains(candidate.streamUrl) || unfit(candidate) || refused(candidate)) continue;
             if (playing && playing->streamUrl == candidate.streamUrl) continue;
@@ -54,7 +56,7 @@ std::optional<Channel> FailoverState::trySilentFailover(bool midStream, int64_t 
             return candidate;
         }
     }
-    if (origin && !returnedToOrigin && playing && playing->streamUrl != origin->streamUrl &&
+    if (origin && !originDead && !returnedToOrigin && playing && playing->streamUrl != origin->streamUrl &&
         !refused(*origin) && !unfit(*origin)) {
         returnedToOrigin = true;
         outageUntil = now + outageMidMs;
@@ -74,6 +76,7 @@ void FailoverState::progressed(int64_t now) {
         chainMidStream = false;
         origin.reset();
         returnedToOrigin = false;
+        originDead = false;
     }
 }
 
@@ -81,9 +84,9 @@ std::optional<Channel> FailoverState::maybeMidStream(int64_t now, bool online, c
                                                      const VariantIndex& index,
                                                      const std::vector<Channel>& family, const Test& unfit,
                                                      const std::optional<Channel>& playing,
-                                                     const Test& refused) {
+                                                     const Test& refused, Leave leave) {
     if (midStreamBadSince == 0 || now - midStreamBadSince < midStreamDelayMs || !online) return std::nullopt;
-    return trySilentFailover(true, now, current, index, family, unfit, playing, refused);
+    return trySilentFailover(true, now, current, index, family, unfit, playing, refused, leave);
 }
 
 } // namespace ondrel

@@ -160,3 +160,20 @@ TEST_F(ContainerMemoryTest, KeepsEveryEntryOfWritersOnSeveralThreads) {
         writer.join();
     EXPECT_EQ(numtext::split(stored(), '\n').size(), 200u);
 }
+
+// An M3U channel's id holds its address: it is stored as its salted hash, and a line an earlier
+// version wrote with the id in the clear is read so and written back hashed.
+TEST_F(ContainerMemoryTest, AnIdThatHoldsAnAddressIsKeptOnlyAsItsHash) {
+    const std::string id = "4:http://u:secret@h/play/u/secret/1.ts";
+    const std::string hashed = *ChannelKey::of(prefs).stored(id);
+    const std::string future = std::to_string(T0 + 1000);
+    prefs.set(ContainerMemory::KEY, line("4", id, "HLS", future));
+    EXPECT_EQ(memory.get(4, id), ContainerMemory::C::hls);
+    memory.remember(4, "3:live:12", ContainerMemory::C::ts);
+    EXPECT_EQ(stored().find("secret"), std::string::npos) << stored();
+    EXPECT_NE(stored().find(line("4", hashed, "HLS", future)), std::string::npos) << stored();
+    EXPECT_EQ(memory.get(4, id), ContainerMemory::C::hls);
+    EXPECT_TRUE(memory.forget(4, id));
+    EXPECT_EQ(stored(),
+              line("7", "3:live:12", "TS", std::to_string(T0 + ContainerMemory::ttlMs)).replace(0, 1, "4"));
+}

@@ -27,23 +27,7 @@ protected:
         return c;
     }
 
-    LiveParts realParts() {
-        LiveParts parts;
-        CopyParts::install(parts, *prefs, clock);
-        parts.refusals = std::make_unique<SessionRefusals>(
-            *prefs, clock, [](std::string_view id) { return StallChannelId::of(id); });
-        auto containers = std::make_unique<SessionContainers>(
-            *prefs, SessionContainers::Services{
-                        .wallClock = [this] { return clock.wallMs(); },
-                        .http = net::HttpClient{},
-                        .background = [this](std::function<void()> work) { probes.post(std::move(work)); },
-                        .main = [this](std::function<void()> work) { main.post(std::move(work)); },
-                        .systemLog = [](const std::string&) {},
-                    });
-        containers_ = containers.get();
-        parts.containers = std::move(containers);
-        return parts;
-    }
+    LiveParts realParts() { return programParts(probes, &containers_); }
 
     // Started once the catalog is read, so the session knows the copies.
     std::shared_ptr<LiveSession> started(const Channel& c) {
@@ -56,6 +40,24 @@ protected:
 
     void fail(const ErrorBucket& error) {
         engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.error = error});
+        halfSecond();
+    }
+    // Half a second of a playing stream whose counters grow.
+    void playing(double position, bool receiving) {
+        counters.displayedPictures += 12;
+        counters.decodedAudio += 20;
+        if (receiving) counters.readBytes += 125'000;
+        engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.state = PlaybackState::playing(),
+                                                               .position = position,
+                                                               .firstFrame = true,
+                                                               .streamInfo = counters});
+        halfSecond();
+    }
+    // Half a second in which nothing moves but, when still receiving, the bytes; a reopen
+    // stays opening.
+    void stalled(bool receiving) {
+        if (receiving) counters.readBytes += 2'000;
+        engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.streamInfo = counters});
         halfSecond();
     }
     void play(double position) {
@@ -108,6 +110,7 @@ protected:
     const Channel newsTv = playlistStream(named("3", 3, "News Today"));
     const Channel newsTvHd = playlistStream(named("4", 4, "News Today HD"));
     ManualMainQueue probes; // the non-media probe's worker, never run here
+    StreamInfo counters;
     SessionContainers* containers_ = nullptr;
 };
 
@@ -228,29 +231,63 @@ TEST_F(LiveFailoverTest, AFailingRememberedContainerIsForgotten) {
     }
 }
 
-TEST_F(LiveFailoverTest, AStreamBadForSevenSecondsMovesToTheCopyOnceThenReturns) {
-    const auto session = started(sportOne);
-    play(1.0);
-    play(1.5);
-    // The picture stops: stall samples every two seconds, the move once it was bad for 7 s.
-    const int64_t moved = untilSource(*session, "7", 20'000);
-    EXPECT_GE(moved, 7'000);
-    EXPECT_LE(moved, 10'000);
-    EXPECT_TRUE(lastOpenIs(sportOneHd));
-    play(1.0);
-    play(1.5);
-    // The copy stalls as well: the chain goes back to where it began.
-    EXPECT_GT(untilSource(*session, "5", 20'000), 0);
-    EXPECT_TRUE(lastOpenIs(sportOne));
-    play(1.0);
-    play(1.5);
-    // A further stall finds no copy left to try: the stream reconnects in place.
-    const size_t before = opens().size();
-    for (int i = 0; i < 50; ++i)
-        halfSecond();
-    EXPECT_GT(opens().size(), before);
-    EXPECT_EQ(session->sourceChId(), "5");
-    EXPECT_TRUE(lastOpenIs(sportOne));
+// The stream that played goes bad in one of three ways. Its copy plays and then stalls for a
+// while as well: only a stall of a connection that still delivered may have passed, so only
+// then does the chain go back to where it began; from a closed or hung connection it stays on
+// the copy, which reconnects in place and plays on.
+TEST_F(LiveFailoverTest, TheChainReturnsToTheOriginOnlyWhenWhatItLeftMayHavePassed) {
+    enum class Fault { stallWithBytes, hang, close };
+    const std::vector<std::pair<std::string, Fault>> cases{
+        {"the picture stops while bytes still arrive", Fault::stallWithBytes},
+        {"the connection hangs", Fault::hang},
+        {"the server closes the connection at once, also at every reopen", Fault::close},
+    };
+    for (const auto& [name, fault] : cases) {
+        const auto session = started(sportOne);
+        counters = StreamInfo{};
+        playing(1.0, true);
+        playing(1.5, true);
+        // The fault, until the move.
+        const bool movedToCopy = [&] {
+            for (int64_t waited = 0; waited < 20'000; waited += 500) {
+                if (session->sourceChId() == "7") return true;
+                if (fault == Fault::close) {
+                    engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.state = PlaybackState::ended()});
+                    halfSecond();
+                } else {
+                    stalled(fault == Fault::stallWithBytes);
+                }
+            }
+            return false;
+        }();
+        ASSERT_TRUE(movedToCopy) << name;
+        EXPECT_TRUE(lastOpenIs(sportOneHd)) << name;
+        for (double position = 1.0; position < 6; position += 0.5)
+            playing(position, true);
+        // The copy stalls for twenty seconds, still receiving, and then plays again.
+        size_t originOpens = 0;
+        for (int half = 0; half < 40; ++half) {
+            stalled(true);
+            if (lastOpenIs(sportOne)) ++originOpens;
+        }
+        const bool returns = fault == Fault::stallWithBytes;
+        EXPECT_EQ(originOpens > 0, returns) << name;
+        for (double position = 1.0; position < 6; position += 0.5)
+            playing(position, true);
+        EXPECT_TRUE(lastOpenIs(returns ? sportOne : sportOneHd)) << name;
+        EXPECT_EQ(session->sourceChId(), returns ? "5" : "7") << name;
+        EXPECT_TRUE(session->everPlayed()) << name;
+        if (returns) {
+            // A further stall finds no copy left to try: the stream reconnects in place.
+            const size_t before = opens().size();
+            for (int i = 0; i < 50; ++i)
+                stalled(true);
+            EXPECT_GT(opens().size(), before);
+            EXPECT_EQ(session->sourceChId(), "5");
+            EXPECT_TRUE(lastOpenIs(sportOne));
+        }
+        session->end();
+    }
 }
 
 TEST_F(LiveFailoverTest, AStreamThatPlayedAndNowEndsAtEveryReopenMovesToTheCopy) {

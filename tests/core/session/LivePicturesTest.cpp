@@ -299,5 +299,95 @@ TEST_F(LivePicturesTest, TheLuminanceLineIsWrittenOnlyWhenTheProbeIsOne) {
     }
 }
 
+// A minute of a live stream on the whole half-second tick, with what of it moves: whether its
+// time, pictures, sound and bytes go on, and whether its time starts again every ten seconds.
+// Time that starts again while the stream plays on is no stall; a stream with nothing to show
+// or play but its bytes stalls as one where everything stops.
+TEST_F(LivePicturesTest, AStreamProgressesWhilePicturesOrSoundMoveWhateverItsTime) {
+    enum class Outcome { playsOn, reopensItself, movesForItsPicture };
+    struct Case {
+        std::string name;
+        bool timeRestarts = false;
+        // Seconds after which each stops; none: it goes on.
+        std::optional<int> timeStops{}, picturesStop{}, soundStops{}, bytesStop{};
+        bool video = true;
+        Outcome outcome = Outcome::playsOn;
+        size_t resetsTraced = 0;
+    };
+    const std::vector<Case> cases{
+        {.name = "time starts again every ten seconds while pictures and bytes grow",
+         .timeRestarts = true,
+         .soundStops = 0,
+         .resetsTraced = 5},
+        {.name = "the sound of a radio goes on while its time starts again",
+         .timeRestarts = true,
+         .picturesStop = 0,
+         .video = false,
+         .resetsTraced = 5},
+        {.name = "everything stops",
+         .timeStops = 10,
+         .picturesStop = 10,
+         .soundStops = 10,
+         .bytesStop = 10,
+         .outcome = Outcome::reopensItself},
+        {.name = "time starts again and then everything stops",
+         .timeRestarts = true,
+         .timeStops = 15,
+         .picturesStop = 15,
+         .soundStops = 15,
+         .bytesStop = 15,
+         .outcome = Outcome::reopensItself,
+         .resetsTraced = 1},
+        {.name = "only the pictures stop", .picturesStop = 10, .outcome = Outcome::movesForItsPicture},
+        {.name = "only the bytes move",
+         .timeStops = 10,
+         .picturesStop = 10,
+         .soundStops = 10,
+         .outcome = Outcome::reopensItself},
+    };
+    const Channel other = channel("2", 2);
+    for (const Case& c : cases) {
+        TraceCapture trace;
+        // A source found frozen stays suspect: each case starts without one.
+        prefs->remove(MainStaticWatch::SUSPECT_KEY);
+        copies = Copies{.alternatives = {other}};
+        session = started(main);
+        const size_t opened = opens().size();
+        StreamInfo counters = info;
+        if (!c.video) counters.videoW = counters.videoH = 0;
+        double position = 0;
+        bool stalled = false;
+        const auto goesOn = [](const std::optional<int>& stops, int64_t ms) {
+            return !stops || ms < *stops * 1000;
+        };
+        for (int64_t ms = 500; ms < 60'000 && opens().size() == opened; ms += 500) {
+            if (goesOn(c.timeStops, ms)) position = c.timeRestarts && ms % 10'000 == 0 ? 0 : position + 0.5;
+            if (goesOn(c.picturesStop, ms)) counters.displayedPictures += 12;
+            if (goesOn(c.soundStops, ms)) counters.decodedAudio += 20;
+            if (goesOn(c.bytesStop, ms)) counters.readBytes += 125'000;
+            engine.atTick(engine.ticks() + 1, ScriptedEngine::Step{.state = PlaybackState::playing(),
+                                                                   .position = position,
+                                                                   .firstFrame = true,
+                                                                   .streamInfo = counters});
+            halfSecond();
+            stalled = stalled || session->stallBeganAt() >= 0;
+        }
+        const bool moved = opens().size() > opened && opens().back().ends_with(" " + other.streamUrl);
+        const bool reopened = opens().size() > opened && !moved;
+        EXPECT_EQ(reopened, c.outcome == Outcome::reopensItself) << c.name;
+        EXPECT_EQ(moved, c.outcome == Outcome::movesForItsPicture) << c.name;
+        // Only a stream that stopped opens a stall; a frozen picture is no stall either.
+        EXPECT_EQ(stalled, c.outcome == Outcome::reopensItself) << c.name;
+        EXPECT_EQ(trace.countPrefix("OndrelPlayer K-105"), c.outcome == Outcome::reopensItself ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(trace.count("OndrelPlayer K-100 asıl kaynak → " + other.name),
+                  c.outcome == Outcome::movesForItsPicture ? 1u : 0u)
+            << c.name;
+        EXPECT_EQ(trace.countPrefix("OndrelPlayer POS başa döndü 9.5 → 0.0"), c.resetsTraced) << c.name;
+        session->end();
+        engine.stop();
+    }
+}
+
 } // namespace
 } // namespace ondrel::test

@@ -4,8 +4,12 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/db/Database.h"
 #include "core/guide/EpgStore.h"
+#include "core/health/stall/StallChannelId.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
+#include "core/session/SessionContainers.h"
+#include "core/session/SessionRefusals.h"
+#include "core/session/copies/CopyParts.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"
 #include "tests/support/ScriptedEngine.h"
@@ -116,6 +120,26 @@ protected:
                 },
             .serverNowSec = [this] { return clock.wallSeconds(); },
         };
+    }
+
+    // The copy, refusal and container rules the program gives a session; the non-media probe's
+    // work goes to `probes`.
+    LiveParts programParts(ManualMainQueue& probes, SessionContainers** containers = nullptr) {
+        LiveParts parts;
+        CopyParts::install(parts, *prefs, clock);
+        parts.refusals = std::make_unique<SessionRefusals>(
+            *prefs, clock, [](std::string_view id) { return StallChannelId::of(id); });
+        auto made = std::make_unique<SessionContainers>(
+            *prefs, SessionContainers::Services{
+                        .wallClock = [this] { return clock.wallMs(); },
+                        .http = net::HttpClient{},
+                        .background = [&probes](std::function<void()> work) { probes.post(std::move(work)); },
+                        .main = [this](std::function<void()> work) { main.post(std::move(work)); },
+                        .systemLog = [](const std::string&) {},
+                    });
+        if (containers) *containers = made.get();
+        parts.containers = std::move(made);
+        return parts;
     }
 
     std::shared_ptr<LiveSession> make(const Channel& c, std::optional<EpgEvent> archive = std::nullopt) {

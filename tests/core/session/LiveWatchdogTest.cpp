@@ -52,7 +52,7 @@ struct Copies final : LiveParts::Failover {
         asked.push_back(midStream ? "mid" : "first");
         return next();
     }
-    std::optional<Channel> trySilentFailover(int64_t) override {
+    std::optional<Channel> trySilentFailover(int64_t, bool) override {
         asked.push_back("silent");
         return next();
     }

@@ -1,6 +1,7 @@
 #include "core/health/recovery/SuspectCopies.h"
 
 #include "core/base/KvStore.h"
+#include "core/net/UrlCoding.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/ManualClock.h"
@@ -368,4 +369,50 @@ TEST(SuspectCopiesPreferences, MarksSurviveANewStoreOverTheSameFile) {
     // The settings' reset empties every set at once.
     preferences.removeAll();
     EXPECT_FALSE(copies.isSuspect("42", "http://copy"));
+}
+
+// A scope form as the session gives it: ids that hold an address go in hashed, none without a
+// salt.
+TEST(SuspectCopiesScopeForm, AddressScopesAreStoredInTheirFormAndOldLinesAreReKeyedAtTheNextWrite) {
+    const std::string secret = "7:http://u:p@h/live/u/p/1.ts";
+    const SuspectCopies::ScopeForm hashed = [](std::string_view scope) -> std::optional<std::string> {
+        if (scope.find("://") == std::string_view::npos) return std::string(scope);
+        return "sha:" + std::to_string(scope.size());
+    };
+    const SuspectCopies::ScopeForm unsalted = [](std::string_view scope) -> std::optional<std::string> {
+        if (scope.find("://") == std::string_view::npos) return std::string(scope);
+        return std::nullopt;
+    };
+    const std::string oldLine = line(net::pathSegmentEncoded(secret), "http://a/1", T + 1000);
+    struct Case {
+        std::string name;
+        SuspectCopies::ScopeForm form;
+        bool oldMarkCounts;
+        // The stored text after one new mark of a plain id.
+        std::vector<std::string> stored;
+    };
+    const std::vector<Case> cases{
+        {"hashed",
+         hashed,
+         true,
+         {line("3:live:9", "http://a/2", T + DAY),
+          line("sha:" + std::to_string(secret.size()), "http://a/1", T + 1000)}},
+        {"without a salt", unsalted, false, {line("3:live:9", "http://a/2", T + DAY)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kv = std::make_shared<MemoryKv>();
+        kv->putString(KEY, oldLine);
+        test::ManualClock clock{T};
+        SuspectCopies set{kv, clock, DAY, KEY, c.form};
+        EXPECT_EQ(set.isSuspect(secret, "http://a/1"), c.oldMarkCounts);
+        // Read, nothing is written yet.
+        EXPECT_EQ(kv->getString(KEY), oldLine);
+        set.mark("3:live:9", "http://a/2");
+        EXPECT_EQ(sortedLines(kv->getString(KEY)), c.stored);
+        EXPECT_EQ(set.isSuspect(secret, "http://a/1"), c.oldMarkCounts);
+        set.mark(secret, "http://a/3");
+        EXPECT_EQ(kv->getString(KEY)->find("live/u/p"), std::string::npos);
+        EXPECT_EQ(set.isSuspect(secret, "http://a/3"), c.oldMarkCounts);
+    }
 }

@@ -137,7 +137,7 @@ TEST_F(CopyPartsTest, WithAutomaticCopiesOffOnlyTheMidStreamMoveSwitches) {
     run.tune("5");
     EXPECT_EQ(run.parts.failover->tryFailover(false, now(), 404), std::nullopt);
     EXPECT_FALSE(run.prefs.contains(CopyReturn::REFUSED_KEY)); // and marks nothing
-    const std::optional<Channel> copy = run.parts.failover->trySilentFailover(now());
+    const std::optional<Channel> copy = run.parts.failover->trySilentFailover(now(), false);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->id, "4");
     EXPECT_TRUE(run.parts.failover->chainMidStream());

@@ -46,9 +46,10 @@ struct Chain {
     FailoverState::Test unfit = none;
     FailoverState::Test refused = none;
 
-    std::optional<std::string> next(bool midStream, int64_t now) {
-        std::optional<Channel> c =
-            state.trySilentFailover(midStream, now, current, list.index, family, unfit, playing, refused);
+    std::optional<std::string> next(bool midStream, int64_t now,
+                                    FailoverState::Leave leave = FailoverState::Leave::stalled) {
+        std::optional<Channel> c = state.trySilentFailover(midStream, now, current, list.index, family, unfit,
+                                                           playing, refused, leave);
         if (c) playing = c;
         return idOf(c);
     }
@@ -104,6 +105,28 @@ TEST(FailoverStateTest, MidStreamSwitchesOnceReturnsToTheOriginAndPauses) {
     EXPECT_EQ(chain.next(true, T + 40000), std::nullopt); // limit reached, origin used
     EXPECT_EQ(chain.state.outageUntil, T + 40000 + FailoverState::outageMidMs);
     EXPECT_EQ(chain.state.hops, 1);
+}
+
+// An origin left on a connection that closed, hung or refused will not come back by itself:
+// the chain goes on through the other copies as an entering one does, and pauses only when
+// none is left.
+TEST(FailoverStateTest, AChainThatLeftADeadConnectionNeverReturnsAndTriesTheOtherCopies) {
+    const Playlist list({liveChannel("5", "Sport One", 5), liveChannel("6", "Sport One HD", 6),
+                         liveChannel("9", "Sport One FHD", 9)});
+    Chain chain{list, list["5"]};
+    chain.state.seed(list["5"].streamUrl);
+    EXPECT_EQ(chain.next(true, T, FailoverState::Leave::dead), "6");
+    EXPECT_TRUE(chain.state.originDead);
+    // Why the copy fails does not matter once the chain runs.
+    EXPECT_EQ(chain.next(true, T + 10000, FailoverState::Leave::stalled), "9");
+    EXPECT_EQ(chain.next(true, T + 20000), std::nullopt);
+    EXPECT_FALSE(chain.state.returnedToOrigin);
+    EXPECT_EQ(chain.state.outageUntil, T + 20000 + FailoverState::outageMidMs);
+    // Thirty seconds of progress end the chain; the next one may return again.
+    chain.state.progressed(T + 20000);
+    chain.state.progressed(T + 50000);
+    EXPECT_FALSE(chain.state.originDead);
+    EXPECT_EQ(chain.state.hops, 0);
 }
 
 TEST(FailoverStateTest, NoReturnToARefusedOrUnfitOrigin) {
@@ -174,13 +197,18 @@ TEST(FailoverStateTest, MaybeMidStreamWaitsSevenSecondsAndForTheNetwork) {
     const Playlist list({liveChannel("5", "Sport One", 5), liveChannel("6", "Sport One HD", 6)});
     FailoverState state;
     const std::optional<Channel> playing = list["5"];
-    EXPECT_EQ(state.maybeMidStream(T, true, list["5"], list.index, {}, none, playing, none), std::nullopt);
+    EXPECT_EQ(state.maybeMidStream(T, true, list["5"], list.index, {}, none, playing, none,
+                                   FailoverState::Leave::stalled),
+              std::nullopt);
     state.midStreamBadSince = T;
-    EXPECT_EQ(state.maybeMidStream(T + 6999, true, list["5"], list.index, {}, none, playing, none),
+    EXPECT_EQ(state.maybeMidStream(T + 6999, true, list["5"], list.index, {}, none, playing, none,
+                                   FailoverState::Leave::stalled),
               std::nullopt);
-    EXPECT_EQ(state.maybeMidStream(T + 7000, false, list["5"], list.index, {}, none, playing, none),
+    EXPECT_EQ(state.maybeMidStream(T + 7000, false, list["5"], list.index, {}, none, playing, none,
+                                   FailoverState::Leave::stalled),
               std::nullopt);
-    EXPECT_EQ(idOf(state.maybeMidStream(T + 7000, true, list["5"], list.index, {}, none, playing, none)),
+    EXPECT_EQ(idOf(state.maybeMidStream(T + 7000, true, list["5"], list.index, {}, none, playing, none,
+                                        FailoverState::Leave::stalled)),
               "6");
     EXPECT_TRUE(state.chainMidStream);
 }
