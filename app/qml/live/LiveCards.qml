@@ -87,12 +87,14 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: 18
                 Text {
+                    textFormat: Text.PlainText
                     text: cards.c.figure || ""
                     font.pixelSize: 130
                     font.weight: Font.Medium
                     color: "white"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.baseline: parent.children[0].baseline
                     text: " Mbit/s"
                     font.pixelSize: 39
@@ -133,6 +135,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: 36
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: cards.c.noAnswerTitle || ""
                 font.pixelSize: 36
@@ -154,6 +157,7 @@ Item {
                 border.color: Qt.rgba(1, 1, 1, 0.5)
                 Text {
                     id: buttonText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: cards.c.button || ""
                     font.pixelSize: 24

@@ -12,6 +12,7 @@ Row {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         objectName: "kvLabel"
         width: 170
         text: row.label

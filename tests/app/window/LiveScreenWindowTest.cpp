@@ -128,6 +128,13 @@ TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
     click(live, news);
     ASSERT_TRUE(live.waitFor([&] { return !live.model().showGroups(); }));
     EXPECT_EQ(live.model().group(), QStringLiteral("DE| Nachrichten"));
+    // The header's group code and title stand apart, the code at the leading side.
+    QQuickItem* header = live.item("headerTitle");
+    ASSERT_NE(header, nullptr);
+    const QRectF code = inShell(live, ShellWindow::find(header, QStringLiteral("titleCode")));
+    const QRectF rest = inShell(live, ShellWindow::find(header, QStringLiteral("titleRest")));
+    EXPECT_GE(mirrored ? code.left() - rest.right() : rest.left() - code.right(), 4)
+        << "code and title touch";
 
     // A click on Welt plays it in the preview: its row is highlighted and the video lies in
     // the preview, in the shell's coordinates.
@@ -162,6 +169,11 @@ TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
     QQuickItem* cardTitle = live.item("cardTitle");
     ASSERT_NE(cardTitle, nullptr);
     ASSERT_TRUE(live.waitFor([&] { return cardTitle->property("text").toString() == "Nachrichten live"; }));
+    // The title ends before the guide button, on whichever side the button stands.
+    const QRectF titleRect = inShell(live, cardTitle);
+    const QRectF buttonRect = inShell(live, live.item("guideButton"));
+    EXPECT_GE(mirrored ? titleRect.left() - buttonRect.right() : buttonRect.left() - titleRect.right(), 4)
+        << "the card's title runs under its guide button";
     click(live, live.item("guideButton"));
     ASSERT_TRUE(live.waitFor([&] { return live.item("guideColumn") != nullptr; }));
     EXPECT_EQ(live.item("livePreview"), nullptr);

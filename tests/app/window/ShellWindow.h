@@ -93,7 +93,8 @@ public:
 // A program started in a fresh home, its panel and Xtream server on loopback.
 class ShellWindow {
 public:
-    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream) {
+    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream,
+                const std::string& playlistName = "Fixture") {
         application();
         if (xtream) {
             server = std::make_unique<XtreamServer>(*xtream);
@@ -101,8 +102,9 @@ public:
             // A refused account is an M3U address that is not found: the first load fails at once.
             const std::string url =
                 *xtream == XtreamServer::Mode::refuse ? server->server.url("/missing.m3u") : server->getPhp();
-            panel.assign("*", "*",
-                         nlohmann::json::array({{{"name", "Fixture"}, {"url", url}, {"isDefault", true}}}));
+            panel.assign(
+                "*", "*",
+                nlohmann::json::array({{{"name", playlistName}, {"url", url}, {"isDefault", true}}}));
             prefs.set("panel_base_url", panel.baseUrl());
         } else {
             failingPanel.setFallback([](const RecordedRequest&) { return TestResponse::text("down", 503); });
