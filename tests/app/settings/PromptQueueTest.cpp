@@ -64,7 +64,8 @@ TEST_P(PromptQueueTest, ASecondPinRequestWaitsForTheFirstAnswer) {
     ASSERT_TRUE(QMetaObject::invokeMethod(screen(), "pinWanted", Q_ARG(int, 1), Q_ARG(QString, "Erste")));
     ASSERT_TRUE(opened("pinPrompt"));
     ASSERT_TRUE(QMetaObject::invokeMethod(screen(), "pinWanted", Q_ARG(int, 2), Q_ARG(QString, "Zweite")));
-    EXPECT_EQ(dialog("pinPrompt")->property("title").toString().toStdString(), "Erste") << "the open question stays";
+    EXPECT_EQ(dialog("pinPrompt")->property("title").toString().toStdString(), "Erste")
+        << "the open question stays";
 
     dialog("pinPrompt")->findChild<QObject*>("pinField")->setProperty("text", "1234");
     press("pinOk");

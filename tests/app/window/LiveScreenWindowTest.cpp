@@ -131,10 +131,12 @@ TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
     // The header's group code and title stand apart, the code at the leading side.
     QQuickItem* header = live.item("headerTitle");
     ASSERT_NE(header, nullptr);
-    const QRectF code = inShell(live, ShellWindow::find(header, QStringLiteral("titleCode")));
-    const QRectF rest = inShell(live, ShellWindow::find(header, QStringLiteral("titleRest")));
-    EXPECT_GE(mirrored ? code.left() - rest.right() : rest.left() - code.right(), 4)
-        << "code and title touch";
+    const auto codeGap = [&] {
+        const QRectF code = inShell(live, ShellWindow::find(header, QStringLiteral("titleCode")));
+        const QRectF rest = inShell(live, ShellWindow::find(header, QStringLiteral("titleRest")));
+        return mirrored ? code.left() - rest.right() : rest.left() - code.right();
+    };
+    EXPECT_TRUE(live.waitFor([&] { return codeGap() >= 4; })) << "code and title touch: " << codeGap();
 
     // A click on Welt plays it in the preview: its row is highlighted and the video lies in
     // the preview, in the shell's coordinates.

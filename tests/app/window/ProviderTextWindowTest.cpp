@@ -3,6 +3,7 @@
 #include "core/lists/naming/SearchNorm.h"
 #include "core/records/VodSeries.h"
 #include "tests/app/window/ShellWindow.h"
+#include "tests/support/qt/PngBody.h"
 #include "tests/support/qt/QmlWarningRecorder.h"
 
 #include <QQmlComponent>
@@ -36,6 +37,9 @@ protected:
     // A rich text of the test's own beside the views: once its picture is asked for, a fetch of
     // the provider's tag, started as the views were drawn, would have come with it.
     void expectNothingFetched(HttpTestServer& server, const std::string& where) {
+        TestResponse png = TestResponse::text(pngBody(4, 4));
+        png.headers = {{"Content-Type", "image/png"}};
+        server.serve("/control.png", png);
         QQmlComponent component(qmlEngine(w->item("shell")));
         component.setData(
             QByteArray::fromStdString("import QtQuick\nText { textFormat: Text.RichText; text: '" +
