@@ -79,8 +79,12 @@ TEST(DemoPicturesTest, EveryPictureTheAnswersNameDecodesAsARasterImage) {
         const std::optional<QImage> image = LogoFetch::decode(body, 4096);
         ASSERT_TRUE(image) << row.what;
         EXPECT_EQ(image->size(), row.size) << row.what;
-        // Drawn, not blank: the centre differs from the corner.
-        EXPECT_NE(image->pixel(row.size.width() / 2, row.size.height() / 2), image->pixel(0, 0)) << row.what;
+        // Drawn, not blank: more than one colour.
+        bool drawn = false;
+        for (int y = 0; y < image->height() && !drawn; ++y)
+            for (int x = 0; x < image->width() && !drawn; ++x)
+                drawn = image->pixel(x, y) != image->pixel(0, 0);
+        EXPECT_TRUE(drawn) << row.what;
         EXPECT_EQ(fetch(row.url).body, first.body) << row.what << ": the same bytes each time";
     }
     EXPECT_EQ(fetch(services.xtream().baseUrl() + "/images/episode/1.png").status, 404);

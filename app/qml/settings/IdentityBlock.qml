@@ -27,6 +27,7 @@ Column {
     }
     TextEdit {
         objectName: "identityValue"
+        textFormat: TextEdit.PlainText
         width: block.width
         readOnly: true
         selectByMouse: true

@@ -24,6 +24,7 @@ Row {
     }
     TextEdit {
         objectName: "kvValue"
+        textFormat: TextEdit.PlainText
         width: Math.max(0, row.width - 178)
         readOnly: true
         selectByMouse: true

@@ -1,6 +1,7 @@
 #include "app/search/SearchModel.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/naming/SearchNorm.h"
+#include "core/model/FavoritesModel.h"
 #include "core/records/VodSeries.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/qt/PngBody.h"
@@ -152,6 +153,34 @@ TEST_F(ProviderTextWindowTest, TheAccountPageDrawsThePlaylistsNameLiterally) {
     ASSERT_TRUE(w->waitFor([&] { return literalTexts(w->item("settingsView"), "account") > 0; }));
     expectNothingFetched(pictures, "account");
     w->picture("ProviderTextWindowTest.account");
+}
+
+TEST_F(ProviderTextWindowTest, TheLiveMenuNamesTheChannelLiterally) {
+    w = std::make_unique<ShellWindow>("de", XtreamServer::Mode::hold);
+    ASSERT_TRUE(w->shown);
+    tag = tagFor(w->server->server.url("/x.png"));
+    nlohmann::json streams =
+        nlohmann::json::parse(readFile(fs::path(ONDREL_FIXTURES) / "xtream" / "live_streams.json"));
+    streams[1]["name"] = tag;
+    w->server->setLiveStreams(streams.dump());
+    // With several favourites lists the menu offers them under a title that names the channel.
+    w->prefs.set(FavoritesModel::kMultiListsKey, true);
+    w->server->release();
+    ASSERT_TRUE(
+        w->waitFor([&] { return w->model().phase() == "ready" && !w->model().core().loadRunning(); }));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(w->waitFor([&] {
+        row = w->item("channelRow_1");
+        return row && row->property("title").toString().contains("x.png");
+    }));
+    QTest::mouseClick(&w->window(), Qt::RightButton, {}, centreOf(row).toPoint());
+    // The menu lives in the window's popup layer, beside the content.
+    QQuickItem* top = w->window().contentItem()->parentItem() ? w->window().contentItem()->parentItem()
+                                                              : w->window().contentItem();
+    ASSERT_TRUE(w->waitFor([&] { return literalTexts(top, "menu") > 0; }))
+        << "the menu shows no channel name";
+    expectNothingFetched(w->server->server, "menu");
+    w->picture("ProviderTextWindowTest.menu");
 }
 
 } // namespace
