@@ -5,22 +5,12 @@
 #include <QQuickItem>
 #include <QTest>
 #include <chrono>
-#include <ctime>
 
 // The live screen in the real program over a catalog and a guide that a loopback Xtream server
 // delivers: groups, channels, the preview with the video at its place, the card, the guide by
 // day, a menu and a prompt, in German and in Arabic (mirrored). Pictures go to build/screens/.
 namespace ondrel::test {
 namespace {
-
-std::string xmltvTime(int64_t unixSeconds) {
-    const std::time_t t = unixSeconds;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d%H%M%S +0000", &tm);
-    return text;
-}
 
 // Programmes of the fixture's channels around now: two days back, one running, twelve coming.
 std::string guideAroundNow() {

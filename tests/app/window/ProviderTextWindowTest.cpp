@@ -11,7 +11,6 @@
 #include <QQmlEngine>
 #include <QTest>
 #include <chrono>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -21,15 +20,6 @@
 // text, the tag would make the program fetch the picture with its own user agent.
 namespace ondrel::test {
 namespace {
-
-std::string xmltvTime(int64_t unixSeconds) {
-    const std::time_t t = unixSeconds;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d%H%M%S +0000", &tm);
-    return text;
-}
 
 class ProviderTextWindowTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 
@@ -157,6 +158,16 @@ public:
     std::unique_ptr<App> app;
     bool shown = false;
 };
+
+// A guide's time of a Unix second in UTC.
+inline std::string xmltvTime(int64_t unixSeconds) {
+    const std::time_t t = unixSeconds;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S +0000", &tm);
+    return text;
+}
 
 inline QColor pixel(const QImage& image, QPointF at) {
     return image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
