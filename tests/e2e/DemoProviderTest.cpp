@@ -1,3 +1,6 @@
+#include "core/net/Http.h"
+#include "core/sources/m3u/M3UParser.h"
+#include "tests/support/TempDir.h"
 #include "tools/demo/DemoCatalog.h"
 #include "tools/demo/DemoGuide.h"
 #include "tools/demo/DemoHttp.h"
@@ -5,9 +8,6 @@
 #include "tools/demo/DemoMedia.h"
 #include "tools/demo/DemoServices.h"
 #include "tools/demo/DemoText.h"
-#include "core/net/Http.h"
-#include "core/sources/m3u/M3UParser.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -333,8 +333,8 @@ TEST(DemoXtreamTest, ServesOnlyItsAccount) {
     // Without a media folder every stream answers 404, also the ones that exist in the catalog.
     EXPECT_EQ(get(base + "/live/demo/demo/1001.m3u8").status, 404);
     EXPECT_EQ(get(base + "/movie/demo/demo/20001.mp4").status, 404);
-    EXPECT_EQ(get(base + "/images/logo/1001.svg").status, 200);
-    EXPECT_EQ(get(base + "/images/logo/1.svg").status, 404);
+    EXPECT_EQ(get(base + "/images/logo/1001.png").status, 200);
+    EXPECT_EQ(get(base + "/images/logo/1.png").status, 404);
 }
 
 TEST(DemoServicesTest, KeepsTheLastRunsPortsWhileTheyAreFree) {

@@ -1,8 +1,8 @@
 #include "tools/demo/DemoHttp.h"
 
+#include "core/net/HttpDate.h"
 #include "tools/demo/DemoImages.h"
 #include "tools/demo/DemoText.h"
-#include "core/net/HttpDate.h"
 
 #include <charconv>
 #include <chrono>
@@ -22,9 +22,9 @@ test::TestResponse jsonAnswer(const nlohmann::json& body) {
     return response;
 }
 
-test::TestResponse svgAnswer(std::string svg) {
-    test::TestResponse response = test::TestResponse::text(std::move(svg));
-    response.headers = {{"Content-Type", "image/svg+xml"}, {"Cache-Control", "max-age=86400"}};
+test::TestResponse pictureAnswer(std::string png) {
+    test::TestResponse response = test::TestResponse::text(std::move(png));
+    response.headers = {{"Content-Type", "image/png"}, {"Cache-Control", "max-age=86400"}};
     return response;
 }
 
@@ -63,14 +63,24 @@ test::TestResponse guideAnswer(const DemoGuide& guide, const test::RecordedReque
 
 test::TestResponse imageAnswer(const DemoCatalog& catalog, const std::vector<std::string>& parts) {
     const auto file = parts.size() == 3 ? numberedFile(parts[2]) : std::nullopt;
-    if (file && parts[1] == "logo") {
-        if (const DemoChannel* c = catalog.channel(file->id)) return svgAnswer(DemoImages::logo(c->name));
-    } else if (file && parts[1] == "film") {
+    if (!file) return test::TestResponse::text("", 404);
+    const std::string& kind = parts[1];
+    if (kind == "logo") {
+        if (const DemoChannel* c = catalog.channel(file->id)) return pictureAnswer(DemoImages::logo(c->name));
+    } else if (kind == "film" || kind == "film-backdrop") {
         if (const DemoFilm* f = catalog.film(file->id))
-            return svgAnswer(DemoImages::poster(f->name, f->year));
-    } else if (file && parts[1] == "series") {
+            return pictureAnswer(kind == "film" ? DemoImages::poster(f->name, f->year)
+                                                : DemoImages::backdrop(f->name));
+    } else if (kind == "series" || kind == "series-backdrop") {
         if (const DemoSeries* s = catalog.findSeries(file->id))
-            return svgAnswer(DemoImages::poster(s->name, s->releaseDate.substr(0, 4)));
+            return pictureAnswer(kind == "series" ? DemoImages::poster(s->name, s->releaseDate.substr(0, 4))
+                                                  : DemoImages::backdrop(s->name));
+    } else if (kind == "episode") {
+        const std::string id = std::to_string(file->id);
+        for (const DemoSeries& s : catalog.series)
+            for (const DemoSeason& season : s.seasons)
+                for (const DemoEpisode& e : season.episodes)
+                    if (e.id == id) return pictureAnswer(DemoImages::still(s.name, e.episode));
     }
     return test::TestResponse::text("", 404);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "tests/support/HttpTestServer.h"
 #include "tools/demo/DemoCatalog.h"
 #include "tools/demo/DemoGuide.h"
-#include "tests/support/HttpTestServer.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -16,10 +16,12 @@ namespace ondrel::demo {
 // Answer forms shared by the demo's servers.
 int64_t nowSec();
 test::TestResponse jsonAnswer(const nlohmann::json& body);
-test::TestResponse svgAnswer(std::string svg);
+test::TestResponse pictureAnswer(std::string png);
 // The guide with ETag and Last-Modified; 304 when the request's validators still match.
 test::TestResponse guideAnswer(const DemoGuide& guide, const test::RecordedRequest& request);
-// The pictures the catalog names: {"images", "logo"|"film"|"series", "<id>.svg"}; 404 for others.
+// The pictures the catalog names, as PNG: {"images", kind, "<id>.png"}, the kind one of "logo"
+// (a channel), "film" and "series" (posters), "film-backdrop", "series-backdrop" and "episode"
+// (by the episode's id); 404 for others.
 test::TestResponse imageAnswer(const DemoCatalog& catalog, const std::vector<std::string>& parts);
 // "/live/a/b/1.ts" -> {"live", "a", "b", "1.ts"}
 std::vector<std::string> pathSegments(std::string_view path);

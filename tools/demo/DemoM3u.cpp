@@ -70,7 +70,7 @@ std::string DemoM3u::playlist(const DemoCatalog& catalog, const std::string& bas
         if (c.epgId) out += attribute("tvg-id", *c.epgId);
         out += attribute("tvg-name", c.name);
         if (!c.separator)
-            out += attribute("tvg-logo", base + "/images/logo/" + std::to_string(c.streamId) + ".svg");
+            out += attribute("tvg-logo", base + "/images/logo/" + std::to_string(c.streamId) + ".png");
         out += attribute("group-title", categoryName(catalog.liveCategories, c.categoryId));
         if (c.archiveDays > 0) {
             // Both forms providers use: a full template, and a query appended to the stream.
@@ -89,13 +89,13 @@ std::string DemoM3u::playlist(const DemoCatalog& catalog, const std::string& bas
     for (size_t i = 0; i < catalog.films.size() && i < kFilms; ++i) {
         const DemoFilm& f = catalog.films[i];
         out += "#EXTINF:-1" +
-               attribute("tvg-logo", base + "/images/film/" + std::to_string(f.streamId) + ".svg") +
+               attribute("tvg-logo", base + "/images/film/" + std::to_string(f.streamId) + ".png") +
                attribute("group-title", categoryName(catalog.vodCategories, f.categoryId)) + "," + f.name +
                "\n" + base + "/movie/" + std::to_string(f.streamId) + "." + f.extension + "\n";
     }
     for (size_t i = 0; i < catalog.series.size() && i < kSeries; ++i) {
         const DemoSeries& s = catalog.series[i];
-        const std::string logo = base + "/images/series/" + std::to_string(s.seriesId) + ".svg";
+        const std::string logo = base + "/images/series/" + std::to_string(s.seriesId) + ".png";
         const std::string group = categoryName(catalog.seriesCategories, s.categoryId);
         for (const DemoSeason& season : s.seasons) {
             for (const DemoEpisode& e : season.episodes) {

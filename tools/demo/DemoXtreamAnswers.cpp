@@ -37,7 +37,7 @@ DemoXtreamAnswers::DemoXtreamAnswers(const DemoCatalog& catalog, const DemoGuide
     , base_(std::move(base)) {}
 
 std::string DemoXtreamAnswers::image(const std::string& kind, int64_t id) const {
-    return base_ + "/images/" + kind + "/" + std::to_string(id) + ".svg";
+    return base_ + "/images/" + kind + "/" + std::to_string(id) + ".png";
 }
 
 json DemoXtreamAnswers::account(const std::string& username, const std::string& password,
@@ -138,7 +138,7 @@ json DemoXtreamAnswers::seriesList() const {
             {"last_modified", std::to_string(s.lastModified)},
             {"rating", s.rating},
             {"rating_5based", fiveBased(s.rating)},
-            {"backdrop_path", json::array({image("series", s.seriesId)})},
+            {"backdrop_path", json::array({image("series-backdrop", s.seriesId)})},
             {"youtube_trailer", ""},
             {"episode_run_time", "45"},
             {"category_id", s.categoryId},
@@ -153,7 +153,7 @@ std::optional<json> DemoXtreamAnswers::vodInfo(int64_t streamId) const {
     return json{
         {"info",
          {{"movie_image", image("film", f->streamId)},
-          {"backdrop_path", json::array({image("film", f->streamId)})},
+          {"backdrop_path", json::array({image("film-backdrop", f->streamId)})},
           {"plot", f->plot},
           {"genre", f->genre},
           {"releasedate", f->year + "-01-01"},
@@ -189,7 +189,7 @@ std::optional<json> DemoXtreamAnswers::seriesInfo(int64_t seriesId) const {
                             {"container_extension", e.extension},
                             {"season", e.season},
                             {"info",
-                             {{"movie_image", image("series", s->seriesId)},
+                             {{"movie_image", image("episode", std::stoll(e.id))},
                               {"plot", e.plot},
                               {"duration_secs", e.durationSecs},
                               {"duration", durationText(e.durationSecs)},
@@ -202,7 +202,7 @@ std::optional<json> DemoXtreamAnswers::seriesInfo(int64_t seriesId) const {
         {"info",
          {{"name", s->name},
           {"cover", image("series", s->seriesId)},
-          {"backdrop_path", json::array({image("series", s->seriesId)})},
+          {"backdrop_path", json::array({image("series-backdrop", s->seriesId)})},
           {"plot", s->plot},
           {"genre", s->genre},
           {"releaseDate", s->releaseDate},

@@ -69,6 +69,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "reportTitle"
                 width: stack.width
                 horizontalAlignment: Text.AlignLeft
@@ -90,6 +91,7 @@ Item {
                         required property var modelData
                         required property int index
                         Text {
+                            textFormat: Text.PlainText
                             visible: pair.index > 0
                             anchors.verticalCenter: parent.verticalCenter
                             text: "  ·  "
@@ -105,6 +107,7 @@ Item {
                         }
                         Item { width: 12; height: 1 }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "ringLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             text: pair.modelData.label
@@ -118,6 +121,7 @@ Item {
             Item { width: 1; height: 22 }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "report.sentence"
                 width: stack.width
                 horizontalAlignment: Text.AlignLeft
@@ -131,6 +135,7 @@ Item {
 
             Item { width: 1; height: 18; visible: view.box.hasSupport }
             Text {
+                textFormat: Text.PlainText
                 objectName: "reportSupport"
                 visible: view.box.hasSupport
                 width: stack.width

@@ -46,6 +46,7 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         spacing: 14
         Text {
+            textFormat: Text.PlainText
             objectName: "offTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
@@ -56,6 +57,7 @@ Dialog {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "offBody"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft

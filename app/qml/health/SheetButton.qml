@@ -26,6 +26,7 @@ Button {
 
     Text {
         id: fullProbe
+        textFormat: Text.PlainText
         visible: false
         text: button.text
         font.family: button.font.family
@@ -34,6 +35,7 @@ Button {
     }
     Text {
         id: compactProbe
+        textFormat: Text.PlainText
         visible: false
         text: button.text
         font.family: button.font.family
@@ -42,6 +44,7 @@ Button {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         objectName: "sheetButtonLabel"
         text: button.text
         font: button.font

@@ -72,6 +72,7 @@ Item {
             color: "white"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "minLabel"
             x: area.place(0, width)
             y: 62
@@ -80,6 +81,7 @@ Item {
             font.pixelSize: 26
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "usualLabel"
             x: area.place(view.strip.usualCentre * area.w - 120, width)
             y: 62
@@ -91,6 +93,7 @@ Item {
             font.pixelSize: 26
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "maxLabel"
             x: 0
             y: 62

@@ -41,6 +41,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
 
                 Text {
+                    textFormat: Text.PlainText
                     visible: segment.index > 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: view.line.separator
@@ -62,6 +63,7 @@ Item {
                     height: 1
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "statusLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: segment.modelData.label
@@ -74,6 +76,7 @@ Item {
         // The separator stands apart from the tail so that it keeps its place between the
         // segments and the tail in a right-to-left row.
         Text {
+            textFormat: Text.PlainText
             visible: view.line ? view.line.hasTail : false
             anchors.verticalCenter: parent.verticalCenter
             text: view.line ? view.line.separator : ""
@@ -82,6 +85,7 @@ Item {
             Accessible.ignored: true
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "statusTail"
             visible: view.line ? view.line.hasTail : false
             anchors.verticalCenter: parent.verticalCenter

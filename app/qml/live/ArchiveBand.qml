@@ -47,6 +47,7 @@ Item {
                     spacing: 10
                     Text {
                         id: timePill
+                        textFormat: Text.PlainText
                         objectName: "timePill"
                         visible: band.values.timePill !== undefined
                         anchors.verticalCenter: parent.verticalCenter
@@ -57,6 +58,7 @@ Item {
                         rightPadding: 8
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "archiveTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, band.width - 48 - trail.width - 30
@@ -90,6 +92,7 @@ Item {
                         color: band.accent
                         Text {
                             id: badge
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: overlayRules.t("I18n.badgeArchiv").toUpperCase()
                             font.pixelSize: 21
@@ -104,6 +107,7 @@ Item {
                 spacing: 14
                 Text {
                     id: elapsed
+                    textFormat: Text.PlainText
                     objectName: "elapsed"
                     anchors.verticalCenter: parent.verticalCenter
                     text: band.values.elapsed
@@ -120,6 +124,7 @@ Item {
                 }
                 Text {
                     id: total
+                    textFormat: Text.PlainText
                     objectName: "total"
                     anchors.verticalCenter: parent.verticalCenter
                     text: band.values.total
@@ -134,6 +139,7 @@ Item {
                     anchors.centerIn: parent
                     spacing: 30
                     BandBox {
+                        objectName: "archiveBack"
                         anchors.verticalCenter: parent.verticalCenter
                         icon: "sy_geri_30"
                         onAct: band.s.archiveNudge(-30)
@@ -160,6 +166,7 @@ Item {
                         }
                     }
                     BandBox {
+                        objectName: "archiveForward"
                         anchors.verticalCenter: parent.verticalCenter
                         icon: "sy_ileri_30"
                         onAct: band.s.archiveNudge(30)

@@ -2,7 +2,9 @@ import QtQuick
 
 // The seek bar: a track, the filled part and a knob at the shown fraction. A press starts a
 // drag at once (a click is a drag that ends where it began); every move pokes the display and
-// the release commits its own fraction once. Takes the width it is given.
+// the release commits its own fraction once. Takes the width it is given. Right to left, the
+// bar fills from its leading (right) edge and a pointer's fraction counts from there, so it
+// runs the same way as the band's clocks and its back and forward buttons.
 Item {
     id: bar
     objectName: "fractionBar"
@@ -15,9 +17,11 @@ Item {
 
     readonly property real shown: Math.max(0, Math.min(1, drag >= 0 ? drag : fraction))
     readonly property real fillWidth: width * shown
+    readonly property bool mirrored: LayoutMirroring.enabled
 
     function at(x) {
-        return width > 0 ? Math.max(0, Math.min(1, x / width)) : 0
+        const f = width > 0 ? Math.max(0, Math.min(1, x / width)) : 0
+        return mirrored ? 1 - f : f
     }
 
     Rectangle {
@@ -31,6 +35,7 @@ Item {
     Rectangle {
         objectName: "fill"
         anchors.verticalCenter: parent.verticalCenter
+        x: bar.mirrored ? bar.width - bar.fillWidth : 0
         width: bar.fillWidth
         height: 8
         radius: 4
@@ -39,7 +44,7 @@ Item {
     Rectangle {
         objectName: "knob"
         anchors.verticalCenter: parent.verticalCenter
-        x: bar.fillWidth - 14
+        x: (bar.mirrored ? bar.width - bar.fillWidth : bar.fillWidth) - 14
         width: 28
         height: 28
         radius: 14

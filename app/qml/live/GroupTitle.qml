@@ -1,7 +1,8 @@
 import QtQuick
 
 // A group's title as two plain texts: the code part in the accent colour, then the rest.
-// Provider texts are never read as markup.
+// Provider texts are never read as markup. The gap between the two is the row's spacing, not a
+// space at the start of the rest, so it stays between them when the row runs right to left.
 Row {
     id: title
     property var title: ({})
@@ -10,6 +11,13 @@ Row {
     property int pixelSize: 30
     // The widest the title may be; the rest of the text is cut with an ellipsis beyond it.
     property real maxWidth: 10000
+    readonly property string restText: title.title && title.title.rest ? title.title.rest.replace(/^\s+/, "") : ""
+    spacing: code.visible && restText.length > 0 ? gap.advanceWidth("\u00a0") : 0
+
+    FontMetrics {
+        id: gap
+        font: code.font
+    }
 
     Text {
         id: code
@@ -23,12 +31,12 @@ Row {
     }
     Text {
         objectName: "titleRest"
-        text: title.title && title.title.rest ? title.title.rest : ""
+        text: title.restText
         textFormat: Text.PlainText
         color: title.color
         font.pixelSize: title.pixelSize
         font.weight: Font.Medium
         elide: Text.ElideRight
-        width: Math.min(implicitWidth, Math.max(0, title.maxWidth - (code.visible ? code.width : 0)))
+        width: Math.min(implicitWidth, Math.max(0, title.maxWidth - (code.visible ? code.width + title.spacing : 0)))
     }
 }

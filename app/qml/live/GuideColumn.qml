@@ -78,6 +78,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "guideNoInformation"
         visible: guide.screen.programs.length === 0 && !guide.screen.programsLoading
         anchors.top: header.bottom
@@ -145,6 +146,7 @@ Rectangle {
                         spacing: 16
                         Text {
                             id: time
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: entry.modelData.time
                             font.pixelSize: 29
@@ -187,6 +189,7 @@ Rectangle {
                                 color: Qt.rgba(53 / 255, 197 / 255, 227 / 255, 1)
                                 Text {
                                     id: badge
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: "LIVE"
                                     font.pixelSize: 21

@@ -40,6 +40,7 @@ Item {
                 height: Math.max(title.implicitHeight, tech.implicitHeight)
                 Text {
                     id: title
+                    textFormat: Text.PlainText
                     objectName: "liveTitle"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
@@ -65,6 +66,7 @@ Item {
                 height: 84
                 Text {
                     id: label
+                    textFormat: Text.PlainText
                     objectName: "liveLabel"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
@@ -85,6 +87,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "liveNext"
                 width: parent.width
                 visible: band.values.next !== undefined

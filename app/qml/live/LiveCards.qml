@@ -89,12 +89,14 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 topPadding: 18
                 Text {
+                    textFormat: Text.PlainText
                     text: cards.c.figure || ""
                     font.pixelSize: 130
                     font.weight: Font.Medium
                     color: "white"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.baseline: parent.children[0].baseline
                     text: " Mbit/s"
                     font.pixelSize: 39
@@ -164,6 +166,7 @@ Item {
             y: 36
             Text {
                 objectName: "noAnswerTitle"
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: cards.c.noAnswerTitle || ""
                 font.pixelSize: 36
@@ -214,6 +217,7 @@ Item {
                 Text {
                     id: buttonText
                     objectName: "noAnswerButtonText"
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: cards.c.button || ""
                     font.pixelSize: 24

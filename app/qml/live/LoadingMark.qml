@@ -31,6 +31,7 @@ Item {
     }
     Text {
         id: label
+        textFormat: Text.PlainText
         visible: mark.showText
         text: overlayRules.t("I18n.videoPreparing")
         font.pixelSize: mark.textSize

@@ -17,7 +17,8 @@ Rectangle {
     Text {
         objectName: "cardNoInformation"
         visible: card.values.form === "none"
-        x: 24
+        anchors.left: parent.left
+        anchors.leftMargin: 24
         y: 10
         text: card.values.text || ""
         textFormat: Text.PlainText
@@ -36,6 +37,8 @@ Rectangle {
         Text {
             id: title
             objectName: "cardTitle"
+            // The leading edge, so that right to left the title stays clear of the guide button.
+            anchors.left: parent.left
             width: parent.width - (guideButton.visible ? guideButton.width + 12 : 0)
             text: card.values.title || ""
             textFormat: Text.PlainText
@@ -76,6 +79,7 @@ Rectangle {
 
             Text {
                 visible: card.values.form === "channel"
+                width: parent.width
                 text: card.values.title || ""
                 textFormat: Text.PlainText
                 font.pixelSize: 24
@@ -83,9 +87,11 @@ Rectangle {
             }
             Row {
                 objectName: "cardTimes"
+                anchors.left: parent.left
                 visible: card.values.form === "programme"
                 spacing: 22
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.values.times || ""
                     font.pixelSize: 24
@@ -99,6 +105,7 @@ Rectangle {
                     soft: card.pal.accentSoft
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "cardMinutes"
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.values.minutes || ""

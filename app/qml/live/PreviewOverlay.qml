@@ -37,6 +37,7 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.8)
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "previewNoAnswer"
         anchors.centerIn: parent
         visible: !preview.player.live && preview.player.state === 5

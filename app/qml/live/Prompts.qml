@@ -11,32 +11,62 @@ Item {
     Connections {
         target: prompts.screen
         function onNameWanted(token, title, name) {
-            nameDialog.token = token
-            nameDialog.title = title
-            nameField.text = name
-            nameDialog.open()
+            nameDialog.ask(() => {
+                nameDialog.token = token
+                nameDialog.title = title
+                nameField.text = name
+            })
         }
         function onPinWanted(token, message) {
-            pinDialog.token = token
-            pinDialog.title = message
-            pinField.text = ""
-            pinDialog.open()
+            pinDialog.ask(() => {
+                pinDialog.token = token
+                pinDialog.title = message
+                pinField.text = ""
+            })
         }
         function onDeleteWanted(token, message, body) {
-            deleteDialog.token = token
-            deleteDialog.title = message
-            deleteBody.text = body
-            deleteDialog.open()
+            deleteDialog.ask(() => {
+                deleteDialog.token = token
+                deleteDialog.title = message
+                deleteBody.text = body
+            })
         }
     }
 
-    Dialog {
-        id: nameDialog
-        objectName: "namePrompt"
+    // A dialog that answers one request at a time: a request that comes while it is open waits
+    // for the answer before it, so every caller hears back, in the order they asked.
+    component Prompt: Dialog {
+        id: prompt
         property int token: 0
-        property bool saved: false
+        property var waiting: []
+        property bool busy: false
         anchors.centerIn: parent
         modal: true
+        function ask(fill) {
+            if (busy) {
+                waiting.push(fill)
+                return
+            }
+            busy = true
+            fill()
+            open()
+        }
+        // Called once the dialog has given its answer.
+        function next() {
+            const fill = waiting.shift()
+            if (fill === undefined) {
+                busy = false
+                return
+            }
+            fill()
+            Qt.callLater(() => prompt.open())
+        }
+    }
+
+    Prompt {
+        id: nameDialog
+        objectName: "namePrompt"
+        property bool saved: false
         onAboutToShow: saved = false
         contentItem: TextField {
             id: nameField
@@ -63,16 +93,16 @@ Item {
             close()
         }
         // The typed text exactly as typed; cancelling or closing answers none.
-        onClosed: prompts.screen.answerName(token, saved ? nameField.text : null)
+        onClosed: {
+            prompts.screen.answerName(token, saved ? nameField.text : null)
+            next()
+        }
     }
 
-    Dialog {
+    Prompt {
         id: pinDialog
         objectName: "pinPrompt"
-        property int token: 0
         property bool entered: false
-        anchors.centerIn: parent
-        modal: true
         onAboutToShow: entered = false
         contentItem: TextField {
             id: pinField
@@ -97,22 +127,28 @@ Item {
             entered = true
             close()
         }
-        onClosed: prompts.screen.answerPin(token, entered ? pinField.text : null)
+        onClosed: {
+            prompts.screen.answerPin(token, entered ? pinField.text : null)
+            next()
+        }
     }
 
-    Dialog {
+    Prompt {
         id: deleteDialog
         objectName: "deletePrompt"
-        property int token: 0
         property bool confirmed: false
-        anchors.centerIn: parent
-        modal: true
         onAboutToShow: confirmed = false
-        contentItem: Text {
-            id: deleteBody
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: "white"
+        // A width of its own: a wrapped text that sized the dialog would be sized by it in a loop.
+        contentItem: Item {
+            implicitWidth: 320
+            implicitHeight: deleteBody.implicitHeight
+            Text {
+                id: deleteBody
+                width: parent.width
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: "white"
+            }
         }
         footer: DialogButtonBox {
             Button {
@@ -128,6 +164,9 @@ Item {
                 onClicked: deleteDialog.close()
             }
         }
-        onClosed: prompts.screen.answerDelete(token, confirmed)
+        onClosed: {
+            prompts.screen.answerDelete(token, confirmed)
+            next()
+        }
     }
 }

@@ -24,6 +24,7 @@ Rectangle {
         width: parent.width
         height: 110
         Text {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 28
             anchors.right: close.left
@@ -73,6 +74,7 @@ Rectangle {
             height: list.count === 0 ? empty.implicitHeight : 0
             Text {
                 id: empty
+                textFormat: Text.PlainText
                 objectName: "panelEmpty"
                 visible: list.count === 0
                 padding: 24
@@ -98,6 +100,7 @@ Rectangle {
                 height: visible ? Math.max(56, headerText.implicitHeight) : 0
                 Text {
                     id: headerText
+                    textFormat: Text.PlainText
                     objectName: "panelHeader"
                     anchors.left: parent.left
                     anchors.leftMargin: 28
@@ -114,12 +117,16 @@ Rectangle {
                 radius: height / 2
                 color: entry.on ? panel.pal.focusSel : "transparent"
                 Column {
+                    objectName: "panelRowTexts"
                     anchors.left: parent.left
                     anchors.leftMargin: 28
-                    anchors.right: tick.left
+                    // A gap between the label and the check mark; without one, the row's padding.
+                    anchors.right: entry.on ? tick.left : parent.right
+                    anchors.rightMargin: entry.on ? 16 : 28
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: entry.label
                         font.pixelSize: 30
@@ -129,6 +136,7 @@ Rectangle {
                         maximumLineCount: 1
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: entry.detail !== undefined
                         text: entry.detail !== undefined ? entry.detail : ""
@@ -141,6 +149,7 @@ Rectangle {
                 }
                 AppIcon {
                     id: tick
+                    objectName: "panelTick"
                     anchors.right: parent.right
                     anchors.rightMargin: 28
                     anchors.verticalCenter: parent.verticalCenter

@@ -15,6 +15,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         width: Math.min(implicitWidth, box.maxWidth - 2 * box.padX)
         horizontalAlignment: Text.AlignHCenter

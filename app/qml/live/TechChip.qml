@@ -10,6 +10,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: parent.t.toUpperCase()
         font.pixelSize: 21

@@ -49,6 +49,7 @@ Item {
                     width: parent.width
                     height: 52
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "vodTitle"
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -75,6 +76,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "vodSubtitle"
                     visible: band.s !== null && band.s.subtitleText.length > 0
                     width: parent.width
@@ -91,6 +93,7 @@ Item {
                 spacing: 14
                 Text {
                     id: elapsed
+                    textFormat: Text.PlainText
                     objectName: "vodElapsed"
                     anchors.verticalCenter: parent.verticalCenter
                     text: band.s ? band.s.clock(band.position) : ""
@@ -107,6 +110,7 @@ Item {
                 }
                 Text {
                     id: total
+                    textFormat: Text.PlainText
                     objectName: "vodTotal"
                     anchors.verticalCenter: parent.verticalCenter
                     text: band.s ? band.s.clock(band.duration) : ""

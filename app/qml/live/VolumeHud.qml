@@ -44,6 +44,7 @@ OsdVolume {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: 90
                 horizontalAlignment: Text.AlignRight

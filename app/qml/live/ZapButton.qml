@@ -34,6 +34,7 @@ Rectangle {
             width: Math.min(240, Math.max(name.implicitWidth, title.implicitWidth))
             Text {
                 id: name
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: button.previous ? Text.AlignRight : Text.AlignLeft
                 text: button.channel ? button.channel.num + "  " + button.model.chName(button.channel) : ""
@@ -45,6 +46,7 @@ Rectangle {
             }
             Text {
                 id: title
+                textFormat: Text.PlainText
                 width: parent.width
                 horizontalAlignment: button.previous ? Text.AlignRight : Text.AlignLeft
                 text: button.event !== undefined ? button.event.title : overlayRules.t("I18n.noInformation")

@@ -29,6 +29,7 @@ Item {
         }
         contentItem: Text {
             id: label
+            textFormat: Text.PlainText
             text: chip.text
             font.pixelSize: 15
             font.weight: Font.Medium
@@ -41,6 +42,7 @@ Item {
     component Header: Text {
         property string key
         property int count
+        textFormat: Text.PlainText
         objectName: "searchHeader"
         x: 28
         width: parent ? parent.width - 56 : 0
@@ -78,6 +80,7 @@ Item {
                 clip: true
                 color: Qt.rgba(0.2, 0.2, 0.2, 1)
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: poster.modelData.initial
                     font.pixelSize: 30
@@ -92,6 +95,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: 130
                 text: poster.modelData.title
                 font.pixelSize: 13
@@ -234,6 +238,7 @@ Item {
                 width: results.width
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "searchHint"
                     visible: view.blocks.indexOf("hint") >= 0
                     x: 28
@@ -245,6 +250,7 @@ Item {
                     color: view.secondary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "searchLangNote"
                     visible: view.blocks.indexOf("langNote") >= 0
                     x: 28
@@ -285,6 +291,7 @@ Item {
                                 }
                                 Text {
                                     id: liveName
+                                    textFormat: Text.PlainText
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width - 52
                                     text: liveRow.modelData.name
@@ -378,6 +385,7 @@ Item {
                                     width: parent.width - 52
                                     spacing: 2
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         text: archiveRow.modelData.title
                                         elide: Text.ElideRight
@@ -385,6 +393,7 @@ Item {
                                         color: "white"
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         objectName: "searchArchiveDetail"
                                         width: parent.width
                                         text: archiveRow.modelData.detail
@@ -411,6 +420,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "searchNone"
                     visible: view.blocks.indexOf("none") >= 0
                     x: 28

@@ -35,6 +35,7 @@ Item {
                 height: Math.max(heading.height, refresh.height)
                 Text {
                     id: heading
+                    textFormat: Text.PlainText
                     anchors.left: parent.left
                     anchors.right: refresh.left
                     anchors.rightMargin: 8
@@ -69,6 +70,7 @@ Item {
                     }
                     Text {
                         id: refreshLabel
+                        textFormat: Text.PlainText
                         objectName: "accountRefreshLabel"
                         anchors.left: refreshIcon.right
                         anchors.leftMargin: 6
@@ -114,6 +116,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "accountNoList"
                 visible: account.rows.length === 0
                 width: table.width
@@ -126,6 +129,7 @@ Item {
                 color: Qt.rgba(1, 1, 1, 184 / 255)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "accountBusy"
                 visible: account.sections.busyText !== ""
                 width: table.width
@@ -163,6 +167,7 @@ Item {
             value: account.sections.deviceKey
         }
         Text {
+            textFormat: Text.PlainText
             width: identity.width - 48
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
@@ -176,6 +181,7 @@ Item {
             height: 18
         }
         Text {
+            textFormat: Text.PlainText
             width: identity.width - 48
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft

@@ -31,6 +31,7 @@ Column {
             height: row.head ? headName.height : pill.height
             Text {
                 id: headName
+                textFormat: Text.PlainText
                 visible: row.head
                 width: parent.width
                 text: row.head ? row.name : ""
@@ -53,6 +54,7 @@ Column {
                                          : Qt.rgba(row.pal.accent.r, row.pal.accent.g, row.pal.accent.b, 0.4)
                 Text {
                     id: pillText
+                    textFormat: Text.PlainText
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 16
@@ -68,6 +70,7 @@ Column {
         }
         Text {
             id: dateText
+            textFormat: Text.PlainText
             objectName: "rowDate"
             anchors.right: daysText.left
             anchors.rightMargin: 8
@@ -82,6 +85,7 @@ Column {
         }
         Text {
             id: daysText
+            textFormat: Text.PlainText
             objectName: "rowDays"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

@@ -21,6 +21,7 @@ Column {
         width: pane.width
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             objectName: "cacheLabel"
             width: 170
             text: cache.text("I18n.cacheBelegt")
@@ -31,6 +32,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "cacheSize"
             text: cache.sizeText
             font.pixelSize: 14
@@ -48,6 +50,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "cacheFreed"
         visible: cache.freedText !== ""
         width: pane.width

@@ -19,6 +19,7 @@ Column {
         width: pane.width
         spacing: 8
         Text {
+            textFormat: Text.PlainText
             objectName: "catalogLabel"
             width: 170
             anchors.verticalCenter: parent.verticalCenter
@@ -29,6 +30,7 @@ Column {
             color: pane.pal.textSecondary
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "catalogStamp"
             anchors.verticalCenter: parent.verticalCenter
             text: catalog.stampText
@@ -48,6 +50,7 @@ Column {
             onClicked: catalog.refresh()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "catalogBusy"
             visible: catalog.busy
             anchors.verticalCenter: parent.verticalCenter
@@ -61,6 +64,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "strategyHeading"
         width: pane.width
         topPadding: 4

@@ -4,6 +4,7 @@ import QtQuick
 // the leading edge, aligned to it in both writing directions, in the body colour.
 Text {
     id: label
+    textFormat: Text.PlainText
     property var control
     readonly property real box: control.indicator ? control.indicator.width + control.spacing : 0
     leftPadding: control.mirrored ? 0 : box

@@ -39,6 +39,7 @@ Dialog {
         LayoutMirroring.enabled: question.rightToLeft
         LayoutMirroring.childrenInherit: true
         Text {
+            textFormat: Text.PlainText
             objectName: "eraseTitle"
             width: question.availableWidth
             horizontalAlignment: Text.AlignLeft
@@ -49,6 +50,7 @@ Dialog {
             color: "white"
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "eraseText"
             width: question.availableWidth
             horizontalAlignment: Text.AlignLeft

@@ -71,6 +71,7 @@ Item {
                                 spacing: 10
 
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "cardTitle"
                                     width: inner.width
                                     text: page.texts.text(entry.modelData.titleKey)
@@ -88,6 +89,7 @@ Item {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "hint_" + entry.modelData.id
                             visible: entry.modelData.hintKey !== ""
                             x: 6

@@ -9,6 +9,7 @@ Column {
     property string value
     spacing: 2
     Text {
+        textFormat: Text.PlainText
         width: block.width
         text: block.title
         font.pixelSize: 13
@@ -26,6 +27,7 @@ Column {
     }
     TextEdit {
         objectName: "identityValue"
+        textFormat: TextEdit.PlainText
         width: block.width
         readOnly: true
         selectByMouse: true

@@ -10,6 +10,7 @@ Row {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         objectName: "kvLabel"
         width: 170
         text: row.label
@@ -19,6 +20,7 @@ Row {
         elide: Text.ElideRight
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "kvValue"
         text: row.value
         font.pixelSize: 13

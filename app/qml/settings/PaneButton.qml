@@ -19,6 +19,7 @@ Rectangle {
     Keys.onSpacePressed: button.clicked()
 
     Text {
+        textFormat: Text.PlainText
         objectName: "buttonLabel"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 24)

@@ -22,6 +22,7 @@ Button {
     }
     contentItem: Text {
         id: label_
+        textFormat: Text.PlainText
         objectName: "buttonLabel"
         text: button.label
         font.pixelSize: 13

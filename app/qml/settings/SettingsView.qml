@@ -116,6 +116,7 @@ Item {
 
         Text {
             id: title
+            textFormat: Text.PlainText
             objectName: "settingsTitle"
             anchors.left: parent.left
             anchors.right: parent.right

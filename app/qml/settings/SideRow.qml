@@ -38,6 +38,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "rowTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: row.width - 16 - 34

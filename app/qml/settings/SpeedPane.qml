@@ -18,6 +18,7 @@ Column {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "speedStatus"
         visible: speed.state !== "result"
         width: pane.width
@@ -34,6 +35,7 @@ Column {
         spacing: 8
 
         Text {
+            textFormat: Text.PlainText
             objectName: "speedRate"
             width: parent.width
             // Set, so that it mirrors: the figure alone would keep its own left-to-right side.
@@ -48,6 +50,7 @@ Column {
             height: verdict.height + 8
             Text {
                 id: verdict
+                textFormat: Text.PlainText
                 objectName: "speedVerdict"
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -72,6 +75,7 @@ Column {
             value: speed.jitterText
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "speedJitterWarning"
             visible: speed.jitterWarning !== ""
             width: parent.width

@@ -12,6 +12,7 @@ Row {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         objectName: "kvLabel"
         width: 170
         text: row.label
@@ -23,6 +24,7 @@ Row {
     }
     TextEdit {
         objectName: "kvValue"
+        textFormat: TextEdit.PlainText
         width: Math.max(0, row.width - 178)
         readOnly: true
         selectByMouse: true

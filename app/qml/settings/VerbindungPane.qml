@@ -26,6 +26,7 @@ Column {
             spacing: 14
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "sectionTitle"
                 width: parent.width
                 topPadding: section.index === 0 ? 0 : 6
@@ -67,6 +68,7 @@ Column {
                 rightPadding: toggle.mirrored ? box : 0
                 spacing: 3
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "rowTitle"
                     width: label.width - label.box
                     horizontalAlignment: Text.AlignLeft
@@ -77,6 +79,7 @@ Column {
                     color: "white"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "rowSummary"
                     width: label.width - label.box
                     horizontalAlignment: Text.AlignLeft
@@ -103,6 +106,7 @@ Column {
                 onClicked: confirm.open()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "actionText"
                 width: parent.parent.width
                 horizontalAlignment: Text.AlignLeft
@@ -136,6 +140,7 @@ Column {
             LayoutMirroring.enabled: pane.LayoutMirroring.enabled
             LayoutMirroring.childrenInherit: true
             Text {
+                textFormat: Text.PlainText
                 objectName: "confirmTitle"
                 width: confirm.availableWidth
                 horizontalAlignment: Text.AlignLeft
@@ -146,6 +151,7 @@ Column {
                 color: "white"
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "confirmText"
                 width: confirm.availableWidth
                 horizontalAlignment: Text.AlignLeft

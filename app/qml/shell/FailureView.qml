@@ -21,6 +21,7 @@ Item {
             color: failure.pal.accentSoft
         }
         Text {
+            textFormat: Text.PlainText
             x: 40
             width: parent.width - 80
             horizontalAlignment: Text.AlignHCenter

@@ -35,6 +35,7 @@ Item {
                     color: gate.pal.accentSoft
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: appModel.text(gate.shellState.gateTitleKey)
                     color: "white"
@@ -43,6 +44,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: appModel.text(gate.shellState.gateMessageKey)
                 color: Qt.rgba(1, 1, 1, 184 / 255)

@@ -21,6 +21,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.label
             color: Qt.rgba(1, 1, 1, 184 / 255)
@@ -28,6 +29,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             // The ID and key read the same in every language.
             text: row.value

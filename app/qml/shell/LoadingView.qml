@@ -20,6 +20,7 @@ Item {
             color: loading.pal.accentSoft
         }
         Text {
+            textFormat: Text.PlainText
             visible: loading.shellState.loadingText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
@@ -29,6 +30,7 @@ Item {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             visible: loading.shellState.loadingText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -7,6 +7,7 @@ Item {
     property var pal
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: placeholder.title
         color: placeholder.pal.textSecondary

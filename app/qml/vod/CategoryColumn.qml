@@ -19,6 +19,7 @@ Item {
         width: column.width
         height: 62
         Text {
+            textFormat: Text.PlainText
             objectName: "columnTitle"
             anchors.left: parent.left
             anchors.leftMargin: 18

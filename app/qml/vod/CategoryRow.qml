@@ -57,8 +57,17 @@ Item {
                 color: entry.pal.accent
             }
             Row {
+                id: titleRow
+                // The gap between code and title is the row's spacing, not a space at the start of
+                // the title, so that it stays between them right to left.
+                readonly property string rest: entry.title.rest.replace(/^\s+/, "")
                 width: content.width - content.tail
                 anchors.verticalCenter: parent.verticalCenter
+                spacing: code.visible && rest.length > 0 ? gap.advanceWidth("\u00a0") : 0
+                FontMetrics {
+                    id: gap
+                    font: code.font
+                }
                 Text {
                     id: code
                     objectName: "rowCode"
@@ -71,8 +80,8 @@ Item {
                 }
                 Text {
                     objectName: "rowTitle"
-                    width: parent.width - (code.visible ? code.implicitWidth : 0)
-                    text: entry.title.rest
+                    width: parent.width - (code.visible ? code.implicitWidth + titleRow.spacing : 0)
+                    text: titleRow.rest
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -92,6 +101,7 @@ Item {
             }
             Text {
                 id: count
+                textFormat: Text.PlainText
                 objectName: "rowCount"
                 visible: entry.row.count >= 1
                 anchors.verticalCenter: parent.verticalCenter

@@ -78,6 +78,7 @@ Row {
                     color: "white"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: buttons.look.text("I18n.btnFromStart")
                     color: "white"

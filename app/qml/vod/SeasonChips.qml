@@ -35,6 +35,7 @@ Flickable {
                 color: chosen ? chips.pal.focusSel : Qt.rgba(1, 1, 1, 0.12)
                 Text {
                     id: label
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: chips.look ? chips.look.seasonChip(chip.modelData) : ""
                     color: chip.chosen ? chips.pal.textOnFocus : "white"

@@ -71,6 +71,7 @@ Item {
         }
         Text {
             id: waitText
+            textFormat: Text.PlainText
             objectName: "episodesWait"
             anchors.verticalCenter: parent.verticalCenter
             text: block.look.text(block.state_ === 1 ? "Wait.episodesLoading" : "Wait.noEpisodes")

@@ -21,6 +21,7 @@ Item {
         color: row.pal.header
         Text {
             id: label
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.right: toggle.left

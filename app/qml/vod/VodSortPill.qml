@@ -50,6 +50,7 @@ Item {
             color: face.tint
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "sortLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label(pill.vm.sort)
@@ -103,6 +104,7 @@ Item {
                             color: entry.tint
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: pill.label(entry.modelData)
                             color: entry.tint

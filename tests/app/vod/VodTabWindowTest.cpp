@@ -8,6 +8,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 
 namespace ondrel::test {
 namespace {
@@ -69,6 +70,16 @@ TEST_P(VodTabWindowTest, FilmsTabBrowsesSortsOpensAndClosesADetailPage) {
 
     // A category with one title opens it directly.
     ASSERT_TRUE(tab.waitFor([&] { return tab.item("categoryRow_g:TR | Filmler") != nullptr; }));
+    // Its code stands apart from its title, whichever side it takes.
+    const auto codeGap = [&] {
+        QQuickItem* row = tab.item("categoryRow_g:TR | Filmler");
+        QQuickItem* code = ShellWindow::find(row, QStringLiteral("rowCode"));
+        QQuickItem* title = ShellWindow::find(row, QStringLiteral("rowTitle"));
+        const QRectF codeRect = code->mapRectToScene(code->boundingRect());
+        const QRectF titleRect = title->mapRectToScene(title->boundingRect());
+        return std::max(titleRect.left() - codeRect.right(), codeRect.left() - titleRect.right());
+    };
+    EXPECT_TRUE(tab.waitFor([&] { return codeGap() >= 2; })) << "code and title touch: " << codeGap();
     tab.click(tab.item("categoryRow_g:TR | Filmler"));
     ASSERT_TRUE(
         tab.waitFor([&] { return tab.films().detail() != nullptr && tab.item("vodDetail") != nullptr; }));

@@ -5,22 +5,12 @@
 #include <QQuickItem>
 #include <QTest>
 #include <chrono>
-#include <ctime>
 
 // The live screen in the real program over a catalog and a guide that a loopback Xtream server
 // delivers: groups, channels, the preview with the video at its place, the card, the guide by
 // day, a menu and a prompt, in German and in Arabic (mirrored). Pictures go to build/screens/.
 namespace ondrel::test {
 namespace {
-
-std::string xmltvTime(int64_t unixSeconds) {
-    const std::time_t t = unixSeconds;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d%H%M%S +0000", &tm);
-    return text;
-}
 
 // Programmes of the fixture's channels around now: two days back, one running, twelve coming.
 std::string guideAroundNow() {
@@ -128,6 +118,15 @@ TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
     click(live, news);
     ASSERT_TRUE(live.waitFor([&] { return !live.model().showGroups(); }));
     EXPECT_EQ(live.model().group(), QStringLiteral("DE| Nachrichten"));
+    // The header's group code and title stand apart, the code at the leading side.
+    QQuickItem* header = live.item("headerTitle");
+    ASSERT_NE(header, nullptr);
+    const auto codeGap = [&] {
+        const QRectF code = inShell(live, ShellWindow::find(header, QStringLiteral("titleCode")));
+        const QRectF rest = inShell(live, ShellWindow::find(header, QStringLiteral("titleRest")));
+        return mirrored ? code.left() - rest.right() : rest.left() - code.right();
+    };
+    EXPECT_TRUE(live.waitFor([&] { return codeGap() >= 4; })) << "code and title touch: " << codeGap();
 
     // A click on Welt plays it in the preview: its row is highlighted and the video lies in
     // the preview, in the shell's coordinates.
@@ -162,6 +161,11 @@ TEST_P(LiveScreenWindowTest, GroupsChannelsPreviewCardAndGuide) {
     QQuickItem* cardTitle = live.item("cardTitle");
     ASSERT_NE(cardTitle, nullptr);
     ASSERT_TRUE(live.waitFor([&] { return cardTitle->property("text").toString() == "Nachrichten live"; }));
+    // The title ends before the guide button, on whichever side the button stands.
+    const QRectF titleRect = inShell(live, cardTitle);
+    const QRectF buttonRect = inShell(live, live.item("guideButton"));
+    EXPECT_GE(mirrored ? titleRect.left() - buttonRect.right() : buttonRect.left() - titleRect.right(), 4)
+        << "the card's title runs under its guide button";
     click(live, live.item("guideButton"));
     ASSERT_TRUE(live.waitFor([&] { return live.item("guideColumn") != nullptr; }));
     EXPECT_EQ(live.item("livePreview"), nullptr);

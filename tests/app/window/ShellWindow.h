@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 
@@ -93,7 +94,8 @@ public:
 // A program started in a fresh home, its panel and Xtream server on loopback.
 class ShellWindow {
 public:
-    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream) {
+    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream,
+                const std::string& playlistName = "Fixture") {
         application();
         if (xtream) {
             server = std::make_unique<XtreamServer>(*xtream);
@@ -101,8 +103,9 @@ public:
             // A refused account is an M3U address that is not found: the first load fails at once.
             const std::string url =
                 *xtream == XtreamServer::Mode::refuse ? server->server.url("/missing.m3u") : server->getPhp();
-            panel.assign("*", "*",
-                         nlohmann::json::array({{{"name", "Fixture"}, {"url", url}, {"isDefault", true}}}));
+            panel.assign(
+                "*", "*",
+                nlohmann::json::array({{{"name", playlistName}, {"url", url}, {"isDefault", true}}}));
             prefs.set("panel_base_url", panel.baseUrl());
         } else {
             failingPanel.setFallback([](const RecordedRequest&) { return TestResponse::text("down", 503); });
@@ -155,6 +158,16 @@ public:
     std::unique_ptr<App> app;
     bool shown = false;
 };
+
+// A guide's time of a Unix second in UTC.
+inline std::string xmltvTime(int64_t unixSeconds) {
+    const std::time_t t = unixSeconds;
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S +0000", &tm);
+    return text;
+}
 
 inline QColor pixel(const QImage& image, QPointF at) {
     return image.pixelColor(static_cast<int>(at.x()), static_cast<int>(at.y()));
