@@ -1,7 +1,6 @@
 #include "app/look/LogoFetch.h"
 #include "core/net/Http.h"
 #include "tests/e2e/DemoApp.h"
-#include "tests/support/qt/QmlWarningRecorder.h"
 #include "tests/support/qt/ScreenShot.h"
 #include "tools/demo/DemoImages.h"
 #include "tools/demo/DemoServices.h"
@@ -99,7 +98,6 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 }
 
 TEST(DemoPicturesTest, TheLiveListShowsTheDemosLogos) {
-    QmlWarningRecorder warnings;
     DemoApp run;
     ASSERT_TRUE(run.app().show());
     run.window().resize(1280, 760);

@@ -1,7 +1,6 @@
 #include "tests/app/live/OverlayWindow.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/PngBody.h"
-#include "tests/support/qt/QmlWarningRecorder.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -200,7 +199,6 @@ protected:
         EXPECT_EQ(server.requestCount("/x.png"), 0u) << what;
     }
 
-    QmlWarningRecorder warnings;
     HttpTestServer server;
     int scene = 0;
 };

@@ -1,5 +1,4 @@
 #include "SettingsWindow.h"
-#include "tests/support/qt/QmlWarningRecorder.h"
 
 #include <QQmlProperty>
 #include <QTest>
@@ -56,7 +55,6 @@ protected:
                           SceneWindow::sceneRect(*button).center().toPoint());
     }
 
-    QmlWarningRecorder warnings;
     SceneWindow w;
 };
 

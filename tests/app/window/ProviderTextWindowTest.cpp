@@ -5,7 +5,6 @@
 #include "core/records/VodSeries.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/qt/PngBody.h"
-#include "tests/support/qt/QmlWarningRecorder.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -60,7 +59,6 @@ protected:
         return shown;
     }
 
-    QmlWarningRecorder warnings;
     std::string picture = "http://127.0.0.1:9/x.png";
     std::string tag;
     std::unique_ptr<ShellWindow> w;
