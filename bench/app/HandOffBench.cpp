@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 #include <vlc/vlc.h>
@@ -283,51 +284,53 @@ void BM_MainThreadBlock_Reference(benchmark::State& state) {
 }
 BENCHMARK(BM_MainThreadBlock_Reference)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-// A zap key to the engine's open of the next channel: the burst wait and whatever the main
-// thread does around it.
-void BM_ZapKeyToOpen(benchmark::State& state) {
+// The time from a key to the engine's open it leads to, each time after `prepare` and with the
+// new stream's pictures waited for outside the time.
+void timeKeyToOpen(benchmark::State& state, const std::function<bool(DemoRig&, LiveSession&)>& prepare,
+                   const std::function<void(LiveSession&)>& key,
+                   const std::function<bool(DemoRig&, const LiveSession&)>& opened) {
     bench::OffscreenApplication application;
     DemoRig rig;
     const auto session = rig.playing();
     if (!session) return state.SkipWithError("no pictures came");
     std::vector<double> all;
     for (auto _ : state) {
-        rig.runFor(300);
-        const Channel next = rig.after(session->channel());
+        if (!prepare(rig, *session)) return state.SkipWithError("the step before the key showed no pictures");
         const auto from = SteadyClock::now();
-        session->zap(1);
-        if (!rig.until([&] { return rig.openedLive(next); })) return state.SkipWithError("no open");
+        key(*session);
+        if (!rig.until([&] { return opened(rig, *session); })) return state.SkipWithError("no open");
         const double ms = millisecondsSince(from);
         all.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
-        if (!rig.pictures()) return state.SkipWithError("the zap showed no pictures");
+        if (!rig.pictures()) return state.SkipWithError("the new stream showed no pictures");
     }
     reportSpread(state, all);
     session->end();
+}
+
+// A zap key to the engine's open of the next channel: the burst wait and whatever the main
+// thread does around it.
+void BM_ZapKeyToOpen(benchmark::State& state) {
+    std::optional<Channel> next;
+    timeKeyToOpen(
+        state,
+        [&](DemoRig& rig, LiveSession& session) {
+            rig.runFor(300);
+            next = rig.after(session.channel());
+            return true;
+        },
+        [](LiveSession& session) { session.zap(1); },
+        [&](DemoRig& rig, const LiveSession&) { return rig.openedLive(*next); });
 }
 BENCHMARK(BM_ZapKeyToOpen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Escape in a catch-up programme, after a seek, to the engine's open of the live channel.
 void BM_ArchiveExit(benchmark::State& state) {
-    bench::OffscreenApplication application;
-    DemoRig rig;
-    const auto session = rig.playing();
-    if (!session) return state.SkipWithError("no pictures came");
-    std::vector<double> all;
-    for (auto _ : state) {
-        if (!rig.catchUpAfterSeek(*session)) return state.SkipWithError("the catch-up showed no pictures");
-        const auto from = SteadyClock::now();
+    timeKeyToOpen(
+        state, [](DemoRig& rig, LiveSession& session) { return rig.catchUpAfterSeek(session); },
         // What Escape does in a catch-up programme.
-        session->playChannel(session->channel(), false);
-        if (!rig.until([&] { return rig.openedLive(session->channel()); }))
-            return state.SkipWithError("no open");
-        const double ms = millisecondsSince(from);
-        all.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-        if (!rig.pictures()) return state.SkipWithError("live showed no pictures");
-    }
-    reportSpread(state, all);
-    session->end();
+        [](LiveSession& session) { session.playChannel(session.channel(), false); },
+        [](DemoRig& rig, const LiveSession& session) { return rig.openedLive(session.channel()); });
 }
 BENCHMARK(BM_ArchiveExit)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
