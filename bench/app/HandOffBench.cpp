@@ -106,7 +106,8 @@ struct DemoRig {
             if (category.adult) adult.insert(category.id);
         const std::string base = demo.m3u().baseUrl();
         for (const demo::DemoChannel& c : demo.catalog().channels) {
-            if (c.separator || c.language != 0 || adult.contains(c.categoryId)) continue;
+            // The demo answers catch-up addresses only of channels it keeps an archive of.
+            if (c.separator || c.language != 0 || c.archiveDays < 1 || adult.contains(c.categoryId)) continue;
             const std::string live = base + "/live/" + std::to_string(c.streamId) + ".ts";
             channels.push_back(Channel{.id = std::to_string(c.streamId),
                                        .playlistId = *playlist.id,
@@ -115,7 +116,7 @@ struct DemoRig {
                                        .grp = "Demo",
                                        .streamUrl = live,
                                        .archiveSid = std::to_string(c.streamId),
-                                       .archiveDays = 7,
+                                       .archiveDays = c.archiveDays,
                                        .archiveSource = live + "?utc={utc}&lutc={lutc}"});
             if (channels.size() == 3) break;
         }
