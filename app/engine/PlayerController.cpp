@@ -59,6 +59,7 @@ PlayerController::PlayerController(Preferences& preferences, const Clock& clock,
     fit_ = toInt32(preferences_.integer(kFitKey));
     openedAtMs_ = clock_.monotonicMs();
     logRelay_.controller = this;
+    eventRelay_.controller = this;
 
     const QStringList options = instanceOptions();
     std::vector<QByteArray> bytes;
@@ -77,36 +78,79 @@ PlayerController::PlayerController(Preferences& preferences, const Clock& clock,
 
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_.get());
     for (const WatchedEvent& watched : kStateEvents)
-        libvlc_event_attach(events, watched.type, &eventCallback, this);
-    libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, this);
+        libvlc_event_attach(events, watched.type, &eventCallback, &eventRelay_);
+    libvlc_event_attach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, &eventRelay_);
 
     if (hasAudioOutput()) applyVolume(silent_ ? 0 : volume_);
+
+    // Both run on the hand-off thread; the settled one only posts.
+    handOff_ = std::make_unique<PlayerHandOff>(
+        player_.get(), [this](uint64_t generation) { eventRelay_.generation.store(generation); },
+        [this](uint64_t generation) { inbox_.post([this, generation] { handOffSettled(generation); }); });
 }
 
 PlayerController::~PlayerController() {
+    // The last stop runs and the hand-off thread ends before anything of the player goes; its
+    // last posts wait in the inbox and go with it.
+    handOff_.reset();
     // Detaching waits for a notification in progress; later ones cannot reach this object.
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_.get());
     for (const WatchedEvent& watched : kStateEvents)
-        libvlc_event_detach(events, watched.type, &eventCallback, this);
-    libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, this);
+        libvlc_event_detach(events, watched.type, &eventCallback, &eventRelay_);
+    libvlc_event_detach(events, libvlc_MediaPlayerTimeChanged, &eventCallback, &eventRelay_);
     // Unsetting waits for a log message in progress; later ones are not copied.
     if (logInstalled_) libvlc_log_unset(instance_.get());
 }
 
 void PlayerController::eventCallback(const libvlc_event_t* event, void* data) {
-    // On the player's own thread: copy what the event says and post it, nothing more.
-    auto* controller = static_cast<PlayerController*>(data);
+    // On the player's own threads: copy what the event says and post it, nothing more. The
+    // generation tells the main thread which media the event is of.
+    auto* relay = static_cast<EventRelay*>(data);
+    PlayerController* controller = relay->controller;
+    const uint64_t generation = relay->generation.load();
     if (event->type == libvlc_MediaPlayerTimeChanged) {
         const int64_t time = event->u.media_player_time_changed.new_time;
-        controller->inbox_.post([controller, time] { controller->handleTimeNotification(time); });
+        controller->inbox_.post([controller, generation, time] { controller->playerTime(generation, time); });
         return;
     }
     for (const WatchedEvent& watched : kStateEvents) {
         if (watched.type != event->type) continue;
         const int state = watched.vlcState;
-        controller->inbox_.post([controller, state] { controller->handleStateNotification(state); });
+        controller->inbox_.post(
+            [controller, generation, state] { controller->playerState(generation, state); });
         return;
     }
+}
+
+void PlayerController::playerState(uint64_t generation, int vlcState) {
+    // A late report of a media an open or a stop has left changes nothing.
+    if (generation != requested_) return;
+    if (handingOff()) {
+        waitingStates_.push_back(vlcState);
+        return;
+    }
+    handleStateNotification(vlcState);
+}
+
+void PlayerController::playerTime(uint64_t generation, int64_t timeMs) {
+    // The next one comes within a second.
+    if (generation != requested_ || handingOff()) return;
+    handleTimeNotification(timeMs);
+}
+
+void PlayerController::handOffSettled(uint64_t generation) {
+    settled_ = generation;
+    if (handingOff()) return;
+    applyWantedVolume();
+    std::vector<int> waiting;
+    waiting.swap(waitingStates_);
+    for (const int state : waiting)
+        handleStateNotification(state);
+}
+
+void PlayerController::applyWantedVolume() {
+    const int wanted = (muted_ || silent_) ? 0 : volume_;
+    if (hasAudioOutput() && libvlc_audio_get_volume(player_.get()) != wanted) applyVolume(wanted);
 }
 
 void PlayerController::open(const QUrl& url, bool live, const QString& name, int64_t startMs,
@@ -121,8 +165,17 @@ void PlayerController::open(const QUrl& url, bool live, const QString& name, int
         live_ = live;
         emit liveChanged();
     }
-    libvlc_media_player_set_media(player_.get(), media.get());
+    // The player gets its own reference; the one read here and the one left go to the hand-off
+    // thread when they are done with.
+    VlcMedia forPlayer;
+    if (media) {
+        libvlc_media_retain(media.get());
+        forPlayer.reset(media.get());
+    }
+    VlcMedia left = std::move(media_);
     media_ = std::move(media);
+    waitingStates_.clear();
+    handOff_->post(++requested_, std::move(forPlayer), std::move(left));
 
     openedAtMs_ = clock_.monotonicMs();
     firstFrameLogged_ = false;
@@ -142,23 +195,24 @@ void PlayerController::open(const QUrl& url, bool live, const QString& name, int
     if (!media_) {
         // A media the library could not even make fails like one it could not open.
         QMetaObject::invokeMethod(
-            this, [this] { handleStateNotification(VlcState::error); }, Qt::QueuedConnection);
-        return;
+            this, [this, generation = requested_] { playerState(generation, VlcState::error); },
+            Qt::QueuedConnection);
     }
-    libvlc_media_player_play(player_.get());
-
-    const int wanted = (muted_ || silent_) ? 0 : volume_;
-    if (hasAudioOutput() && libvlc_audio_get_volume(player_.get()) != wanted) applyVolume(wanted);
 }
 
 void PlayerController::stop() {
-    if (media_) libvlc_media_player_stop(player_.get());
+    if (media_) {
+        waitingStates_.clear();
+        handOff_->post(++requested_, nullptr);
+    }
     setState(State::idle);
     setTimeMs(0);
     setLengthMs(0);
 }
 
 void PlayerController::togglePause() {
+    // Nothing to pause or restart yet.
+    if (handingOff()) return;
     const bool playing = libvlc_media_player_is_playing(player_.get()) != 0;
     // A live stream that is opening or buffering cannot be paused or restarted from here.
     if (live_ && state_ != State::paused && !playing) return;
@@ -174,6 +228,7 @@ void PlayerController::togglePause() {
 void PlayerController::toggleMute() {
     muted_ = !muted_;
     emit mutedChanged();
+    // During a hand-off the volume is set once it is done.
     if (hasAudioOutput()) applyVolume((!muted_ && !silent_) ? volume_ : 0);
 }
 
@@ -197,7 +252,7 @@ void PlayerController::skip(int seconds) {
 }
 
 void PlayerController::seek(int64_t toMs) {
-    if (live_ || lengthMs_ < 1) return;
+    if (live_ || lengthMs_ < 1 || handingOff()) return;
     const int target = toInt32(toMs);
     libvlc_media_player_set_time(player_.get(), target);
     setTimeMs(target);
@@ -230,24 +285,27 @@ std::vector<PlayerController::TrackEntry> PlayerController::subTracks() const {
 }
 
 int PlayerController::currentAudioTrack() const {
-    return libvlc_audio_get_track(player_.get());
+    return handingOff() ? -1 : libvlc_audio_get_track(player_.get());
 }
 int PlayerController::currentSubtitleTrack() const {
-    return libvlc_video_get_spu(player_.get());
+    return handingOff() ? -1 : libvlc_video_get_spu(player_.get());
 }
 
 void PlayerController::setCurrentAudioTrack(int id) {
+    // The media being left has no tracks to choose from, the next none yet.
+    if (handingOff()) return;
     libvlc_audio_set_track(player_.get(), id);
     emit tracksChanged();
 }
 
 void PlayerController::setCurrentSubtitleTrack(int id) {
+    if (handingOff()) return;
     libvlc_video_set_spu(player_.get(), id);
     emit tracksChanged();
 }
 
 void PlayerController::handleStateNotification(int vlcState) {
-    const bool playing = libvlc_media_player_is_playing(player_.get()) != 0;
+    const bool playing = isPlaying();
     const State next = mappedState(vlcState, playing, state_);
     if (engineState) engineState(vlcState);
     if (next == state_) return;
@@ -301,7 +359,7 @@ void PlayerController::handleTimeNotification(int64_t eventTimeMs) {
 }
 
 bool PlayerController::hasAudioOutput() const {
-    return libvlc_audio_get_volume(player_.get()) >= 0;
+    return !handingOff() && libvlc_audio_get_volume(player_.get()) >= 0;
 }
 
 void PlayerController::applyVolume(int64_t volume) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/engine/PlayerHandOff.h"
 #include "app/engine/ThreadInbox.h"
 #include "app/engine/VlcHandles.h"
 #include "core/engine/TrackInfo.h"
@@ -30,7 +31,10 @@ class VLCErrorWatch;
 // mute, fit mode and technical chips, and carries out the direct commands of the interface.
 // It is the program's one door to libVLC: the engine reads and drives the player only
 // through it. Everything runs on the main thread; the player's notifications and log
-// messages are posted there first.
+// messages are posted there first. Stops and changes of media run on a thread of their own
+// (they wait for libVLC's input thread); while one runs, the controller leaves the player
+// alone: reads answer as for a player without media, commands wait or are dropped, and the
+// notifications of the media it left are ignored.
 class PlayerController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
@@ -115,6 +119,8 @@ public:
 
     // The player itself, as the engine reads and drives it.
     bool hasMedia() const { return media_ != nullptr; }
+    // Whether a stop or a change of media is still running on the hand-off thread.
+    bool handingOff() const { return settled_ != requested_; }
     bool isPlaying() const;
     void play();
     void pause();
@@ -129,6 +135,9 @@ public:
     // The size of the decoded picture; empty while there is none.
     QSize videoSize() const;
     bool hasVideoOutput() const;
+    // -1 while the player has no media or none can be read.
+    int audioTrackCount() const;
+    int outputVolume() const;
     // The track information of the media of the last open (empty without one) and the
     // player's selectable tracks, switch-off entries included.
     std::vector<TrackInfo> trackInformation() const;
@@ -137,6 +146,8 @@ public:
 
     QSizeF surfaceSize() const { return surfaceSize_; }
     void setSurfaceSize(QSizeF size) { surfaceSize_ = size; }
+    // The player itself, for settings made before the first open; a read of it waits while a
+    // hand-off runs (see handingOff()).
     libvlc_media_player_t* mp() const { return player_.get(); }
     libvlc_instance_t* instance() const { return instance_.get(); }
     // The media of the last open; stays after a stop.
@@ -196,7 +207,20 @@ private:
         std::atomic<uint64_t> epoch{0};
     };
 
+    // What the player's notification callback holds: the controller and the generation of the
+    // hand-off whose media the player now plays, set by the hand-off thread.
+    struct EventRelay {
+        PlayerController* controller = nullptr;
+        std::atomic<uint64_t> generation{0};
+    };
+
     static void eventCallback(const libvlc_event_t* event, void* data);
+    // A notification of the player that came with that hand-off generation.
+    void playerState(uint64_t generation, int vlcState);
+    void playerTime(uint64_t generation, int64_t timeMs);
+    // A hand-off is done: the player may be read and driven again once the last one is.
+    void handOffSettled(uint64_t generation);
+    void applyWantedVolume();
     static void logCallback(void* data, int vlcLevel, const vlc_log_t* context, const char* format,
                             va_list arguments);
     void deliverLog(uint64_t epoch, const std::string& message, int level, const std::string& module);
@@ -225,18 +249,25 @@ private:
     bool firstFrameLogged_ = false;
     int64_t pendingStartMs_ = 0;
     bool sourceAspectKnown_ = false;
+    // Hand-offs asked for and done; notifications of the asked one that came while it ran.
+    uint64_t requested_ = 0;
+    uint64_t settled_ = 0;
+    std::vector<int> waitingStates_;
 
-    // Destroyed in reverse order: the media, then the player (which stops and ends its
-    // callbacks), then the view it drew into, the library, the log watch and the relay the
-    // library's log callback holds, and last the inbox its notifications and log copies wait in.
+    // Destroyed in reverse order: the hand-off thread (which stops the player and ends), the
+    // media, then the player, then the view it drew into, the library, the log watch and the
+    // relays the library's callbacks hold, and last the inbox its notifications and log copies
+    // wait in.
     ThreadInbox inbox_;
     std::shared_ptr<VLCErrorWatch> logWatch_;
     LogRelay logRelay_;
+    EventRelay eventRelay_;
     bool logInstalled_ = false;
     VlcInstance instance_;
     std::unique_ptr<VideoView> view_;
     VlcPlayer player_;
     VlcMedia media_;
+    std::unique_ptr<PlayerHandOff> handOff_;
 };
 
 } // namespace ondrel

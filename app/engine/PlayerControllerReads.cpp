@@ -3,28 +3,32 @@
 
 namespace ondrel {
 
+// While a hand-off runs the player is read as one without media and not driven: every read
+// would wait for the hand-off thread, which holds the player's input lock for its whole stop.
+
 bool PlayerController::isPlaying() const {
-    return libvlc_media_player_is_playing(player_.get()) != 0;
+    return !handingOff() && libvlc_media_player_is_playing(player_.get()) != 0;
 }
 
 void PlayerController::play() {
-    libvlc_media_player_play(player_.get());
+    // The hand-off starts the next media itself.
+    if (!handingOff()) libvlc_media_player_play(player_.get());
 }
 
 void PlayerController::pause() {
-    libvlc_media_player_set_pause(player_.get(), 1);
+    if (!handingOff()) libvlc_media_player_set_pause(player_.get(), 1);
 }
 
 bool PlayerController::isSeekable() const {
-    return libvlc_media_player_is_seekable(player_.get()) != 0;
+    return !handingOff() && libvlc_media_player_is_seekable(player_.get()) != 0;
 }
 
 int64_t PlayerController::currentTimeMs() const {
-    return libvlc_media_player_get_time(player_.get());
+    return handingOff() ? -1 : libvlc_media_player_get_time(player_.get());
 }
 
 void PlayerController::setCurrentTimeMs(int32_t ms) {
-    libvlc_media_player_set_time(player_.get(), ms);
+    if (!handingOff()) libvlc_media_player_set_time(player_.get(), ms);
 }
 
 int64_t PlayerController::mediaLengthMs() const {
@@ -44,12 +48,21 @@ std::optional<PlayerController::MediaStatistics> PlayerController::mediaStatisti
 QSize PlayerController::videoSize() const {
     unsigned width = 0;
     unsigned height = 0;
+    if (handingOff()) return QSize(0, 0);
     if (libvlc_video_get_size(player_.get(), 0, &width, &height) != 0) return QSize(0, 0);
     return QSize(static_cast<int>(width), static_cast<int>(height));
 }
 
 bool PlayerController::hasVideoOutput() const {
-    return libvlc_media_player_has_vout(player_.get()) > 0;
+    return !handingOff() && libvlc_media_player_has_vout(player_.get()) > 0;
+}
+
+int PlayerController::audioTrackCount() const {
+    return handingOff() ? -1 : libvlc_audio_get_track_count(player_.get());
+}
+
+int PlayerController::outputVolume() const {
+    return handingOff() ? -1 : libvlc_audio_get_volume(player_.get());
 }
 
 std::vector<TrackInfo> PlayerController::trackInformation() const {
@@ -57,11 +70,11 @@ std::vector<TrackInfo> PlayerController::trackInformation() const {
 }
 
 TrackChoices PlayerController::audioChoices() const {
-    return readAudioChoices(player_.get());
+    return handingOff() ? TrackChoices{} : readAudioChoices(player_.get());
 }
 
 TrackChoices PlayerController::subtitleChoices() const {
-    return readSubtitleChoices(player_.get());
+    return handingOff() ? TrackChoices{} : readSubtitleChoices(player_.get());
 }
 
 } // namespace ondrel

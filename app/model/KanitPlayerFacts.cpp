@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vlc/vlc.h>
 
 namespace ondrel {
 
@@ -13,16 +12,16 @@ KanitTarget::PlayerFacts kanitPlayerFacts(const PlayerController* player) {
     // In the order of the controller's states.
     static constexpr std::array<const char*, 7> kStates{"idle",   "opening", "buffering", "playing",
                                                         "paused", "error",   "ended"};
-    libvlc_media_player_t* mp = player->mp();
+    // Through the controller: it leaves the player alone while a stop runs.
     const QSize size = player->videoSize();
     return KanitTarget::PlayerFacts{
         .state = kStates.at(static_cast<size_t>(player->state())),
-        .timeMs = mp ? libvlc_media_player_get_time(mp) : -1,
+        .timeMs = player->currentTimeMs(),
         .videoOut = player->hasVideoOutput(),
         .width = size.width(),
         .height = size.height(),
-        .audioTracks = mp ? std::max(libvlc_audio_get_track_count(mp), 0) : 0, // -1 without media
-        .outputVolume = mp ? libvlc_audio_get_volume(mp) : -1,
+        .audioTracks = std::max(player->audioTrackCount(), 0),
+        .outputVolume = player->outputVolume(),
     };
 }
 

@@ -117,21 +117,24 @@ fs::path FilePreferences::defaultFile() {
     return paths::configFolder() / "preferences.json";
 }
 
+FilePreferences::~FilePreferences() = default;
+
 void FilePreferences::sync() {
     std::lock_guard lock(mutex_);
-    write(values_);
+    write(values_, Durable::now);
 }
 
 void FilePreferences::persist(const std::map<std::string, Value, std::less<>>& values) {
     try {
-        write(values);
+        // A change is often made on the main thread: it waits for no disk.
+        write(values, Durable::soon);
     } catch (const std::exception& error) {
         // The change stays in memory; the next change or sync() writes the whole store again.
         trace::log(std::string("AYAR hata=") + error.what());
     }
 }
 
-void FilePreferences::write(const std::map<std::string, Value, std::less<>>& values) const {
+void FilePreferences::write(const std::map<std::string, Value, std::less<>>& values, Durable durable) const {
     const std::string data = serialize(values);
     const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
     std::string temp = (folder / (tempPrefix(file_) + "XXXXXX")).string();
@@ -140,22 +143,25 @@ void FilePreferences::write(const std::map<std::string, Value, std::less<>>& val
     try {
         if (::fchmod(fd, 0600) != 0) fail("cannot protect", temp, errno);
         writeAll(fd, data, temp);
-        if (::fsync(fd) != 0) fail("cannot sync", temp, errno);
+        if (durable == Durable::now && ::fsync(fd) != 0) fail("cannot sync", temp, errno);
     } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());
         throw;
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail("cannot close", temp, error);
-    }
     if (::rename(temp.c_str(), file_.c_str()) != 0) {
         const int error = errno;
+        ::close(fd);
         ::unlink(temp.c_str());
         fail("cannot replace", file_, error);
     }
+    if (durable == Durable::soon) {
+        // Readers see the new file at once; the disk gets it, and the rename, from the syncer.
+        // Replacing a file by a rename makes the file systems write its data before the rename.
+        syncer_->post(fd, folder);
+        return;
+    }
+    if (::close(fd) != 0) fail("cannot close", file_, errno);
     // The rename itself is durable only once the folder is synced.
     syncFolder(folder);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/prefs/DeferredSync.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -85,8 +87,11 @@ class MemoryPreferences final : public Preferences {};
 class FilePreferences final : public Preferences {
 public:
     explicit FilePreferences(std::filesystem::path file);
+    // Waits until every change is on the disk.
+    ~FilePreferences() override;
     const std::filesystem::path& file() const { return file_; }
-    // Writes the store out now; throws std::runtime_error when the file cannot be written.
+    // Writes the store out now and waits for the disk; throws std::runtime_error when the file
+    // cannot be written. A change is in the file when its call returns and on the disk soon after.
     void sync();
     // The preference file of the program: $XDG_CONFIG_HOME/<bundle id>/preferences.json.
     static std::filesystem::path defaultFile();
@@ -95,9 +100,11 @@ protected:
     void persist(const std::map<std::string, Value, std::less<>>& values) override;
 
 private:
-    void write(const std::map<std::string, Value, std::less<>>& values) const;
+    enum class Durable { now, soon };
+    void write(const std::map<std::string, Value, std::less<>>& values, Durable durable) const;
 
     std::filesystem::path file_;
+    std::unique_ptr<DeferredSync> syncer_ = std::make_unique<DeferredSync>();
 };
 
 } // namespace ondrel
