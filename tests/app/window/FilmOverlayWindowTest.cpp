@@ -65,15 +65,7 @@ struct FilmRig {
     }
     // The next tick shows the first picture with these tracks, the first audio track playing.
     void firstPicture(const std::vector<MediaTrack>& audio = {}, const std::vector<MediaTrack>& subs = {}) {
-        engine().atTick(engine().ticks() + 1, {.state = PlaybackState::playing(),
-                                               .position = 1,
-                                               .duration = 3600,
-                                               .seekable = true,
-                                               .firstFrame = true,
-                                               .audioTracks = audio,
-                                               .subtitleTracks = subs,
-                                               .selectedAudioTrack = audio.empty() ? -1 : audio.front().id,
-                                               .selectedSubtitleTrack = -1});
+        engine().atTick(engine().ticks() + 1, ScriptedEngine::firstPicture(audio, subs));
         halfSecond();
     }
 };

@@ -37,15 +37,7 @@ class FilmPanelRowsTest : public VodSessionTest {
 protected:
     // The stream plays with these tracks, the first audio track and no subtitles chosen.
     void playsWith(std::vector<MediaTrack> audio, std::vector<MediaTrack> subs) {
-        next({.state = PlaybackState::playing(),
-              .position = 1,
-              .duration = 3600,
-              .seekable = true,
-              .firstFrame = true,
-              .audioTracks = audio,
-              .subtitleTracks = subs,
-              .selectedAudioTrack = audio.empty() ? -1 : audio.front().id,
-              .selectedSubtitleTrack = -1});
+        next(ScriptedEngine::firstPicture(audio, subs));
         halfSecond();
     }
 };
