@@ -119,26 +119,32 @@ void OverlayPanel::act(int row) {
     VodSession* s = session();
     const auto& rows = rows_.rows();
     if (!s || !filmPanel() || row < 0 || static_cast<size_t>(row) >= rows.size()) return;
-    const PanelRows::Row& picked = rows[static_cast<size_t>(row)];
+    // A copy: each choice redraws the rows.
+    const PanelRows::Row picked = rows[static_cast<size_t>(row)];
     const auto at = static_cast<size_t>(std::max<int64_t>(picked.arg, 0));
+    const auto withId = [&picked](const std::vector<MediaTrack>& tracks) -> std::optional<MediaTrack> {
+        for (const MediaTrack& track : tracks)
+            if (track.id == picked.arg) return track;
+        return std::nullopt;
+    };
     if (kind_ == QLatin1String("audio")) {
-        for (const MediaTrack& track : s->audioTracks())
-            if (track.id == picked.arg) return s->chooseAudio(track);
+        if (const std::optional<MediaTrack> track = withId(s->audioTracks())) s->chooseAudio(*track);
     } else if (kind_ == QLatin1String("subs")) {
-        if (picked.id == "s-off") return s->chooseSub(std::nullopt);
         if (picked.id == "s-rule") {
             PanelRows::toggleSubRule(*s);
             // The rule lives in the preferences, which the session does not publish.
-            return changed();
+            changed();
+        } else if (picked.id == "s-off") {
+            s->chooseSub(std::nullopt);
+        } else if (const std::optional<MediaTrack> track = withId(s->subTracks())) {
+            s->chooseSub(*track);
         }
-        for (const MediaTrack& track : s->subTracks())
-            if (track.id == picked.arg) return s->chooseSub(track);
     } else if (s->isSeries()) {
         if (!s->detail) return;
         const std::vector<EpisodeRef> all = s->detail->allEpisodes();
         if (at < all.size()) s->playEpisode(all[at]);
     } else {
-        // A copy: playing the film may call back into this panel.
+        // A copy: playing the film redraws this panel.
         const std::vector<CatalogItem> list = films();
         if (at < list.size()) s->playFilm(list[at]);
     }
