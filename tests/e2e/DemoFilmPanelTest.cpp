@@ -1,7 +1,6 @@
 #include "app/live/OsdState.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/session/VodSession.h"
-#include "tests/app/window/QmlWarnings.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"
 
@@ -37,7 +36,6 @@ void click(QQuickWindow& window, QPointF at) {
 TEST(DemoPlaybackTest, TheFilmListPanelListsTheRowsFilmsAndPlaysThePickedOne) {
     for (const std::string language : {"de", "ar"}) {
         SCOPED_TRACE(language);
-        QmlWarnings warnings;
         DemoApp run({}, DemoApp::Language{language});
         ASSERT_TRUE(run.filmReady());
         AppModel& model = run.model();

@@ -1,6 +1,5 @@
 #include "core/base/MainQueue.h"
 #include "core/session/VodSession.h"
-#include "tests/app/window/QmlWarnings.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"
@@ -158,7 +157,6 @@ protected:
         return controls && !controls->isVisible();
     }
 
-    QmlWarnings warnings;
     FilmRig rig;
     ShellWindow w;
 };

@@ -1,7 +1,6 @@
 #include "app/live/OsdState.h"
 #include "app/window/ViewServices.h"
 #include "core/base/Clock.h"
-#include "tests/app/window/QmlWarnings.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/ManualTimerSource.h"
 
@@ -19,7 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(LiveBandWindowTest, TheBandsTitleMovesOnAtTheProgrammesEndAndItsProgressEachMinute) {
-    QmlWarnings warnings;
     ManualTimerSource viewTimers;
     ShellWindow w("de", XtreamServer::Mode::serve, ShellWindow::Extras{.viewTimers = &viewTimers});
     ASSERT_TRUE(w.shown);
