@@ -1,5 +1,6 @@
 #include "app/live/OsdState.h"
 
+#include "app/player/VodSessionObject.h"
 #include "core/prefs/Preferences.h"
 #include "core/settings/OsdDuration.h"
 
@@ -13,6 +14,10 @@ OsdState::OsdState(const Preferences& prefs, TimerSource& timers, QObject* paren
 OsdState::~OsdState() = default;
 
 void OsdState::poke() {
+    if (filmPlays()) {
+        film_->showDisplay();
+        return;
+    }
     if (!visible_) setVisible(true, kShowMs);
     // Replacing the handle cancels the earlier hide: only the newest poke's timer hides.
     hide_ = timers_.once(std::chrono::seconds(OsdDuration::seconds(prefs_)),
@@ -21,6 +26,14 @@ void OsdState::poke() {
 }
 
 void OsdState::toggle() {
+    if (filmPlays()) {
+        if (film_->osdVisible()) {
+            film_->hideDisplay();
+        } else {
+            film_->showDisplay();
+        }
+        return;
+    }
     if (!visible_) {
         poke();
         return;
@@ -44,6 +57,26 @@ void OsdState::setPanelRequest(const QString& panel) {
     if (panelRequest_ == panel) return;
     panelRequest_ = panel;
     emit panelRequestChanged();
+}
+
+void OsdState::follow(VodSessionObject* film) {
+    if (film == film_) return;
+    disconnect(filmChanged_);
+    film_ = film;
+    if (film) filmChanged_ = connect(film, &VodSessionObject::changed, this, &OsdState::followFilm);
+    followFilm();
+}
+
+bool OsdState::filmPlays() const {
+    return film_ && film_->active();
+}
+
+void OsdState::followFilm() {
+    if (!filmPlays()) return;
+    // The film session hides its controls itself; a hide armed here before it began must not.
+    hide_.reset();
+    const bool shown = film_->osdVisible();
+    setVisible(shown, shown ? kShowMs : kHideMs);
 }
 
 void OsdState::setVisible(bool visible, int fadeMs) {

@@ -3,16 +3,20 @@
 #include "core/base/TimerSource.h"
 #include "core/settings/OsdDuration.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
 namespace ondrel {
 
 class Preferences;
+class VodSessionObject;
 
 // Whether the on-screen controls of the full-window player show, the value of the volume
-// indicator and whether a side panel of the overlay is open. It owns the timers that hide
+// indicator and whether a side panel of the overlay is open. While a film plays the controls
+// follow the film session's own display rule instead of the timer here. It owns the timers that hide
 // the controls and the indicator again; they die with it. One instance for the whole run.
 // The views animate the changes: `fadeMs` is the length of the latest change of `visible`
 // (ease-out when showing, ease-in when hiding), `volumeFadeMs` that of the indicator.
@@ -53,6 +57,8 @@ public:
     Q_INVOKABLE void poke();
     // Hides the controls at once when they show, else pokes.
     Q_INVOKABLE void toggle();
+    // The film session whose display the controls follow while it plays; none for live.
+    void follow(VodSessionObject* film);
     // Shows the volume indicator with the value and restarts its hide timer.
     Q_INVOKABLE void showVolume(int value);
 
@@ -65,6 +71,8 @@ signals:
 
 private:
     void setVisible(bool visible, int fadeMs);
+    bool filmPlays() const;
+    void followFilm();
 
     const Preferences& prefs_;
     TimerSource& timers_;
@@ -75,6 +83,8 @@ private:
     bool panelOpen_ = false;
     std::unique_ptr<TimerSource::Handle> hide_;
     std::unique_ptr<TimerSource::Handle> volumeHide_;
+    QPointer<VodSessionObject> film_;
+    QMetaObject::Connection filmChanged_;
 };
 
 } // namespace ondrel

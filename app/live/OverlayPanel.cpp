@@ -1,7 +1,10 @@
 #include "app/live/OverlayPanel.h"
 
 #include "app/live/OverlayValues.h"
+#include "app/player/VodSessionObject.h"
 #include "core/program/L10n.h"
+#include "core/session/FilmPanelRows.h"
+#include "core/session/VodSession.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -74,10 +77,86 @@ OverlayPanel::OverlayPanel(QObject* parent)
     , rows_([this] { return shown_.rows; }) {}
 
 void OverlayPanel::setKind(const QString& kind) {
+    if (kind != QLatin1String("list")) {
+        filmsOf_ = nullptr;
+        films_.clear();
+    }
     update(kind_, kind);
 }
 
+QObject* OverlayPanel::film() const {
+    return film_.data();
+}
+
+void OverlayPanel::setFilm(QObject* film) {
+    auto* object = qobject_cast<VodSessionObject*>(film);
+    if (object == film_) return;
+    disconnect(filmChanged_);
+    film_ = object;
+    if (object) filmChanged_ = connect(object, &VodSessionObject::changed, this, &OverlayPanel::changed);
+    changed();
+}
+
+VodSession* OverlayPanel::session() const {
+    return film_ ? film_->session().get() : nullptr;
+}
+
+const std::vector<CatalogItem>& OverlayPanel::films() {
+    const VodSession* s = session();
+    if (s != filmsOf_) {
+        filmsOf_ = s;
+        films_ = s && s->panelFilms ? s->panelFilms() : std::vector<CatalogItem>{};
+    }
+    return films_;
+}
+
+bool OverlayPanel::filmPanel() const {
+    return session() && (kind_ == QLatin1String("audio") || kind_ == QLatin1String("subs") ||
+                         kind_ == QLatin1String("list"));
+}
+
+void OverlayPanel::act(int row) {
+    VodSession* s = session();
+    const auto& rows = rows_.rows();
+    if (!s || !filmPanel() || row < 0 || static_cast<size_t>(row) >= rows.size()) return;
+    // A copy: each choice redraws the rows.
+    const PanelRows::Row picked = rows[static_cast<size_t>(row)];
+    const auto at = static_cast<size_t>(std::max<int64_t>(picked.arg, 0));
+    const auto withId = [&picked](const std::vector<MediaTrack>& tracks) -> std::optional<MediaTrack> {
+        for (const MediaTrack& track : tracks)
+            if (track.id == picked.arg) return track;
+        return std::nullopt;
+    };
+    if (kind_ == QLatin1String("audio")) {
+        if (const std::optional<MediaTrack> track = withId(s->audioTracks())) s->chooseAudio(*track);
+    } else if (kind_ == QLatin1String("subs")) {
+        if (picked.id == "s-rule") {
+            PanelRows::toggleSubRule(*s);
+            // The rule lives in the preferences, which the session does not publish.
+            changed();
+        } else if (picked.id == "s-off") {
+            s->chooseSub(std::nullopt);
+        } else if (const std::optional<MediaTrack> track = withId(s->subTracks())) {
+            s->chooseSub(*track);
+        }
+    } else if (s->isSeries()) {
+        if (!s->detail) return;
+        const std::vector<EpisodeRef> all = s->detail->allEpisodes();
+        if (at < all.size()) s->playEpisode(all[at]);
+    } else {
+        // A copy: playing the film redraws this panel.
+        const std::vector<CatalogItem> list = films();
+        if (at < list.size()) s->playFilm(list[at]);
+    }
+}
+
 PanelRows::Panel OverlayPanel::panel() const {
+    if (const VodSession* s = session(); s && kind_ == QLatin1String("audio"))
+        return PanelRows::filmAudio(*s, text);
+    if (const VodSession* s = session(); s && kind_ == QLatin1String("subs"))
+        return PanelRows::filmSubs(*s, text);
+    if (const VodSession* s = session(); s && kind_ == QLatin1String("list"))
+        return PanelRows::filmList(*s, filmsOf_ == s ? films_ : std::vector<CatalogItem>{}, text);
     if (kind_ == QLatin1String("audio")) return PanelRows::audio(tracks(audioTracks_), currentAudio_, text);
     if (kind_ == QLatin1String("subs")) return PanelRows::subs(tracks(subTracks_), currentSub_, text);
     if (kind_ == QLatin1String("archive"))
@@ -92,6 +171,7 @@ PanelRows::Panel OverlayPanel::panel() const {
 
 void OverlayPanel::changed() {
     emit inputChanged();
+    if (session() && kind_ == QLatin1String("list")) films();
     shown_ = panel();
     rows_.refresh();
     const QString title = qt(shown_.title);

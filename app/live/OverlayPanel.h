@@ -2,14 +2,20 @@
 
 #include "app/live/LiveRows.h"
 #include "core/session/PanelRows.h"
+#include "core/vod/CatalogItem.h"
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <vector>
 
 namespace ondrel {
+
+class VodSession;
+class VodSessionObject;
 
 // The rows of the open side panel, told to the view row by row as they come, go or change.
 class PanelRowsModel final : public LiveRowsBase {
@@ -48,6 +54,9 @@ class OverlayPanel : public QObject {
     Q_PROPERTY(QVariant subTracks MEMBER subTracks_ WRITE setSubTracks NOTIFY inputChanged)
     Q_PROPERTY(int currentAudio MEMBER currentAudio_ WRITE setCurrentAudio NOTIFY inputChanged)
     Q_PROPERTY(int currentSub MEMBER currentSub_ WRITE setCurrentSub NOTIFY inputChanged)
+    // The film session, or none: while one is bound the audio, subtitle and list panels are
+    // its own and follow its every change.
+    Q_PROPERTY(QObject* film READ film WRITE setFilm NOTIFY inputChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QObject* rows READ rows CONSTANT)
 
@@ -65,12 +74,19 @@ public:
     void setSubTracks(const QVariant& value) { update(subTracks_, value); }
     void setCurrentAudio(int id) { update(currentAudio_, id); }
     void setCurrentSub(int id) { update(currentSub_, id); }
+    QObject* film() const;
+    void setFilm(QObject* film);
     QString title() const { return title_; }
     QObject* rows() { return &rows_; }
 
     // What a click on a row acts on (the track id, or the position in the session's list);
     // -1 for a row that is gone.
     Q_INVOKABLE qint64 arg(int row) const;
+    // Whether the open panel is the film session's; a click on one of its rows goes to act().
+    Q_INVOKABLE bool filmPanel() const;
+    // A click on a row of the film session's panel: a track chosen, subtitles off, the rule of
+    // the playing audio language switched, or an episode or film of the list played.
+    Q_INVOKABLE void act(int row);
     // Builds the panel from the inputs now.
     PanelRows::Panel panel() const;
 
@@ -86,6 +102,9 @@ private:
         changed();
     }
     void changed();
+    VodSession* session() const;
+    // The film list, fetched once while the list panel of one session is open.
+    const std::vector<CatalogItem>& films();
 
     QString kind_;
     QString channelName_;
@@ -97,6 +116,10 @@ private:
     QVariant subTracks_;
     int currentAudio_ = -1;
     int currentSub_ = -1;
+    QPointer<VodSessionObject> film_;
+    QMetaObject::Connection filmChanged_;
+    const VodSession* filmsOf_ = nullptr;
+    std::vector<CatalogItem> films_;
     QString title_;
     PanelRows::Panel shown_;
     PanelRowsModel rows_;

@@ -22,10 +22,16 @@ QVariant optional(const std::optional<std::string>& text) {
 
 } // namespace
 
-OverlayRules::OverlayRules(const Preferences& prefs, const Clock& clock, QObject* parent)
+OverlayRules::OverlayRules(const Preferences& prefs, const Clock& clock, TimerSource* timers, QObject* parent)
     : QObject(parent)
     , prefs_(prefs)
-    , clock_(clock) {}
+    , clock_(clock) {
+    if (timers) ticks_ = std::make_unique<GuideTicks>(clock, *timers, [this] { emit ticked(); });
+}
+
+void OverlayRules::wakeAt(qint64 unixSec) {
+    if (ticks_) ticks_->wakeAt(unixSec);
+}
 
 int64_t OverlayRules::nowSec() const {
     return clock_.wallMs() / 1000;

@@ -1,24 +1,35 @@
 #pragma once
 
+#include "app/live/GuideTicks.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 
 namespace ondrel {
 
 class Clock;
 class Preferences;
+class TimerSource;
 
 // The rules of the full-window player's overlay as the views call them: they hand in what
 // their bindings read and draw what comes back. One instance for the window ("overlayRules").
 // Main thread only.
 class OverlayRules final : public QObject {
     Q_OBJECT
+    // The clock's Unix second, told at every full minute and at the programme ends asked for
+    // with wakeAt(): what the guide's bindings read again. Without timers it is never told.
+    Q_PROPERTY(qint64 nowSec READ nowSec NOTIFY ticked)
 
 public:
-    OverlayRules(const Preferences& prefs, const Clock& clock, QObject* parent = nullptr);
+    OverlayRules(const Preferences& prefs, const Clock& clock, TimerSource* timers = nullptr,
+                 QObject* parent = nullptr);
+
+    int64_t nowSec() const;
+    Q_INVOKABLE void wakeAt(qint64 unixSec);
 
     // The text of a key in the interface language; with a format argument, the format filled.
     Q_INVOKABLE QString t(const QString& key) const;
@@ -59,11 +70,13 @@ public:
     // The pill's drop below its container's top: h − 248.
     Q_INVOKABLE int pillTop(int height) const { return height - 248; }
 
-private:
-    int64_t nowSec() const;
+signals:
+    void ticked();
 
+private:
     const Preferences& prefs_;
     const Clock& clock_;
+    std::unique_ptr<GuideTicks> ticks_;
 };
 
 } // namespace ondrel

@@ -152,6 +152,8 @@ public:
     // the live session object's maps.
     // The film session's object; none until films play in the full window.
     QObject* vod() const { return vod_->active() ? vod_.get() : nullptr; }
+    // The film session's view, bound or not.
+    VodSessionObject& filmSession() { return *vod_; }
     // The channel playing in the preview or the full window; undefined when none.
     QVariant playing() const;
     bool isFav() const;

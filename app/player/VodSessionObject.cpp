@@ -4,8 +4,6 @@
 #include "core/session/VodSession.h"
 #include "core/vod/VodTitle.h"
 
-#include <QVariantMap>
-
 namespace ondrel {
 namespace {
 
@@ -31,14 +29,6 @@ std::optional<VodSession::Panel> panelOf(const QString& name) {
     if (name == QLatin1String("audio")) return VodSession::Panel::audio;
     if (name == QLatin1String("subs")) return VodSession::Panel::subs;
     return std::nullopt;
-}
-
-// A film of the list panel: its display title, and its year unless the title already ends
-// with it.
-QString filmLabel(const CatalogItem& film) {
-    const std::string title = VodTitle::clean(film.name);
-    if (!film.year || film.year->empty() || title.find(*film.year) != std::string::npos) return qt(title);
-    return qt(title + "  " + *film.year);
 }
 
 } // namespace
@@ -169,46 +159,6 @@ int VodSessionObject::fit() const {
     return session_ ? session_->fit() : 0;
 }
 
-QVariantList VodSessionObject::audioTracks() const {
-    QVariantList rows;
-    if (!session_) return rows;
-    const std::vector<MediaTrack>& tracks = session_->audioTracks();
-    for (size_t i = 0; i < tracks.size(); ++i)
-        rows.push_back(QVariantMap{{"id", tracks[i].id},
-                                   {"label", qt(session_->audioLabel(tracks[i], i))},
-                                   {"detail", qt(VodSession::audioSubLabel(tracks[i]))},
-                                   {"selected", tracks[i].id == session_->audioSel()}});
-    return rows;
-}
-
-QVariantList VodSessionObject::subTracks() const {
-    QVariantList rows;
-    if (!session_) return rows;
-    const std::vector<MediaTrack>& tracks = session_->subTracks();
-    for (size_t i = 0; i < tracks.size(); ++i)
-        rows.push_back(QVariantMap{{"id", tracks[i].id},
-                                   {"label", qt(session_->subLabel(tracks[i], i))},
-                                   {"detail", QString()},
-                                   {"selected", tracks[i].id == session_->subSel()}});
-    return rows;
-}
-
-QVariantList VodSessionObject::listRows() const {
-    QVariantList rows;
-    if (!session_) return rows;
-    if (session_->isSeries()) {
-        if (!session_->detail) return rows;
-        const std::string playing = session_->episode()->id;
-        for (const EpisodeRef& ep : session_->detail->allEpisodes())
-            rows.push_back(QVariantMap{{"label", qt(ep.tag() + "  |  " + ep.displayTitle())},
-                                       {"current", ep.id == playing}});
-        return rows;
-    }
-    for (const CatalogItem& film : session_->panelFilms())
-        rows.push_back(QVariantMap{{"label", filmLabel(film)}, {"current", film.id == session_->item().id}});
-    return rows;
-}
-
 void VodSessionObject::togglePause() {
     if (session_) session_->togglePause();
 }
@@ -233,43 +183,16 @@ void VodSessionObject::openPanel(const QString& panel) {
     if (const std::optional<VodSession::Panel> p = panelOf(panel); session_ && p) session_->openPanel(*p);
 }
 
+void VodSessionObject::showDisplay() {
+    if (session_) session_->showDisplay();
+}
+
+void VodSessionObject::hideDisplay() {
+    if (session_) session_->hideDisplay();
+}
+
 void VodSessionObject::toggleFavorite() {
     if (session_) session_->toggleFavorite();
-}
-
-void VodSessionObject::chooseAudio(int id) {
-    if (!session_) return;
-    for (const MediaTrack& track : session_->audioTracks())
-        if (track.id == id) {
-            session_->chooseAudio(track);
-            return;
-        }
-}
-
-void VodSessionObject::chooseSub(int id) {
-    if (!session_) return;
-    if (id < 0) {
-        session_->chooseSub(std::nullopt);
-        return;
-    }
-    for (const MediaTrack& track : session_->subTracks())
-        if (track.id == id) {
-            session_->chooseSub(track);
-            return;
-        }
-}
-
-void VodSessionObject::playListRow(int row) {
-    if (!session_ || row < 0) return;
-    const auto at = static_cast<size_t>(row);
-    if (session_->isSeries()) {
-        if (!session_->detail) return;
-        const std::vector<EpisodeRef> all = session_->detail->allEpisodes();
-        if (at < all.size()) session_->playEpisode(all[at]);
-        return;
-    }
-    const std::vector<CatalogItem> films = session_->panelFilms();
-    if (at < films.size()) session_->playFilm(films[at]);
 }
 
 QString VodSessionObject::clock(double seconds) const {

@@ -3,8 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
-#include <QVariantList>
 #include <memory>
 #include <vector>
 
@@ -39,11 +37,6 @@ class VodSessionObject final : public QObject {
     Q_PROPERTY(QString panel READ panel WRITE setPanel NOTIFY changed)
     Q_PROPERTY(bool favOn READ favOn NOTIFY changed)
     Q_PROPERTY(int fit READ fit NOTIFY changed)
-    // Rows of {id, label, detail, selected}.
-    Q_PROPERTY(QVariantList audioTracks READ audioTracks NOTIFY changed)
-    Q_PROPERTY(QVariantList subTracks READ subTracks NOTIFY changed)
-    // The list panel: the series' episodes or the films of the row; rows of {label, current}.
-    Q_PROPERTY(QVariantList listRows READ listRows NOTIFY changed)
 
 public:
     explicit VodSessionObject(QObject* parent = nullptr);
@@ -73,9 +66,6 @@ public:
     void setPanel(const QString& panel);
     bool favOn() const;
     int fit() const;
-    QVariantList audioTracks() const;
-    QVariantList subTracks() const;
-    QVariantList listRows() const;
 
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void nudge(double seconds);
@@ -84,11 +74,9 @@ public:
     Q_INVOKABLE void step(int delta);
     Q_INVOKABLE void openPanel(const QString& panel);
     Q_INVOKABLE void toggleFavorite();
-    // A track of the lists by its id; for subtitles -1 switches them off.
-    Q_INVOKABLE void chooseAudio(int id);
-    Q_INVOKABLE void chooseSub(int id);
-    // Plays the row of the list panel.
-    Q_INVOKABLE void playListRow(int row);
+    // The controls shown with the film's hide rule, or hidden at once.
+    void showDisplay();
+    void hideDisplay();
     // "HH:MM:SS" of whole seconds, as the band writes its times.
     Q_INVOKABLE QString clock(double seconds) const;
 

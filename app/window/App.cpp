@@ -1,6 +1,7 @@
 #include "app/window/App.h"
 
 #include "app/engine/EngineQml.h"
+#include "app/engine/QtTimerSource.h"
 #include "app/health/HealthQml.h"
 #include "app/live/OsdState.h"
 #include "app/search/SearchTab.h"
@@ -75,8 +76,10 @@ App::App(Setup setup)
     , model_(std::make_unique<AppModel>(AppModel::Setup{.dataDir = std::move(setup.dataDir),
                                                         .prefs = setup.prefs,
                                                         .clock = setup.clock,
-                                                        .kanit = setup.kanit})) {
-    views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_);
+                                                        .kanit = setup.kanit,
+                                                        .parts = std::move(setup.parts)})) {
+    views_ = std::make_unique<ViewServices>(*model_, prefs_, clock_,
+                                            setup.viewTimers ? *setup.viewTimers : qtTimers());
     KanitModelTarget::Shell& kanitShell = model_->kanitShell();
     kanitShell.pokeOsd = [this] { views_->osd().poke(); };
     kanitShell.requestPanel = [this](const std::string& name) {

@@ -37,6 +37,10 @@ public:
         Preferences& prefs;
         Kanit& kanit;
         const Clock& clock;
+        // The sessions of the model's parts; the program's own where left empty.
+        ModelParts::Setup parts{};
+        // The timed work of the views (controls, band clock); the process's Qt timers when none.
+        TimerSource* viewTimers = nullptr;
     };
 
     explicit App(Setup setup);

@@ -24,17 +24,18 @@
 
 namespace ondrel {
 
-ViewServices::ViewServices(AppModel& model, const Preferences& prefs, const Clock& clock)
+ViewServices::ViewServices(AppModel& model, const Preferences& prefs, const Clock& clock, TimerSource& timers)
     : model_(model)
     , theme_(std::make_unique<ThemePalette>(prefs))
     , design_(std::make_unique<CanvasMeasure>())
     , logos_(std::make_unique<LogoFetch>())
-    , osd_(std::make_unique<OsdState>(prefs, qtTimers()))
-    , overlayRules_(std::make_unique<OverlayRules>(prefs, clock))
+    , osd_(std::make_unique<OsdState>(prefs, timers))
+    , overlayRules_(std::make_unique<OverlayRules>(prefs, clock, &timers))
     , input_(std::make_unique<InputFilter>())
     , liveCards_(std::make_unique<LiveCardState>()) {
     QObject::connect(&model, &AppModel::themeKeyChanged, theme_.get(), &ThemePalette::reload);
     liveCards_->setModel(&model);
+    osd_->follow(&model.filmSession());
     reportSheet_ = ReportSheet::over(model, qtTimers());
 }
 

@@ -19,12 +19,13 @@ class OverlayRules;
 class Preferences;
 class ReportSheet;
 class ThemePalette;
+class TimerSource;
 
 // What the main window's views share for the whole run: the colour theme, design units,
 // icons, the logo fetch, the on-screen display state, and the window's input filter.
 class ViewServices {
 public:
-    ViewServices(AppModel& model, const Preferences& prefs, const Clock& clock);
+    ViewServices(AppModel& model, const Preferences& prefs, const Clock& clock, TimerSource& timers);
     ~ViewServices();
     ViewServices(const ViewServices&) = delete;
     ViewServices& operator=(const ViewServices&) = delete;

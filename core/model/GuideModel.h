@@ -27,6 +27,8 @@ public:
     void loadPrograms();
     bool programsLoading() const { return programsLoading_; }
 
+    // The programme read as running, or, once it has ended by the clock, the one running now in
+    // the loaded window of the playing channel.
     std::optional<EpgEvent> nowEvent(const Channel& channel) const;
     std::optional<EpgEvent> nextEvent(const Channel& channel) const;
 

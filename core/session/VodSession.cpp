@@ -221,6 +221,11 @@ void VodSession::showDisplay() {
     armHide();
 }
 
+void VodSession::hideDisplay() {
+    hideTask_.reset();
+    osdVisible.set(false);
+}
+
 void VodSession::pushSystemMedia() {
     if (++smCount_ % 4 != 0 || !services_.mediaUpdate) return;
     const std::string sub = subtitleText();

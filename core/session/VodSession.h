@@ -113,6 +113,10 @@ public:
     void onError(std::optional<int> httpCode, int64_t nowMs);
     void saveBookmark();
     void armHide();
+    // Shows the controls unless locked, to hide again 10 s after the first picture; or hides
+    // them at once.
+    void showDisplay();
+    void hideDisplay();
     void pushSystemMedia();
     bool isSeries() const { return episode().has_value(); }
 
@@ -205,7 +209,6 @@ private:
     std::string text(std::string_view key) const;
     std::string streamName() const;
     std::string contentKey() const;
-    void showDisplay();
     void applyFit();
     std::vector<LangTrack> langTracks(const std::vector<MediaTrack>& tracks) const;
     void selectAudio(int id);

@@ -1,5 +1,7 @@
 #include "core/text/TextFormat.h"
 
+#include <cctype>
+
 namespace ondrel::TextFormat {
 
 std::string withArgument(std::string_view format, std::string_view argument) {
@@ -26,6 +28,38 @@ std::string withArgument(std::string_view format, std::string_view argument) {
         } else {
             out.push_back('%');
         }
+    }
+    return out;
+}
+
+std::string withIntegers(const std::string& format, const std::vector<int64_t>& args) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        if (format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        size_t position = 0;
+        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+            position = position * 10 + static_cast<size_t>(format[j++] - '0');
+        const bool positional = j < format.size() && format[j] == '$' && position > 0;
+        if (positional) ++j;
+        while (j < format.size() && format[j] == 'l')
+            ++j;
+        if (j >= format.size() || format[j] != 'd' || (!positional && position)) {
+            out += format[i];
+            continue;
+        }
+        const size_t index = positional ? position - 1 : next++;
+        if (index < args.size()) out += std::to_string(args[index]);
+        i = j;
     }
     return out;
 }

@@ -8,6 +8,19 @@
 
 namespace ondrel::test {
 
+ScriptedEngine::Step ScriptedEngine::firstPicture(const std::vector<MediaTrack>& audio,
+                                                  const std::vector<MediaTrack>& subs) {
+    return {.state = PlaybackState::playing(),
+            .position = 1,
+            .duration = 3600,
+            .seekable = true,
+            .firstFrame = true,
+            .audioTracks = audio,
+            .subtitleTracks = subs,
+            .selectedAudioTrack = audio.empty() ? -1 : audio.front().id,
+            .selectedSubtitleTrack = -1};
+}
+
 std::string ScriptedEngine::Call::text() const {
     std::ostringstream out;
     switch (kind) {

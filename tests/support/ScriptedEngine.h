@@ -56,6 +56,10 @@ public:
     // Without a clock only tick-timed steps can be written.
     explicit ScriptedEngine(const Clock* clock = nullptr);
 
+    // The first picture of a seekable hour-long stream playing at its first second with these
+    // tracks, the first audio track chosen and no subtitles.
+    static Step firstPicture(const std::vector<MediaTrack>& audio, const std::vector<MediaTrack>& subs);
+
     // The step applies during the tick-th call of tick() (counted from 1 since the engine was
     // made), or during the first tick once the clock's monotonic time reaches `monotonicMs`.
     // Steps due at one tick apply in the order of their time, tick-timed ones first, and in

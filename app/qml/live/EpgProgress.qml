@@ -1,7 +1,7 @@
 import QtQuick
 
 // How much of a programme has run: a capsule track with the share filled from the leading
-// edge; the share is read when the bar is drawn. Takes the space it is given.
+// edge; the share is read again at each tick of the guide clock. Takes the space it is given.
 Item {
     id: bar
     property var event
@@ -9,7 +9,7 @@ Item {
     property color soft: "white"
     property color textOnFocus: Qt.rgba(16 / 255, 22 / 255, 25 / 255, 1)
     readonly property color base: on ? textOnFocus : "white"
-    readonly property real share: event ? overlayRules.progress(event) : 0
+    readonly property real share: event ? (overlayRules.nowSec, overlayRules.progress(event)) : 0
 
     Rectangle {
         anchors.fill: parent

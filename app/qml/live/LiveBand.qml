@@ -8,8 +8,16 @@ Item {
     objectName: "liveBand"
     property var model
     readonly property var ch: model.playing
-    readonly property var nowEvent: ch ? model.nowEvent(ch) : undefined
-    readonly property var nextEvent: ch ? model.nextEvent(ch) : undefined
+    // Read again at each tick of the guide clock: every minute and at the running programme's end.
+    readonly property var nowEvent: ch ? (overlayRules.nowSec, model.nowEvent(ch)) : undefined
+    readonly property var nextEvent: ch ? (overlayRules.nowSec, model.nextEvent(ch)) : undefined
+
+    function wakeAtEnd() {
+        if (nowEvent)
+            overlayRules.wakeAt(nowEvent.endSec)
+    }
+    onNowEventChanged: wakeAtEnd()
+    Component.onCompleted: wakeAtEnd()
     readonly property var values: overlayRules.liveBand(ch, nowEvent, nextEvent, ch ? model.chName(ch) : "")
 
     Row {

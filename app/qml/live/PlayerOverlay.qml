@@ -110,7 +110,9 @@ Item {
     }
     function pick(row, rowId) {
         const arg = panelRows.arg(row)
-        if (arg >= 0 || panel === "audio" || panel === "subs") {
+        if (panelRows.filmPanel()) {
+            panelRows.act(row)
+        } else if (arg >= 0 || panel === "audio" || panel === "subs") {
             switch (panel) {
             case "audio":
                 tracks.setAudio(arg)
@@ -202,6 +204,7 @@ Item {
         subTracks: overlay.tracks.subs
         currentAudio: overlay.tracks.currentAudio
         currentSub: overlay.tracks.currentSub
+        film: overlay.vod
     }
 
     CanvasHost {

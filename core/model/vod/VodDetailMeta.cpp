@@ -1,46 +1,11 @@
 #include "core/model/vod/VodDetailModel.h"
 #include "core/model/vod/VodModel.h"
+#include "core/text/TextFormat.h"
 #include "core/text/Utf.h"
 #include "core/vod/VodFormat.h"
 
-#include <cctype>
-
 namespace ondrel {
 namespace {
-
-// A user text with integer placeholders: "%d" (also "%ld", "%lld") takes the next argument,
-// "%N$d" the N-th; "%%" is one "%".
-std::string withIntegers(const std::string& format, const std::vector<int64_t>& args) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 >= format.size()) {
-            out += format[i];
-            continue;
-        }
-        if (format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        size_t position = 0;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-            position = position * 10 + static_cast<size_t>(format[j++] - '0');
-        const bool positional = j < format.size() && format[j] == '$' && position > 0;
-        if (positional) ++j;
-        while (j < format.size() && format[j] == 'l')
-            ++j;
-        if (j >= format.size() || format[j] != 'd' || (!positional && position)) {
-            out += format[i];
-            continue;
-        }
-        const size_t index = positional ? position - 1 : next++;
-        if (index < args.size()) out += std::to_string(args[index]);
-        i = j;
-    }
-    return out;
-}
 
 std::vector<std::string> genres(const std::string& text) {
     std::vector<std::string> out;
@@ -67,8 +32,8 @@ std::vector<std::string> VodDetailModel::metaParts() const {
     std::vector<std::string> parts;
     if (auto date = VodFormat::airDate(item_.name)) parts.push_back(*date);
     if (auto number = VodFormat::episodeNumber(item_.name))
-        parts.push_back(
-            withIntegers(text(*number == 1 ? "I18n.episodeNo.one" : "I18n.episodeNo.other"), {*number}));
+        parts.push_back(TextFormat::withIntegers(
+            text(*number == 1 ? "I18n.episodeNo.one" : "I18n.episodeNo.other"), {*number}));
     const std::optional<std::string> detailYear =
         isSeries() ? (series_ ? series_->year : std::nullopt) : (vodInfo_ ? vodInfo_->year : std::nullopt);
     if (auto year = nonBlank(item_.year)) {
@@ -79,13 +44,13 @@ std::vector<std::string> VodDetailModel::metaParts() const {
     if (isSeries()) {
         if (series_ && !series_->seasons.empty()) {
             const auto count = static_cast<int64_t>(series_->seasons.size());
-            parts.push_back(withIntegers(
+            parts.push_back(TextFormat::withIntegers(
                 text(count == 1 ? "I18n.seasonCountShort.one" : "I18n.seasonCountShort.other"), {count}));
         }
     } else if (vodInfo_) {
         if (auto runtime = VodFormat::runtime(vodInfo_->duration))
-            parts.push_back(withIntegers(text(runtime->h < 1 ? "I18n.runtime.m" : "I18n.runtime.h"),
-                                         {runtime->h, runtime->m}));
+            parts.push_back(TextFormat::withIntegers(
+                text(runtime->h < 1 ? "I18n.runtime.m" : "I18n.runtime.h"), {runtime->h, runtime->m}));
     }
     if (auto kinds = genre()) {
         const std::vector<std::string> pieces = genres(*kinds);

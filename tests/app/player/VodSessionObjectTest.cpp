@@ -16,7 +16,6 @@ protected:
 TEST_F(VodSessionObjectTest, UnboundItReadsAsNothingPlaying) {
     EXPECT_FALSE(object.active());
     EXPECT_EQ(object.panel(), QString());
-    EXPECT_TRUE(object.listRows().isEmpty());
     object.togglePause();
     object.openPanel("audio");
 }
@@ -40,30 +39,16 @@ TEST_F(VodSessionObjectTest, EveryChangeOfTheSessionIsTold) {
     EXPECT_EQ(spy.count(), told);
 }
 
-TEST_F(VodSessionObjectTest, TheFilmListDoesNotRepeatAYearTheTitleHolds) {
-    CatalogItem dated = film("8");
-    dated.name = "Der Film (2019)";
-    dated.year = "2019";
-    CatalogItem other = film("9");
-    other.name = "Anders";
-    other.year = "2020";
-    auto session = makeVod(film("7"), std::nullopt, std::nullopt, 0, [=] {
-        return std::vector<CatalogItem>{dated, other};
+TEST_F(VodSessionObjectTest, TheListPanelOpensOnlyWithFilmsAndClosesByItsEmptyName) {
+    auto session = makeVod(film("7"), std::nullopt, std::nullopt, 0, [this] {
+        return std::vector<CatalogItem>{film("8"), film("9")};
     });
     object.bind(session);
-    const QVariantList rows = object.listRows();
-    ASSERT_EQ(rows.size(), 2);
-    const QString first = rows[0].toMap()["label"].toString();
-    EXPECT_EQ(first.count("2019"), 1) << first.toStdString();
-    EXPECT_EQ(rows[1].toMap()["label"].toString(), "Anders  2020");
-
     session->start();
     object.openPanel("list");
     EXPECT_EQ(object.panel(), "list");
     object.setPanel("");
     EXPECT_EQ(object.panel(), QString());
-    object.playListRow(1);
-    EXPECT_EQ(object.title(), "Anders");
 }
 
 TEST_F(VodSessionObjectTest, PreviousAndNextFollowTheEpisodesPlace) {
@@ -74,7 +59,7 @@ TEST_F(VodSessionObjectTest, PreviousAndNextFollowTheEpisodesPlace) {
     EXPECT_FALSE(object.hasPrevious());
     EXPECT_TRUE(object.hasNext());
     EXPECT_EQ(object.subtitleText(), "Dark");
-    object.playListRow(4);
+    session->playEpisode(twoSeasons().allEpisodes().back());
     EXPECT_TRUE(object.hasPrevious());
     EXPECT_FALSE(object.hasNext());
     EXPECT_EQ(object.title(), "S02E02  |  Episode 2");

@@ -4,34 +4,12 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <chrono>
 
 // The live screen in the real program over a catalog and a guide that a loopback Xtream server
 // delivers: groups, channels, the preview with the video at its place, the card, the guide by
 // day, a menu and a prompt, in German and in Arabic (mirrored). Pictures go to build/screens/.
 namespace ondrel::test {
 namespace {
-
-// Programmes of the fixture's channels around now: two days back, one running, twelve coming.
-std::string guideAroundNow() {
-    using namespace std::chrono;
-    const int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-    const int64_t hour = 3600;
-    const int64_t start = now - now % hour;
-    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
-    for (const char* channel : {"tagesschau24.de", "welt.de"}) {
-        body += std::string("<channel id=\"") + channel + "\"><display-name>" + channel +
-                "</display-name></channel>\n";
-        for (int i = -48; i <= 12; ++i) {
-            const int64_t from = start + i * hour;
-            body += std::string("<programme start=\"") + xmltvTime(from) + "\" stop=\"" +
-                    xmltvTime(from + hour) + "\" channel=\"" + channel + "\"><title>" +
-                    (i == 0 ? "Nachrichten live" : "Sendung " + std::to_string(i + 100)) +
-                    "</title><desc>Beschreibung der Sendung.</desc></programme>\n";
-        }
-    }
-    return body + "</tv>\n";
-}
 
 class LiveScreenWindowTest : public ::testing::TestWithParam<const char*> {
 protected:

@@ -11,6 +11,8 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
@@ -82,19 +84,31 @@ private:
     std::string streams_;
 };
 
-// Real time, but the first load's waits between its attempts pass at once.
+// Real time, but the first load's waits between its attempts pass at once; the wall clock can
+// be moved on by hand.
 class NoWaitClock final : public Clock {
 public:
-    int64_t wallMs() const override { return Clock::system().wallMs(); }
+    int64_t wallMs() const override { return Clock::system().wallMs() + shiftMs.load(); }
     int64_t monotonicMs() const override { return Clock::system().monotonicMs(); }
     int64_t uptimeMs() const override { return Clock::system().uptimeMs(); }
     void sleepMs(int64_t) const override {}
+
+    std::atomic<int64_t> shiftMs{0};
 };
 
 // A program started in a fresh home, its panel and Xtream server on loopback.
 class ShellWindow {
 public:
+    // What the program is made with beyond its defaults.
+    struct Extras {
+        ModelParts::Setup parts{};
+        TimerSource* viewTimers = nullptr;
+    };
+
     ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream,
+                const std::string& playlistName = "Fixture")
+        : ShellWindow(language, xtream, Extras{}, playlistName) {}
+    ShellWindow(const std::string& language, std::optional<XtreamServer::Mode> xtream, Extras extras,
                 const std::string& playlistName = "Fixture") {
         application();
         if (xtream) {
@@ -112,8 +126,12 @@ public:
             prefs.set("panel_base_url", failingPanel.url(""));
         }
         prefs.set("app_lang", language);
-        app = std::make_unique<App>(
-            App::Setup{.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = clock});
+        app = std::make_unique<App>(App::Setup{.dataDir = home / "data",
+                                               .prefs = prefs,
+                                               .kanit = kanit,
+                                               .clock = clock,
+                                               .parts = std::move(extras.parts),
+                                               .viewTimers = extras.viewTimers});
         shown = app->show();
         if (shown) window().resize(1280, 760);
     }
@@ -167,6 +185,28 @@ inline std::string xmltvTime(int64_t unixSeconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d%H%M%S +0000", &tm);
     return text;
+}
+
+// Programmes of the fixture's channels around now, an hour each from the full hour: two days
+// back, "Nachrichten live" running, then "Sendung 101" to "Sendung 112".
+inline std::string guideAroundNow() {
+    using namespace std::chrono;
+    const int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t hour = 3600;
+    const int64_t start = now - now % hour;
+    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
+    for (const char* channel : {"tagesschau24.de", "welt.de"}) {
+        body += std::string("<channel id=\"") + channel + "\"><display-name>" + channel +
+                "</display-name></channel>\n";
+        for (int i = -48; i <= 12; ++i) {
+            const int64_t from = start + i * hour;
+            body += std::string("<programme start=\"") + xmltvTime(from) + "\" stop=\"" +
+                    xmltvTime(from + hour) + "\" channel=\"" + channel + "\"><title>" +
+                    (i == 0 ? "Nachrichten live" : "Sendung " + std::to_string(i + 100)) +
+                    "</title><desc>Beschreibung der Sendung.</desc></programme>\n";
+        }
+    }
+    return body + "</tv>\n";
 }
 
 inline QColor pixel(const QImage& image, QPointF at) {

@@ -130,6 +130,23 @@ TEST_F(GuideModelTest, TheNextProgrammeComesFromTheLoadedWindow) {
     EXPECT_FALSE(guide().nextEvent(channelById("a")));
 }
 
+TEST_F(GuideModelTest, AnEndedProgrammeGivesWayToTheNextOfThePlayingChannelsWindow) {
+    guide().refreshNow();
+    playing("a");
+    guide().loadPrograms();
+    settleParts();
+    ASSERT_EQ(guide().nowEvent(channelById("a"))->title, "a.epg 0");
+    // The running programmes are not read again, but the clock passes the end.
+    clock.setWallMs((kNow + 1800) * 1000);
+    EXPECT_EQ(guide().nowEvent(channelById("a"))->title, "a.epg 1");
+    EXPECT_EQ(guide().nextEvent(channelById("a"))->title, "a.epg 2");
+    // A channel without a loaded window keeps what was read.
+    EXPECT_EQ(guide().nowEvent(channelById("b"))->title, "b.epg 0");
+    // One second before the end nothing changes.
+    clock.setWallMs((kNow + 1799) * 1000);
+    EXPECT_EQ(guide().nowEvent(channelById("a"))->title, "a.epg 0");
+}
+
 TEST_F(GuideModelTest, AFreshGuideIsTracedAndBothListsAreReloaded) {
     EpgFetchState fetched;
     fetched.playlistId = playlistId;
