@@ -258,12 +258,14 @@ TEST_F(DemoMediaTest, MissingStreamsAnswer404) {
         partly.liveLoop(1),
         partly.catchUp(1, 60),
         partly.hlsSegment(1, 0),
-        partly.hlsSegment(0, DemoMedia::kSegments),
+        partly.hlsSegment(0, -1),
         partly.vod(DemoMedia::Vod::episode, request),
     };
     for (size_t i = 0; i < answers.size(); ++i)
         EXPECT_EQ(answers[i].status, 404) << i;
     EXPECT_EQ(partly.hlsSegment(0, 2).status, 200);
+    // Segments are named by their sequence number, so a later pass of the loop is served too.
+    EXPECT_EQ(partly.hlsSegment(0, DemoMedia::kSegments + 2).status, 200);
 }
 
 TEST_F(DemoMediaTest, LiveStreamsLoopAndTheLivePlaylistSlidesAlongTheClock) {
@@ -282,17 +284,24 @@ TEST_F(DemoMediaTest, LiveStreamsLoopAndTheLivePlaylistSlidesAlongTheClock) {
 
     struct Case {
         int64_t nowMs;
+        bool restarting;
         const char* playlist;
     };
     const Case cases[] = {
-        {14'500, "#EXT-X-MEDIA-SEQUENCE:5\n#EXT-X-DISCONTINUITY-SEQUENCE:1\n"
-                 "#EXTINF:2.000,\n/hls/0/0.ts\n#EXTINF:2.000,\n/hls/0/1.ts\n#EXTINF:2.000,\n/hls/0/2.ts\n"},
-        {22'000, "#EXT-X-MEDIA-SEQUENCE:9\n#EXT-X-DISCONTINUITY-SEQUENCE:1\n"
-                 "#EXTINF:2.000,\n/hls/0/4.ts\n#EXT-X-DISCONTINUITY\n#EXTINF:2.000,\n/hls/0/0.ts\n"
-                 "#EXTINF:2.000,\n/hls/0/1.ts\n"},
+        {14'500, false,
+         "#EXT-X-MEDIA-SEQUENCE:5\n"
+         "#EXTINF:2.000,\n/hls/0/5.ts\n#EXTINF:2.000,\n/hls/0/6.ts\n#EXTINF:2.000,\n/hls/0/7.ts\n"},
+        {22'000, false,
+         "#EXT-X-MEDIA-SEQUENCE:9\n"
+         "#EXTINF:2.000,\n/hls/0/9.ts\n#EXTINF:2.000,\n/hls/0/10.ts\n#EXTINF:2.000,\n/hls/0/11.ts\n"},
+        // A stream whose time starts again at each pass marks where the loop joins.
+        {22'000, true,
+         "#EXT-X-MEDIA-SEQUENCE:9\n#EXT-X-DISCONTINUITY-SEQUENCE:1\n"
+         "#EXTINF:2.000,\n/hls/0/9.ts\n#EXT-X-DISCONTINUITY\n#EXTINF:2.000,\n/hls/0/10.ts\n"
+         "#EXTINF:2.000,\n/hls/0/11.ts\n"},
     };
     for (const Case& c : cases) {
-        const TestResponse response = media.hlsPlaylist(0, c.nowMs, "/hls/0/");
+        const TestResponse response = media.hlsPlaylist(0, c.nowMs, "/hls/0/", c.restarting);
         EXPECT_EQ(header(response, "Content-Type"), "application/vnd.apple.mpegurl");
         EXPECT_EQ(response.body,
                   std::string("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n") + c.playlist)
