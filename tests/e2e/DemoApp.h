@@ -2,11 +2,13 @@
 
 #include "app/window/App.h"
 #include "core/base/Clock.h"
+#include "core/guide/EpgStore.h"
 #include "core/health/connectivity/HealthStores.h"
 #include "core/health/http/ProbeSession.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
+#include "core/session/Archive.h"
 #include "core/sources/panel/PanelClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"
@@ -27,6 +29,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ondrel::test {
 
@@ -59,6 +63,15 @@ inline bool holdsWord(const std::string& text, const std::string& word) {
         if (!before && !after) return true;
     }
     return false;
+}
+
+// Items made by loaders and views are reached through the visual tree.
+inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name)) return found;
+    return nullptr;
 }
 
 // A channel of the demo catalog that plays the first language's loop, outside the adult group.
@@ -130,6 +143,19 @@ public:
         if (!model().player()) return ::testing::AssertionFailure() << "libVLC could not be started";
         if (!catalogReady()) return ::testing::AssertionFailure() << phase();
         return ::testing::AssertionSuccess();
+    }
+    // A past programme of a channel with an archive that can be replayed now, outside the adult
+    // groups.
+    std::optional<std::pair<Channel, EpgEvent>> replayable() {
+        const int64_t now = Clock::system().wallSeconds();
+        for (const Channel& c : model().state().channels) {
+            if (c.isSeparator || c.adult || !c.archiveSid || !c.epgChannelId || c.archiveDays <= 0) continue;
+            const std::vector<EpgEvent> past =
+                model().core().epg()->programs(*c.epgChannelId, now, std::nullopt, 20, 0);
+            for (auto it = past.rbegin(); it != past.rend(); ++it)
+                if (Archive::playable(*it, c, now)) return std::make_pair(c, *it);
+        }
+        return std::nullopt;
     }
     // Why the catalog is not ready, for a failed wait.
     std::string phase() { return model().phase().toStdString() + " " + model().phaseText().toStdString(); }

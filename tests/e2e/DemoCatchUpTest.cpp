@@ -15,19 +15,6 @@
 namespace ondrel::test {
 namespace {
 
-// A past programme of a channel with an archive that the session can replay now.
-std::optional<std::pair<Channel, EpgEvent>> replayable(AppModel& model) {
-    const int64_t now = Clock::system().wallSeconds();
-    for (const Channel& c : model.state().channels) {
-        if (c.isSeparator || c.adult || !c.archiveSid || !c.epgChannelId || c.archiveDays <= 0) continue;
-        const std::vector<EpgEvent> past =
-            model.core().epg()->programs(*c.epgChannelId, now, std::nullopt, 20, 0);
-        for (auto it = past.rbegin(); it != past.rend(); ++it)
-            if (Archive::playable(*it, c, now)) return std::make_pair(c, *it);
-    }
-    return std::nullopt;
-}
-
 TEST(DemoCatchUpTest, APastProgrammePlaysToItsFirstPictureAndLeavingTheFullWindowReturnsToLive) {
     DemoApp run;
     ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
@@ -38,7 +25,7 @@ TEST(DemoCatchUpTest, APastProgrammePlaysToItsFirstPictureAndLeavingTheFullWindo
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return trace.hasPrefix("EPG sonuc=") || model.phase() == "failed"; }, 120'000))
         << "no guide within two minutes; phase=" << model.phase().toStdString();
-    const std::optional<std::pair<Channel, EpgEvent>> chosen = replayable(model);
+    const std::optional<std::pair<Channel, EpgEvent>> chosen = run.replayable();
     ASSERT_TRUE(chosen) << "the demo guide has no replayable programme";
     const auto& [channel, programme] = *chosen;
 

@@ -13,15 +13,6 @@
 namespace ondrel::test {
 namespace {
 
-// Items made by loaders are found through the visual tree, not the object tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 QRectF inWindow(const QQuickItem& item) {
     return item.mapRectToScene(item.boundingRect());
 }

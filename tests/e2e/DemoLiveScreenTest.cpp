@@ -12,14 +12,6 @@
 namespace ondrel::test {
 namespace {
 
-// Items made by loaders and views are reached through the visual tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 TEST(DemoLiveScreenTest, AChannelPlaysInThePreviewThenInTheFullWindowAndTheGuideOpens) {
     DemoApp run;
     ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;

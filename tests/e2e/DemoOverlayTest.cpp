@@ -20,17 +20,9 @@
 namespace ondrel::test {
 namespace {
 
-// The item of that name in the visual tree under `root`, where a Loader's items hang too.
-QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = itemNamed(child, name)) return found;
-    return nullptr;
-}
-
 // The item of that name anywhere in the window; none when it is not made.
 QQuickItem* itemNamed(QQuickWindow& window, const QString& name) {
-    return itemNamed(window.contentItem(), name);
+    return findItem(window.contentItem(), name);
 }
 
 // Whether a person can see the item: visible with its parents, not faded out, not empty.
@@ -155,19 +147,6 @@ TEST_P(DemoOverlayTest, ARefusedChannelShowsTheConnectCardThenTheNoAnswerCard) {
     model.endPlayback();
 }
 
-// A past programme of a channel with an archive that the session can replay now.
-std::optional<std::pair<Channel, EpgEvent>> replayable(AppModel& model) {
-    const int64_t now = Clock::system().wallSeconds();
-    for (const Channel& c : model.state().channels) {
-        if (c.isSeparator || c.adult || !c.archiveSid || !c.epgChannelId || c.archiveDays <= 0) continue;
-        const std::vector<EpgEvent> past =
-            model.core().epg()->programs(*c.epgChannelId, now, std::nullopt, 20, 0);
-        for (auto it = past.rbegin(); it != past.rend(); ++it)
-            if (Archive::playable(*it, c, now)) return std::make_pair(c, *it);
-    }
-    return std::nullopt;
-}
-
 TEST_P(DemoOverlayTest, TheCatchUpBandNamesItsProgrammeWithItsClocks) {
     DemoApp run({}, {GetParam().code});
     ASSERT_TRUE(run.mediaReady()) << "ffmpeg made no live loop in " << ONDREL_DEMO_MEDIA;
@@ -176,7 +155,7 @@ TEST_P(DemoOverlayTest, TheCatchUpBandNamesItsProgrammeWithItsClocks) {
     ASSERT_TRUE(model.player()) << "libVLC could not be started";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return run.trace().hasPrefix("EPG sonuc=") || model.phase() == "failed"; }, 120'000));
-    const std::optional<std::pair<Channel, EpgEvent>> chosen = replayable(model);
+    const std::optional<std::pair<Channel, EpgEvent>> chosen = run.replayable();
     ASSERT_TRUE(chosen) << "the demo guide has no replayable programme";
     QQuickWindow& window = run.window();
     LiveSessionObject& live = *model.live();

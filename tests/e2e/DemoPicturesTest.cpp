@@ -89,14 +89,6 @@ TEST(DemoPicturesTest, EveryPictureTheAnswersNameDecodesAsARasterImage) {
     EXPECT_EQ(fetch(services.xtream().baseUrl() + "/images/episode/1.png").status, 404);
 }
 
-// Items made by loaders and views are reached through the visual tree.
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
-
 TEST(DemoPicturesTest, TheLiveListShowsTheDemosLogos) {
     DemoApp run;
     ASSERT_TRUE(run.app().show());
