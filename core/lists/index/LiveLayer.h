@@ -7,13 +7,25 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace ondrel {
+
+// One field of every channel of a list, by position, read from the list itself.
+template <auto Field>
+class ChannelFieldView {
+public:
+    explicit ChannelFieldView(const std::vector<Channel>& list)
+        : list_(&list) {}
+    const auto& operator[](size_t i) const { return (*list_)[i].*Field; }
+    size_t size() const { return list_->size(); }
+
+private:
+    const std::vector<Channel>* list_;
+};
 
 // Sort titles and the locale-aware, case-insensitive comparison of channel names.
 namespace ListSort {
@@ -52,8 +64,8 @@ public:
 
     const std::vector<Channel>& list() const { return *list_; }
     // Each channel's name and group title, read from the list itself.
-    auto names() const { return *list_ | std::views::transform(&Channel::name); }
-    auto grps() const { return *list_ | std::views::transform(&Channel::grp); }
+    ChannelFieldView<&Channel::name> names() const { return ChannelFieldView<&Channel::name>(*list_); }
+    ChannelFieldView<&Channel::grp> grps() const { return ChannelFieldView<&Channel::grp>(*list_); }
     const std::vector<std::string>& cleanName() const { return cleanName_; }
     const std::vector<std::string>& tvName() const { return tvName_; }
     const std::vector<std::string>& normName() const { return normName_; }

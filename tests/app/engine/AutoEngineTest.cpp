@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 #include "app/engine/PlayerController.h"
 #include "app/engine/VLCErrorWatch.h"
+#include "core/engine/TrackRules.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"
@@ -179,7 +180,18 @@ TEST_F(AutoEngineTest, PlaysHttpStreamAndFillsThePolledFields) {
     clock.advance(300);
     // The first tick comes half a second after the open, when the player knows the picture.
     ASSERT_TRUE(waitUntil([&] { return controller->firstFrameLogged(); }));
-    ASSERT_TRUE(tickUntil([&] { return engine.firstFrame() && engine.streamInfo().video != "\u2013"; }));
+    // The engine stops describing once neither track is unknown, and a busy player learns the
+    // sound's channels and rate after its codec: the first tick waits until the player knows both.
+    ASSERT_TRUE(waitUntil([&] {
+        StreamInfo known;
+        TrackRules::describeTracks(controller->trackInformation(), known);
+        return known.video == "mpgv 320\u00D7240" && known.audio == "mpga 1ch 44kHz";
+    }));
+    ASSERT_TRUE(tickUntil([&] {
+        return engine.firstFrame() && engine.streamInfo().video == "mpgv 320\u00D7240" &&
+               engine.streamInfo().audio == "mpga 1ch 44kHz";
+    })) << engine.streamInfo().video
+        << " / " << engine.streamInfo().audio;
     EXPECT_EQ(engine.state(), PlaybackState::playing());
     EXPECT_TRUE(trace.count("MOTOR spielt") >= 1u);
     const StreamInfo& info = engine.streamInfo();

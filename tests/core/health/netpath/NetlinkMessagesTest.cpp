@@ -22,7 +22,7 @@ namespace {
 // three dumps, then what each of a few "ip" commands made the kernel announce, with the routes
 // dumped once more while v0 had no carrier.
 std::vector<uint8_t> recorded(const std::string& name) {
-    const auto file = std::filesystem::path(__FILE__).parent_path() / "netlink" / (name + ".bin");
+    const auto file = std::filesystem::path(ONDREL_FIXTURES) / "netlink" / (name + ".bin");
     std::ifstream in(file, std::ios::binary);
     EXPECT_TRUE(in) << file;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,7 +8,7 @@
 #include "core/health/speed/SpeedBackoff.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
-#include "tests/core/health/FastForwardClock.h"
+#include "tests/core/health/TransferClock.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/SpeedTestStandin.h"
 
@@ -59,15 +59,16 @@ struct Settings {
 
     std::optional<std::string> key() { return watch.key(); }
 
-    ManualSpeedTest::Outcome run(const Behaviour& line, double speedUp, bool online = true) {
+    // A test over the real line whose bytes arrive at `testMbps` in test time, whatever the load.
+    ManualSpeedTest::Outcome run(const Behaviour& line, double testMbps, bool online = true) {
         standin.setDown(line);
         SpeedProbe::Handle handle;
+        ondrel::testing::TransferClock clock(*session, testMbps);
         ManualSpeedTest::Reach reach;
-        reach.client = session.get();
+        reach.client = &clock.client();
         reach.url = standin.url(SpeedProbe::URL_CHUNK);
         reach.watch = &watch;
         reach.backoff = &backoff;
-        const ondrel::testing::FastForwardClock clock(speedUp);
         reach.probeClock = &clock;
         return ManualSpeedTest::run(handle, store, prefs, online, {}, reach);
     }
@@ -94,7 +95,7 @@ TEST(ManualSpeedTest, MeteredWithoutPermissionSendsNothing) {
     ByteBudget spent(Clock::system());
     spent.add(600'000'000);
     s.prefs.set("st_budget", spent.encode());
-    const auto out = s.run(paced(80), 8);
+    const auto out = s.run(paced(80), 10);
     EXPECT_EQ(out, (ManualSpeedTest::Outcome{Block::METERED_OFF, false, 0, false, 0}));
     EXPECT_EQ(s.standin.requestCount(test::SpeedTestStandin::DOWN_PATH), 0u);
 }
@@ -104,7 +105,7 @@ TEST(ManualSpeedTest, SpentBudgetBlocks) {
     ByteBudget spent(Clock::system());
     spent.add(600'000'000);
     s.prefs.set("st_budget", spent.encode());
-    EXPECT_EQ(s.run(paced(80), 8).blocked, Block::BUDGET);
+    EXPECT_EQ(s.run(paced(80), 10).blocked, Block::BUDGET);
     EXPECT_EQ(s.standin.requestCount(test::SpeedTestStandin::DOWN_PATH), 0u);
 }
 
@@ -112,7 +113,7 @@ TEST(ManualSpeedTest, OfflineTouchesNothing) {
     Settings s;
     auto receiver = std::make_shared<Receiver>();
     ManualTestResults::attach(receiver);
-    const auto out = s.run(paced(80), 8, false);
+    const auto out = s.run(paced(80), 10, false);
     ManualTestResults::detach(receiver);
     EXPECT_EQ(out, (ManualSpeedTest::Outcome{std::nullopt, false, 0, false, 0}));
     EXPECT_TRUE(receiver->calls.empty());
@@ -123,7 +124,7 @@ TEST(ManualSpeedTest, OfflineTouchesNothing) {
 // Without a live session the bytes go into the stored budget and the figure into the history.
 TEST(ManualSpeedTest, GoodTestIsRecordedAndBudgeted) {
     Settings s;
-    const auto out = s.run(paced(80), 8); // 10 Mbit/s in test time
+    const auto out = s.run(paced(80), 10);
     ASSERT_TRUE(out.measured);
     EXPECT_NEAR(out.mbps, 10, 2.5);
     EXPECT_FALSE(out.lowerBound);
@@ -138,7 +139,7 @@ TEST(ManualSpeedTest, GoodTestIsRecordedAndBudgeted) {
 
 TEST(ManualSpeedTest, CappedTestIsALowerBound) {
     Settings s;
-    const auto out = s.run(paced(1000), 2); // 100 MB reached within the test
+    const auto out = s.run(paced(1000), 500); // 100 MB reached within the test
     ASSERT_TRUE(out.measured);
     EXPECT_TRUE(out.lowerBound);
     EXPECT_GE(out.bytes, 100'000'000);
@@ -149,7 +150,7 @@ TEST(ManualSpeedTest, CappedTestIsALowerBound) {
 TEST(ManualSpeedTest, HistoryOffStillMeasures) {
     Settings s;
     s.prefs.set("st_history", false);
-    const auto out = s.run(paced(80), 8);
+    const auto out = s.run(paced(80), 10);
     EXPECT_TRUE(out.measured);
     EXPECT_GT(out.mbps, 0);
     EXPECT_EQ(s.store.lastMbpsFor(s.key()), std::nullopt);
@@ -162,7 +163,7 @@ TEST(ManualSpeedTest, CutShortTestStillPaysItsBytes) {
     cut.closeAfterBytes = 1'000'000;
     {
         Settings s;
-        const auto out = s.run(cut, 8);
+        const auto out = s.run(cut, 10);
         EXPECT_FALSE(out.measured);
         EXPECT_EQ(out.mbps, 0);
         EXPECT_GT(out.bytes, 0);
@@ -174,7 +175,7 @@ TEST(ManualSpeedTest, CutShortTestStillPaysItsBytes) {
         Settings s;
         auto receiver = std::make_shared<Receiver>();
         ManualTestResults::attach(receiver);
-        const auto out = s.run(cut, 8);
+        const auto out = s.run(cut, 10);
         ManualTestResults::detach(receiver);
         ASSERT_EQ(receiver->calls.size(), 1u);
         EXPECT_EQ(receiver->calls[0].bytes, out.bytes);
@@ -187,7 +188,7 @@ TEST(ManualSpeedTest, LiveSessionGetsTheJudgement) {
     Settings s;
     auto receiver = std::make_shared<Receiver>();
     ManualTestResults::attach(receiver);
-    const auto out = s.run(paced(80), 8);
+    const auto out = s.run(paced(80), 10);
     ManualTestResults::detach(receiver);
     ASSERT_TRUE(out.measured);
     ASSERT_EQ(receiver->calls.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -207,10 +208,27 @@ TEST_F(Holder, RemovedListenerHearsNothing) {
 }
 
 TEST_F(Holder, QueuedWorkOfAGoneHolderDoesNothing) {
+    // A read held on the one queue keeps the orphan's build from starting before its holder is gone.
+    std::promise<void> release;
+    auto blocker = ListIndexHolder::create();
+    blocker->load(
+        [held = release.get_future().share()] {
+            held.wait();
+            return ListIndexHolder::Input{};
+        },
+        9, std::nullopt);
+    std::atomic<int> goneHeard{0};
     auto gone = ListIndexHolder::create();
-    gone->load(1, list("A"), {}, {}, {});
+    gone->addListener([&goneHeard](const ListIndex::Ptr&) { ++goneHeard; });
+    ASSERT_FALSE(gone->load(1, list("A"), {}, {}, {})); // a build was queued
+    const ListIndex::Ptr sharedBefore = ListIndexHolder::shared().current();
     gone.reset();
-    holder->drain(); // the one queue runs the orphaned task harmlessly
+    release.set_value();
+    holder->drain(); // the orphaned build has run its course
+    EXPECT_EQ(goneHeard, 0);
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(holder->current(), ListIndex::empty());
+    EXPECT_EQ(ListIndexHolder::shared().current(), sharedBefore);
 }
 
 // The channels a build reads are the ones its live layer keeps, not a copy beside them.
