@@ -8,7 +8,9 @@ FUZZ_SECONDS   ?= 60
 JOBS           ?= $(shell nproc)
 
 # Leaks are not failures here: Qt, fontconfig and libVLC keep what they made until exit.
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+# libVLC's adaptive-streaming plugin frees with free() what it made with new when a stream ends;
+# that mismatch is the plugin's own and not ours to mend.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:alloc_dealloc_mismatch=0 \
                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The libraries around the project are not built with ThreadSanitizer; what they do among
