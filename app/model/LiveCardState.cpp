@@ -116,12 +116,14 @@ QVariantMap LiveCardState::cards() const {
         cards["sentence"] = model_->text(slow ? QStringLiteral("LiveStatus.starting")
                                               : QStringLiteral("LiveStatus.connecting"));
     }
-    if (in.refusalStopped && !refusalLine(s, lang)) {
+    // Under a refusal stop the sentence shows as its status line, else as its plain text.
+    const bool refusalHasLine = refusalLine(s, lang).has_value();
+    cards["noAnswerLine"] = refusalHasLine;
+    if (in.refusalStopped && !refusalHasLine) {
         if (const std::optional<Sentence> sentence = s.statusSentence.value())
             if (const auto text = StallSentenceTexts::text(*sentence, lang, StatusLines::resellerLinks))
                 cards["noAnswerSentence"] = qt(*text);
     }
-    cards["noAnswerLine"] = refusalLine(s, lang).has_value();
     QString button;
     if (in.refusalStopped) {
         const QString refusal = model_->text("Refusal.BY_LANG");
