@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<ondrel::Preferences> prefs;
     try {
-        prefs = std::make_unique<ondrel::FilePreferences>(ondrel::FilePreferences::defaultFile());
+        prefs = std::make_unique<ondrel::FilePreferences>(ondrel::FilePreferences::defaultFile(),
+                                                          ondrel::FilePreferences::Writes::inBackground);
     } catch (const std::exception& error) {
         // Without a configuration folder the run keeps its preferences in memory.
         ondrel::Kanit::log(std::string("AYAR hata=") + error.what());

@@ -91,7 +91,8 @@ struct DemoRig {
 
     DemoRig() {
         demo.media().prepare(1, [](const std::string&) {});
-        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json");
+        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json",
+                                                  FilePreferences::Writes::inBackground);
         SpeedProbe::setSharedBackoff(
             std::make_shared<SpeedBackoff>(std::make_shared<SpeedBackoff::MemoryStore>()));
         controller = std::make_unique<PlayerController>(*prefs, Clock::system());

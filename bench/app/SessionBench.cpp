@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,7 +83,8 @@ struct Rig {
         server.serve("/live/u/p/1.ts", response);
         server.serve("/catchup/1.ts", response);
         url = server.url("/live/u/p/1.ts");
-        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json");
+        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json",
+                                                  FilePreferences::Writes::inBackground);
         // The stall-time test runs against a loopback stand-in of the speed-test service.
         prefs->set("speed_test_scheme", std::string("http"));
         prefs->set("speed_test_host", std::string("127.0.0.1"));
@@ -152,6 +154,12 @@ struct Rig {
     }
 };
 
+double threadCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 void reportPercentile(benchmark::State& state, std::vector<double>& microseconds) {
     if (microseconds.empty()) return;
     std::sort(microseconds.begin(), microseconds.end());
@@ -166,7 +174,9 @@ void reportPercentile(benchmark::State& state, std::vector<double>& microseconds
 template <class Before, class Tick>
 void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, const Tick& tick) {
     std::vector<double> samples;
+    std::vector<double> cpu;
     samples.reserve(1024);
+    cpu.reserve(1024);
     auto last = Clock::now();
     for (auto _ : state) {
         const auto due = last + std::chrono::milliseconds(500);
@@ -179,12 +189,17 @@ void tickWhilePlaying(benchmark::State& state, Rig& rig, const Before& before, c
         last = now;
         before();
         const auto from = Clock::now();
+        const double cpuFrom = threadCpuMicroseconds();
         tick();
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - from).count();
+        cpu.push_back(threadCpuMicroseconds() - cpuFrom);
         state.SetIterationTime(us / 1e6);
         samples.push_back(us);
     }
     reportPercentile(state, samples);
+    // The main thread's own work in a tick, whatever else the machine runs meanwhile.
+    std::sort(cpu.begin(), cpu.end());
+    if (!cpu.empty()) state.counters["p99_cpu_us"] = cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)];
 }
 
 // A started session in the case's state: playing its channel, stalling on it, or playing a

@@ -66,7 +66,8 @@ struct Rig {
             for (const Channel& channel : all)
                 channel.insert(c);
         });
-        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json");
+        prefs = std::make_unique<FilePreferences>(dir.path() / "config" / "preferences.json",
+                                                  FilePreferences::Writes::inBackground);
         nlohmann::json hidden = nlohmann::json::array();
         nlohmann::json order = nlohmann::json::array();
         for (int i = 0; i < kHidden; ++i)

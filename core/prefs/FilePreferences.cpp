@@ -103,7 +103,7 @@ std::string serialize(const std::map<std::string, Preferences::Value, std::less<
 
 } // namespace
 
-FilePreferences::FilePreferences(fs::path file)
+FilePreferences::FilePreferences(fs::path file, Writes writes)
     : file_(std::move(file)) {
     const fs::path folder = file_.parent_path();
     if (!folder.empty() && !fs::exists(folder)) paths::ensurePrivateFolder(folder);
@@ -111,20 +111,44 @@ FilePreferences::FilePreferences(fs::path file)
     // An older file may have been left readable by others.
     ::chmod(file_.c_str(), 0600);
     values_ = readStore(file_);
+    if (writes == Writes::inBackground)
+        writer_ = std::make_unique<BackgroundWriter>([this] { writeLatest(); });
 }
 
 fs::path FilePreferences::defaultFile() {
     return paths::configFolder() / "preferences.json";
 }
 
-FilePreferences::~FilePreferences() = default;
+FilePreferences::~FilePreferences() {
+    writer_.reset();
+}
 
 void FilePreferences::sync() {
-    std::lock_guard lock(mutex_);
+    const std::lock_guard file(fileLock_);
+    const std::lock_guard lock(mutex_);
     write(values_, Durable::now);
 }
 
+void FilePreferences::writeLatest() {
+    const std::lock_guard file(fileLock_);
+    std::map<std::string, Value, std::less<>> values;
+    {
+        const std::lock_guard lock(mutex_);
+        values = values_;
+    }
+    try {
+        write(values, Durable::soon);
+    } catch (const std::exception& error) {
+        trace::log(std::string("AYAR hata=") + error.what());
+    }
+}
+
 void FilePreferences::persist(const std::map<std::string, Value, std::less<>>& values) {
+    if (writer_) {
+        // Called with the values' lock held: the writer copies them once it may.
+        writer_->poke();
+        return;
+    }
     try {
         // A change is often made on the main thread: it waits for no disk.
         write(values, Durable::soon);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/prefs/BackgroundWriter.h"
 #include "core/prefs/DeferredSync.h"
 
 #include <cstdint>
@@ -86,12 +87,17 @@ class MemoryPreferences final : public Preferences {};
 // memory and is written with the next change or sync().
 class FilePreferences final : public Preferences {
 public:
-    explicit FilePreferences(std::filesystem::path file);
-    // Waits until every change is on the disk.
+    // When a change reaches the file: `atOnce` before the change's call returns; `inBackground`
+    // on a thread of the store's own, a burst of changes in one write, so the thread that
+    // changes a key (the main thread in the program) never serializes or writes the file.
+    enum class Writes { atOnce, inBackground };
+
+    explicit FilePreferences(std::filesystem::path file, Writes writes = Writes::atOnce);
+    // Writes what is still waiting and waits until every change is on the disk.
     ~FilePreferences() override;
     const std::filesystem::path& file() const { return file_; }
     // Writes the store out now and waits for the disk; throws std::runtime_error when the file
-    // cannot be written. A change is in the file when its call returns and on the disk soon after.
+    // cannot be written.
     void sync();
     // The preference file of the program: $XDG_CONFIG_HOME/<bundle id>/preferences.json.
     static std::filesystem::path defaultFile();
@@ -102,9 +108,14 @@ protected:
 private:
     enum class Durable { now, soon };
     void write(const std::map<std::string, Value, std::less<>>& values, Durable durable) const;
+    void writeLatest();
 
     std::filesystem::path file_;
+    // Orders whole-file writes: whoever holds it copies the newest values, so an older copy is
+    // never renamed over a newer one. Taken before the values' lock, never after it.
+    std::mutex fileLock_;
     std::unique_ptr<DeferredSync> syncer_ = std::make_unique<DeferredSync>();
+    std::unique_ptr<BackgroundWriter> writer_; // last: its last write needs the rest
 };
 
 } // namespace ondrel

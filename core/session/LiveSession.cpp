@@ -6,6 +6,7 @@
 #include "core/engine/Engine.h"
 #include "core/guide/ServerClock.h"
 #include "core/prefs/Preferences.h"
+#include "core/program/L10n.h"
 #include "core/session/RecentList.h"
 #include "core/settings/OsdDuration.h"
 
@@ -167,6 +168,10 @@ void LiveSession::start() {
     } else {
         playChannel(channel(), true);
     }
+    // The texts' formatters cost a millisecond to make: made here, never in a tick.
+    const std::string language = L10n::code();
+    linkRateText_(0.0, language);
+    shortTimeText_(services_.clock.wallMs(), language);
     ticker_.reset();
     ticker_ = services_.timers.repeat(kTickInterval, weakly([](LiveSession& self) { self.tick(); }));
     beginSystemMedia();

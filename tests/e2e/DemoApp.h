@@ -103,7 +103,8 @@ public:
             demo::DemoServices::Options{.mediaFolder = std::filesystem::path(ONDREL_DEMO_MEDIA)});
         demo_->media().prepare(
             1, [](const std::string& line) { std::printf("demo media: %s\n", line.c_str()); });
-        prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json");
+        prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json",
+                                                   FilePreferences::Writes::inBackground);
         prefs_->set(PanelClient::kBaseUrlKey, demo_->panelUrl());
         if (!language.code.empty()) prefs_->set(L10n::kLanguageKey, language.code);
         // As main() does: the process-wide health stores over this run's preferences, closed

@@ -9,6 +9,9 @@ namespace ondrel {
 struct LinkRateText::Formatters {
     icu::number::LocalizedNumberFormatter oneDecimal;
     icu::number::LocalizedNumberFormatter whole;
+    // The last value and its text: the rate is read every tick, and a stall reads 0 for long.
+    std::optional<double> lastValue;
+    std::string lastText;
 };
 
 LinkRateText::LinkRateText() = default;
@@ -19,12 +22,15 @@ std::optional<std::string> LinkRateText::operator()(std::optional<double> mbit, 
     if (!formatters_ || locale != locale_) {
         const auto base = icu::number::NumberFormatter::withLocale(icu::Locale(std::string(locale).c_str()))
                               .roundingMode(UNUM_ROUND_HALFEVEN);
-        formatters_ = std::make_unique<Formatters>(
-            Formatters{base.precision(icu::number::Precision::fixedFraction(1)),
-                       base.precision(icu::number::Precision::fixedFraction(0))});
+        formatters_ =
+            std::make_unique<Formatters>(Formatters{base.precision(icu::number::Precision::fixedFraction(1)),
+                                                    base.precision(icu::number::Precision::fixedFraction(0)),
+                                                    std::nullopt,
+                                                    {}});
         locale_ = std::string(locale);
     }
     const double value = *mbit + 0.0; // -0 reads as 0
+    if (formatters_->lastValue == value) return formatters_->lastText;
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString formatted = (value < 100 ? formatters_->oneDecimal : formatters_->whole)
                                              .formatDouble(value, status)
@@ -36,7 +42,10 @@ std::optional<std::string> LinkRateText::operator()(std::optional<double> mbit, 
         std::snprintf(buffer, sizeof buffer, "%.1f", value);
         text = buffer;
     }
-    return text + " Mbit/s";
+    text += " Mbit/s";
+    formatters_->lastValue = value;
+    formatters_->lastText = text;
+    return text;
 }
 
 } // namespace ondrel

@@ -4,11 +4,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace ondrel {
 namespace {
@@ -153,10 +157,63 @@ TEST_F(FilePreferencesTest, InvalidUtf8TextIsStillWritten) {
 TEST_F(FilePreferencesTest, FailedWriteKeepsValueAndSyncReportsIt) {
     const fs::path blocker = dir_ / "not-a-folder";
     test::writeFile(blocker, "file");
-    FilePreferences prefs(blocker / "preferences.json");
-    EXPECT_NO_THROW(prefs.set("k", 5));
-    EXPECT_EQ(prefs.integer("k"), 5);
-    EXPECT_THROW(prefs.sync(), std::runtime_error);
+    for (const auto writes : {FilePreferences::Writes::atOnce, FilePreferences::Writes::inBackground}) {
+        FilePreferences prefs(blocker / "preferences.json", writes);
+        EXPECT_NO_THROW(prefs.set("k", 5));
+        EXPECT_EQ(prefs.integer("k"), 5);
+        EXPECT_THROW(prefs.sync(), std::runtime_error);
+    }
+}
+
+// The file as a second reader finds it, without opening a store (which would sweep the
+// temporary file a write is filling).
+std::string storedText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Changes from several threads while the store writes behind them: the file ends with the last
+// value of every key, whether it is read after sync(), after the store closes, or simply later.
+TEST_F(FilePreferencesTest, BackgroundWritesEndWithEveryLastValue) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 300;
+    const auto burst = [](Preferences& prefs) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&prefs, t] {
+                for (int round = 0; round <= kRounds; ++round)
+                    prefs.set("key_" + std::to_string(t), round);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    const auto holdsLast = [](const std::string& stored) {
+        for (int t = 0; t < kThreads; ++t)
+            if (stored.find("\"key_" + std::to_string(t) + "\": " + std::to_string(kRounds)) ==
+                std::string::npos)
+                return false;
+        return true;
+    };
+
+    {
+        FilePreferences prefs(file_, FilePreferences::Writes::inBackground);
+        burst(prefs);
+        prefs.sync();
+        EXPECT_TRUE(holdsLast(storedText(file_)));
+
+        prefs.set("late", "yes");
+        // No sync: the store's own thread writes it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (storedText(file_).find("\"late\": \"yes\"") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        EXPECT_NE(storedText(file_).find("\"late\": \"yes\""), std::string::npos);
+
+        prefs.removeAll();
+        burst(prefs);
+    }
+    EXPECT_TRUE(holdsLast(storedText(file_)));
+    EXPECT_FALSE(FilePreferences(file_).contains("late"));
 }
 
 TEST_F(FilePreferencesTest, DefaultFileLivesInThePrivateConfigFolder) {
