@@ -7,6 +7,7 @@
 #include "tests/support/ManualTimerSource.h"
 #include "tests/support/qt/SceneWindow.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTest>
 #include <algorithm>
@@ -108,11 +109,41 @@ TEST_P(SearchViewTest, ADemoWordFillsTheFourSections) {
     settle();
     QTest::qWait(50);
     EXPECT_EQ(window->items("searchLiveRow").size(), 3u);
-    EXPECT_EQ(window->items("searchArchiveRow").size(), 1u);
     EXPECT_EQ(window->items("searchPoster").size(), 3u);
     EXPECT_TRUE(shown(*window, "searchClear"));
     EXPECT_FALSE(shown(*window, "searchHint"));
+    // The films carry their category chips; the one series category gives none.
+    std::vector<std::string> chips;
+    for (QQuickItem* tag : window->items("searchPosterTag"))
+        chips.push_back(tag->childItems().front()->property("text").toString().toStdString());
+    std::sort(chips.begin(), chips.end());
+    EXPECT_EQ(chips, (std::vector<std::string>{"DE", "TR"}));
     shot(*window);
+    // The programme row below the fold is built once it comes into view.
+    QQuickItem* results = window->item(QStringLiteral("searchResults"));
+    ASSERT_TRUE(results);
+    QMetaObject::invokeMethod(results, "positionViewAtEnd");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->items("searchArchiveRow").size() == 1u; }, 10'000));
+}
+
+TEST_P(SearchViewTest, ANarrowerQueryKeepsTheRowsItStillShows) {
+    auto model = make();
+    auto window = show(*model);
+    const auto rowNamed = [&](const QString& name) -> QQuickItem* {
+        for (QQuickItem* row : window->items("searchLiveRow"))
+            if (row->parentItem()->property("row").toMap().value("name").toString() == name) return row;
+        return nullptr;
+    };
+    model->setQuery("demo");
+    settle();
+    QTest::qWait(50);
+    const QPointer<QQuickItem> sport = rowNamed(QStringLiteral("Demo Sport"));
+    ASSERT_TRUE(sport);
+    model->setQuery("demo sp");
+    settle();
+    QTest::qWait(50);
+    EXPECT_EQ(window->items("searchLiveRow").size(), 1u);
+    EXPECT_EQ(rowNamed(QStringLiteral("Demo Sport")), sport.data());
 }
 
 TEST_P(SearchViewTest, ChipsFilterAndTagTheHeaders) {
