@@ -298,6 +298,13 @@ void SearchModel::refreshResults() {
                            .kind = QStringLiteral("header"),
                            .row = {{"text", this->header(QLatin1String(title), static_cast<int>(count))}}});
     };
+    const auto posters = [&](const char* section, const char* title, const std::vector<CatalogItem>& items,
+                             int index) {
+        header(section, title, items.size());
+        entries.push_back({.key = QStringLiteral("p:") + QLatin1String(section),
+                           .kind = QStringLiteral("posters"),
+                           .row = {{"section", QLatin1String(section)}, {"items", itemRows(items, index)}}});
+    };
     // A key met twice in one list still names one row.
     QSet<QString> keys;
     const auto unique = [&keys](QString key) {
@@ -331,18 +338,10 @@ void SearchModel::refreshResults() {
             }
             break;
         case SearchScreenRules::Block::films:
-            header("films", "I18n.secFilme", s.films.size());
-            entries.push_back(
-                {.key = QStringLiteral("p:films"),
-                 .kind = QStringLiteral("posters"),
-                 .row = {{"section", QStringLiteral("films")}, {"items", itemRows(s.films, 1)}}});
+            posters("films", "I18n.secFilme", s.films, 1);
             break;
         case SearchScreenRules::Block::series:
-            header("series", "I18n.secSerien", s.series.size());
-            entries.push_back(
-                {.key = QStringLiteral("p:series"),
-                 .kind = QStringLiteral("posters"),
-                 .row = {{"section", QStringLiteral("series")}, {"items", itemRows(s.series, 2)}}});
+            posters("series", "I18n.secSerien", s.series, 2);
             break;
         case SearchScreenRules::Block::archive:
             header("archive", "I18n.searchArchiv", s.archive.size());

@@ -132,6 +132,15 @@ TEST(AppWindowTest, FailedStartShowsItsText) {
     EXPECT_TRUE(model.deviceId().isEmpty());
 }
 
+// The Playback menu's item with that shortcut.
+QObject* menuAction(QQuickWindow& window, const char* shortcut) {
+    for (QObject* object : window.findChildren<QObject*>())
+        if (object->inherits("QQuickAction") &&
+            object->property("shortcut").value<QKeySequence>() == QKeySequence(QString::fromLatin1(shortcut)))
+            return object;
+    return nullptr;
+}
+
 TEST(AppWindowTest, CtrlMMutesAndClosingTheWindowLeavesTheFullWindowPlayer) {
     application();
     TempDir home;
@@ -142,11 +151,7 @@ TEST(AppWindowTest, CtrlMMutesAndClosingTheWindowLeavesTheFullWindowPlayer) {
     AppModel& model = app.model();
     ASSERT_TRUE(model.player());
 
-    QObject* mute = nullptr;
-    for (QObject* object : app.window()->findChildren<QObject*>())
-        if (object->inherits("QQuickAction") &&
-            object->property("shortcut").value<QKeySequence>() == QKeySequence(QStringLiteral("Ctrl+M")))
-            mute = object;
+    QObject* mute = menuAction(*app.window(), "Ctrl+M");
     ASSERT_TRUE(mute);
     QMetaObject::invokeMethod(mute, "trigger");
     EXPECT_TRUE(model.player()->muted());
@@ -154,11 +159,7 @@ TEST(AppWindowTest, CtrlMMutesAndClosingTheWindowLeavesTheFullWindowPlayer) {
     EXPECT_FALSE(model.player()->muted());
 
     // With nothing playing the menu's play and pause does nothing.
-    QObject* pause = nullptr;
-    for (QObject* object : app.window()->findChildren<QObject*>())
-        if (object->inherits("QQuickAction") &&
-            object->property("shortcut").value<QKeySequence>() == QKeySequence(QStringLiteral("Ctrl+P")))
-            pause = object;
+    QObject* pause = menuAction(*app.window(), "Ctrl+P");
     ASSERT_TRUE(pause);
     const PlayerController::State before = model.player()->state();
     QMetaObject::invokeMethod(pause, "trigger");
