@@ -7,6 +7,7 @@
 #include "tests/support/ManualTimerSource.h"
 #include "tests/support/qt/SceneWindow.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTest>
@@ -154,12 +155,27 @@ TEST_P(SearchViewTest, ChipsFilterAndTagTheHeaders) {
     model->toggleLang(std::string("TR"));
     QTest::qWait(50);
     EXPECT_EQ(window->items("searchLiveRow").size(), 1u);
-    EXPECT_TRUE(shown(*window, "searchLangNote"));
+    ASSERT_TRUE(shown(*window, "searchLangNote"));
+    // Arabic letters have no oblique face: the note leans only in a Latin language.
+    EXPECT_EQ(window->item(QStringLiteral("searchLangNote"))->property("font").value<QFont>().italic(),
+              !SceneWindow::rightToLeft(GetParam()));
     bool tagged = false;
     for (QQuickItem* header : window->items("searchHeader"))
         tagged = tagged || header->property("text").toString().endsWith(QStringLiteral(" · TR"));
     EXPECT_TRUE(tagged);
     shot(*window);
+}
+
+TEST_P(SearchViewTest, TheModelOfANewPlaylistAppearsOnTheShownScreen) {
+    auto first = make();
+    auto window = show(*first);
+    auto next = make();
+    QQuickItem* view = window->item(QStringLiteral("searchView"));
+    ASSERT_TRUE(view);
+    view->setProperty("model", QVariant::fromValue<QObject*>(next.get()));
+    settle();
+    // Its appearance refreshed it: the region map gave its chips.
+    EXPECT_EQ(next->langCodeList(), (QStringList{"DE", "TR", "FR"}));
 }
 
 TEST_P(SearchViewTest, AGroupContextShowsItsChip) {
