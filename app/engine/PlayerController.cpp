@@ -213,9 +213,12 @@ void PlayerController::stop() {
 void PlayerController::togglePause() {
     // Nothing to pause or restart yet.
     if (handingOff()) return;
-    const bool playing = libvlc_media_player_is_playing(player_.get()) != 0;
+    // A pause of our own counts at once: libVLC reports it a moment later, and a second press
+    // within that moment resumes rather than pausing again.
+    const bool paused = state_ == State::paused;
+    const bool playing = !paused && libvlc_media_player_is_playing(player_.get()) != 0;
     // A live stream that is opening or buffering cannot be paused or restarted from here.
-    if (live_ && state_ != State::paused && !playing) return;
+    if (live_ && !paused && !playing) return;
     if (playing) {
         libvlc_media_player_set_pause(player_.get(), 1);
         setState(State::paused);

@@ -18,6 +18,7 @@
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
 #include "core/session/PanelRows.h"
+#include "core/session/VodSession.h"
 #include "core/settings/AccountExpiries.h"
 #include "core/sources/xtream/XtreamClient.h"
 
@@ -178,6 +179,19 @@ void AppModel::bindLive() {
     // While the model is made or goes, it holds no session; a session that is not a live
     // session (the model tests' own) binds as none.
     live_->bind(model_ ? std::dynamic_pointer_cast<LiveSession>(model_->parts().playback().live()) : nullptr);
+}
+
+void AppModel::togglePause() {
+    Playback& playback = model_->parts().playback();
+    if (const auto& vod = playback.vod()) {
+        vod->togglePause();
+    } else if (const auto& live = playback.live()) {
+        if (live->mode() == PlayerSession::Mode::archive) {
+            live->archiveTogglePause();
+        } else if (player_) {
+            player_->togglePause();
+        }
+    }
 }
 
 void AppModel::openGroup(const QString& key) {

@@ -133,8 +133,9 @@ public:
     Q_INVOKABLE QString text(const QString& key) const;
     Q_INVOKABLE void wipeAll() { model_->core().wipeAll(); }
     Q_INVOKABLE void setTheme(const QString& name) { model_->core().setTheme(name.toStdString()); }
-    // Playback commands of the menu; the player answers them.
-    Q_INVOKABLE void togglePause() { emit pauseToggleRequested(); }
+    // Playback commands of the menu. Pausing goes through the session that plays (a film, a
+    // catch-up programme) and to the player for a live channel; nothing plays, nothing happens.
+    Q_INVOKABLE void togglePause();
     Q_INVOKABLE void toggleMute() {
         if (player_) player_->toggleMute();
     }
@@ -194,7 +195,6 @@ signals:
     void liveSortChanged();
     void langTickChanged();
     void toastChanged();
-    void pauseToggleRequested();
     void zapRequested(int step);
     void vodChanged();
     void favouritesChanged();

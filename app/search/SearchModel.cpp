@@ -15,8 +15,10 @@
 #include "core/text/Utf.h"
 #include "core/trace/Trace.h"
 #include "core/vod/VodTitle.h"
+#include "core/vod/view/PosterText.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <algorithm>
 #include <chrono>
@@ -43,17 +45,26 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QVariantList itemRows(const std::vector<CatalogItem>& items) {
+// Each poster with its tags: the category chip of its section, "CC" and "4K".
+QVariantList itemRows(const std::vector<CatalogItem>& items, int section) {
     QVariantList rows;
     for (const CatalogItem& item : items) {
         const std::string title = VodTitle::clean(item.name);
         const std::vector<char32_t> letters = text::scalars(title);
         const std::string initial =
             letters.empty() ? std::string() : text::upper(text::fromScalars({letters.front()}));
+        QVariantList tags;
+        for (const VodView::CardTag& tag :
+             VodView::cardTags(item.name, item.category, LI::cardChip(section, item.category)))
+            tags.push_back(QVariantMap{{"kind", tag.kind == VodView::CardTag::Kind::chip        ? "chip"
+                                                : tag.kind == VodView::CardTag::Kind::subtitles ? "cc"
+                                                                                                : "4k"},
+                                       {"text", qt(tag.text)}});
         rows.push_back(QVariantMap{{"id", qt(item.id)},
                                    {"title", qt(title)},
                                    {"initial", qt(initial)},
-                                   {"poster", qt(item.poster.value_or(""))}});
+                                   {"poster", qt(item.poster.value_or(""))},
+                                   {"tags", tags}});
     }
     return rows;
 }
@@ -87,6 +98,8 @@ SearchModel::SearchModel(Setup setup, QObject* parent)
     const auto langs = textArray(setup_.prefs, langsKey);
     if (langs) selectedLangs_ = {langs->begin(), langs->end()};
     recents_ = textArray(setup_.prefs, recentsKey).value_or(std::vector<std::string>{});
+    connect(this, &SearchModel::changed, this, &SearchModel::refreshResults);
+    refreshResults();
 }
 
 // A search still running finds the model gone through its guard and drops its answer.
@@ -190,7 +203,8 @@ void SearchModel::refreshIndex() {
                 if (std::find(self->langCodes_.begin(), self->langCodes_.end(), code) !=
                     self->langCodes_.end())
                     kept.insert(code);
-            if (kept != self->selectedLangs_) {
+            // No chips at all cannot be told from identities not known yet: the stored choice stays.
+            if (kept != self->selectedLangs_ && !self->langCodes_.empty()) {
                 self->selectedLangs_ = std::move(kept);
                 self->storeLangs();
             }
@@ -269,23 +283,82 @@ void SearchModel::toggleFavorite(const Channel& channel, std::function<void()> a
     });
 }
 
-QVariantMap SearchModel::rows() const {
+void SearchModel::refreshResults() {
     const SearchGroups s = shown();
-    QVariantList live;
-    for (const Channel& channel : s.live)
-        live.push_back(QVariantMap{{"id", qt(channel.id)},
-                                   {"name", qt(LI::displayName(channel, true))},
-                                   {"logo", qt(channel.logo.value_or(""))}});
-    QVariantList archive;
+    const std::vector<SearchScreenRules::Block> blocks =
+        SearchScreenRules::blocks({.query = query_,
+                                   .hint = hint_,
+                                   .searched = searched_,
+                                   .hiddenByLang = hiddenByLang(),
+                                   .scope = rawValue(scope_),
+                                   .shown = s});
+    std::vector<SearchResultRows::Entry> entries;
+    const auto header = [&](const char* section, const char* title, size_t count) {
+        entries.push_back({.key = QStringLiteral("h:") + QLatin1String(section),
+                           .kind = QStringLiteral("header"),
+                           .row = {{"text", this->header(QLatin1String(title), static_cast<int>(count))}}});
+    };
+    const auto posters = [&](const char* section, const char* title, const std::vector<CatalogItem>& items,
+                             int index) {
+        header(section, title, items.size());
+        entries.push_back({.key = QStringLiteral("p:") + QLatin1String(section),
+                           .kind = QStringLiteral("posters"),
+                           .row = {{"section", QLatin1String(section)}, {"items", itemRows(items, index)}}});
+    };
+    // A key met twice in one list still names one row.
+    QSet<QString> keys;
+    const auto unique = [&keys](QString key) {
+        for (int n = 2; keys.contains(key); ++n)
+            key = key.section(QLatin1Char('#'), 0, 0) + QLatin1Char('#') + QString::number(n);
+        keys.insert(key);
+        return key;
+    };
     const std::string lang = L10n::code();
-    for (const ArchiveHit& hit : s.archive)
-        archive.push_back(QVariantMap{{"id", qt(hit.id())},
-                                      {"title", qt(hit.event.title)},
-                                      {"detail", qt(LI::displayName(hit.channel, true) + " · " +
-                                                    archiveStartText(hit.event.startSec, lang))},
-                                      {"logo", qt(hit.channel.logo.value_or(""))}});
-    return {
-        {"live", live}, {"films", itemRows(s.films)}, {"series", itemRows(s.series)}, {"archive", archive}};
+    for (const SearchScreenRules::Block block : blocks) {
+        switch (block) {
+        case SearchScreenRules::Block::hint:
+        case SearchScreenRules::Block::nothingFound:
+            entries.push_back(
+                {.key = QLatin1String(blockName(block)), .kind = QLatin1String(blockName(block))});
+            break;
+        case SearchScreenRules::Block::langNote:
+            entries.push_back({.key = QStringLiteral("langNote"),
+                               .kind = QStringLiteral("langNote"),
+                               .row = {{"count", hiddenByLang()}}});
+            break;
+        case SearchScreenRules::Block::live:
+            header("live", "I18n.searchLive", s.live.size());
+            for (size_t i = 0; i < s.live.size(); ++i) {
+                const Channel& channel = s.live[i];
+                entries.push_back({.key = unique(QStringLiteral("l:") + qt(channel.id)),
+                                   .kind = QStringLiteral("live"),
+                                   .row = {{"index", static_cast<int>(i)},
+                                           {"name", qt(LI::displayName(channel, true))},
+                                           {"logo", qt(channel.logo.value_or(""))}}});
+            }
+            break;
+        case SearchScreenRules::Block::films:
+            posters("films", "I18n.secFilme", s.films, 1);
+            break;
+        case SearchScreenRules::Block::series:
+            posters("series", "I18n.secSerien", s.series, 2);
+            break;
+        case SearchScreenRules::Block::archive:
+            header("archive", "I18n.searchArchiv", s.archive.size());
+            for (size_t i = 0; i < s.archive.size(); ++i) {
+                const ArchiveHit& hit = s.archive[i];
+                entries.push_back({.key = unique(QStringLiteral("a:") + qt(hit.id())),
+                                   .kind = QStringLiteral("archive"),
+                                   .row = {{"index", static_cast<int>(i)},
+                                           {"title", qt(hit.event.title)},
+                                           {"detail", qt(LI::displayName(hit.channel, true) + " · " +
+                                                         archiveStartText(hit.event.startSec, lang))},
+                                           {"logo", qt(hit.channel.logo.value_or(""))}}});
+            }
+            break;
+        }
+    }
+    results_.set(std::move(entries));
 }
 
 QStringList SearchModel::blocks() const {

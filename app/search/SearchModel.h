@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/search/SearchResultRows.h"
 #include "core/base/TimerSource.h"
 #include "core/lists/order/ListSortSpoken.h"
 #include "core/search/SearchGroupScope.h"
@@ -41,8 +42,8 @@ class SearchModel : public QObject {
     Q_PROPERTY(QString contextTitle READ contextTitle NOTIFY changed)
     Q_PROPERTY(int hiddenByLang READ hiddenByLang NOTIFY changed)
     Q_PROPERTY(QString filterTag READ filterTagText NOTIFY changed)
-    // The shown results as rows of the screen: live, films, series, archive.
-    Q_PROPERTY(QVariantMap rows READ rows NOTIFY changed)
+    // The result column's rows, kept across changes where their keys stay.
+    Q_PROPERTY(ondrel::SearchResultRows* results READ results CONSTANT)
     // The result blocks in their order: hint, langNote, live, films, series, archive, none.
     Q_PROPERTY(QStringList blocks READ blocks NOTIFY changed)
 
@@ -127,7 +128,7 @@ public:
     // The trace line of the self-test step, from the results shown now.
     std::string selfTestLine() const;
 
-    QVariantMap rows() const;
+    SearchResultRows* results() { return &results_; }
     QStringList blocks() const;
     Q_INVOKABLE QString text(const QString& key) const;
     Q_INVOKABLE QString header(const QString& key, int count) const;
@@ -150,6 +151,8 @@ private:
     void search(uint64_t token, std::string query, std::optional<SearchGroupScope> scope);
     std::set<std::string> hiddenOf(const std::string& key) const;
     void storeLangs();
+    // The result column from the blocks and the shown results of this moment.
+    void refreshResults();
 
     Setup setup_;
     std::shared_ptr<SearchService> service_;
@@ -170,6 +173,7 @@ private:
     Actions actions_;
     SelfTest selfTest_;
     std::unique_ptr<TimerSource::Handle> selfTestTimer_;
+    SearchResultRows results_;
 };
 
 } // namespace ondrel

@@ -2,7 +2,6 @@
 
 #include "app/engine/QtTimerSource.h"
 #include "app/model/AppModel.h"
-#include "core/model/ShellTabs.h"
 #include "core/program/Kanit.h"
 
 #include <QVariant>
@@ -84,9 +83,16 @@ void SearchTab::enter(const QString& fromTab) {
     SearchModel* model = current();
     if (!model) return;
     const auto from = Rail::tabFromRaw(fromTab.toStdString());
+    const auto rowOf = [this](CatalogKind kind) {
+        return catalogRowOf_ ? catalogRowOf_(kind) : std::nullopt;
+    };
     const ModelState& state = app_.core().state();
-    // The film and series tabs have no browse rows yet, so they hand over no category.
-    model->setContext(from ? ShellTabs::searchContext(*from, ShellTabs::Browsing{.liveGroup = state.group})
+    model->setContext(from ? ShellTabs::searchContext(*from,
+                                                      ShellTabs::Browsing{
+                                                          .liveGroup = state.group,
+                                                          .filmRow = rowOf(CatalogKind::vod),
+                                                          .seriesRow = rowOf(CatalogKind::series),
+                                                      })
                            : std::nullopt);
 }
 

@@ -3,6 +3,7 @@
 #include "app/model/QtMainQueue.h"
 #include "app/search/SearchBox.h"
 #include "core/model/RailTab.h"
+#include "core/model/ShellTabs.h"
 #include "core/vod/CatalogItem.h"
 
 #include <QObject>
@@ -33,12 +34,15 @@ public:
 
     // Opens a found film or series on the detail page of its tab; false when nothing opened.
     using OpenDetail = std::function<bool(const CatalogItem&)>;
+    // The selected row of the film or series tab's category column, if any.
+    using CatalogRowOf = std::function<std::optional<ShellTabs::CatalogRow>(CatalogKind)>;
 
     SearchModel* model() const { return box_.sm(); }
     QObject* shell() const { return shell_; }
     void setShell(QObject* shell);
     // Set by the window, which keeps the film and series tabs.
     void setOpenDetail(OpenDetail open) { openDetail_ = std::move(open); }
+    void setCatalogRowOf(CatalogRowOf rowOf) { catalogRowOf_ = std::move(rowOf); }
 
     // The user switched to the search tab from the tab named by its raw value.
     Q_INVOKABLE void enter(const QString& fromTab);
@@ -65,6 +69,7 @@ private:
     SearchBox box_;
     QPointer<QObject> shell_;
     OpenDetail openDetail_;
+    CatalogRowOf catalogRowOf_;
     QString tab_; // the shell's tab as last seen
     bool shown_ = false;
 };

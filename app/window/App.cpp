@@ -16,12 +16,14 @@
 #include "app/update/UpdateLaunch.h"
 #include "app/update/UpdateQml.h"
 #include "app/vod/VodCatalogObject.h"
+#include "app/vod/VodModelObject.h"
 #include "app/vod/VodQml.h"
 #include "app/window/InputFilter.h"
 #include "app/window/KanitWindow.h"
 #include "app/window/ShellState.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/model/WindowFrame.h"
+#include "core/model/vod/VodModel.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
@@ -65,6 +67,23 @@ std::vector<WindowFrame::Rect> screenRects() {
         rects.push_back({r.x(), r.y(), r.width(), r.height()});
     }
     return rects;
+}
+
+ShellTabs::CatalogRow::Kind catalogRowKind(VodRow::Kind kind) {
+    using Kind = ShellTabs::CatalogRow::Kind;
+    switch (kind) {
+    case VodRow::Kind::group:
+        return Kind::group;
+    case VodRow::Kind::fav:
+        return Kind::fav;
+    case VodRow::Kind::recent:
+        return Kind::recent;
+    case VodRow::Kind::alle:
+        return Kind::alle;
+    case VodRow::Kind::adultRow:
+        return Kind::adultRow;
+    }
+    return Kind::alle;
 }
 
 } // namespace
@@ -118,6 +137,14 @@ App::App(Setup setup)
     search_->setOpenDetail([this](const CatalogItem& item) {
         VodCatalogObject& holder = item.kind == CatalogKind::series ? *series_ : *films_;
         return holder.open(QString::fromStdString(item.id));
+    });
+    // Leaving a film or series tab for the search hands over its selected category.
+    search_->setCatalogRowOf([this](CatalogKind kind) -> std::optional<ShellTabs::CatalogRow> {
+        const VodModelObject* browse = (kind == CatalogKind::series ? *series_ : *films_).vm();
+        const std::optional<VodRow> row = browse ? browse->model()->selectedRow() : std::nullopt;
+        if (!row) return std::nullopt;
+        return ShellTabs::CatalogRow{
+            .kind = catalogRowKind(row->kind), .category = row->name, .label = row->label};
     });
     connect(model_.get(), &AppModel::langTickChanged, &LanguageTick::process(), &LanguageTick::changed);
     SettingsEnv::process() = {.prefs = &prefs_,

@@ -1,9 +1,11 @@
 #include "core/search/SearchService.h"
 
 #include "core/base/CpuCount.h"
+#include "core/catalog/CatalogListInput.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/guide/EpgStore.h"
 #include "core/lists/index/LI.h"
+#include "core/lists/index/ListIndexHolder.h"
 #include "core/lists/naming/LangPrefix.h"
 #include "core/lists/naming/SearchNorm.h"
 #include "core/search/SearchRules.h"
@@ -49,6 +51,15 @@ Categories categories(CatalogStore& store, CatalogKind kind, int64_t pl,
         if (group.cnt > 0 && hidden.count(*group.grp) == 0) out.visible.insert(*group.grp);
     }
     return out;
+}
+
+// The group identities come from the process's list index, which a start without a catalog
+// sync has not built for the playlist yet: it is built here from the catalog and waited for.
+void ensureListIndex(CatalogStore& store, int64_t pl) {
+    ListIndexHolder& holder = LI::holder();
+    if (holder.current()->playlistId() == pl) return;
+    holder.load(catalogListInput(store, pl), pl, std::nullopt);
+    holder.drain();
 }
 
 } // namespace
@@ -194,6 +205,7 @@ std::optional<SearchGroups> SearchService::run(const std::string& query, int64_t
 }
 
 ListRegions SearchService::regions(int64_t pl, const Hidden& hiddenFilm, const Hidden& hiddenSeries) {
+    ensureListIndex(store_, pl);
     std::vector<std::optional<std::string>> live;
     std::unordered_set<std::string> seen;
     for (const auto& entry : *channels(pl))

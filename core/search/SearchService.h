@@ -43,6 +43,8 @@ public:
     // q is already normalised; at most the section limit, in channel-number order.
     std::vector<Channel> searchLive(int64_t pl, const std::string& q, const Hidden& hiddenGroups,
                                     const Hidden& hiddenChannels, const std::optional<std::string>& group);
+    // Builds the process's list index for the playlist first when it holds another one; never
+    // call it on the list index queue.
     ListRegions regions(int64_t pl, const Hidden& hiddenFilm, const Hidden& hiddenSeries);
     std::vector<std::string> languages(int64_t pl);
 

@@ -346,6 +346,12 @@ TEST_F(DemoSelfTestScenario, TheRoadRunByRunOnOneProfile) {
         EXPECT_EQ(ara.rfind("ARA q=" + *word + " ", 0), 0u) << ara;
         for (const char* count : {"film", "dizi", "arsiv"})
             EXPECT_GT(field(ara, count).value_or(0), 0) << count << " in " << ara;
+        // A start without a catalog sync still offers the language chips.
+        const size_t langs = ara.find(" diller=");
+        const std::string codes = langs == std::string::npos
+                                      ? std::string()
+                                      : ara.substr(langs + 8, ara.find(' ', langs + 8) - (langs + 8));
+        EXPECT_FALSE(codes.empty()) << "no language chips in " << ara;
         report(r, before);
     }
     {

@@ -1,32 +1,40 @@
 import QtQuick
 import QtQuick.Controls
 
-// Playback commands; Ctrl stands where other systems have Command.
+// Playback commands; Ctrl stands where other systems have Command. The menu lies outside the
+// shell that a language switch makes anew, so its texts follow the model's language tick.
 Menu {
-    title: appModel ? appModel.text("Mac.menuPlayback") : ""
+    id: menu
+    title: t("Mac.menuPlayback")
+
+    function t(key) {
+        if (!appModel) return ""
+        void appModel.langTick
+        return appModel.text(key)
+    }
 
     Action {
-        text: appModel ? appModel.text("Ios.a11yPlay") + " / " + appModel.text("Ios.a11yPause") : ""
+        text: menu.t("Ios.a11yPlay") + " / " + menu.t("Ios.a11yPause")
         shortcut: "Ctrl+P"
         onTriggered: if (appModel) appModel.togglePause()
     }
     Action {
-        text: appModel ? appModel.text("Mac.nextChannel") : ""
+        text: menu.t("Mac.nextChannel")
         shortcut: "Ctrl+Down"
         onTriggered: if (appModel) appModel.zap(1)
     }
     Action {
-        text: appModel ? appModel.text("Mac.prevChannel") : ""
+        text: menu.t("Mac.prevChannel")
         shortcut: "Ctrl+Up"
         onTriggered: if (appModel) appModel.zap(-1)
     }
     Action {
-        text: appModel ? appModel.text("PhoneList.fullscreen") : ""
+        text: menu.t("PhoneList.fullscreen")
         shortcut: "Ctrl+F"
         onTriggered: if (appModel) appModel.fullscreen = !appModel.fullscreen
     }
     Action {
-        text: appModel ? appModel.text("Mac.muteToggle") : ""
+        text: menu.t("Mac.muteToggle")
         shortcut: "Ctrl+M"
         onTriggered: if (appModel) appModel.toggleMute()
     }

@@ -12,10 +12,19 @@ Item {
     property var pal
     readonly property color primary: Qt.rgba(1, 1, 1, 242 / 255)
     readonly property color secondary: Qt.rgba(1, 1, 1, 184 / 255)
-    readonly property var rows: model.rows
-    readonly property var blocks: model.blocks
+    // The model the screen last appeared with: a new playlist's model appears anew.
+    property var appearedWith: null
 
-    Component.onCompleted: model.appeared()
+    function appear() {
+        if (!model || appearedWith === model) return
+        appearedWith = model
+        model.appeared()
+    }
+    Component.onCompleted: {
+        appear()
+        field.forceActiveFocus()
+    }
+    onModelChanged: appear()
 
     component Chip: AbstractButton {
         id: chip
@@ -40,8 +49,6 @@ Item {
     }
 
     component Header: Text {
-        property string key
-        property int count
         textFormat: Text.PlainText
         objectName: "searchHeader"
         x: 28
@@ -49,7 +56,6 @@ Item {
         topPadding: 14
         bottomPadding: 8
         wrapMode: Text.Wrap
-        text: view.model.header(key, count)
         font.pixelSize: 19
         font.weight: Font.DemiBold
         color: view.primary
@@ -92,6 +98,36 @@ Item {
                     source: poster.modelData.poster
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
+                }
+                // The card tags at the picture's top-leading corner: category chip, "CC", "4K".
+                Row {
+                    objectName: "searchPosterTags"
+                    x: 4
+                    y: 4
+                    spacing: 3
+                    Repeater {
+                        model: poster.modelData.tags
+                        delegate: Rectangle {
+                            required property var modelData
+                            objectName: "searchPosterTag"
+                            width: tagText.implicitWidth + 10
+                            height: tagText.implicitHeight + 4
+                            radius: 4
+                            color: modelData.kind === "4k" ? Qt.rgba(245 / 255, 197 / 255, 24 / 255, 1)
+                                                           : (modelData.kind === "cc" ? "black" : Qt.rgba(0, 0, 0, 0.8))
+                            border.width: modelData.kind === "cc" ? 1 : 0
+                            border.color: "white"
+                            Text {
+                                id: tagText
+                                textFormat: Text.PlainText
+                                anchors.centerIn: parent
+                                text: parent.modelData.text
+                                font.pixelSize: 11
+                                font.weight: Font.Medium
+                                color: parent.modelData.kind === "4k" ? "black" : "white"
+                            }
+                        }
+                    }
                 }
             }
             Text {
@@ -223,214 +259,201 @@ Item {
             }
         }
 
-        // Region 3: the results.
-        Flickable {
+        // Region 3: the results, one lazily built list whose rows stay while their keys do.
+        ListView {
             id: results
             objectName: "searchResults"
             width: column.width
             height: column.height - y
-            contentHeight: blocksColumn.height + 12 + 16
+            topMargin: 12
+            bottomMargin: 16
             clip: true
             ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: blocksColumn
-                y: 12
-                width: results.width
+            model: view.model.results
+            delegate: Loader {
+                id: entry
+                required property string kind
+                required property var row
+                width: ListView.view.width
+                sourceComponent: kind === "live" ? liveRow
+                               : kind === "archive" ? archiveRow
+                               : kind === "posters" ? posters
+                               : kind === "header" ? header
+                               : kind === "langNote" ? langNote
+                               : kind === "hint" ? hint : nothingFound
 
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "searchHint"
-                    visible: view.blocks.indexOf("hint") >= 0
-                    x: 28
-                    width: parent.width - 56
-                    topPadding: 4
-                    wrapMode: Text.Wrap
-                    text: view.model.text("I18n.searchMinChars")
-                    font.pixelSize: 15
-                    color: view.secondary
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "searchLangNote"
-                    visible: view.blocks.indexOf("langNote") >= 0
-                    x: 28
-                    width: parent.width - 56
-                    wrapMode: Text.Wrap
-                    text: view.model.text("I18n.searchLangHidden").replace("%@", String(view.model.hiddenByLang))
-                                                                  .replace("%s", String(view.model.hiddenByLang))
-                    font.pixelSize: 13
-                    font.italic: true
-                    color: view.secondary
-                }
-
-                Column {
-                    width: parent.width
-                    visible: view.blocks.indexOf("live") >= 0
-                    Header {
-                        key: "I18n.searchLive"
-                        count: view.rows.live.length
+                Component {
+                    id: hint
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "searchHint"
+                        leftPadding: 28
+                        rightPadding: 28
+                        topPadding: 4
+                        wrapMode: Text.Wrap
+                        text: view.model.text("I18n.searchMinChars")
+                        font.pixelSize: 15
+                        color: view.secondary
                     }
-                    Repeater {
-                        model: view.rows.live
-                        delegate: Item {
-                            id: liveRow
-                            required property var modelData
-                            required property int index
-                            objectName: "searchLiveRow"
+                }
+                Component {
+                    id: langNote
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "searchLangNote"
+                        leftPadding: 28
+                        rightPadding: 28
+                        wrapMode: Text.Wrap
+                        text: view.model.text("I18n.searchLangHidden").replace("%@", String(entry.row.count))
+                                                                      .replace("%s", String(entry.row.count))
+                        font.pixelSize: 13
+                        // Arabic and Hebrew letters have no oblique face to fall back on.
+                        font.italic: !/[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufeff]/.test(text)
+                        color: view.secondary
+                    }
+                }
+                Component {
+                    id: header
+                    Item {
+                        implicitHeight: headerText.implicitHeight
+                        Header {
+                            id: headerText
+                            text: entry.row.text
+                        }
+                    }
+                }
+                Component {
+                    id: posters
+                    Item {
+                        implicitHeight: strip.height
+                        PosterStrip {
+                            id: strip
+                            section: entry.row.section
+                            model: entry.row.items
+                        }
+                    }
+                }
+                Component {
+                    id: liveRow
+                    Item {
+                        id: live
+                        objectName: "searchLiveRow"
+                        implicitHeight: Math.max(52, liveName.implicitHeight + 12)
+                        Row {
                             x: 28
-                            width: blocksColumn.width - 56
-                            height: Math.max(52, liveName.implicitHeight + 12)
-                            Row {
-                                anchors.fill: parent
-                                spacing: 12
-                                LogoView {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 40
-                                    height: 40
-                                    url: liveRow.modelData.logo
+                            width: parent.width - 56
+                            height: parent.height
+                            spacing: 12
+                            LogoView {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 40
+                                height: 40
+                                url: entry.row.logo
+                            }
+                            Text {
+                                id: liveName
+                                textFormat: Text.PlainText
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 52
+                                text: entry.row.name
+                                wrapMode: Text.Wrap
+                                font.pixelSize: 16
+                                font.weight: Font.Medium
+                                color: "white"
+                            }
+                        }
+                        TapHandler {
+                            acceptedButtons: Qt.LeftButton | Qt.RightButton
+                            onTapped: (point, button) => {
+                                if (button === Qt.RightButton) {
+                                    favEntry.text = view.model.text(view.model.isFavoriteAt(entry.row.index)
+                                                                    ? "Ios.a11yFavOn" : "Ios.a11yFavOff")
+                                    liveMenu.popup()
+                                } else {
+                                    view.model.playLive(entry.row.index)
                                 }
+                            }
+                        }
+                        Menu {
+                            id: liveMenu
+                            MenuItem {
+                                text: view.model.text("Ios.ctxPlay")
+                                onTriggered: view.model.playLive(entry.row.index)
+                            }
+                            MenuItem {
+                                id: favEntry
+                                onTriggered: view.model.toggleFavoriteAt(entry.row.index)
+                            }
+                        }
+                    }
+                }
+                Component {
+                    id: archiveRow
+                    Item {
+                        objectName: "searchArchiveRow"
+                        implicitHeight: 52
+                        Row {
+                            x: 28
+                            width: parent.width - 56
+                            height: parent.height
+                            spacing: 12
+                            LogoView {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 40
+                                height: 40
+                                url: entry.row.logo
+                            }
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 52
+                                spacing: 2
                                 Text {
-                                    id: liveName
                                     textFormat: Text.PlainText
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 52
-                                    text: liveRow.modelData.name
-                                    wrapMode: Text.Wrap
-                                    font.pixelSize: 16
-                                    font.weight: Font.Medium
+                                    width: parent.width
+                                    text: entry.row.title
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 15
                                     color: "white"
                                 }
-                            }
-                            TapHandler {
-                                acceptedButtons: Qt.LeftButton | Qt.RightButton
-                                onTapped: (point, button) => {
-                                    if (button === Qt.RightButton) {
-                                        favEntry.text = view.model.text(view.model.isFavoriteAt(liveRow.index)
-                                                                        ? "Ios.a11yFavOn" : "Ios.a11yFavOff")
-                                        liveMenu.popup()
-                                    } else {
-                                        view.model.playLive(liveRow.index)
-                                    }
+                                Text {
+                                    textFormat: Text.PlainText
+                                    objectName: "searchArchiveDetail"
+                                    width: parent.width
+                                    text: entry.row.detail
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 12
+                                    color: view.secondary
                                 }
                             }
-                            Menu {
-                                id: liveMenu
-                                MenuItem {
-                                    text: view.model.text("Ios.ctxPlay")
-                                    onTriggered: view.model.playLive(liveRow.index)
-                                }
-                                MenuItem {
-                                    id: favEntry
-                                    onTriggered: view.model.toggleFavoriteAt(liveRow.index)
-                                }
+                        }
+                        TapHandler {
+                            acceptedButtons: Qt.LeftButton | Qt.RightButton
+                            onTapped: (point, button) => button === Qt.RightButton ? archiveMenu.popup()
+                                                                                   : view.model.playArchive(entry.row.index)
+                        }
+                        Menu {
+                            id: archiveMenu
+                            MenuItem {
+                                text: view.model.text("Ios.ctxPlay")
+                                onTriggered: view.model.playArchive(entry.row.index)
                             }
                         }
                     }
                 }
-
-                Column {
-                    width: parent.width
-                    visible: view.blocks.indexOf("films") >= 0
-                    Header {
-                        key: "I18n.secFilme"
-                        count: view.rows.films.length
+                Component {
+                    id: nothingFound
+                    Text {
+                        textFormat: Text.PlainText
+                        objectName: "searchNone"
+                        leftPadding: 28
+                        rightPadding: 28
+                        topPadding: 16
+                        bottomPadding: 16
+                        wrapMode: Text.Wrap
+                        text: view.model.text("TouchSettings.searchNone")
+                        font.pixelSize: 15
+                        color: view.secondary
                     }
-                    PosterStrip {
-                        section: "films"
-                        model: view.rows.films
-                    }
-                }
-
-                Column {
-                    width: parent.width
-                    visible: view.blocks.indexOf("series") >= 0
-                    Header {
-                        key: "I18n.secSerien"
-                        count: view.rows.series.length
-                    }
-                    PosterStrip {
-                        section: "series"
-                        model: view.rows.series
-                    }
-                }
-
-                Column {
-                    width: parent.width
-                    visible: view.blocks.indexOf("archive") >= 0
-                    Header {
-                        key: "I18n.searchArchiv"
-                        count: view.rows.archive.length
-                    }
-                    Repeater {
-                        model: view.rows.archive
-                        delegate: Item {
-                            id: archiveRow
-                            required property var modelData
-                            required property int index
-                            objectName: "searchArchiveRow"
-                            x: 28
-                            width: blocksColumn.width - 56
-                            height: 52
-                            Row {
-                                anchors.fill: parent
-                                spacing: 12
-                                LogoView {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 40
-                                    height: 40
-                                    url: archiveRow.modelData.logo
-                                }
-                                Column {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 52
-                                    spacing: 2
-                                    Text {
-                                        textFormat: Text.PlainText
-                                        width: parent.width
-                                        text: archiveRow.modelData.title
-                                        elide: Text.ElideRight
-                                        font.pixelSize: 15
-                                        color: "white"
-                                    }
-                                    Text {
-                                        textFormat: Text.PlainText
-                                        objectName: "searchArchiveDetail"
-                                        width: parent.width
-                                        text: archiveRow.modelData.detail
-                                        elide: Text.ElideRight
-                                        font.pixelSize: 12
-                                        color: view.secondary
-                                    }
-                                }
-                            }
-                            TapHandler {
-                                acceptedButtons: Qt.LeftButton | Qt.RightButton
-                                onTapped: (point, button) => button === Qt.RightButton ? archiveMenu.popup()
-                                                                                       : view.model.playArchive(archiveRow.index)
-                            }
-                            Menu {
-                                id: archiveMenu
-                                MenuItem {
-                                    text: view.model.text("Ios.ctxPlay")
-                                    onTriggered: view.model.playArchive(archiveRow.index)
-                                }
-                            }
-                        }
-                    }
-                }
-
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "searchNone"
-                    visible: view.blocks.indexOf("none") >= 0
-                    x: 28
-                    width: parent.width - 56
-                    topPadding: 16
-                    bottomPadding: 16
-                    wrapMode: Text.Wrap
-                    text: view.model.text("TouchSettings.searchNone")
-                    font.pixelSize: 15
-                    color: view.secondary
                 }
             }
         }

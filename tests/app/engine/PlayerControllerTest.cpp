@@ -172,6 +172,13 @@ TEST_F(PlayerControllerTest, PauseSkipAndSeekOnFilms) {
     ASSERT_TRUE(waitUntil([&] { return libvlc_media_player_is_playing(controller->mp()) == 0; }));
     controller->togglePause();
     EXPECT_EQ(controller->state(), State::playing);
+    // A second press before libVLC has taken the pause still resumes.
+    ASSERT_TRUE(waitUntil([&] {
+        return controller->state() == State::playing && libvlc_media_player_is_playing(controller->mp()) != 0;
+    }));
+    controller->togglePause();
+    controller->togglePause();
+    EXPECT_EQ(controller->state(), State::playing);
 }
 
 TEST_F(PlayerControllerTest, LiveMediaNeitherSeekNorSkip) {

@@ -7,6 +7,8 @@
 #include "tests/support/ManualTimerSource.h"
 #include "tests/support/qt/SceneWindow.h"
 
+#include <QFont>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTest>
 #include <algorithm>
@@ -108,11 +110,41 @@ TEST_P(SearchViewTest, ADemoWordFillsTheFourSections) {
     settle();
     QTest::qWait(50);
     EXPECT_EQ(window->items("searchLiveRow").size(), 3u);
-    EXPECT_EQ(window->items("searchArchiveRow").size(), 1u);
     EXPECT_EQ(window->items("searchPoster").size(), 3u);
     EXPECT_TRUE(shown(*window, "searchClear"));
     EXPECT_FALSE(shown(*window, "searchHint"));
+    // The films carry their category chips; the one series category gives none.
+    std::vector<std::string> chips;
+    for (QQuickItem* tag : window->items("searchPosterTag"))
+        chips.push_back(tag->childItems().front()->property("text").toString().toStdString());
+    std::sort(chips.begin(), chips.end());
+    EXPECT_EQ(chips, (std::vector<std::string>{"DE", "TR"}));
     shot(*window);
+    // The programme row below the fold is built once it comes into view.
+    QQuickItem* results = window->item(QStringLiteral("searchResults"));
+    ASSERT_TRUE(results);
+    QMetaObject::invokeMethod(results, "positionViewAtEnd");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->items("searchArchiveRow").size() == 1u; }, 10'000));
+}
+
+TEST_P(SearchViewTest, ANarrowerQueryKeepsTheRowsItStillShows) {
+    auto model = make();
+    auto window = show(*model);
+    const auto rowNamed = [&](const QString& name) -> QQuickItem* {
+        for (QQuickItem* row : window->items("searchLiveRow"))
+            if (row->parentItem()->property("row").toMap().value("name").toString() == name) return row;
+        return nullptr;
+    };
+    model->setQuery("demo");
+    settle();
+    QTest::qWait(50);
+    const QPointer<QQuickItem> sport = rowNamed(QStringLiteral("Demo Sport"));
+    ASSERT_TRUE(sport);
+    model->setQuery("demo sp");
+    settle();
+    QTest::qWait(50);
+    EXPECT_EQ(window->items("searchLiveRow").size(), 1u);
+    EXPECT_EQ(rowNamed(QStringLiteral("Demo Sport")), sport.data());
 }
 
 TEST_P(SearchViewTest, ChipsFilterAndTagTheHeaders) {
@@ -123,12 +155,27 @@ TEST_P(SearchViewTest, ChipsFilterAndTagTheHeaders) {
     model->toggleLang(std::string("TR"));
     QTest::qWait(50);
     EXPECT_EQ(window->items("searchLiveRow").size(), 1u);
-    EXPECT_TRUE(shown(*window, "searchLangNote"));
+    ASSERT_TRUE(shown(*window, "searchLangNote"));
+    // Arabic letters have no oblique face: the note leans only in a Latin language.
+    EXPECT_EQ(window->item(QStringLiteral("searchLangNote"))->property("font").value<QFont>().italic(),
+              !SceneWindow::rightToLeft(GetParam()));
     bool tagged = false;
     for (QQuickItem* header : window->items("searchHeader"))
         tagged = tagged || header->property("text").toString().endsWith(QStringLiteral(" · TR"));
     EXPECT_TRUE(tagged);
     shot(*window);
+}
+
+TEST_P(SearchViewTest, TheModelOfANewPlaylistAppearsOnTheShownScreen) {
+    auto first = make();
+    auto window = show(*first);
+    auto next = make();
+    QQuickItem* view = window->item(QStringLiteral("searchView"));
+    ASSERT_TRUE(view);
+    view->setProperty("model", QVariant::fromValue<QObject*>(next.get()));
+    settle();
+    // Its appearance refreshed it: the region map gave its chips.
+    EXPECT_EQ(next->langCodeList(), (QStringList{"DE", "TR", "FR"}));
 }
 
 TEST_P(SearchViewTest, AGroupContextShowsItsChip) {

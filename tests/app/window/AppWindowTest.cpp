@@ -1,8 +1,10 @@
+#include "app/engine/PlayerController.h"
 #include "app/window/App.h"
 #include "app/window/WindowFullScreen.h"
 #include "core/model/WindowFrame.h"
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
+#include "core/settings/SettingsChoices.h"
 #include "tests/app/window/FixtureAccount.h"
 #include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
@@ -130,6 +132,15 @@ TEST(AppWindowTest, FailedStartShowsItsText) {
     EXPECT_TRUE(model.deviceId().isEmpty());
 }
 
+// The Playback menu's item with that shortcut.
+QObject* menuAction(QQuickWindow& window, const char* shortcut) {
+    for (QObject* object : window.findChildren<QObject*>())
+        if (object->inherits("QQuickAction") &&
+            object->property("shortcut").value<QKeySequence>() == QKeySequence(QString::fromLatin1(shortcut)))
+            return object;
+    return nullptr;
+}
+
 TEST(AppWindowTest, CtrlMMutesAndClosingTheWindowLeavesTheFullWindowPlayer) {
     application();
     TempDir home;
@@ -140,20 +151,63 @@ TEST(AppWindowTest, CtrlMMutesAndClosingTheWindowLeavesTheFullWindowPlayer) {
     AppModel& model = app.model();
     ASSERT_TRUE(model.player());
 
-    QObject* mute = nullptr;
-    for (QObject* object : app.window()->findChildren<QObject*>())
-        if (object->inherits("QQuickAction") &&
-            object->property("shortcut").value<QKeySequence>() == QKeySequence(QStringLiteral("Ctrl+M")))
-            mute = object;
+    QObject* mute = menuAction(*app.window(), "Ctrl+M");
     ASSERT_TRUE(mute);
     QMetaObject::invokeMethod(mute, "trigger");
     EXPECT_TRUE(model.player()->muted());
     QMetaObject::invokeMethod(mute, "trigger");
     EXPECT_FALSE(model.player()->muted());
 
+    // With nothing playing the menu's play and pause does nothing.
+    QObject* pause = menuAction(*app.window(), "Ctrl+P");
+    ASSERT_TRUE(pause);
+    const PlayerController::State before = model.player()->state();
+    QMetaObject::invokeMethod(pause, "trigger");
+    EXPECT_EQ(model.player()->state(), before);
+    EXPECT_FALSE(model.parts().playback().live());
+    EXPECT_FALSE(model.parts().playback().vod());
+
     model.setFullscreen(true);
     app.window()->close();
     EXPECT_FALSE(model.fullscreen());
+}
+
+// The Playback menu's texts as they read now, its title first.
+std::vector<std::string> playbackMenuTexts(QQuickWindow& window) {
+    std::vector<std::string> texts;
+    for (const QObject* object : window.findChildren<QObject*>())
+        if (object->inherits("QQuickMenu"))
+            texts.push_back(object->property("title").toString().toStdString());
+    for (const QObject* object : window.findChildren<QObject*>())
+        if (object->inherits("QQuickAction"))
+            texts.push_back(object->property("text").toString().toStdString());
+    return texts;
+}
+
+TEST(AppWindowTest, ThePlaybackMenuSpeaksTheNewLanguageAtOnce) {
+    application();
+    TempDir home;
+    MemoryPreferences prefs;
+    prefs.set(L10n::kLanguageKey, "de");
+    Kanit kanit(Kanit::Env{});
+    App app({.dataDir = home / "data", .prefs = prefs, .kanit = kanit, .clock = Clock::system()});
+    ASSERT_TRUE(app.show());
+    const auto expected = [] {
+        return std::vector<std::string>{
+            L10n::t("Mac.menuPlayback"),     L10n::t("Ios.a11yPlay") + " / " + L10n::t("Ios.a11yPause"),
+            L10n::t("Mac.nextChannel"),      L10n::t("Mac.prevChannel"),
+            L10n::t("PhoneList.fullscreen"), L10n::t("Mac.muteToggle")};
+    };
+    const std::vector<std::string> german = expected();
+    EXPECT_EQ(playbackMenuTexts(*app.window()), german);
+
+    // As the settings' language choice does: the choice stored, then the language tick raised.
+    ASSERT_TRUE(SettingsChoices::store("lang", "en", prefs));
+    AppCore& core = app.model().core();
+    core.publish(ModelState::Field::langTick, &ModelState::langTick, core.state().langTick + 1);
+    const std::vector<std::string> english = expected();
+    EXPECT_NE(english, german);
+    EXPECT_EQ(playbackMenuTexts(*app.window()), english);
 }
 
 TEST(AppModelTest, EveryPublishedFieldHasAChangeSignal) {

@@ -259,13 +259,19 @@ TEST_F(SearchServiceTest, RegionsAndLanguagesReadGroupsAndCategories) {
     films({{"f1", 1, "Film", "FR | Films"}});
     series({{"s1", 1, "Serie", "AL | Seriale"}});
     EXPECT_EQ(service.languages(1), (std::vector<std::string>{"AL", "DE", "FR", "TR"}));
-    // The region map reads the identities of the published list index.
-    LI::holder().buildNow(1, store->channelsAll(1), {{"FR | Films", "FR | Films"}},
-                          {{"AL | Seriale", "AL | Seriale"}}, ChannelAliases{});
-    const ListRegions regions = service.regions(1, {}, {});
+    // The region map reads the identities of the process's list index and builds it for the
+    // playlist when none is loaded (a start without a catalog sync) or another playlist's is.
+    for (const bool otherLoaded : {false, true}) {
+        SCOPED_TRACE(otherLoaded ? "another playlist's index" : "no index");
+        LI::holder().reset();
+        if (otherLoaded) LI::holder().buildNow(2, {}, {}, {}, ChannelAliases{});
+        const ListRegions regions = service.regions(1, {}, {});
+        EXPECT_EQ(LI::holder().current()->playlistId(), 1);
+        EXPECT_EQ(regions.of(0, std::string("TR | Haber")), std::optional<std::string>("TR"));
+        EXPECT_EQ(regions.of(1, std::string("FR | Films")), std::optional<std::string>("FR"));
+        EXPECT_EQ(regions.chipCodes(), (std::vector<std::string>{"DE", "TR", "FR", "AL"}));
+    }
     LI::holder().reset();
-    EXPECT_EQ(regions.of(0, std::string("TR | Haber")), std::optional<std::string>("TR"));
-    EXPECT_EQ(regions.of(1, std::string("FR | Films")), std::optional<std::string>("FR"));
 }
 
 } // namespace
