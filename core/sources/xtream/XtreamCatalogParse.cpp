@@ -48,7 +48,8 @@ std::optional<std::string> ratingOf(const nlohmann::json& object) {
 std::string nameOr(const nlohmann::json& object, const char* fallback, const std::string& id) {
     std::string name = optString(object, "name");
     if (text::hasControls(name)) name = std::string(text::trimWhitespace(text::withoutControls(name)));
-    return text::isBlank(name) ? fallback + id : name;
+    // The numbered name carries the provider's id, which is a text of its own.
+    return text::isBlank(name) ? text::withoutControls(fallback + id) : name;
 }
 
 // The first `count` characters (scalars) of a UTF-8 text.
