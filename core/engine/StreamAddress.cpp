@@ -1,21 +1,11 @@
 #include "core/engine/StreamAddress.h"
 
-#include "core/text/Ascii.h"
+#include "core/net/StreamScheme.h"
 
 #include <algorithm>
-#include <array>
 
 namespace ondrel::StreamAddress {
 namespace {
-
-// The network schemes the player is handed; compared in any letter case.
-constexpr std::array<std::string_view, 7> kSchemes{"http", "https", "rtmp", "rtsp", "rtp", "udp", "mms"};
-
-bool networkScheme(std::string_view scheme) {
-    for (const std::string_view known : kSchemes)
-        if (text::equalsIgnoringAsciiCase(scheme, known)) return true;
-    return false;
-}
 
 bool isAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -80,7 +70,7 @@ bool wellFormed(std::string_view text) {
            (isAlpha(text[i]) || isDigit(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
         ++i;
     if (i >= text.size() || text[i] != ':') return false;
-    if (!networkScheme(text.substr(0, i))) return false;
+    if (!net::isStreamScheme(text.substr(0, i))) return false;
 
     int hashes = 0;
     for (size_t k = i + 1; k < text.size(); ++k) {

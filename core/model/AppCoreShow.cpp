@@ -3,6 +3,7 @@
 #include "core/model/AppCore.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/ChannelKey.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,7 +15,7 @@ std::string joinFirst(const std::vector<std::string>& titles, size_t n, std::str
     std::string out;
     for (size_t i = 0; i < std::min(n, titles.size()); ++i) {
         if (i) out += separator;
-        out += titles[i];
+        out += trace::clipped(titles[i]);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/session/ChannelKey.h"
+#include "core/trace/Trace.h"
 #include "core/vod/VodTitle.h"
 
 #include <ctime>
@@ -135,8 +136,8 @@ void Playback::playCatchUp(const Channel& channel, const EpgEvent& event) {
         setPlaying(channel);
         startLive(std::move(session));
     }
-    Kanit::log("ARSIV " + std::to_string(channel.num) + " " + event.title + " " + clockTime(event.startSec) +
-               "-" + clockTime(event.endSec));
+    Kanit::log("ARSIV " + std::to_string(channel.num) + " " + trace::clipped(event.title) + " " +
+               clockTime(event.startSec) + "-" + clockTime(event.endSec));
     setFullscreen(true);
 }
 
@@ -175,7 +176,7 @@ void Playback::playVod(const CatalogItem& item, const std::optional<EpisodeRef>&
     const std::string label = playingEpisode
                                   ? playingEpisode->tag() + "  |  " + playingEpisode->displayTitle()
                                   : VodTitle::clean(item.name);
-    Kanit::log("VOD " + label + " devam_s=" + std::to_string(static_cast<int64_t>(startSec)));
+    Kanit::log("VOD " + trace::clipped(label) + " devam_s=" + std::to_string(static_cast<int64_t>(startSec)));
     setFullscreen(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/NumberText.h"
 #include "core/program/Kanit.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,7 +20,7 @@ std::string joined(const std::vector<std::string>& items, size_t first, std::str
     std::string out;
     for (size_t i = 0; i < items.size() && i < first; ++i) {
         if (i > 0) out += separator;
-        out += items[i];
+        out += trace::clipped(items[i]);
     }
     return out;
 }
@@ -46,7 +47,7 @@ bool inList(const KanitTarget& target, const Channel& row, const FavList& list) 
 }
 
 std::string nameOr(const std::optional<Channel>& channel) {
-    return channel ? channel->name : "-";
+    return channel ? trace::clipped(channel->name) : "-";
 }
 
 } // namespace
@@ -86,7 +87,7 @@ void KanitDriver::afterList(const Target& target) {
         const std::string moved = model.groups()[static_cast<size_t>(*s.moveGroup)];
         model.startMove(moved);
         model.dropMoveFirst();
-        Kanit::log("TASI " + moved + " ilk=" + joined(model.groups(), 3, " | "));
+        Kanit::log("TASI " + trace::clipped(moved) + " ilk=" + joined(model.groups(), 3, " | "));
     }
 
     std::vector<Channel> rows;
@@ -159,15 +160,17 @@ void KanitDriver::zapStep(const Target& target, int64_t steps) {
     for (int64_t i = 0; i < std::llabs(steps); ++i)
         target->zap(steps > 0 ? 1 : -1);
     const auto session = target->session();
-    Kanit::log("ZAP " + std::to_string(steps) + " bekleyen=" + (session ? session->channel.name : "-"));
+    Kanit::log("ZAP " + std::to_string(steps) +
+               " bekleyen=" + (session ? trace::clipped(session->channel.name) : "-"));
     after(2.0, target, [before](const Target& t) {
         const auto now = t->session();
-        const std::string group = now && now->channel.grp ? *now->channel.grp : "-";
-        const std::string neighbours =
-            now && now->neighbours ? now->neighbours->first + "|" + now->neighbours->second : "-|-";
+        const std::string group = now && now->channel.grp ? trace::clipped(*now->channel.grp) : "-";
+        const std::string neighbours = now && now->neighbours ? trace::clipped(now->neighbours->first) + "|" +
+                                                                    trace::clipped(now->neighbours->second)
+                                                              : "-|-";
         Kanit::log("ZAP " + before + " -> " + nameOr(t->playing()) +
-                   " oturum=" + (now ? now->channel.name : "-") + " grup=" + group + " komsu=" + neighbours +
-                   " durum=" + t->player().state);
+                   " oturum=" + (now ? trace::clipped(now->channel.name) : "-") + " grup=" + group +
+                   " komsu=" + neighbours + " durum=" + t->player().state);
     });
 }
 
@@ -232,11 +235,11 @@ void KanitDriver::end(KanitTarget& target) {
             " yukleniyor=" + yesNo(session->archiveLoading) + " hata=" + session->archiveError.value_or("-") +
             " son=" + std::to_string(session->recentRows));
     const KanitTarget::PlayerFacts player = target.player();
-    Kanit::log("SON kanal=" + nameOr(target.playing()) + " grup=" + target.group().value_or("Alle") +
-               " durum=" + player.state + " sure_ms=" + std::to_string(player.timeMs) +
-               " video_out=" + yesNo(player.videoOut) + " boyut=" + std::to_string(player.width) + "x" +
-               std::to_string(player.height) + " ses_izi=" + std::to_string(player.audioTracks) +
-               " cikis_ses=" + std::to_string(player.outputVolume));
+    Kanit::log("SON kanal=" + nameOr(target.playing()) +
+               " grup=" + trace::clipped(target.group().value_or("Alle")) + " durum=" + player.state +
+               " sure_ms=" + std::to_string(player.timeMs) + " video_out=" + yesNo(player.videoOut) +
+               " boyut=" + std::to_string(player.width) + "x" + std::to_string(player.height) + " ses_izi=" +
+               std::to_string(player.audioTracks) + " cikis_ses=" + std::to_string(player.outputVolume));
     if (const auto png = kanit_.switches().png) target.savePicture(*png);
     target.endSessions();
     target.stopPlayer();

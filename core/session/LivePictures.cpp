@@ -2,6 +2,7 @@
 #include "core/engine/Engine.h"
 #include "core/program/Kanit.h"
 #include "core/session/LiveSession.h"
+#include "core/trace/Trace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -192,7 +193,7 @@ void LiveSession::onMainStatic(const std::string& url, MainStaticWatch::Decision
             mainSuspects_.mark(duplicate.id, duplicate.streamUrl);
         mainSuspects_.mark(current.id, url);
     }
-    Kanit::log("OndrelPlayer K-100 asıl kaynak → " + next->name);
+    Kanit::log("OndrelPlayer K-100 asıl kaynak → " + trace::clipped(next->name));
     parts_.failover->seed(next->streamUrl);
     open(*next, false, false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Hex.h"
+#include "core/text/Utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +67,19 @@ void appendEscaped(std::string& out, std::string_view message) {
     }
 }
 
+// The text cut to at most maxBytes on a character boundary, marked when it was cut.
+std::string cutTo(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::string out(text::utf8Prefix(text, maxBytes));
+    out += kCutMark;
+    return out;
+}
+
 } // namespace
+
+std::string clipped(std::string_view text) {
+    return cutTo(text, kMaxTextBytes);
+}
 
 void log(std::string_view message) {
     // Tracing must never fail the caller.
@@ -78,7 +91,11 @@ void log(std::string_view message) {
         line += std::to_string(clock.wallSeconds());
         line += ' ';
         // Names and titles come from providers: escaped, they can never start a line of their own.
-        appendEscaped(line, message);
+        if (message.size() > kMaxMessageBytes) {
+            appendEscaped(line, cutTo(message, kMaxMessageBytes));
+        } else {
+            appendEscaped(line, message);
+        }
         if (l.sink) {
             l.sink(line);
             return;

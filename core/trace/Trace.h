@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,17 @@ namespace ondrel::trace {
 // Safe from any thread; lines never interleave. Control characters of the message are written
 // escaped (\n, \r, \t, \xNN; C1 controls and U+2028/U+2029 as \uNNNN), so one call is always
 // exactly one line.
+// A message longer than kMaxMessageBytes is cut there, on a character boundary, and ends
+// with kCutMark: a provider's megabyte name never makes a megabyte line.
 void log(std::string_view message);
+
+inline constexpr size_t kMaxMessageBytes = 2048;
+inline constexpr size_t kMaxTextBytes = 200;
+inline constexpr std::string_view kCutMark = "…";
+
+// A provider's text (a name, a title) as a line carries it: at most kMaxTextBytes of it, cut on
+// a character boundary and then marked with kCutMark.
+std::string clipped(std::string_view text);
 
 // Replaces the output for tests (nullptr restores standard output). The sink gets the
 // whole line without its line feed.

@@ -49,10 +49,13 @@ bool PackageLinks::walk(std::string_view path, std::string_view target, std::set
             continue;
         }
         const std::string name = joined(at, part);
-        if (const auto link = links_.find(name); link != links_.end()) {
+        const auto link = links_.find(name);
+        // The link walked is one of the links: a walk that comes back to it goes round.
+        if (link != links_.end() || name == path) {
             // An absolute or empty target of an earlier link was refused when it came.
             if (++hops > kMaxHops) return false;
-            std::deque<std::string> through = parts(link->second);
+            std::deque<std::string> through =
+                parts(link != links_.end() ? std::string_view(link->second) : target);
             ahead.insert(ahead.begin(), through.begin(), through.end());
             continue;
         }

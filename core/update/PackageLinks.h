@@ -15,7 +15,8 @@ public:
     // Whether a link at `path` (inside the package, "a/b") pointing to `target` resolves
     // inside the package folder through the links added so far, and changes no earlier
     // link's way: a name that an earlier link's target passed through as a folder may not
-    // become a link later.
+    // become a link later. The walk counts the new link as made already, so a link whose
+    // target leads back through itself ("a -> b", then "b -> a/..") is a loop and refused.
     bool admits(std::string_view path, std::string_view target) const;
     // Records a link that was admitted.
     void add(std::string_view path, std::string_view target);

@@ -3,6 +3,7 @@
 #include "FuzzCheck.h"
 #include "core/sources/m3u/M3UParser.h"
 #include "core/sources/m3u/M3UText.h"
+#include "core/text/ControlChars.h"
 #include "core/text/Utf8Repair.h"
 
 #include <cstddef>
@@ -20,6 +21,14 @@ void checkText(const std::string& text) {
 void checkText(const std::optional<std::string>& text) {
     if (text) checkText(*text);
 }
+// A name or group as the views show it: valid, and without control characters.
+void checkName(const std::string& name) {
+    checkText(name);
+    FUZZ_CHECK(!text::hasControls(name));
+}
+void checkName(const std::optional<std::string>& name) {
+    if (name) checkName(*name);
+}
 
 } // namespace
 
@@ -31,20 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const M3UCatalog catalog = M3UParser::parseAll(text, 7, heuristics);
     for (const Channel& c : catalog.channels) {
         FUZZ_CHECK(c.playlistId == 7);
-        checkText(c.name);
-        checkText(c.grp);
+        checkName(c.name);
+        checkName(c.grp);
         checkText(c.streamUrl);
         checkText(c.logo);
         checkText(c.epgChannelId);
     }
     for (const Vod& v : catalog.vod) {
-        checkText(v.name);
-        checkText(v.category);
+        checkName(v.name);
+        checkName(v.category);
         checkText(v.streamUrl);
     }
     for (const M3USeries& s : catalog.series) {
         for (const XtreamSeriesEp& e : s.episodes) {
-            checkText(e.title);
+            checkName(e.title);
             checkText(e.streamUrl);
         }
     }

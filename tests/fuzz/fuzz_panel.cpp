@@ -2,6 +2,8 @@
 // reading of an Xtream "get.php" address.
 #include "FuzzCheck.h"
 #include "core/sources/panel/PanelClient.h"
+#include "core/text/ControlChars.h"
+#include "core/text/Utf.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(list.type == "M3U" || list.type == "XTREAM");
             FUZZ_CHECK(list.name.size() <= PanelClient::kMaxNameBytes);
         }
-        for (const PanelList& list : PanelClient::fromPlaylists(root))
+        for (const PanelList& list : PanelClient::fromPlaylists(root)) {
             FUZZ_CHECK(list.type == "M3U" || list.type == "XTREAM");
+            FUZZ_CHECK(!text::hasControls(list.name));
+            FUZZ_CHECK(list.url == text::trim(list.url));
+        }
     } catch (const PanelError&) {
         FUZZ_CHECK(root.contains("playlists") || root.size() > PanelClient::kMaxLists);
     }

@@ -1,11 +1,12 @@
 // The section parsers over a downloaded stream array and its category answer. Input:
 // the category answer, a NUL byte, then the stream array (without a NUL, no categories).
 #include "FuzzCheck.h"
+#include "core/json/JsonStream.h"
 #include "core/lists/naming/ChannelAliases.h"
 #include "core/sources/http/XtreamError.h"
 #include "core/sources/xtream/XtreamCatalog.h"
+#include "core/text/ControlChars.h"
 
-#include "core/json/JsonStream.h"
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -44,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         switch (section) {
         case 0:
-            for (const Channel& c : XtreamCatalog::parseLive(server, 3, raw, aliases))
+            for (const Channel& c : XtreamCatalog::parseLive(server, 3, raw, aliases)) {
                 FUZZ_CHECK(c.playlistId == 3);
+                FUZZ_CHECK(!text::hasControls(c.name));
+                FUZZ_CHECK(!c.grp || !text::hasControls(*c.grp));
+            }
             break;
         case 1:
             (void)XtreamCatalog::parseVod(server, 3, raw);

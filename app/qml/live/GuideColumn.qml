@@ -58,20 +58,28 @@ Rectangle {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
+                // The header less the margins, the back button and the logo.
+                width: Math.max(0, header.width - 228)
                 Text {
                     objectName: "guideTitle"
+                    width: parent.width
                     text: guide.screen.guideHeader.title || ""
                     textFormat: Text.PlainText
                     font.pixelSize: 30
                     font.weight: Font.Medium
                     color: "white"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Text {
+                    width: parent.width
                     visible: text.length > 0
                     text: guide.screen.guideHeader.group || ""
                     textFormat: Text.PlainText
                     font.pixelSize: 19
                     color: Qt.rgba(1, 1, 1, 0.5)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
             }
         }

@@ -78,9 +78,12 @@ Item {
                     objectName: "liveLabel"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
+                    // A long name leaves the programme bar its room.
+                    width: Math.min(implicitWidth, parent.width - 250)
                     text: band.values.label
                     font.pixelSize: 36
                     color: "white"
+                    elide: Text.ElideRight
                     maximumLineCount: 1
                 }
                 EpgProgress {

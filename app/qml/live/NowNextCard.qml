@@ -84,6 +84,8 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 24
                 color: card.pal.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
             Row {
                 objectName: "cardTimes"

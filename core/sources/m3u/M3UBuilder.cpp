@@ -69,6 +69,7 @@ void Builder::finish(size_t threads) {
         marker |= part.marker;
         nonEmpty += part.nonEmpty;
         schemeLines += part.schemeLines;
+        unplayable_ += part.unplayable;
     }
     valid_ = header || extinfUrl || (nonEmpty > 0 && 10 * schemeLines >= 9 * nonEmpty && !marker);
 }
@@ -83,6 +84,7 @@ M3UCatalog Builder::build(size_t threads) {
     catalog.fp = fingerprint_;
     catalog.valid = valid_;
     catalog.typing = typing_;
+    catalog.unplayable = unplayable_;
     return catalog;
 }
 

@@ -224,6 +224,7 @@ private:
     Flat flat_;
     int64_t fingerprint_ = 0;
     bool valid_ = false;
+    int64_t unplayable_ = 0; // address lines of a scheme that never plays
 };
 
 } // namespace ondrel::m3u

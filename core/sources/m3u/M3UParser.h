@@ -45,6 +45,7 @@ struct M3UCatalog {
     int64_t fp = 0;
     M3UTyping typing{};
     bool valid = false;
+    int64_t unplayable = 0; // address lines left out: their scheme never plays
 
     bool parsedAny() const { return valid && (!channels.empty() || !vod.empty() || !series.empty()); }
 

@@ -1,12 +1,14 @@
 #include "core/sources/m3u/M3UScan.h"
 
 #include "core/lists/groups/ChannelNaming.h"
+#include "core/net/StreamScheme.h"
 #include "core/sources/m3u/M3UAttrScan.h"
 #include "core/sources/m3u/M3UBuilder.h"
 #include "core/sources/m3u/M3ULines.h"
 #include "core/sources/m3u/M3UPatterns.h"
 #include "core/sources/m3u/M3UText.h"
 #include "core/text/Ascii.h"
+#include "core/text/ControlChars.h"
 #include "core/text/Trim.h"
 #include "core/text/Utf.h"
 
@@ -253,7 +255,11 @@ public:
         if (M3UParser::hasStreamScheme(t)) {
             ++part_.schemeLines;
             if (extinfPending_) part_.extinfUrl = true;
-            emit(t);
+            // A local file, device or share never plays: it would only be a dead row.
+            if (net::isStreamScheme(t.substr(0, t.find(':'))))
+                emit(t);
+            else
+                ++part_.unplayable;
         } else if (!part_.marker) {
             part_.marker = text::containsIgnoringAsciiCase(t, "<html") ||
                            text::containsIgnoringAsciiCase(t, "<!doctype") ||
@@ -298,6 +304,9 @@ private:
         } else if (slots_[TvgName]) {
             e.name = trimWhitespace(*slots_[TvgName]);
         }
+        // Names without control characters from here on: every rule after this one reads them.
+        if (text::hasControls(e.name))
+            e.name = part_.cleanedNames.emplace_back(trimWhitespace(text::withoutControls(e.name)));
         if (const auto& logo = slots_[TvgLogo]; logo && !isBlankText(*logo)) {
             e.logo = *logo;
             e.bits |= HasLogo;
@@ -393,7 +402,14 @@ private:
 
 } // namespace
 
-std::string cleanedGroup(std::string_view raw) {
+std::string cleanedGroup(std::string_view given) {
+    // A group title is a name the group column shows: its control characters go first.
+    std::string stripped;
+    std::string_view raw = given;
+    if (text::hasControls(given)) {
+        stripped = text::withoutControls(given);
+        raw = stripped;
+    }
     std::string spaced;
     spaced.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "core/sources/m3u/M3UCatchup.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,10 +84,12 @@ struct ScanPart {
     std::vector<M3UCatchup::Info> catchups;
     std::vector<EpisodeFacts> episodes;
     std::unordered_map<std::string_view, std::string> foldedTitles; // series title to lower case
-    uint32_t fp = 0;          // the fingerprint accumulator of the piece alone
-    uint64_t hashedLines = 0; // non-empty raw lines
+    std::deque<std::string> cleanedNames; // names that had control characters, without them
+    uint32_t fp = 0;                      // the fingerprint accumulator of the piece alone
+    uint64_t hashedLines = 0;             // non-empty raw lines
     int64_t nonEmpty = 0;
     int64_t schemeLines = 0;
+    int64_t unplayable = 0; // address lines of a scheme the player never plays, left out
     bool headerSeen = false;
     bool header = false;
     bool extinfUrl = false;

@@ -2,6 +2,7 @@
 #include "core/net/UrlCoding.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/text/Ascii.h"
+#include "core/text/ControlChars.h"
 #include "core/text/Trim.h"
 #include "core/text/Utf.h"
 
@@ -62,8 +63,9 @@ bool isWebAddress(std::string_view url) {
     return net::isHttpUrl(text::trimWhitespace(url));
 }
 
+// A list name as the list keeps it: without control characters, bounded.
 std::string listName(const std::string& name) {
-    return std::string(text::utf8Prefix(name, PanelClient::kMaxNameBytes));
+    return std::string(text::utf8Prefix(text::withoutControls(name), PanelClient::kMaxNameBytes));
 }
 
 } // namespace
@@ -157,8 +159,8 @@ std::vector<PanelList> PanelClient::fromPlaylists(const json& array,
     for (const json& element : array) {
         ++position; // skipped elements count too
         if (!element.is_object()) continue;
-        const std::string url = stringField(element, "url");
-        if (text::isBlank(url) || !isWebAddress(url)) continue;
+        const std::string url = text::trim(stringField(element, "url"));
+        if (url.empty() || !isWebAddress(url)) continue;
 
         PanelList list;
         const json* isDefault = member(element, "isDefault");
@@ -193,8 +195,8 @@ std::vector<PanelList> PanelClient::parseLists(const json& object, const std::st
     if (!source || !source->is_object()) return {};
     const std::string type = optString(*source, "type");
     if (type == "M3U") {
-        const std::string url = stringField(*source, "m3uUrl");
-        if (text::isBlank(url) || !isWebAddress(url)) return {};
+        const std::string url = text::trim(stringField(*source, "m3uUrl"));
+        if (url.empty() || !isWebAddress(url)) return {};
         PanelList list{.name = defaultName, .isDefault = true};
         if (const auto link = parseXtreamGetPhp(url)) {
             list.type = "XTREAM";
@@ -210,7 +212,7 @@ std::vector<PanelList> PanelClient::parseLists(const json& object, const std::st
     if (type == "XTREAM") {
         const json* xtream = member(*source, "xtream");
         if (!xtream || !xtream->is_object()) return {};
-        const std::string host = stringField(*xtream, "host");
+        const std::string host = text::trim(stringField(*xtream, "host"));
         if (!isWebAddress(host)) return {};
         return {PanelList{.name = defaultName,
                           .type = "XTREAM",

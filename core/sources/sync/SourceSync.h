@@ -66,7 +66,7 @@ public:
     static constexpr int phaseSeries = 3;
     static constexpr int phaseFinish = 4;
     // Folded into section fingerprints: raising it re-imports every live and M3U section once.
-    static constexpr int32_t liveParseVer = 4;
+    static constexpr int32_t liveParseVer = 5;
     static constexpr double catalogReadTimeoutSec = 90.0;
     static constexpr std::array<uint64_t, 4> firstLoadDelays{0, 3, 10, 30};
 

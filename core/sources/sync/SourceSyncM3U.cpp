@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/sources/http/XtreamError.h"
 #include "core/sources/sync/SourceSync.h"
+#include "core/trace/Trace.h"
 
 #include <functional>
 
@@ -12,6 +13,13 @@ namespace {
 
 int64_t totalOf(const M3UCatalog& c) {
     return static_cast<int64_t>(c.channels.size() + c.vod.size() + c.series.size());
+}
+
+// Counts the addresses left out for their scheme; the addresses themselves are never traced.
+void traceUnplayable(int64_t playlistId, const M3UCatalog& catalog) {
+    if (catalog.unplayable > 0)
+        trace::log("M3U liste=" + std::to_string(playlistId) +
+                   " oynatilamaz_adres=" + std::to_string(catalog.unplayable));
 }
 
 } // namespace
@@ -112,6 +120,7 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
 
     auto catalog = std::make_shared<M3UCatalog>(M3UFetch::checkedCatalog(
         std::move(reading), playlist.id, oldRows, manualSync(), shrinkStore(), clockMs()));
+    traceUnplayable(pid, *catalog);
     std::lock_guard guard(m3uLock_);
     m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
     if (playlist.id)
@@ -154,6 +163,7 @@ std::shared_ptr<const M3UCatalog> SourceSync::parsedM3u(const Playlist& playlist
     const int64_t pid = playlist.id.value_or(0);
     auto catalog = std::make_shared<M3UCatalog>(M3UParser::parseAll(*source.text, pid, true));
     if (!catalog->valid) throw XtreamError("Invalid M3U body");
+    traceUnplayable(pid, *catalog);
     std::lock_guard guard(m3uLock_);
     m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
     return catalog;

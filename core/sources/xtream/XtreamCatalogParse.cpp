@@ -1,13 +1,14 @@
+#include "core/json/JsonFields.h"
+#include "core/json/JsonText.h"
 #include "core/lists/naming/SearchNorm.h"
 #include "core/sources/m3u/M3UParser.h"
 #include "core/sources/xtream/XtreamCatalog.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/text/Ascii.h"
+#include "core/text/ControlChars.h"
 #include "core/text/Trim.h"
 #include "core/text/Utf.h"
 
-#include "core/json/JsonFields.h"
-#include "core/json/JsonText.h"
 #include <limits>
 
 namespace ondrel::XtreamCatalog {
@@ -46,7 +47,9 @@ std::optional<std::string> ratingOf(const nlohmann::json& object) {
 
 std::string nameOr(const nlohmann::json& object, const char* fallback, const std::string& id) {
     std::string name = optString(object, "name");
-    return text::isBlank(name) ? fallback + id : name;
+    if (text::hasControls(name)) name = std::string(text::trimWhitespace(text::withoutControls(name)));
+    // The numbered name carries the provider's id, which is a text of its own.
+    return text::isBlank(name) ? text::withoutControls(fallback + id) : name;
 }
 
 // The first `count` characters (scalars) of a UTF-8 text.
@@ -71,7 +74,7 @@ XtreamCategoryIndex categories(std::string_view body) {
         const int64_t i = position++;
         if (!element.is_object()) continue;
         std::string id = optString(element, "category_id");
-        index.names[id] = optString(element, "category_name");
+        index.names[id] = text::withoutControls(optString(element, "category_name"));
         index.order[id] = i;
         if (isAdultFlag(element, "is_adult")) index.adult.insert(std::move(id));
     }

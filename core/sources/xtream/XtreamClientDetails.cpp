@@ -1,7 +1,8 @@
+#include "core/json/JsonFields.h"
 #include "core/sources/xtream/XtreamClient.h"
+#include "core/text/ControlChars.h"
 #include "core/text/Utf.h"
 
-#include "core/json/JsonFields.h"
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -21,6 +22,12 @@ const Json* member(const Json& object, std::string_view key) {
 // The present text of a key: absent when blank or "null".
 std::optional<std::string> present(const Json& object, std::string_view key) {
     return XtreamClient::nb(optString(object, key));
+}
+
+// A present name, stored without control characters; absent when nothing else was in it.
+std::optional<std::string> presentName(const Json& object, std::string_view key) {
+    const std::optional<std::string> name = present(object, key);
+    return name ? XtreamClient::nb(text::withoutControls(*name)) : std::nullopt;
 }
 
 // The first element of an array key, by the same text rule.
@@ -106,7 +113,7 @@ XtreamSeriesInfoRaw XtreamClient::parseSeriesInfo(const Server& server, const Js
             if (!s.is_object()) continue;
             const int64_t number = optInt(s, "season_number", -1);
             if (number < 0) continue;
-            auto name = present(s, "name");
+            auto name = presentName(s, "name");
             names[number] = name ? *name : "Staffel " + std::to_string(number);
         }
     }
@@ -159,7 +166,7 @@ XtreamSeriesInfoRaw XtreamClient::parseSeriesInfo(const Server& server, const Js
                 ep.poster = present(*info, "movie_image");
                 ep.durationSecs = optLong(*info, "duration_secs", 0);
             }
-            auto title = present(e, "title");
+            auto title = presentName(e, "title");
             ep.title = title ? *title : "Folge " + std::to_string(ep.episode);
             ep.streamUrl = episodeUrl(server, ep.id, extension);
             season.episodes.push_back(std::move(ep));

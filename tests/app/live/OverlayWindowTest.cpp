@@ -325,5 +325,22 @@ TEST(OverlayWindowTest, EveryViewFitsTheMinimumWindowInAllLanguages) {
     }
 }
 
+// A provider's name of thousands of characters stays on its line, elided, and leaves the
+// programme bar its room.
+TEST(OverlayWindowTest, ALongChannelNameIsElidedInTheLiveBand) {
+    const std::string name(5'000, 'W');
+    OverlayWindow w("de", kWidth, kHeight,
+                    scene("live", "Component.onCompleted: live.channel = ({id: '7', num: 7, name: '" + name +
+                                      "', logo: '', grp: 'DE'})"));
+    QQuickItem* label = w.item("liveLabel");
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->property("text").toString().indexOf(QString::fromStdString(name)), -1);
+    EXPECT_TRUE(label->property("truncated").toBool());
+    EXPECT_LE(OverlayWindow::sceneRect(*label).right(), kWidth + 0.5);
+    // The programme bar beside it keeps its room.
+    EXPECT_LE(label->width(), label->parentItem()->width() - 250 + 0.5);
+    w.save("OverlayWindowTest.long_name");
+}
+
 } // namespace
 } // namespace ondrel::test

@@ -56,14 +56,9 @@ std::vector<fs::path> guideFiles() {
     return found;
 }
 
-// The guide server runs in a process of its own, so that this one has no thread of its own
-// while it forks the imports: a child forked beside a busy thread may inherit a lock it holds.
+// Every import the test starts runs beside one that is still downloading.
 uint16_t startServer(std::unique_ptr<test::ForkedChild>& process) {
-    int channel[2];
-    if (::pipe(channel) != 0) return 0;
-    process = std::make_unique<test::ForkedChild>([&] {
-        ::close(channel[0]);
-        test::HttpTestServer server;
+    return test::serveInOwnProcess(process, [](test::HttpTestServer& server) {
         test::TestResponse drip =
             test::TestResponse::text("<?xml version=\"1.0\"?>\n<tv>" + std::string(1 << 20, ' '));
         // About a minute: the running import must outlast every import the test starts after it.
@@ -71,15 +66,7 @@ uint16_t startServer(std::unique_ptr<test::ForkedChild>& process) {
         drip.dripIntervalMs = 30;
         server.serve("/slow.xml", drip);
         server.serve("/guide.xml", test::TestResponse::text("<?xml version=\"1.0\"?>\n<tv></tv>\n"));
-        const uint16_t port = server.port();
-        if (::write(channel[1], &port, sizeof port) != sizeof port) return;
-        ::pause();
     });
-    ::close(channel[1]);
-    uint16_t port = 0;
-    if (::read(channel[0], &port, sizeof port) != sizeof port) port = 0;
-    ::close(channel[0]);
-    return port;
 }
 
 class GuideLeftoversTest : public ::testing::Test {

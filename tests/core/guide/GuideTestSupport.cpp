@@ -1,6 +1,7 @@
 #include "GuideTestSupport.h"
 
 #include <stdexcept>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace ondrel::test {
@@ -72,6 +73,25 @@ RunningEvents scanNowEvents(EpgStore& store, const std::vector<std::string>& ids
     for (auto& [id, event] : found)
         events.push_back(std::move(event));
     return RunningEvents(std::move(events));
+}
+
+uint16_t serveInOwnProcess(std::unique_ptr<ForkedChild>& process,
+                           const std::function<void(HttpTestServer&)>& routes) {
+    int channel[2];
+    if (::pipe(channel) != 0) return 0;
+    process = std::make_unique<ForkedChild>([&] {
+        ::close(channel[0]);
+        HttpTestServer server;
+        routes(server);
+        const uint16_t port = server.port();
+        if (::write(channel[1], &port, sizeof port) != sizeof port) return;
+        ::pause();
+    });
+    ::close(channel[1]);
+    uint16_t port = 0;
+    if (::read(channel[0], &port, sizeof port) != sizeof port) port = 0;
+    ::close(channel[0]);
+    return port;
 }
 
 } // namespace ondrel::test

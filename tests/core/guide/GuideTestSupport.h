@@ -2,10 +2,15 @@
 
 #include "core/base/Paths.h"
 #include "core/guide/EpgStore.h"
+#include "tests/support/ForkedChild.h"
+#include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -63,5 +68,11 @@ std::string rawDeflate(const std::string& data);
 // The running programmes as one statement over the whole id list answers them: every running
 // row of the ids in start order, a later row replacing an earlier one.
 RunningEvents scanNowEvents(EpgStore& store, const std::vector<std::string>& ids, int64_t now);
+
+// Starts a guide server with the given routes in a process of its own and answers its port
+// (0 when it did not start). This process keeps no thread of the server while it forks the
+// imports: a child forked beside a busy thread may inherit a lock it holds.
+uint16_t serveInOwnProcess(std::unique_ptr<ForkedChild>& process,
+                           const std::function<void(HttpTestServer&)>& routes);
 
 } // namespace ondrel::test

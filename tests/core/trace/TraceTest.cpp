@@ -108,5 +108,48 @@ TEST(TraceStdoutTest, WritesWholeLineToStandardOutput) {
     EXPECT_EQ(out, "KANIT 42 EPG sonuc=ok\nKANIT 42 two\n");
 }
 
+// A provider's name of a megabyte stays a short text in a line, cut where a character begins.
+TEST(TraceClipTest, ProviderTextsAreCutOnACharacterBoundary) {
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string clipped;
+    };
+    const Case cases[] = {
+        {"short", "ZDF HD", "ZDF HD"},
+        {"at the bound", std::string(kMaxTextBytes, 'a'), std::string(kMaxTextBytes, 'a')},
+        {"one past", std::string(kMaxTextBytes + 1, 'a'), std::string(kMaxTextBytes, 'a') + "…"},
+        {"a character across the bound", std::string(kMaxTextBytes - 1, 'a') + euro + "b",
+         std::string(kMaxTextBytes - 1, 'a') + "…"},
+        {"a megabyte", std::string(1'000'000, 'x'), std::string(kMaxTextBytes, 'x') + "…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clipped(c.text), c.clipped) << c.label;
+}
+
+TEST_F(TraceTest, ALongMessageIsCutToItsBound) {
+    const std::string prefix = "KANIT 1700000000 ";
+    const std::string cyrillic = "\xD0\x96"; // two bytes
+    struct Case {
+        const char* label;
+        std::string message;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"at the bound", std::string(kMaxMessageBytes, 'a'), std::string(kMaxMessageBytes, 'a')},
+        {"a megabyte", "OPEN " + std::string(1'000'000, 'n') + " url=x",
+         "OPEN " + std::string(kMaxMessageBytes - 5, 'n') + "…"},
+        {"a character across the bound", std::string(kMaxMessageBytes - 1, 'a') + cyrillic,
+         std::string(kMaxMessageBytes - 1, 'a') + "…"},
+    };
+    for (const auto& c : cases) {
+        lines_.clear();
+        log(c.message);
+        ASSERT_EQ(lines_.size(), 1u) << c.label;
+        EXPECT_EQ(lines_[0], prefix + c.written) << c.label;
+    }
+}
+
 } // namespace
 } // namespace ondrel::trace

@@ -120,6 +120,14 @@ TEST(UpdatePackageTest, UnsafeEntriesAreRefused) {
                                              .symlink("./a/b/up", "..")
                                              .symlink("./a/b/upup", "up/..")
                                              .symlink("./a/b/out", "upup/..")});
+    // Links that resolve nowhere: each walk of them goes round.
+    cases.push_back({"a loop of two", validPackage().symlink("./a", "b").symlink("./b", "a/..")});
+    cases.push_back(
+        {"a loop of two, later one first", validPackage().symlink("./b", "a/..").symlink("./a", "b")});
+    cases.push_back({"a link to itself", validPackage().symlink("./x", "x")});
+    cases.push_back({"a link through itself", validPackage().directory("./d/").symlink("./d/s", "../d/s/x")});
+    cases.push_back(
+        {"a loop of three", validPackage().symlink("./a", "b").symlink("./b", "c").symlink("./c", "a")});
     for (const auto& c : cases)
         EXPECT_THROW(UpdatePackage::survey(c.archive.gzip()), UpdatePackage::PackageError) << c.label;
     EXPECT_THROW(UpdatePackage::survey("not an archive"), UpdatePackage::PackageError);

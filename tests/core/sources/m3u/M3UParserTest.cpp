@@ -2,6 +2,7 @@
 
 #include "core/text/Utf.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -157,6 +158,34 @@ TEST(M3UParser, RealShapedEntries) {
                    std::nullopt, "https://image.tmdb.org/p.jpg",
                    std::nullopt, "http://cdn.example/f/heat.mp4"};
              r.year = "1995";
+             return r;
+         }()},
+        {"control characters leave a channel's name and group",
+         "#EXTINF:-1 group-title=\"\x1b[31mNews\a\",A\x01"
+         "B\x1b[2J\xe2\x80\xae"
+         "C\x7f\xc2\x9b\n" +
+             liveUrl,
+         live("AB[2JC", "[31mNews", liveUrl)},
+        {"a name of controls only is no name", "#EXTINF:-1,\x1b\x07\xe2\x80\xae\n" + liveUrl,
+         live("Kanal 1", std::nullopt, liveUrl)},
+        {"a tab inside a name becomes a space", "#EXTINF:-1,Sport\tHD\n" + liveUrl,
+         live("Sport HD", std::nullopt, liveUrl)},
+        {"control characters leave a film's name",
+         "#EXTINF:-1,\xe2\x81\xa6Heat\xe2\x81\xa9 1995\x1b\nhttp://srv/movie/u/p/2.mp4",
+         [] {
+             Row r{"film",       "Heat 1995",  std::nullopt,
+                   std::nullopt, std::nullopt, "http://srv/movie/u/p/2.mp4"};
+             r.year = "1995";
+             return r;
+         }()},
+        {"control characters leave a series' name",
+         "#EXTINF:-1,\x1b"
+         "Dark\x07 S01 E02\nhttp://srv/series/u/p/9.mp4",
+         [] {
+             Row r{"episode",    "Dark",       std::nullopt,
+                   std::nullopt, std::nullopt, "http://srv/series/u/p/9.mp4"};
+             r.season = 1;
+             r.episode = 2;
              return r;
          }()},
         {"bare episode", "#EXTINF:-1,Ezel s02e10\nhttp://cdn.example/shows/ezel/210.mp4",
@@ -443,6 +472,51 @@ TEST(M3UParser, Duration) {
     };
     for (const auto& [line, duration] : cases)
         EXPECT_EQ(M3UParser::durationOf(line), duration) << line;
+}
+
+// Addresses of a local file, device or share never play: they make no row, only a count.
+TEST(M3UParser, AddressesThePlayerNeverPlaysAreLeftOut) {
+    struct Case {
+        const char* label;
+        std::string address;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"file", "file:///home/user/local.ts", false},
+        {"v4l2", "v4l2:///dev/video0", false},
+        {"smb", "smb://nas/share/a.ts", false},
+        {"dvb", "dvb://frequency=11836000", false},
+        {"vlc", "vlc://quit", false},
+        {"cdda", "cdda:///dev/sr0", false},
+        {"ftp", "ftp://h/live/1.ts", false},
+        {"an invented scheme", "ab://c/live/1", false},
+        {"http", "http://h/live/1.ts", true},
+        {"https in capitals", "HTTPS://h/movie/u/p/1.mp4", true},
+        {"rtmp", "rtmp://h/app/stream", true},
+        {"rtsp", "rtsp://h/cam", true},
+        {"rtp", "rtp://239.0.0.1:5004", true},
+        {"udp", "udp://@239.0.0.1:1234", true},
+        {"mms", "mms://h/stream", true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "#EXTM3U\n#EXTINF:-1,Keep\nhttp://h/live/keep.ts\n#EXTINF:-1,Probe\n" +
+                                 c.address + "\n#EXTINF:-1,After\nhttp://h/live/after.ts\n";
+        const M3UCatalog catalog = M3UParser::parseAll(text, pl, true);
+        const auto rows = rowsOf(catalog);
+        ASSERT_EQ(rows.size(), c.kept ? 3u : 2u) << c.label;
+        EXPECT_EQ(catalog.unplayable, c.kept ? 0 : 1) << c.label;
+        const auto named = [&](const std::string& name) {
+            return std::any_of(rows.begin(), rows.end(), [&](const Row& row) { return row.name == name; });
+        };
+        EXPECT_EQ(named("Probe"), c.kept) << c.label;
+        // The entry goes with its address: its name does not move to the next one.
+        EXPECT_TRUE(named("After")) << c.label;
+    }
+    // A list of bare local addresses is still a playlist, with nothing in it to show.
+    const M3UCatalog local = M3UParser::parseAll("file:///a.ts\nfile:///b.ts\n", pl, true);
+    EXPECT_TRUE(local.valid);
+    EXPECT_FALSE(local.parsedAny());
+    EXPECT_EQ(local.unplayable, 2);
 }
 
 TEST(M3UParser, StreamScheme) {

@@ -79,9 +79,15 @@ TEST(PanelClientParse, NamesAndDefaultsOfPlaylistEntries) {
         {"with no mark the first entry is the default",
          R"([{"url": "http://h/a", "isDefault": false}, {"url": "http://h/b", "isDefault": 2}])",
          {m3u("Liste 1", "http://h/a", true), m3u("Liste 2", "http://h/b")}},
-        {"names are kept as delivered",
-         R"([{"url": " http://h/a ", "name": " Sport "}, {"url": "https://h/b", "name": "Ünlü"}])",
-         {m3u(" Sport ", " http://h/a ", true), m3u("Ünlü", "https://h/b")}},
+        {"names are kept as delivered, addresses trimmed",
+         R"([{"url": " http://h/a ", "name": " Sport "}, {"url": "https://h/b", "name": "Ünlü"}, {"url": "\n\thttp://h/c\r\n"}])",
+         {m3u(" Sport ", "http://h/a", true), m3u("Ünlü", "https://h/b"), m3u("Liste 3", "http://h/c")}},
+        {"names lose their control characters",
+         R"([{"url": "http://h/a", "name": "A\u0000B\u001bC\u0007D"}, {"url": "http://h/b", "name": "\u202eevil\u202c.m3u"},
+             {"url": "http://h/c", "name": "x\u0085y\u009bz"}, {"url": "http://h/d", "name": "\u0000\u001b"},
+             {"url": "http://h/e", "name": "Sport\tHD"}])",
+         {m3u("ABCD", "http://h/a", true), m3u("evil.m3u", "http://h/b"), m3u("x yz", "http://h/c"),
+          m3u("Liste 4", "http://h/d"), m3u("Sport HD", "http://h/e")}},
         {"a name that is no JSON string is no name",
          R"([{"url": "http://h/a", "name": 12}, {"url": "http://h/b", "name": null}, {"url": "http://h/c", "name": true}, {"url": "http://h/d", "name": {"x": 1}}, {"url": "http://h/e", "name": ["n"]}])",
          {m3u("Liste 1", "http://h/a", true), m3u("Liste 2", "http://h/b"), m3u("Liste 3", "http://h/c"),
@@ -129,6 +135,11 @@ TEST(PanelClientParse, SourceAddressesAreStrictToo) {
     EXPECT_TRUE(
         parse(R"({"source": {"type": "XTREAM", "xtream": {"host": null, "username": "u"}}})").empty());
     EXPECT_TRUE(parse(R"({"source": {"type": "XTREAM", "xtream": {"host": "ftp://x"}}})").empty());
+    // Addresses of the source are trimmed like those of the playlists.
+    EXPECT_EQ(parse(R"({"source": {"type": "M3U", "m3uUrl": " http://h/a.m3u\n"}})"),
+              (std::vector<PanelList>{m3u("Standard", "http://h/a.m3u", true)}));
+    EXPECT_EQ(parse(R"({"source": {"type": "XTREAM", "xtream": {"host": " http://x "}}})"),
+              (std::vector<PanelList>{xtream("Standard", "http://x", "", "", true)}));
 }
 
 TEST(PanelClientParse, XtreamDownloadLinks) {

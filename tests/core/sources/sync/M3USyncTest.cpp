@@ -2,6 +2,7 @@
 #include "core/vod/SeriesTreeCodec.h"
 #include "tests/core/sources/SourceSyncTestPanel.h"
 #include "tests/core/sources/SyncReportPrinter.h"
+#include "tests/support/TraceCapture.h"
 
 #include <fstream>
 #include <map>
@@ -122,6 +123,25 @@ TEST_F(M3USyncTest, FirstSyncStoresAllSectionsFromOneDownload) {
     // The next refresh downloads again.
     refresh();
     EXPECT_EQ(fetches(), 2u);
+}
+
+// Lines of a local file or device make no channel; the trace counts them and names none.
+TEST_F(M3USyncTest, AddressesThatNeverPlayAreCountedInTheTraceOnly) {
+    serve("#EXTM3U\n" + liveLine(1) + "#EXTINF:-1,Local\nfile:///home/user/secret-file.ts\n" +
+          "#EXTINF:-1,Camera\nv4l2:///dev/video0\n" + liveLine(2));
+    TraceCapture trace;
+    EXPECT_FALSE(refresh().failed);
+    EXPECT_EQ(rows("channel"), 2);
+    EXPECT_EQ(trace.count("M3U liste=" + std::to_string(m3u) + " oynatilamaz_adres=2"), 1u);
+    for (const std::string& line : trace.lines()) {
+        EXPECT_EQ(line.find("secret-file"), std::string::npos) << line;
+        EXPECT_EQ(line.find("video0"), std::string::npos) << line;
+    }
+    // A list whose every address plays says nothing of the kind.
+    TraceCapture clean;
+    serve(playlistText());
+    refresh();
+    EXPECT_FALSE(clean.hasPrefix("M3U liste="));
 }
 
 // The last writes of a sync mark the stored details stale, and an M3U playlist keeps its

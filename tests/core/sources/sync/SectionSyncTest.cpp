@@ -24,8 +24,8 @@ protected:
 } // namespace
 
 TEST_F(SectionSyncTest, LiveFingerprintFoldsTheParseVersion) {
-    EXPECT_EQ(SourceSync::versionedFp(-1), -27);
-    EXPECT_EQ(SourceSync::versionedFp(2'147'483'647), 2'147'483'621);
+    EXPECT_EQ(SourceSync::versionedFp(-1), -26);
+    EXPECT_EQ(SourceSync::versionedFp(2'147'483'647), 2'147'483'622);
 }
 
 TEST_F(SectionSyncTest, UnchangedBodyIsSkippedUntilTheRowsAreLost) {

@@ -355,7 +355,7 @@ std::string digestOf(const GoldenText& golden) {
 // enough that the writer works through many batches and recomputes all representatives.
 TEST_F(XtreamSyncGolden, LargeAccountSyncsToTheKnownDigest) {
     EXPECT_EQ(digestOf(run(1500, 5200, 900, 11)),
-              "602a2341de6b6ea0cad60b89306caf5ec2c8d0c8318a9b2764d3619517f64163");
+              "ba159dc30b2f6deeb96dc22827a0f974e126a12b90445ab863c3b220bfb326ae");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "core/sources/xtream/XtreamCatalog.h"
 
-#include "tests/core/sources/SourceSyncTestPanel.h"
 #include "core/base/Paths.h"
-#include "core/sources/http/XtreamError.h"
-
 #include "core/json/JsonStream.h"
+#include "core/sources/http/XtreamError.h"
+#include "tests/core/sources/SourceSyncTestPanel.h"
+
 #include <limits>
 #include <regex>
 
@@ -96,7 +96,8 @@ TEST_F(XtreamCatalogTest, NameInAnotherEncodingCostsOnlyItsLetters) {
     // "Télé 5" and "Français" sent as Latin-1 bytes inside an otherwise UTF-8 answer.
     const auto raw = catalog("[{\"stream_id\": 1, \"name\": \"T\xE9l\xE9 5\", \"category_id\": 2},"
                              " {\"stream_id\": 2, \"name\": \"Two\", \"category_id\": 2}]",
-                             "[{\"category_id\": 2, \"category_name\": \"Fran\xE7" "ais\"}]");
+                             "[{\"category_id\": 2, \"category_name\": \"Fran\xE7"
+                             "ais\"}]");
     const std::vector<Channel> rows = XtreamCatalog::parseLive(server(), 7, raw, ChannelAliases{});
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "T\uFFFDl\uFFFD 5");
@@ -148,6 +149,40 @@ TEST_F(XtreamCatalogTest, NamelessThirdObjectIsNumberedThree) {
     EXPECT_EQ(rows[2].name, "Kanal 101");
     EXPECT_EQ(rows[2].num, 3);
     EXPECT_EQ(rows[2].id, "3:live:101");
+}
+
+// Names and category names of all three sections are stored without control characters.
+TEST_F(XtreamCatalogTest, NamesLoseTheirControlCharacters) {
+    const std::string streams =
+        R"([{"stream_id": 1, "series_id": 1, "name": "A\u0000B\u001b[2JC\u0007", "category_id": 5},
+            {"stream_id": 2, "series_id": 2, "name": "\u202eevil\u202c HD"},
+            {"stream_id": 3, "series_id": 3, "name": "\u001b\u009b"},
+            {"stream_id": 4, "series_id": 4, "name": "Sport\tHD"}])";
+    const std::string categories = R"([{"category_id": 5, "category_name": "\u001b[31mNews\u0085Now"}])";
+    const std::vector<std::string> names = {"AB[2JC", "evil HD", "", "Sport HD"};
+    const std::string group = "[31mNews Now";
+
+    const std::vector<Channel> live = XtreamCatalog::parseLive(server(), 3, catalog(streams, categories), {});
+    const std::vector<Vod> films = XtreamCatalog::parseVod(server(), 3, catalog(streams, categories));
+    const std::vector<Series> series = XtreamCatalog::parseSeries(3, catalog(streams, categories));
+    ASSERT_EQ(live.size(), names.size());
+    ASSERT_EQ(films.size(), names.size());
+    ASSERT_EQ(series.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty()) {
+            // Nothing but controls is no name: the numbered one stands in.
+            EXPECT_EQ(live[i].name, "Kanal 3");
+            EXPECT_EQ(films[i].name, "Film 3");
+            EXPECT_EQ(series[i].name, "Serie 3");
+            continue;
+        }
+        EXPECT_EQ(live[i].name, names[i]) << i;
+        EXPECT_EQ(films[i].name, names[i]) << i;
+        EXPECT_EQ(series[i].name, names[i]) << i;
+    }
+    EXPECT_EQ(live[0].grp, group);
+    EXPECT_EQ(films[0].category, group);
+    EXPECT_EQ(series[0].category, group);
 }
 
 TEST_F(XtreamCatalogTest, FilmRows) {

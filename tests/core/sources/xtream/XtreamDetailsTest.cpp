@@ -126,6 +126,20 @@ TEST(XtreamDetails, SeriesOddShapes) {
     EXPECT_EQ(negative.seasons[0].episodes[0].id, "7");
 }
 
+TEST(XtreamDetails, SeasonAndEpisodeNamesLoseTheirControlCharacters) {
+    const auto info = XtreamClient::parseSeriesInfo(
+        kServer, Json::parse(R"({"seasons": [{"season_number": 1, "name": "\u001b[2JStaffel\u0007 eins"},
+                                             {"season_number": 2, "name": "\u001b\u202e"}],
+                                "episodes": {"1": [{"id": "5", "title": "A\u0000B\u202eC\u0085D"}],
+                                             "2": [{"id": "6", "title": "\u0007\u009b", "episode_num": 4}]}})"));
+    ASSERT_EQ(info.seasons.size(), 2u);
+    EXPECT_EQ(info.seasons[0].name, "[2JStaffel eins");
+    EXPECT_EQ(info.seasons[0].episodes[0].title, "ABC D");
+    // Nothing but controls is no name: the numbered one stands in.
+    EXPECT_EQ(info.seasons[1].name, "Staffel 2");
+    EXPECT_EQ(info.seasons[1].episodes[0].title, "Folge 4");
+}
+
 TEST(XtreamDetails, RequestsAgainstServer) {
     test::HttpTestServer server;
     XtreamClient client;
