@@ -73,58 +73,59 @@ ChannelAliases ListIndexHolder::aliasesFor(int64_t playlistId, const std::option
     return {};
 }
 
+void ListIndexHolder::onQueue(std::function<void(ListIndexHolder&)> work) {
+    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
+    listIndexQueue().submit([weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work(*self);
+    });
+}
+
 void ListIndexHolder::load(InputReader read, int64_t playlistId,
                            const std::optional<ChannelAliases>& aliases) {
-    ChannelAliases use = aliasesFor(playlistId, aliases);
-    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
-    listIndexQueue().submit([weak, read = std::move(read), playlistId, use = std::move(use)] {
-        auto self = weak.lock();
-        if (!self) return;
-        Input input = read();
-        // Already on the queue: built here from the list read, which the index then keeps (the
-        // store hands the same list to the shown list), not from a copy queued behind it, so the
-        // catalog is held once and the build ends before the next queued work.
-        if (const auto generation =
-                self->generationToBuild(playlistId, input.channels, input.films, input.series))
-            self->buildAndPublish(*generation, playlistId, std::move(input.channels), input.films,
-                                  input.series, use);
-    });
+    onQueue(
+        [read = std::move(read), playlistId, use = aliasesFor(playlistId, aliases)](ListIndexHolder& self) {
+            Input input = read();
+            // Already on the queue: built here from the list read, which the index then keeps (the
+            // store hands the same list to the shown list), not from a copy queued behind it, so the
+            // catalog is held once and the build ends before the next queued work.
+            if (const auto generation =
+                    self.generationToBuild(playlistId, input.channels, input.films, input.series))
+                self.buildAndPublish(*generation, playlistId, std::move(input.channels), input.films,
+                                     input.series, use);
+        });
 }
 
 void ListIndexHolder::load(StampedReader read, int64_t playlistId,
                            const std::optional<ChannelAliases>& aliases) {
-    ChannelAliases use = aliasesFor(playlistId, aliases);
-    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
-    listIndexQueue().submit([weak, read = std::move(read), playlistId, use = std::move(use)] {
-        auto self = weak.lock();
-        if (!self) return;
-        const Stamp now = read.stamp();
-        const int64_t hints = GroupDecor::hintsVersion();
-        std::optional<int64_t> known;
-        {
-            std::lock_guard guard(self->lock_);
-            if (auto it = self->known_.find(playlistId); it != self->known_.end() && !now.empty() &&
-                                                         it->second.stamp == now &&
-                                                         it->second.hintsVersion == hints)
-                known = it->second.signature;
-        }
-        // Nothing written since the last read: answered by the current or a cached index when
-        // one was built from it, else built from a fresh read.
-        if (known && !self->generationToBuild(playlistId, *known)) return;
-        Stamped fresh = read.read();
-        const int64_t signature =
-            ListIndex::signature(fresh.input.channels, fresh.input.films, fresh.input.series);
-        {
-            std::lock_guard guard(self->lock_);
-            if (fresh.stamp.empty())
-                self->known_.erase(playlistId);
-            else
-                self->known_[playlistId] = Known{fresh.stamp, hints, signature};
-        }
-        if (const auto generation = self->generationToBuild(playlistId, signature))
-            self->buildAndPublish(*generation, playlistId, std::move(fresh.input.channels), fresh.input.films,
-                                  fresh.input.series, use);
-    });
+    onQueue(
+        [read = std::move(read), playlistId, use = aliasesFor(playlistId, aliases)](ListIndexHolder& self) {
+            const Stamp now = read.stamp();
+            const int64_t hints = GroupDecor::hintsVersion();
+            std::optional<int64_t> known;
+            {
+                std::lock_guard guard(self.lock_);
+                if (auto it = self.known_.find(playlistId); it != self.known_.end() && !now.empty() &&
+                                                            it->second.stamp == now &&
+                                                            it->second.hintsVersion == hints)
+                    known = it->second.signature;
+            }
+            // Nothing written since the last read: answered by the current or a cached index when
+            // one was built from it, else built from a fresh read.
+            if (known && !self.generationToBuild(playlistId, *known)) return;
+            Stamped fresh = read.read();
+            const int64_t signature =
+                ListIndex::signature(fresh.input.channels, fresh.input.films, fresh.input.series);
+            {
+                std::lock_guard guard(self.lock_);
+                if (fresh.stamp.empty())
+                    self.known_.erase(playlistId);
+                else
+                    self.known_[playlistId] = Known{fresh.stamp, hints, signature};
+            }
+            if (const auto generation = self.generationToBuild(playlistId, signature))
+                self.buildAndPublish(*generation, playlistId, std::move(fresh.input.channels),
+                                     fresh.input.films, fresh.input.series, use);
+        });
 }
 
 std::optional<int64_t> ListIndexHolder::generationToBuild(int64_t playlistId,

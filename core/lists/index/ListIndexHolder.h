@@ -94,6 +94,8 @@ private:
     void buildAndPublish(int64_t generation, int64_t playlistId, ChannelList channels,
                          const std::vector<Pair>& films, const std::vector<Pair>& series,
                          const ChannelAliases& aliases);
+    // Runs the work on the queue while the holder still exists.
+    void onQueue(std::function<void(ListIndexHolder&)> work);
     // The alias table a catalog load builds with; remembers a given one for the playlist.
     ChannelAliases aliasesFor(int64_t playlistId, const std::optional<ChannelAliases>& aliases);
     void notify(const std::vector<Listener>& listeners, const ListIndex::Ptr& index) const;
