@@ -92,8 +92,8 @@ public:
     // An import's bulk load: from the first to the last holder the start, title and search
     // indexes are left out; the last holder builds the start index again in one pass and queues
     // the other two, far cheaper than keeping them up to date row by row. The unique channel and
-    // start index stays, so duplicates are dropped as always. Should a process die during a load, the next open builds the
-    // missing indexes.
+    // start index stays, so duplicates are dropped as always. Should a process die during a
+    // load, the next open builds the missing indexes.
     class BulkLoad {
     public:
         explicit BulkLoad(EpgStore& store);
