@@ -145,20 +145,35 @@ double processCpuSec() {
 
 // The import writes on a thread of its own, so the process CPU time (all threads) is shown
 // beside the wall time; on a loaded machine it is the steadier of the two.
+// The time is the import's until the guide is in; the search index it then builds in the
+// background is timed apart (search_index_ms), and the search walks the table meanwhile.
 void BM_GuideImport(benchmark::State& state) {
     const Guide& guide = plainGuide();
     int64_t written = 0;
     double cpu = 0;
+    double searchIndexMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::path database = freshDatabase("guide-import");
         state.ResumeTiming();
         const double before = processCpuSec();
-        written = importFile(guide, database);
+        auto store = std::make_unique<EpgStore>(database);
+        {
+            std::ifstream input(guide.file, std::ios::binary);
+            written = EpgSync::importStream(input, guide.ids, 1, *store);
+        }
         cpu += processCpuSec() - before;
+        state.PauseTiming();
+        const auto indexStart = std::chrono::steady_clock::now();
+        store->waitForSearchIndex();
+        searchIndexMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - indexStart).count();
+        store.reset();
+        state.ResumeTiming();
     }
     state.counters["programmes"] = static_cast<double>(written);
     state.counters["process_cpu_s"] = cpu / static_cast<double>(state.iterations());
+    state.counters["search_index_ms"] = searchIndexMs / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * guide.bytes));
 }
 BENCHMARK(BM_GuideImport)->Unit(benchmark::kMillisecond)->Iterations(3);

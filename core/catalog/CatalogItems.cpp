@@ -2,6 +2,9 @@
 #include "core/catalog/RepSql.h"
 #include "core/lists/groups/AdultGate.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace ondrel {
 
 namespace {
@@ -49,6 +52,45 @@ std::vector<CatalogStore::GroupCount> CatalogStore::catalogCategories(CatalogKin
                               " WHERE playlistId = ? GROUP BY category ORDER BY MIN(catOrder), MIN(num)",
                           playlistId);
     });
+}
+
+std::vector<std::string> CatalogStore::categoryOrder(CatalogKind kind, int64_t playlistId) {
+    struct First {
+        int64_t catOrder = 0;
+        int64_t num = 0;
+    };
+    std::unordered_map<std::string, First> first;
+    pool_->read([&](db::Connection& c) {
+        // One pass in table order: through the category index every row would be looked up
+        // again for its order and number, several times slower.
+        c.query(
+            std::string("SELECT category, catOrder, num FROM ") + table(kind) +
+                " NOT INDEXED WHERE playlistId = ? AND category IS NOT NULL",
+            [&](const db::Row& row) {
+                const First here{row.int64At(1), row.int64At(2)};
+                auto [it, fresh] = first.try_emplace(row.optTextAt(0).value_or(std::string()), here);
+                if (!fresh) {
+                    it->second.catOrder = std::min(it->second.catOrder, here.catOrder);
+                    it->second.num = std::min(it->second.num, here.num);
+                }
+            },
+            playlistId);
+    });
+    std::vector<std::pair<const std::string*, First>> order;
+    order.reserve(first.size());
+    for (const auto& [name, at] : first)
+        order.emplace_back(&name, at);
+    // Ordered as the grouped statement orders them; equal places by name, as it groups them.
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.second.catOrder != b.second.catOrder) return a.second.catOrder < b.second.catOrder;
+        if (a.second.num != b.second.num) return a.second.num < b.second.num;
+        return *a.first < *b.first;
+    });
+    std::vector<std::string> names;
+    names.reserve(order.size());
+    for (const auto& [name, at] : order)
+        names.push_back(*name);
+    return names;
 }
 
 std::vector<CatalogItem> CatalogStore::catalogItems(CatalogKind kind, int64_t playlistId,
@@ -185,8 +227,8 @@ std::vector<Vod> CatalogStore::searchVod(int64_t playlistId, const std::string& 
             "AS m FROM vod WHERE playlistId = ? AND nameNorm LIKE ? ESCAPE '\\' AND " +
                 visible.condition + " GROUP BY " + RepSql::grpExpr +
                 ") WHERE m IS NOT NULL) ORDER BY added DESC, num LIMIT ?",
-            [&](const db::Row& row) { films.push_back(Vod::fromRow(row)); }, playlistId, containsPattern(query),
-            visible.list, limit);
+            [&](const db::Row& row) { films.push_back(Vod::fromRow(row)); }, playlistId,
+            containsPattern(query), visible.list, limit);
         return films;
     });
 }

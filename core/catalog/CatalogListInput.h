@@ -9,6 +9,7 @@ namespace ondrel {
 
 // Reads what a list-index build of the playlist needs from the catalog. A failed read of one
 // part builds without that part. The store must outlive the reader (it lives for the run).
-ListIndexHolder::InputReader catalogListInput(CatalogStore& store, int64_t playlistId);
+// Stamped with the store's counts of channel, film and series writes.
+ListIndexHolder::StampedReader catalogListInput(CatalogStore& store, int64_t playlistId);
 
 } // namespace ondrel

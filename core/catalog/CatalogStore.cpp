@@ -5,6 +5,7 @@
 #include "core/catalog/CatalogSchema.h"
 #include "core/catalog/CatalogTables.h"
 
+#include <atomic>
 #include <sqlite3.h>
 
 namespace ondrel {
@@ -12,18 +13,23 @@ namespace ondrel {
 CatalogStore::CatalogStore(const std::filesystem::path& dataFolder)
     : CatalogStore(dataFolder, Clock::system()) {}
 
+namespace {
+std::atomic<uint64_t> storeSerials{0};
+} // namespace
+
 CatalogStore::CatalogStore(const std::filesystem::path& dataFolder, const Clock& clock)
-    : clock_(clock) {
+    : clock_(clock)
+    , serial_(++storeSerials) {
     // The caller creates the folder; opening never creates one.
     std::error_code error;
     if (!std::filesystem::is_directory(dataFolder, error))
         throw db::DbError(SQLITE_CANTOPEN, "unable to open database file");
-    pool_ = std::make_unique<db::Database>(dataFolder / kFileName,
-                                           db::DatabaseOptions{.readers = 5,
-                                                               .busyTimeoutMs = 3000,
-                                                               .readerCacheKiB = kReaderCacheKiB,
-                                                               .checkpointInBackground = true,
-                                                               .watchedTables = {"channel"}});
+    pool_ = std::make_unique<db::Database>(
+        dataFolder / kFileName, db::DatabaseOptions{.readers = 5,
+                                                    .busyTimeoutMs = 3000,
+                                                    .readerCacheKiB = kReaderCacheKiB,
+                                                    .checkpointInBackground = true,
+                                                    .watchedTables = {"channel", "vod", "series"}});
     pool_->migrate(migrator());
     CatalogNormVersion::ensure(*pool_);
 }

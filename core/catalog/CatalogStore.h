@@ -68,6 +68,8 @@ public:
 
     // The pool; the sync runs its own reads and write transactions on it.
     db::Database& pool() { return *pool_; }
+    // Tells this store from every other one opened in the run, a later one at the same address too.
+    uint64_t serial() const { return serial_; }
 
     // Rows of the playlist in "channel", "vod" or "series".
     int64_t count(const std::string& table, int64_t playlistId);
@@ -126,6 +128,8 @@ public:
 
     // Films and series.
     std::vector<GroupCount> catalogCategories(CatalogKind kind, int64_t playlistId);
+    // The named categories of `catalogCategories` in its order, without their counts.
+    std::vector<std::string> categoryOrder(CatalogKind kind, int64_t playlistId);
     std::vector<CatalogItem> catalogItems(CatalogKind kind, int64_t playlistId, const std::string& category);
     std::vector<CatalogItem> catalogAlle(CatalogKind kind, int64_t playlistId,
                                          const std::set<std::string>& hidden);
@@ -191,6 +195,7 @@ private:
     std::vector<CatalogItem> markedItems(const std::string& statement, CatalogKind kind, int64_t playlistId);
 
     const Clock& clock_;
+    uint64_t serial_ = 0;
     std::unique_ptr<db::Database> pool_;
     struct HeldList {
         uint64_t writes = 0; // the channel writes counted when it was read

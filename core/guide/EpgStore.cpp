@@ -27,10 +27,14 @@ constexpr const char* kCreateSearchIndex = "CREATE INDEX IF NOT EXISTS index_epg
 constexpr const char* kDropSecondaryIndexes =
     "DROP INDEX IF EXISTS index_epg_event_startSec; DROP INDEX IF EXISTS index_epg_event_titleNorm; "
     "DROP INDEX IF EXISTS index_epg_event_search";
-const std::string kCreateSecondaryIndexes =
-    std::string("CREATE INDEX IF NOT EXISTS index_epg_event_startSec ON epg_event (startSec); "
-                "CREATE INDEX IF NOT EXISTS index_epg_event_titleNorm ON epg_event (titleNorm); ") +
+// What runs now is read through the start index, so it is back when the import ends; the other
+// two serve the search alone, which walks the table without them.
+constexpr const char* kCreateStartIndex =
+    "CREATE INDEX IF NOT EXISTS index_epg_event_startSec ON epg_event (startSec); ";
+const std::string kCreateSearchIndexes =
+    std::string("CREATE INDEX IF NOT EXISTS index_epg_event_titleNorm ON epg_event (titleNorm); ") +
     kCreateSearchIndex;
+const std::string kCreateSecondaryIndexes = std::string(kCreateStartIndex) + kCreateSearchIndexes;
 constexpr const char* kWriterPragmas = "PRAGMA wal_autocheckpoint=16384; PRAGMA journal_size_limit=67108864";
 
 const std::vector<db::Migration>& migrations() {
@@ -109,7 +113,8 @@ std::optional<EpgEvent> first(db::Connection& c, const std::string& sql, const s
 
 } // namespace
 
-static_assert(EpgRunningNow::kMaxThreads < EpgStore::readers, "a reader stays free beside a long list's read");
+static_assert(EpgRunningNow::kMaxThreads < EpgStore::readers,
+              "a reader stays free beside a long list's read");
 
 EpgStore::EpgStore(const std::filesystem::path& path)
     : database_(path, db::DatabaseOptions{.readers = readers,
@@ -142,9 +147,28 @@ void EpgStore::endBulkLoad() {
     // The index builds sort on helper threads.
     database_.write([](db::Connection& c) {
         c.exec("PRAGMA threads=4");
-        c.exec(kCreateSecondaryIndexes);
+        c.exec(kCreateStartIndex);
         c.exec("PRAGMA threads=0");
     });
+    // Built after the import has ended, so the guide is in at once.
+    searchIndex_.submit([this] {
+        std::lock_guard later(bulkMutex_);
+        if (bulkLoads_ > 0) return; // a new load began; its end builds the index
+        try {
+            database_.write([](db::Connection& c) {
+                c.exec("PRAGMA threads=4");
+                c.exec(kCreateSearchIndexes);
+                c.exec("PRAGMA threads=0");
+            });
+        } catch (const std::exception& error) {
+            // The search keeps its plain walk; the next opening builds the index.
+            trace::log(std::string("EPG hata=") + error.what());
+        }
+    });
+}
+
+void EpgStore::waitForSearchIndex() {
+    searchIndex_.waitIdle();
 }
 
 EpgStore::BulkLoad::BulkLoad(EpgStore& store)

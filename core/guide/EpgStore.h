@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/WorkerPool.h"
 #include "core/db/Database.h"
 #include "core/guide/EpgFetchState.h"
 #include "core/records/EpgEvent.h"
@@ -88,11 +89,11 @@ public:
 
     db::Database& pool() { return database_; }
 
-    // An import's bulk load: from the first to the last holder the start and title indexes
-    // are left out; the last holder builds them again in one pass, far cheaper than keeping
-    // them up to date row by row. The unique channel and start index stays, so duplicates
-    // are dropped as always. Should a process die during a load, the next open builds the
-    // missing indexes.
+    // An import's bulk load: from the first to the last holder the start, title and search
+    // indexes are left out; the last holder builds the start index again in one pass and queues
+    // the other two, far cheaper than keeping them up to date row by row. The unique channel and
+    // start index stays, so duplicates are dropped as always. Should a process die during a
+    // load, the next open builds the missing indexes.
     class BulkLoad {
     public:
         explicit BulkLoad(EpgStore& store);
@@ -106,6 +107,10 @@ public:
         EpgStore* store_;
         bool finished_ = false;
     };
+
+    // Returns once the title and search indexes that the end of a bulk load builds in the
+    // background are built; the search walks the table until then.
+    void waitForSearchIndex();
 
     // Held by a guide sync for the whole run, so two syncs of one playlist never overlap.
     std::shared_ptr<std::mutex> syncLock(int64_t playlistId);
@@ -121,6 +126,8 @@ private:
     std::unordered_map<int64_t, std::shared_ptr<std::mutex>> syncLocks_;
     std::mutex bulkMutex_;
     int bulkLoads_ = 0;
+    // Last: ends, letting a queued build finish, before the database closes.
+    SerialQueue searchIndex_;
 };
 
 // Stand-in for a probe of queries made on the main thread; it records nothing.

@@ -3,6 +3,7 @@
 #include "core/base/FreeMemory.h"
 #include "core/base/Uuid.h"
 #include "core/base/WorkerPool.h"
+#include "core/lists/groups/GroupDecor.h"
 
 #include <future>
 #include <pthread.h>
@@ -62,38 +63,79 @@ void ListIndexHolder::notify(const std::vector<Listener>& listeners, const ListI
         if (l) l(index);
 }
 
+ChannelAliases ListIndexHolder::aliasesFor(int64_t playlistId, const std::optional<ChannelAliases>& aliases) {
+    std::lock_guard guard(lock_);
+    if (aliases) {
+        lastAliases_[playlistId] = *aliases;
+        return *aliases;
+    }
+    if (auto it = lastAliases_.find(playlistId); it != lastAliases_.end()) return it->second;
+    return {};
+}
+
+void ListIndexHolder::onQueue(std::function<void(ListIndexHolder&)> work) {
+    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
+    listIndexQueue().submit([weak, work = std::move(work)] {
+        if (auto self = weak.lock()) work(*self);
+    });
+}
+
 void ListIndexHolder::load(InputReader read, int64_t playlistId,
                            const std::optional<ChannelAliases>& aliases) {
-    ChannelAliases use;
-    {
-        std::lock_guard guard(lock_);
-        if (aliases) {
-            lastAliases_[playlistId] = *aliases;
-            use = *aliases;
-        } else if (auto it = lastAliases_.find(playlistId); it != lastAliases_.end()) {
-            use = it->second;
-        }
-    }
-    std::weak_ptr<ListIndexHolder> weak = weak_from_this();
-    listIndexQueue().submit([weak, read = std::move(read), playlistId, use = std::move(use)] {
-        auto self = weak.lock();
-        if (!self) return;
-        Input input = read();
-        // Already on the queue: built here from the list read, which the index then keeps (the
-        // store hands the same list to the shown list), not from a copy queued behind it, so the
-        // catalog is held once and the build ends before the next queued work.
-        if (const auto generation =
-                self->generationToBuild(playlistId, input.channels, input.films, input.series))
-            self->buildAndPublish(*generation, playlistId, std::move(input.channels), input.films,
-                                  input.series, use);
-    });
+    onQueue(
+        [read = std::move(read), playlistId, use = aliasesFor(playlistId, aliases)](ListIndexHolder& self) {
+            Input input = read();
+            // Already on the queue: built here from the list read, which the index then keeps (the
+            // store hands the same list to the shown list), not from a copy queued behind it, so the
+            // catalog is held once and the build ends before the next queued work.
+            if (const auto generation =
+                    self.generationToBuild(playlistId, input.channels, input.films, input.series))
+                self.buildAndPublish(*generation, playlistId, std::move(input.channels), input.films,
+                                     input.series, use);
+        });
+}
+
+void ListIndexHolder::load(StampedReader read, int64_t playlistId,
+                           const std::optional<ChannelAliases>& aliases) {
+    onQueue(
+        [read = std::move(read), playlistId, use = aliasesFor(playlistId, aliases)](ListIndexHolder& self) {
+            const Stamp now = read.stamp();
+            const int64_t hints = GroupDecor::hintsVersion();
+            std::optional<int64_t> known;
+            {
+                std::lock_guard guard(self.lock_);
+                if (auto it = self.known_.find(playlistId); it != self.known_.end() && !now.empty() &&
+                                                            it->second.stamp == now &&
+                                                            it->second.hintsVersion == hints)
+                    known = it->second.signature;
+            }
+            // Nothing written since the last read: answered by the current or a cached index when
+            // one was built from it, else built from a fresh read.
+            if (known && !self.generationToBuild(playlistId, *known)) return;
+            Stamped fresh = read.read();
+            const int64_t signature =
+                ListIndex::signature(fresh.input.channels, fresh.input.films, fresh.input.series);
+            {
+                std::lock_guard guard(self.lock_);
+                if (fresh.stamp.empty())
+                    self.known_.erase(playlistId);
+                else
+                    self.known_[playlistId] = Known{fresh.stamp, hints, signature};
+            }
+            if (const auto generation = self.generationToBuild(playlistId, signature))
+                self.buildAndPublish(*generation, playlistId, std::move(fresh.input.channels),
+                                     fresh.input.films, fresh.input.series, use);
+        });
 }
 
 std::optional<int64_t> ListIndexHolder::generationToBuild(int64_t playlistId,
                                                           const std::vector<Channel>& channels,
                                                           const std::vector<Pair>& films,
                                                           const std::vector<Pair>& series) {
-    const int64_t sig = ListIndex::signature(channels, films, series);
+    return generationToBuild(playlistId, ListIndex::signature(channels, films, series));
+}
+
+std::optional<int64_t> ListIndexHolder::generationToBuild(int64_t playlistId, int64_t sig) {
     int64_t generation = 0;
     ListIndex::Ptr reused;
     std::vector<Listener> listeners;

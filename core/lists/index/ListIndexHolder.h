@@ -30,6 +30,20 @@ public:
     };
     // Reads a playlist's input; it runs on the queue, so whatever it reads must outlive it.
     using InputReader = std::function<Input()>;
+    // Numbers that name one state of what a reader reads; empty when it has none.
+    using Stamp = std::vector<uint64_t>;
+    struct Stamped {
+        Input input{};
+        // The state the input was read in; empty when a write came while it was read.
+        Stamp stamp{};
+    };
+    // A reader that can name the state of what it reads without reading it, so that a load of
+    // a state already read knows its signature at once. Both run on the queue, so whatever
+    // they read must outlive them.
+    struct StampedReader {
+        std::function<Stamp()> stamp;
+        std::function<Stamped()> read;
+    };
 
     static constexpr size_t cacheSize = 3;
 
@@ -47,6 +61,8 @@ public:
     // Reads the playlist with `read` on the queue, then loads it. Without an alias table, the
     // one given last for the playlist is used, else an empty one.
     void load(InputReader read, int64_t playlistId, const std::optional<ChannelAliases>& aliases);
+    // The same; reads nothing while the stamp is that of the input last read for the playlist.
+    void load(StampedReader read, int64_t playlistId, const std::optional<ChannelAliases>& aliases);
     // True when answered by the current or a cached index; false when a build was queued.
     bool load(int64_t playlistId, const std::vector<Channel>& channels, const std::vector<Pair>& films,
               const std::vector<Pair>& series, const ChannelAliases& aliases);
@@ -74,9 +90,14 @@ private:
     // cached index answers them (a cached one becomes the current).
     std::optional<int64_t> generationToBuild(int64_t playlistId, const std::vector<Channel>& channels,
                                              const std::vector<Pair>& films, const std::vector<Pair>& series);
+    std::optional<int64_t> generationToBuild(int64_t playlistId, int64_t signature);
     void buildAndPublish(int64_t generation, int64_t playlistId, ChannelList channels,
                          const std::vector<Pair>& films, const std::vector<Pair>& series,
                          const ChannelAliases& aliases);
+    // Runs the work on the queue while the holder still exists.
+    void onQueue(std::function<void(ListIndexHolder&)> work);
+    // The alias table a catalog load builds with; remembers a given one for the playlist.
+    ChannelAliases aliasesFor(int64_t playlistId, const std::optional<ChannelAliases>& aliases);
     void notify(const std::vector<Listener>& listeners, const ListIndex::Ptr& index) const;
     std::vector<Listener> listenersLocked() const;
 
@@ -88,6 +109,14 @@ private:
     long builds_ = 0;
     long cacheHits_ = 0;
     std::map<int64_t, ChannelAliases> lastAliases_;
+    // Per playlist, the signature of the keys last read under a stamp and hints version: while
+    // both stay, a load knows its signature without reading anything.
+    struct Known {
+        Stamp stamp;
+        int64_t hintsVersion = 0;
+        int64_t signature = 0;
+    };
+    std::map<int64_t, Known> known_;
 };
 
 } // namespace ondrel

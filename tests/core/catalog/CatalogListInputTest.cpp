@@ -135,3 +135,42 @@ TEST_F(Catalog, NoAliasesEverGivenMeansAnEmptyTable) {
     for (size_t i = 0; i < live.count(); ++i)
         EXPECT_EQ(live.family()[i], live.variantKey()[i]);
 }
+
+// The index reads the categories in one pass; the order is that of the grouped statement,
+// ties included.
+TEST_F(Catalog, CategoryOrderIsThatOfTheGroupedCounts) {
+    store->pool().write([](db::Connection& c) {
+        struct Row {
+            const char* category;
+            int64_t catOrder;
+            int64_t num;
+        };
+        int n = 0;
+        for (const Row& r : {Row{"Zeta", 2, 9}, Row{"Alpha", 3, 1}, Row{"Beta", 1, 7}, Row{"Zeta", 1, 8},
+                             Row{"Gamma", 1, 7}, Row{"", 4, 1}, Row{nullptr, 0, 0}, Row{"Alpha", 0, 5}}) {
+            ++n;
+            Vod v{.id = "1:vod:" + std::to_string(n),
+                  .playlistId = 1,
+                  .num = r.num,
+                  .name = "F",
+                  .nameNorm = "f",
+                  .category = r.category ? std::optional<std::string>(r.category) : std::nullopt,
+                  .streamUrl = "u"};
+            v.catOrder = r.catOrder;
+            v.insert(c);
+        }
+        Vod other{.id = "2:vod:1",
+                  .playlistId = 2,
+                  .num = 0,
+                  .name = "F",
+                  .nameNorm = "f",
+                  .category = std::string("Other"),
+                  .streamUrl = "u"};
+        other.insert(c);
+    });
+    std::vector<std::string> grouped;
+    for (const CatalogStore::GroupCount& g : store->catalogCategories(CatalogKind::vod, 1))
+        if (g.grp) grouped.push_back(*g.grp);
+    EXPECT_EQ(store->categoryOrder(CatalogKind::vod, 1), grouped);
+    EXPECT_EQ(grouped, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Zeta", ""}));
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <tuple>
 
 using namespace ondrel;
 
@@ -306,6 +307,7 @@ TEST_F(EpgStoreTest, BulkLoadBuildsTheIndexesOnceTheLastLoadEnds) {
         }
         EXPECT_TRUE(secondaryIndexes(store).empty()) << "another load still runs";
         first.finish();
+        store.waitForSearchIndex();
         EXPECT_EQ(secondaryIndexes(store), bothSecondary);
     }
     EXPECT_EQ(secondaryIndexes(store), bothSecondary);
@@ -319,6 +321,7 @@ TEST_F(EpgStoreTest, BulkLoadBuildsTheIndexesOnceTheLastLoadEnds) {
 
 TEST_F(EpgStoreTest, BulkLoadEndsWhenItsHolderIsDropped) {
     { EpgStore::BulkLoad load(store); }
+    store.waitForSearchIndex();
     EXPECT_EQ(secondaryIndexes(store), bothSecondary);
 }
 
@@ -330,6 +333,54 @@ TEST_F(EpgStoreTest, OpeningBuildsIndexesALoadLeftOut) {
     EXPECT_EQ(secondaryIndexes(again), bothSecondary);
     EXPECT_EQ(again.pool().appliedMigrations(),
               (std::vector<std::string>{"v1", "v2-norm-version", "v3-long-programmes"}));
+}
+
+// The search index is built after the load ends, beside the guide already in; once built it
+// holds what one built from scratch holds, row for row.
+TEST_F(EpgStoreTest, BulkLoadBuildsTheSearchIndexAfterItEnds) {
+    using Entry = std::tuple<std::string, int64_t, int64_t, std::string>;
+    auto entries = [](EpgStore& s, const char* from) {
+        return s.pool().read([&](db::Connection& c) {
+            std::vector<Entry> rows;
+            c.query(std::string("SELECT epgChannelId, startSec, endSec, titleNorm FROM epg_event ") + from,
+                    [&](const db::Row& row) {
+                        rows.emplace_back(row.text("epgChannelId"), row.int64("startSec"),
+                                          row.int64("endSec"), row.text("titleNorm"));
+                    });
+            return rows;
+        });
+    };
+    auto definition = [](EpgStore& s) {
+        return s.pool().read([](db::Connection& c) {
+            return c.scalarText("SELECT sql FROM sqlite_master WHERE name = 'index_epg_event_search'");
+        });
+    };
+    put({event("a", 1, 2, "old")});
+    {
+        EpgStore::BulkLoad load(store);
+        EXPECT_FALSE(definition(store)) << "left out during the load";
+        std::vector<EpgEvent> batch;
+        for (int i = 0; i < 300; ++i)
+            batch.push_back(event("c" + std::to_string(i % 7), 1000 - i * 3, 1000 - i * 3 + 60,
+                                  "title " + std::to_string(i % 11)));
+        std::unordered_set<std::string> seen;
+        store.writeBatch(batch, seen);
+        load.finish();
+    }
+    store.waitForSearchIndex();
+
+    test::TempDir other;
+    EpgStore scratch(other / EpgStore::fileName);
+    ASSERT_TRUE(definition(store));
+    EXPECT_EQ(definition(store), definition(scratch));
+    EXPECT_EQ(store.pool().read([](db::Connection& c) { return c.scalarText("PRAGMA integrity_check"); }),
+              "ok");
+    std::vector<Entry> table = entries(store, "NOT INDEXED");
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(table.size(), 301u);
+    EXPECT_EQ(entries(store,
+                      "INDEXED BY index_epg_event_search ORDER BY epgChannelId, startSec, endSec, titleNorm"),
+              table);
 }
 
 // A batch is stored in start order (what runs at one time sits together); the stored

@@ -174,6 +174,7 @@ TEST_F(EpgSyncTest, ImportsAPlainDocument) {
     EXPECT_EQ(request->header("User-Agent"), "OndrelPlayer/2.0");
     EXPECT_EQ(request->header("If-None-Match"), std::nullopt);
     EXPECT_TRUE(temp.files().empty());
+    epg.waitForSearchIndex();
     EXPECT_EQ(secondaryIndexCount(epg), 2u);
 }
 
@@ -359,6 +360,7 @@ TEST_F(EpgSyncTest, KeepsWhatWasWrittenWhenTheDocumentBreaks) {
                               .lastUpdateMs = 0,
                               .lastEventCount = 0};
     EXPECT_EQ(epg.fetchState(*playlist.id), reset);
+    epg.waitForSearchIndex();
     EXPECT_EQ(secondaryIndexCount(epg), 2u); // the broken import's load ended too
     // The reset state is neither fresh nor conditional.
     serveDocument(tv(programmes({"a"}, 1)));

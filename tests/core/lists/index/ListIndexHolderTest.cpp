@@ -249,3 +249,59 @@ TEST_F(Holder, TheLayerKeepsTheChannelsTheBuildRead) {
     EXPECT_EQ(live->names()[3], "A Channel 3");
     EXPECT_EQ(live->grps()[3], std::optional<std::string>("DE | A"));
 }
+
+// A stamped read is skipped while its stamp and the hints stay those of the last read, and
+// made again when either moved, when the read named no state, or when no index answers.
+TEST_F(Holder, AStampedLoadReadsOnlyWhatMayHaveChanged) {
+    ListIndexHolder::Stamp now{1, 0};
+    ListIndexHolder::Stamp readIn = now;
+    std::vector<Channel> channels = list("A");
+    int reads = 0;
+    const ListIndexHolder::StampedReader reader{.stamp = [&] { return now; },
+                                                .read =
+                                                    [&] {
+                                                        ++reads;
+                                                        return ListIndexHolder::Stamped{
+                                                            .input = {.channels = channels}, .stamp = readIn};
+                                                    }};
+    auto loadAndWait = [&] {
+        holder->load(reader, 1, std::nullopt);
+        holder->drain();
+    };
+
+    loadAndWait();
+    loadAndWait();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(holder->builds(), 1);
+
+    // A write that changed no input: read again, answered by the current index.
+    now = readIn = {1, 1};
+    loadAndWait();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(holder->builds(), 1);
+
+    // Learned hints decode every group again.
+    GroupDecor::setHints("stamped-load-test", {});
+    loadAndWait();
+    EXPECT_EQ(reads, 3);
+    EXPECT_EQ(holder->builds(), 2);
+
+    // A read that saw a write land names no state: the next load reads again.
+    now = {1, 2};
+    readIn = {};
+    channels = list("B");
+    loadAndWait();
+    loadAndWait();
+    EXPECT_EQ(reads, 5);
+    EXPECT_EQ(holder->builds(), 3);
+    EXPECT_EQ(holder->current()->live()->list(), channels);
+
+    // The stamp is known, but the index built from it was pushed out: built again from a read.
+    readIn = now;
+    loadAndWait();
+    holder->reset();
+    loadAndWait();
+    EXPECT_EQ(reads, 7);
+    EXPECT_EQ(holder->builds(), 1);
+    EXPECT_EQ(holder->current()->live()->list(), channels);
+}
