@@ -46,8 +46,8 @@ std::optional<QByteArray> LogoFetch::rasterFormat(const QByteArray& body) {
 namespace {
 
 // Fetching and decoding pictures gives way to the window's thread on a busy machine, so that a
-// scroll never waits for the posters it starts: each worker lowers its own priority (Linux keeps
-// a niceness per thread) the first time it takes a picture.
+// scroll loses less of its frame to the posters it starts: each worker lowers its own priority
+// (Linux keeps a niceness per thread) the first time it takes a picture.
 void giveWayToTheWindow() {
     thread_local const bool lowered = [] {
         return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
