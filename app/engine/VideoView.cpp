@@ -1,6 +1,7 @@
 #include "app/engine/VideoView.h"
 
 #include "app/engine/VideoSurface.h"
+#include "app/engine/VisibleSize.h"
 #include "core/engine/GreyBoxes.h"
 
 #include <cstring>
@@ -138,6 +139,11 @@ unsigned VideoView::formatCallback(void** opaque, char* chroma, unsigned* width,
     if (*width == 0 || *height == 0 || *width > kMaxSide || *height > kMaxSide) return 0;
     // 32-bit RGB, 0x00RRGGBB per pixel in native order: QImage's RGB32 layout.
     std::memcpy(chroma, "RV32", 4);
+    // Asked at the visible size, libVLC converts the picture without a scale and the decoder's
+    // padding lines never reach the view.
+    const QSize visible = visiblePictureSize(QSize(static_cast<int>(*width), static_cast<int>(*height)));
+    *width = static_cast<unsigned>(visible.width());
+    *height = static_cast<unsigned>(visible.height());
     const unsigned rowPixels = alignedTo32(*width * 4) / 4;
     const unsigned lineCount = alignedTo32(*height);
     pitches[0] = rowPixels * 4;

@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <exception>
 #include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace ondrel {
 
@@ -42,6 +44,16 @@ std::optional<QByteArray> LogoFetch::rasterFormat(const QByteArray& body) {
 }
 
 namespace {
+
+// Fetching and decoding pictures gives way to the window's thread on a busy machine, so that a
+// scroll loses less of its frame to the posters it starts: each worker lowers its own priority
+// (Linux keeps a niceness per thread) the first time it takes a picture.
+void giveWayToTheWindow() {
+    thread_local const bool lowered = [] {
+        return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
+    }();
+    (void)lowered;
+}
 
 // Of a picture in 32-bit ARGB.
 bool everyPixelOpaque(const QImage& image) {
@@ -110,6 +122,7 @@ void LogoFetch::fetch(const QString& url, const DrawnSize& drawn, std::function<
     if (!first) return;
 
     workers_.submit([this, url, drawn] {
+        giveWayToTheWindow();
         std::optional<CachedPicture> picture;
         try {
             net::HttpRequest request;

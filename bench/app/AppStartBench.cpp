@@ -13,6 +13,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,7 +31,9 @@
 
 // The program's own start on a large account: the real ondrel-player on the offscreen platform
 // in a fresh process, against the loopback server holding a generated account, from its start
-// to the first list shown (its "LISTE" trace line), and its peak resident memory. The first
+// to the first list shown (its "LISTE" trace line), and its peak resident memory. The M3U cases
+// take the playlist's entry count as their first argument (25,000, 100,000, 400,000), so one
+// filter runs the scaling: --benchmark_filter=BM_AppStartM3u. The first
 // start finds the playlist but no catalog and syncs it; the second finds the catalog the first
 // left. Beside them, the core's own first sync of the same account (with the list-index
 // rebuild it asks for) in a fresh process of this program.
@@ -43,32 +48,51 @@ constexpr auto kStartLimit = std::chrono::minutes(3);
 
 enum class Source { m3u, xtream };
 
+// The M3U playlists' entry counts, in the order they run.
+constexpr std::array<int64_t, 3> kM3uEntries{25'000, 100'000, 400'000};
+
 struct Accounts {
-    fs::path m3u;
-    XtreamAccount xtream;
+    std::map<int64_t, fs::path> m3u;
+    std::optional<XtreamAccount> xtream;
     AccountServer server;
 };
 
 // Made on first use, kept for the run.
 Accounts& accounts() {
-    static Accounts* made = [] {
-        auto* a = new Accounts;
-        a->m3u = m3uInput(100'000);
-        a->xtream = XtreamAccount::generated(XtreamSizes{});
-        a->server.m3u = &a->m3u;
-        a->server.xtream = &a->xtream;
-        std::printf("app start: M3U %s (%.1f MB); Xtream 50,000 / 100,000 / 20,000 (%.1f MB)\n",
-                    a->m3u.c_str(), static_cast<double>(fs::file_size(a->m3u)) / 1e6,
-                    static_cast<double>(a->xtream.bytes()) / 1e6);
-        return a;
-    }();
+    static Accounts* made = new Accounts;
     return *made;
 }
 
-Playlist playlistOf(Source source) {
+// The server answers the M3U playlist of that many entries from now on; each is generated once.
+void serveM3u(int64_t entries) {
     Accounts& a = accounts();
-    if (source == Source::m3u)
+    auto [found, added] = a.m3u.try_emplace(entries);
+    if (added) {
+        found->second = m3uInput(static_cast<size_t>(entries));
+        std::printf("app start: M3U %s (%.1f MB)\n", found->second.c_str(),
+                    static_cast<double>(fs::file_size(found->second)) / 1e6);
+    }
+    a.server.m3u = &found->second;
+}
+
+void serveXtream() {
+    Accounts& a = accounts();
+    if (!a.xtream) {
+        a.xtream = XtreamAccount::generated(XtreamSizes{});
+        std::printf("app start: Xtream 50,000 / 100,000 / 20,000 (%.1f MB)\n",
+                    static_cast<double>(a.xtream->bytes()) / 1e6);
+    }
+    a.server.xtream = &*a.xtream;
+}
+
+// The playlist of a case, served from now on: for M3U, `entries` long.
+Playlist playlistOf(Source source, int64_t entries) {
+    Accounts& a = accounts();
+    if (source == Source::m3u) {
+        serveM3u(entries);
         return Playlist{.name = "Bench", .type = "M3U", .url = a.server.m3uUrl(), .createdAt = 1};
+    }
+    serveXtream();
     return Playlist{.name = "Bench",
                     .type = "XTREAM",
                     .url = a.server.panelUrl(),
@@ -88,7 +112,7 @@ fs::path playerProgram() {
 // loopback), the environment that points the program at it.
 class Home {
 public:
-    explicit Home(Source source) {
+    Home(Source source, int64_t entries) {
         const std::map<std::string, std::string> env = environment();
         for (const auto& [name, value] : env)
             setenv(name.c_str(), value.c_str(), 1);
@@ -98,7 +122,7 @@ public:
             prefs.sync();
         }
         CatalogStore store(paths::dataFolder());
-        store.addPlaylist(playlistOf(source));
+        store.addPlaylist(playlistOf(source, entries));
         for (const auto& [name, value] : saved_)
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
@@ -183,15 +207,17 @@ Start startOnce(const Home& home, bool awaitCatalog, bool settle) {
     return start;
 }
 
-// state.range(0): 0 the first start, 1 the second.
+// M3U: state.range(0) the entry count, state.range(1) 0 the first start, 1 the second;
+// Xtream: state.range(0) the start.
 template <Source source>
 void BM_AppStart(benchmark::State& state) {
-    const bool second = state.range(0) == 1;
+    const int64_t entries = source == Source::m3u ? state.range(0) : 0;
+    const bool second = state.range(source == Source::m3u ? 1 : 0) == 1;
     double peak = 0;
     double settled = 0;
     double catalog = 0;
     for (auto _ : state) {
-        const Home home(source);
+        const Home home(source, entries);
         Start measured;
         try {
             if (second) startOnce(home, true, false); // leaves the catalog; nothing of it is measured
@@ -236,12 +262,13 @@ void BM_AppStart(benchmark::State& state) {
 });
 
 // The floor: the same account's first sync by the core alone, from the start of a fresh process
-// to its end.
+// to its end. M3U: state.range(0) the entry count.
 template <Source source>
 void BM_AppStart_Reference(benchmark::State& state) {
+    const int64_t entries = source == Source::m3u ? state.range(0) : 0;
     double peak = 0;
     for (auto _ : state) {
-        const Home home(source);
+        const Home home(source, entries);
         const auto begun = Clock_::now();
         try {
             peak = std::max(peak, fresh::peakMb("core-first-sync",
@@ -257,24 +284,37 @@ void BM_AppStart_Reference(benchmark::State& state) {
 }
 
 // Each start with its floor beside it, run in this order.
-template <Source source>
-bool registered(const std::string& name) {
-    benchmark::RegisterBenchmark(name.c_str(), BM_AppStart<source>)
+bool registered() {
+    for (const int64_t entries : kM3uEntries) {
+        benchmark::RegisterBenchmark("BM_AppStartM3u", BM_AppStart<Source::m3u>)
+            ->ArgNames({"entries", "second"})
+            ->Args({entries, 0})
+            ->Args({entries, 1})
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("BM_AppStartM3u_Reference", BM_AppStart_Reference<Source::m3u>)
+            ->ArgName("entries")
+            ->Arg(entries)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    benchmark::RegisterBenchmark("BM_AppStartXtreamLarge", BM_AppStart<Source::xtream>)
         ->ArgName("second")
         ->Arg(0)
         ->Arg(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::RegisterBenchmark((name + "_Reference").c_str(), BM_AppStart_Reference<source>)
+    benchmark::RegisterBenchmark("BM_AppStartXtreamLarge_Reference", BM_AppStart_Reference<Source::xtream>)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     return true;
 }
 
-[[maybe_unused]] const bool m3uRegistered = registered<Source::m3u>("BM_AppStartM3u100k");
-[[maybe_unused]] const bool xtreamRegistered = registered<Source::xtream>("BM_AppStartXtreamLarge");
+[[maybe_unused]] const bool startsRegistered = registered();
 
 } // namespace
 

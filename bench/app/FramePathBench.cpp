@@ -26,8 +26,8 @@
 // through the program's controller, video view and a surface in a shown window (the window
 // tests' offscreen platform and software renderer, where the picture becomes a pixmap the
 // renderer draws), beside bare libVLC with the same options and chroma at the stream's size whose
-// callbacks only copy each frame into a buffer. The program takes the size libVLC offers its
-// format callback, which for H.264 is the decoder's padded one (1920x1090 here). Both play in
+// callbacks only copy each frame into a buffer. libVLC offers the format callback the decoder's
+// padded size (1920x1090 here); the program answers the visible one, so neither side scales. Both play in
 // real time, so the time is the wall time of the frames measured; what counts is the counter.
 namespace ondrel {
 namespace {

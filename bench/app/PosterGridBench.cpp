@@ -2,6 +2,7 @@
 #include "app/look/LogoView.h"
 #include "app/vod/VodModelObject.h"
 #include "app/vodview/VodViewQml.h"
+#include "bench/app/OffscreenApplication.h"
 #include "bench/gen/FilmCatalog.h"
 #include "bench/gen/ProviderTitles.h"
 #include "bench/gen/Rng.h"
@@ -22,6 +23,7 @@
 #include <QIdentityProxyModel>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringListModel>
 #include <QUrl>
 #include <algorithm>
@@ -54,6 +56,13 @@ constexpr int kBandHeight = 138;
 
 const char* const kImports =
     "import QtQuick\nimport Ondrel.VodViews\nimport \"file://" ONDREL_QML_DIR "/vod\"";
+
+// The software renderer on the offscreen platform, in an application that ends with the
+// benchmark (the scene window's own would end after Qt's libraries, in a crash at exit).
+struct SoftwareApplication {
+    SoftwareApplication() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    bench::OffscreenApplication application;
+};
 
 void registerTypes() {
     static const bool registered = [] {
@@ -110,6 +119,17 @@ private:
     double y_ = 0;
 };
 
+// One turn of the main thread's event loop as the program's running loop takes it: the
+// benchmark has no loop running, and without one Qt keeps every object given to deleteLater
+// queued and scans them all again on each turn.
+void turnEventLoop(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, int maxMs = 0) {
+    if (maxMs > 0)
+        QCoreApplication::processEvents(flags, maxMs);
+    else
+        QCoreApplication::processEvents(flags);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -138,9 +158,14 @@ Walked walk(benchmark::State& state, QQuickItem& grid, Frame&& frame,
     ScrollWalk scroll(grid.height(), end);
     Walked out;
     std::set<const QQuickItem*> seen;
+    // A delegate that is destroyed leaves the set: a new one may take its address.
+    QObject forgetting;
     const auto collect = [&] {
-        for (const QQuickItem* child : grid.property("contentItem").value<QQuickItem*>()->childItems())
-            if (seen.insert(child).second) ++out.delegatesMade;
+        for (const QQuickItem* child : grid.property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (!seen.insert(child).second) continue;
+            ++out.delegatesMade;
+            QObject::connect(child, &QObject::destroyed, &forgetting, [&seen, child] { seen.erase(child); });
+        }
     };
     const auto laidOut = [&](double y) {
         const auto first = static_cast<int64_t>(std::max(0.0, std::floor((y - buffer) / cell)));
@@ -188,6 +213,7 @@ void report(benchmark::State& state, const Walked& walked, int64_t reads) {
 }
 
 void BM_PosterGridScroll(benchmark::State& state) {
+    const SoftwareApplication application;
     registerTypes();
     test::HttpTestServer server;
     const std::string png = test::pngBody(200, 300, QColor(120, 60, 30));
@@ -234,10 +260,10 @@ void BM_PosterGridScroll(benchmark::State& state) {
     counted.setSourceModel(films.items());
     grid->setProperty("model", QVariant::fromValue<QObject*>(&counted));
     window.window().grabWindow();
-    QCoreApplication::processEvents();
+    turnEventLoop();
     // The first screen's requests stay in the log, so a cached poster always has its own.
     for (int round = 0; round < 50; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        turnEventLoop(QEventLoop::AllEvents, 10);
     const size_t firstScreen = server.requestCount();
     counted.reads = 0;
     // Posters already cached when their cards are laid out, with the requests made for each
@@ -272,7 +298,7 @@ void BM_PosterGridScroll(benchmark::State& state) {
     const Walked walked = walk(
         state, *grid,
         [&] {
-            QCoreApplication::processEvents();
+            turnEventLoop();
             window.window().grabWindow();
         },
         noteCached);
@@ -282,7 +308,7 @@ void BM_PosterGridScroll(benchmark::State& state) {
     for (size_t before = SIZE_MAX, quiet = 0; quiet < 10;) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         while (std::chrono::steady_clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            turnEventLoop(QEventLoop::AllEvents, 10);
         const size_t now = server.requestCount();
         quiet = now == before ? quiet + 1 : 0;
         before = now;
@@ -317,6 +343,7 @@ BENCHMARK(BM_PosterGridScroll)->UseManualTime()->Iterations(kFrames)->Unit(bench
 
 // The floor: the same grid geometry, a rectangle and a text per cell, over prepared titles.
 void BM_PosterGridScroll_Reference(benchmark::State& state) {
+    const SoftwareApplication application;
     registerTypes();
     QStringList titles;
     titles.reserve(kFilms);
@@ -363,7 +390,7 @@ void BM_PosterGridScroll_Reference(benchmark::State& state) {
     window.window().grabWindow();
     counted.reads = 0;
     const Walked walked = walk(state, *grid, [&] {
-        QCoreApplication::processEvents();
+        turnEventLoop();
         window.window().grabWindow();
     });
     report(state, walked, counted.reads);

@@ -48,6 +48,14 @@ void makeMedia(const std::string& name, const std::filesystem::path& folder) {
         // The index at the front, so that the length is known from the first bytes.
         runFfmpeg(testPicture("160x120", 15) + sineTone(440, 15) +
                   QStringList{"-c:v", "mpeg4", "-c:a", "aac", "-movflags", "+faststart", out});
+    } else if (name == "band1080.ts") {
+        // Full-HD H.264 (its decoder pads the 1080 lines to 1090), blue with a red band over
+        // the last 20 lines.
+        runFfmpeg({"-f", "lavfi", "-i",
+                   "color=c=0x2080ff:size=1920x1080:rate=25:duration=4,"
+                   "drawbox=x=0:y=1060:w=1920:h=20:color=0xff0000:t=fill",
+                   "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-f",
+                   "mpegts", out});
     } else if (name == "radio.ts") {
         runFfmpeg(sineTone(440, 3) + QStringList{"-c:a", "mp2", "-f", "mpegts", out});
     } else if (name == "tracks.mkv") {

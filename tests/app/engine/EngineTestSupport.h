@@ -32,7 +32,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 
 // Short streams made by ffmpeg once per test program, in a temporary folder:
 // "video.ts" (2 s, 320x240 test picture and a sine tone), "long.ts" (15 s, 160x120),
-// "film.mp4" (the same 15 s as a film file),
+// "film.mp4" (the same 15 s as a film file), "band1080.ts" (4 s of 1080p H.264, blue with a
+// red band over its last 20 lines),
 // "radio.ts" (3 s of sound only), "tracks.mkv" (two audio tracks and a subtitle track).
 std::filesystem::path testMedia(const std::string& name);
 

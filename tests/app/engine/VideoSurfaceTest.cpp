@@ -6,6 +6,7 @@
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoPlacement.h"
 #include "app/engine/VideoView.h"
+#include "app/engine/VisibleSize.h"
 #include "core/base/Clock.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/HttpTestServer.h"
@@ -104,6 +105,25 @@ TEST(VideoSurfaceRulesTest, PlacementOfAPicture) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(placeVideo(c.surface, c.frame, c.aspect, c.crop, c.ratio), c.placement) << c.what;
+}
+
+TEST(VideoSurfaceRulesTest, VisibleSizeOfADecoderBuffer) {
+    struct Case {
+        QSize offered;
+        QSize visible;
+    };
+    const Case cases[] = {
+        {{1920, 1090}, {1920, 1080}}, // H.264: 1088 lines and two more
+        {{1920, 1088}, {1920, 1080}}, // MPEG-2 and hardware decoders
+        {{1280, 738}, {1280, 720}},   {{720, 578}, {720, 576}},
+        {{640, 386}, {640, 360}},     {{160, 128}, {160, 120}},
+        {{3840, 2162}, {3840, 2160}}, {{1920, 1080}, {1920, 1080}}, // nothing padded
+        {{320, 240}, {320, 240}},     {{320, 256}, {320, 240}},
+        {{320, 200}, {320, 200}}, // no broadcast height pads to 200
+        {{1920, 1100}, {1920, 1100}}, {{0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(visiblePictureSize(c.offered), c.visible) << c.offered.width() << "x" << c.offered.height();
 }
 
 // An item that counts the clicks it gets.
@@ -206,6 +226,36 @@ TEST_F(VideoSurfaceTest, ShowsThePictureInEachFitMode) {
     EXPECT_FALSE(blackColumn(stretched, 20));
     EXPECT_FALSE(blackColumn(stretched, 620));
     EXPECT_NE(stretched, cropped);
+}
+
+// A full-HD H.264 picture comes at its visible size, unscaled: its bottom band starts on its
+// own line in the picture and in a window of the same size, and reaches the last line.
+TEST_F(VideoSurfaceTest, DrawsTheVisibleAreaOfAPaddedPicture) {
+    window.resize(1920, 1080);
+    VideoSurface* item = surface({0, 0, 1920, 1080});
+    item->setController(controller.get());
+    window.show();
+    test::serveWithRanges(server, "/movie/u/p/2.ts", test::testMedia("band1080.ts"));
+    controller->open(QUrl(QString::fromStdString(server.url("/movie/u/p/2.ts"))), false, "Film", 0);
+    ASSERT_TRUE(waitUntil([&] { return !controller->view().latestFrame().image.isNull(); }));
+
+    const VideoView::Frame frame = controller->view().latestFrame();
+    EXPECT_EQ(frame.size, QSize(1920, 1080));
+    const auto red = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60; };
+    const auto blue = [](QRgb pixel) { return qRed(pixel) < 60 && qBlue(pixel) > 200; };
+    // Lines a little off the band's edges: the chroma of 4:2:0 blurs the edge line itself.
+    for (const auto& [line, wanted] : {std::pair{1056, false}, {1062, true}, {1079, true}}) {
+        const QRgb pixel = frame.image.pixel(960, line);
+        EXPECT_TRUE(wanted ? red(pixel) : blue(pixel))
+            << "picture line " << line << ": " << std::hex << pixel;
+    }
+
+    const QImage image = grabWhen([&](const QImage& shown) { return red(shown.pixel(960, 1079)); });
+    test::saveScreen(image);
+    for (const auto& [line, wanted] : {std::pair{1056, false}, {1062, true}, {1079, true}}) {
+        const QRgb pixel = image.pixel(960, line);
+        EXPECT_TRUE(wanted ? red(pixel) : blue(pixel)) << "window line " << line << ": " << std::hex << pixel;
+    }
 }
 
 TEST_F(VideoSurfaceTest, SecondSurfaceTakesTheVideoAndLeavesTheFirstBlack) {
