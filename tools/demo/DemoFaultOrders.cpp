@@ -35,8 +35,8 @@ std::string_view hostName(std::string_view host) {
     return host.substr(0, host.find(':'));
 }
 
-// Only a request addressed to the loopback host by that name, from no web page: the servers
-// listen on 127.0.0.1 alone, and this keeps out pages that reach them through a browser.
+} // namespace
+
 bool fromLoopbackTool(const RecordedRequest& request) {
     const auto host = request.header("Host");
     if (!host) return false;
@@ -44,6 +44,8 @@ bool fromLoopbackTool(const RecordedRequest& request) {
     if (name != "127.0.0.1" && name != "localhost") return false;
     return !request.header("Origin") && !request.header("Referer");
 }
+
+namespace {
 
 TestResponse refusal(int status, const std::string& reason) {
     TestResponse response = jsonAnswer({{"error", reason}});
