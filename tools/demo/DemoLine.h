@@ -19,7 +19,7 @@ class DemoLine {
 public:
     // The usual pace, well above the demo streams' rate.
     static constexpr double kNormalMbps = 50.0;
-    // A line below the demo streams' rate (about 0.6 Mbit/s): stalls are the line's fault.
+    // A line below the demo streams' rate: stalls are the line's fault.
     static constexpr double kSlowMbps = 0.3;
     // The fastest pace an order may set.
     static constexpr double kMaxMbps = 1000.0;
