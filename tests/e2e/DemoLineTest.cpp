@@ -73,8 +73,10 @@ TEST_F(DemoLineTest, ControlRequestsSetThePaceAndRefuseOthers) {
         for (const Case& c : cases) {
             const auto answer = get(base + std::string(demo::kLinePath) + "?pace=" + c.pace);
             EXPECT_EQ(answer.status, c.status) << c.pace << " " << answer.body;
-            if (c.status == 200)
-                EXPECT_EQ(nlohmann::json::parse(answer.body).value("mbps", 0.0), c.mbpsAfter);
+            // An order that was taken echoes the pace it set.
+            const double echoed =
+                c.status == 200 ? nlohmann::json::parse(answer.body).value("mbps", 0.0) : c.mbpsAfter;
+            EXPECT_EQ(echoed, c.mbpsAfter) << c.pace;
             EXPECT_EQ(demo.line().mbps(), c.mbpsAfter) << c.pace;
         }
         demo.line().setMbps(demo::DemoLine::kNormalMbps);
