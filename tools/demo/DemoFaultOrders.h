@@ -27,9 +27,6 @@ std::optional<FaultOrder> parseFaultOrder(std::string_view text);
 // Whether the catalog has a stream of that id: a live channel (no separator row), a film or an
 // episode.
 bool hasStream(const DemoCatalog& catalog, int64_t id);
-// Only a request addressed to the loopback host by that name, from no web page: the servers
-// listen on 127.0.0.1 alone, and this keeps out pages that reach them through a browser.
-bool fromLoopbackTool(const test::RecordedRequest& request);
 // Answers a control request: the order set and echoed as JSON, 400 for a malformed one, 404
 // for an unknown stream, 403 unless the request is addressed to the loopback host itself and
 // comes from no web page.

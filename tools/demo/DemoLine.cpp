@@ -1,6 +1,5 @@
 #include "tools/demo/DemoLine.h"
 
-#include "tools/demo/DemoFaultOrders.h"
 #include "tools/demo/DemoHttp.h"
 
 #include <charconv>
@@ -53,18 +52,12 @@ double DemoLine::mbps() const {
 }
 
 test::TestResponse lineControl(DemoLine& line, const test::RecordedRequest& request) {
-    const auto refusal = [](int status, const std::string& reason) {
-        test::TestResponse response = jsonAnswer({{"error", reason}});
-        response.status = status;
-        return response;
-    };
-    if (request.method != "GET") return refusal(405, "only GET");
-    if (!fromLoopbackTool(request)) return refusal(403, "only from a tool on this machine");
+    if (auto refused = refuseForeignControl(request)) return std::move(*refused);
     const auto pace = request.queryParam("pace");
     const auto mbps = pace ? DemoLine::paceOf(*pace) : std::nullopt;
     if (!mbps)
-        return refusal(400, "pace=normal|slow|<Mbit/s up to " +
-                                std::to_string(static_cast<int>(DemoLine::kMaxMbps)) + ">");
+        return refusalAnswer(400, "pace=normal|slow|<Mbit/s up to " +
+                                      std::to_string(static_cast<int>(DemoLine::kMaxMbps)) + ">");
     line.setMbps(*mbps);
     return jsonAnswer({{"mbps", *mbps}});
 }
