@@ -105,7 +105,8 @@ public:
             1, [](const std::string& line) { std::printf("demo media: %s\n", line.c_str()); });
         prefs_ = std::make_unique<FilePreferences>(home_ / "config" / "preferences.json",
                                                    FilePreferences::Writes::inBackground);
-        prefs_->set(PanelClient::kBaseUrlKey, demo_->panelUrl());
+        // As --point-player does: the panel, and the demo's speed-test line for the measurements.
+        demo_->pointPlayer(*prefs_);
         if (!language.code.empty()) prefs_->set(L10n::kLanguageKey, language.code);
         // As main() does: the process-wide health stores over this run's preferences, closed
         // and cleared when the run ends, so that a later run never reaches these preferences.

@@ -29,28 +29,6 @@ std::optional<FaultOrder> order(std::string_view stream, std::string_view kind,
     return FaultOrder{.streamId = *id, .kind = *what, .delayMs = *delay * 1000};
 }
 
-// The host part of a Host header: "127.0.0.1:8080" -> "127.0.0.1".
-std::string_view hostName(std::string_view host) {
-    if (host.starts_with('[')) return host.substr(0, host.find(']') + 1);
-    return host.substr(0, host.find(':'));
-}
-
-// Only a request addressed to the loopback host by that name, from no web page: the servers
-// listen on 127.0.0.1 alone, and this keeps out pages that reach them through a browser.
-bool fromLoopbackTool(const RecordedRequest& request) {
-    const auto host = request.header("Host");
-    if (!host) return false;
-    const std::string_view name = hostName(*host);
-    if (name != "127.0.0.1" && name != "localhost") return false;
-    return !request.header("Origin") && !request.header("Referer");
-}
-
-TestResponse refusal(int status, const std::string& reason) {
-    TestResponse response = jsonAnswer({{"error", reason}});
-    response.status = status;
-    return response;
-}
-
 } // namespace
 
 std::optional<FaultOrder> parseFaultOrder(std::string_view text) {
@@ -68,16 +46,15 @@ bool hasStream(const DemoCatalog& catalog, int64_t id) {
 }
 
 TestResponse faultControl(DemoFaults& faults, const DemoCatalog& catalog, const RecordedRequest& request) {
-    if (request.method != "GET") return refusal(405, "only GET");
-    if (!fromLoopbackTool(request)) return refusal(403, "only from a tool on this machine");
+    if (auto refused = refuseForeignControl(request)) return std::move(*refused);
     const auto stream = request.queryParam("stream");
     const auto kind = request.queryParam("kind");
     const auto seconds = request.queryParam("at");
     const auto wanted = stream && kind ? order(*stream, *kind, seconds) : std::nullopt;
     if (!wanted)
-        return refusal(400, "stream=<id>&kind=close|403|429|html|hang|reset|none[&at=<seconds up to " +
-                                std::to_string(kMaxFaultDelaySec) + ">]");
-    if (!hasStream(catalog, wanted->streamId)) return refusal(404, "no such stream");
+        return refusalAnswer(400, "stream=<id>&kind=close|403|429|html|hang|reset|none[&at=<seconds up to " +
+                                      std::to_string(kMaxFaultDelaySec) + ">]");
+    if (!hasStream(catalog, wanted->streamId)) return refusalAnswer(404, "no such stream");
     faults.set(wanted->streamId, wanted->kind, wanted->delayMs);
     return jsonAnswer({{"stream", wanted->streamId},
                        {"kind", DemoFaults::nameOf(wanted->kind)},

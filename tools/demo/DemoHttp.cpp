@@ -28,6 +28,36 @@ test::TestResponse pictureAnswer(std::string png) {
     return response;
 }
 
+test::TestResponse refusalAnswer(int status, const std::string& reason) {
+    test::TestResponse response = jsonAnswer({{"error", reason}});
+    response.status = status;
+    return response;
+}
+
+namespace {
+
+// The host part of a Host header: "127.0.0.1:8080" -> "127.0.0.1".
+std::string_view hostName(std::string_view host) {
+    if (host.starts_with('[')) return host.substr(0, host.find(']') + 1);
+    return host.substr(0, host.find(':'));
+}
+
+} // namespace
+
+bool fromLoopbackTool(const test::RecordedRequest& request) {
+    const auto host = request.header("Host");
+    if (!host) return false;
+    const std::string_view name = hostName(*host);
+    if (name != "127.0.0.1" && name != "localhost") return false;
+    return !request.header("Origin") && !request.header("Referer");
+}
+
+std::optional<test::TestResponse> refuseForeignControl(const test::RecordedRequest& request) {
+    if (request.method != "GET") return refusalAnswer(405, "only GET");
+    if (!fromLoopbackTool(request)) return refusalAnswer(403, "only from a tool on this machine");
+    return std::nullopt;
+}
+
 test::TestResponse guideAnswer(const DemoGuide& guide, const test::RecordedRequest& request) {
     const auto document = guide.document(nowSec());
     const std::vector<std::pair<std::string, std::string>> validators{

@@ -17,6 +17,14 @@ namespace ondrel::demo {
 int64_t nowSec();
 test::TestResponse jsonAnswer(const nlohmann::json& body);
 test::TestResponse pictureAnswer(std::string png);
+// {"error": reason} with the status.
+test::TestResponse refusalAnswer(int status, const std::string& reason);
+// Only a request addressed to the loopback host by that name, from no web page: the servers
+// listen on 127.0.0.1 alone, and this keeps out pages that reach them through a browser.
+bool fromLoopbackTool(const test::RecordedRequest& request);
+// The refusal of a control request that is not a GET from a tool on this machine; none when it
+// may be carried out.
+std::optional<test::TestResponse> refuseForeignControl(const test::RecordedRequest& request);
 // The guide with ETag and Last-Modified; 304 when the request's validators still match.
 test::TestResponse guideAnswer(const DemoGuide& guide, const test::RecordedRequest& request);
 // The pictures the catalog names, as PNG: {"images", kind, "<id>.png"}, the kind one of "logo"

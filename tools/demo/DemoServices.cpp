@@ -1,5 +1,10 @@
 #include "tools/demo/DemoServices.h"
 
+#include "core/health/connectivity/AuditEndpoint.h"
+#include "core/health/speed/SpeedTestEndpoint.h"
+#include "core/prefs/Preferences.h"
+#include "core/sources/panel/PanelClient.h"
+
 #include <exception>
 
 namespace ondrel::demo {
@@ -26,10 +31,15 @@ DemoServices::DemoServices(Options options)
     , guide_(std::make_unique<DemoGuide>(catalog_))
     , media_(std::make_unique<DemoMedia>(options.mediaFolder))
     , faults_(std::make_unique<DemoFaults>(options.faultClock ? *options.faultClock : Clock::system()))
+    , line_(std::make_unique<DemoLine>(options.lineMbps))
     , xtream_(onPort<DemoXtream>(options.xtreamPort, catalog_, *guide_, *media_, *faults_))
     , m3u_(onPort<DemoM3u>(options.m3uPort, catalog_, *guide_, *media_, *faults_))
     , panel_(std::make_unique<tools::PanelStandin>()) {
     if (!options.holdDevice) assignEveryDevice();
+    // The pace is set at the same addresses as the faults.
+    for (test::HttpTestServer* server : {&xtream_->server(), &m3u_->server()})
+        server->route("*", std::string(kLinePath),
+                      [this](const test::RecordedRequest& r) { return lineControl(*line_, r); });
     panel_->server().route("*", kAssignPath, [this](const test::RecordedRequest&) {
         assignEveryDevice();
         return test::TestResponse::text("assigned\n");
@@ -38,6 +48,16 @@ DemoServices::DemoServices(Options options)
                         nlohmann::json::array({{{"id", "1"},
                                                 {"title", "Willkommen"},
                                                 {"body", "Die Demo-Listen sind diesem Gerät zugewiesen."}}}));
+}
+
+void DemoServices::pointPlayer(Preferences& preferences) const {
+    preferences.set(PanelClient::kBaseUrlKey, panelUrl());
+    preferences.set(SpeedTestEndpoint::SCHEME_KEY, "http");
+    preferences.set(SpeedTestEndpoint::HOST_KEY, "127.0.0.1");
+    preferences.set(SpeedTestEndpoint::PORT_KEY, static_cast<int64_t>(line_->speedTestPort()));
+    preferences.set(AuditEndpoint::SCHEME_KEY, "http");
+    preferences.set(AuditEndpoint::HOST_KEY, "127.0.0.1");
+    preferences.set(AuditEndpoint::PORT_KEY, static_cast<int64_t>(line_->auditPort()));
 }
 
 void DemoServices::assignEveryDevice() {
@@ -55,6 +75,7 @@ DemoServices::~DemoServices() {
     panel_.reset();
     m3u_.reset();
     xtream_.reset();
+    line_.reset();
 }
 
 } // namespace ondrel::demo

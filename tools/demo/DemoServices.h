@@ -3,6 +3,7 @@
 #include "tools/demo/DemoCatalog.h"
 #include "tools/demo/DemoFaults.h"
 #include "tools/demo/DemoGuide.h"
+#include "tools/demo/DemoLine.h"
 #include "tools/demo/DemoM3u.h"
 #include "tools/demo/DemoMedia.h"
 #include "tools/demo/DemoXtream.h"
@@ -13,6 +14,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace ondrel {
+class Preferences;
+}
 
 namespace ondrel::demo {
 
@@ -34,6 +39,8 @@ public:
         // The panel knows no device until a request to kAssignPath on its own address, as a
         // device that is not paired yet.
         bool holdDevice = false;
+        // The pace of the speed-test service's downloads at the start.
+        double lineMbps = DemoLine::kNormalMbps;
     };
 
     // A request here, from this machine, assigns both playlists to every device.
@@ -53,9 +60,14 @@ public:
     tools::PanelStandin& panel() { return *panel_; }
     DemoXtream& xtream() { return *xtream_; }
     DemoM3u& m3u() { return *m3u_; }
+    // The speed-test service and the connectivity check host, and the pace of the first.
+    DemoLine& line() { return *line_; }
 
     // The value of the player's "panel_base_url".
     std::string panelUrl() const { return panel_->baseUrl(); }
+    // Points the player's preferences at the panel, the speed-test service and the
+    // connectivity check host, over plain HTTP on 127.0.0.1.
+    void pointPlayer(Preferences& preferences) const;
 
 private:
     void assignEveryDevice();
@@ -64,6 +76,7 @@ private:
     std::unique_ptr<DemoGuide> guide_;
     std::unique_ptr<DemoMedia> media_;
     std::unique_ptr<DemoFaults> faults_;
+    std::unique_ptr<DemoLine> line_;
     std::unique_ptr<DemoXtream> xtream_;
     std::unique_ptr<DemoM3u> m3u_;
     std::unique_ptr<tools::PanelStandin> panel_;

@@ -1,13 +1,13 @@
 // ondrel-demo: the demo provider on loopback (web panel, Xtream server, M3U host, guide and test
 // streams) until it is stopped. `make run` starts it beside the player.
 #include "core/prefs/Preferences.h"
-#include "core/sources/panel/PanelClient.h"
 #include "tools/demo/DemoCopies.h"
 #include "tools/demo/DemoFaultOrders.h"
 #include "tools/demo/DemoHttp.h"
 #include "tools/demo/DemoServices.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -23,9 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 using ondrel::demo::DemoServices;
 
+// "50", "0.3"
+std::string paceText(double mbps) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", mbps);
+    return text;
+}
+
 void usage() {
     std::cerr << "usage: ondrel-demo [--media DIR] [--ports FILE] [--point-player] [--seed N] "
-                 "[--stop-with-parent] [--hold-device] [--fault ID:KIND[@SECONDS]]...\n"
+                 "[--stop-with-parent] [--hold-device] [--line PACE] [--fault ID:KIND[@SECONDS]]...\n"
                  "  --media DIR         make the test streams there with ffmpeg (once) and serve them\n"
                  "  --fault ID:KIND[@SECONDS]\n"
                  "                      stream ID fails from SECONDS after the start on (default 0):\n"
@@ -35,8 +42,17 @@ void usage() {
               << ondrel::demo::kFaultPath
               << "?stream=ID&kind=KIND[&at=SECONDS]\n"
                  "                      from this machine, kind=none clears\n"
+                 "  --line PACE         the speed-test service's downloads run at PACE: normal ("
+              << paceText(ondrel::demo::DemoLine::kNormalMbps) << " Mbit/s, the default), slow ("
+              << paceText(ondrel::demo::DemoLine::kSlowMbps)
+              << " Mbit/s,\n"
+                 "                      below the streams' rate) or a figure in Mbit/s; while running:\n"
+                 "                      GET <Xtream or M3U address>"
+              << ondrel::demo::kLinePath
+              << "?pace=PACE\n"
                  "  --ports FILE        reuse the Xtream and M3U ports kept there by the last run\n"
-                 "  --point-player      set \"panel_base_url\" in the player's preferences\n"
+                 "  --point-player      set \"panel_base_url\" and the speed test's and the connectivity\n"
+                 "                      check's hosts in the player's preferences\n"
                  "                      ($XDG_CONFIG_HOME/<bundle id>/preferences.json)\n"
                  "  --seed N            another catalog (default "
               << ondrel::demo::DemoCatalog::kDefaultSeed
@@ -96,6 +112,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             faults.push_back(*order);
+        } else if (arg == "--line" && i + 1 < argc) {
+            const auto mbps = ondrel::demo::DemoLine::paceOf(argv[++i]);
+            if (!mbps) {
+                usage();
+                return 2;
+            }
+            options.lineMbps = *mbps;
         } else if (arg == "--hold-device") {
             options.holdDevice = true;
         } else if (arg == "--stop-with-parent") {
@@ -132,6 +155,7 @@ int main(int argc, char** argv) {
         const auto& catalog = demo.catalog();
         // Orders from the command line and from control requests alike are told on the terminal.
         demo.faults().setReport(say);
+        demo.line().setReport(say);
         for (const ondrel::demo::FaultOrder& order : faults) {
             if (!ondrel::demo::hasStream(catalog, order.streamId)) {
                 std::cerr << "ondrel-demo: no stream " << order.streamId << " to fail\n";
@@ -147,10 +171,10 @@ int main(int argc, char** argv) {
         }
         if (pointPlayer) {
             ondrel::FilePreferences prefs(ondrel::FilePreferences::defaultFile());
-            prefs.set(ondrel::PanelClient::kBaseUrlKey, demo.panelUrl());
+            demo.pointPlayer(prefs);
             prefs.sync();
             say("player preferences " + ondrel::FilePreferences::defaultFile().string() +
-                " point at the panel");
+                " point at the panel and the speed test");
         }
         say("web panel  " + demo.panelUrl() + "  (the player's \"panel_base_url\")");
         if (options.holdDevice)
@@ -158,6 +182,11 @@ int main(int argc, char** argv) {
         say("Xtream     " + demo.xtream().baseUrl() + "  user " + ondrel::demo::DemoXtream::kUsername +
             ", password " + ondrel::demo::DemoXtream::kPassword);
         say("M3U        " + demo.m3u().playlistUrl());
+        say("speed test http://127.0.0.1:" + std::to_string(demo.line().speedTestPort()) +
+            "  (\"speed_test_host\", \"speed_test_port\"), check http://127.0.0.1:" +
+            std::to_string(demo.line().auditPort()) + "  (\"st_audit_host\", \"st_audit_port\")");
+        say("line       " + demo.xtream().baseUrl() + std::string(ondrel::demo::kLinePath) +
+            "?pace=normal|slow|<Mbit/s>  (now " + paceText(demo.line().mbps()) + " Mbit/s)");
         const auto copies = ondrel::demo::copySets(catalog);
         if (!copies.empty()) {
             std::string example;
