@@ -118,6 +118,20 @@ std::unique_ptr<PlayerController> makeController(Preferences& preferences, const
     return controller;
 }
 
+std::string throughTheRelay(const std::string& playerAddress) {
+    const std::string loopback = "http://127.0.0.1:";
+    if (!playerAddress.starts_with(loopback)) return playerAddress;
+    const size_t token = playerAddress.find('/', loopback.size());
+    const size_t origin = token == std::string::npos ? token : playerAddress.find('/', token + 1);
+    const size_t rest = origin == std::string::npos ? origin : playerAddress.find('/', origin + 1);
+    if (rest == std::string::npos || origin - token - 1 != 32) return playerAddress;
+    const std::string hex = playerAddress.substr(origin + 1, rest - origin - 1);
+    std::string decoded;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        decoded += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return decoded + playerAddress.substr(rest);
+}
+
 std::filesystem::path saveScreen(const QImage& image, const std::string& suffix) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();

@@ -39,6 +39,10 @@ std::filesystem::path testMedia(const std::string& name);
 // A controller whose sound goes to libVLC's dummy output: test machines have no sound card.
 std::unique_ptr<PlayerController> makeController(Preferences& preferences, const Clock& clock);
 
+// The address a relayed player address stands for ("http://127.0.0.1:<port>/<token>/<hex of
+// scheme and host>/<path>"); any other address as it is.
+std::string throughTheRelay(const std::string& playerAddress);
+
 // Saves a picture as build/screens/<suite>_<test>[_<suffix>].png and answers the path.
 std::filesystem::path saveScreen(const QImage& image, const std::string& suffix = {});
 
