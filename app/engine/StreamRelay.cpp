@@ -4,17 +4,16 @@
 #include "core/text/Ascii.h"
 #include "core/trace/Trace.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <random>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ondrel {
@@ -23,8 +22,8 @@ namespace {
 constexpr size_t kRequestLimit = 16 * 1024;
 constexpr int kRedirectLimit = 10;
 // Answers of the server that the player needs to read and seek a stream.
-constexpr std::string_view kPassedHeaders[] = {"content-type", "content-length", "content-range", "accept-ranges",
-                                               "last-modified", "etag"};
+constexpr std::string_view kPassedHeaders[] = {"content-type",  "content-length", "content-range",
+                                               "accept-ranges", "last-modified",  "etag"};
 
 std::string hex(std::string_view text) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -111,7 +110,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     const std::string name = text::asciiLowered(text::trimAscii(line.substr(0, colon), " \t"));
     for (const std::string_view passed : kPassedHeaders)
         if (name == passed)
-            exchange.headers.emplace_back(name, std::string(text::trimAscii(line.substr(colon + 1), " \t\r\n")));
+            exchange.headers.emplace_back(name,
+                                          std::string(text::trimAscii(line.substr(colon + 1), " \t\r\n")));
     return line.size();
 }
 
@@ -122,7 +122,8 @@ std::string passedHeader(const Exchange& exchange, std::string_view name) {
 }
 
 bool sendHead(Exchange& exchange, std::optional<size_t> length) {
-    std::string head = "HTTP/1.1 " + std::to_string(exchange.status) + (exchange.status < 400 ? " OK" : " Error");
+    std::string head =
+        "HTTP/1.1 " + std::to_string(exchange.status) + (exchange.status < 400 ? " OK" : " Error");
     head += "\r\n";
     for (const auto& [name, value] : exchange.headers) {
         if (length && name == "content-length") continue;
@@ -243,7 +244,8 @@ std::string StreamRelay::relayed(std::string_view absolute) const {
     std::string rest(absolute.substr(pathAt));
     rest = rest.substr(0, rest.find('#'));
     if (!rest.starts_with('/')) rest.insert(0, "/");
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + token_ + "/" + hex(absolute.substr(0, pathAt)) + rest;
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + token_ + "/" +
+           hex(absolute.substr(0, pathAt)) + rest;
 }
 
 void StreamRelay::acceptLoop() {
@@ -263,6 +265,8 @@ void StreamRelay::acceptLoop() {
         connections_.push_back(std::move(connection));
         served.thread = std::thread([this, &served] {
             serve(served);
+            // The player reads an answer without a length, or none at all, to the end.
+            ::shutdown(served.fd, SHUT_RDWR);
             served.done.store(true);
         });
     }
@@ -292,15 +296,15 @@ void StreamRelay::serve(Connection& connection) {
     }
     const size_t firstSpace = request.find(' ');
     const size_t secondSpace = request.find(' ', firstSpace + 1);
-    if (firstSpace == std::string::npos || secondSpace == std::string::npos) return answerStatus(client, 400, "Bad Request");
+    if (firstSpace == std::string::npos || secondSpace == std::string::npos)
+        return answerStatus(client, 400, "Bad Request");
     if (request.substr(0, firstSpace) != "GET") return answerStatus(client, 405, "Method Not Allowed");
     const std::string target = request.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     const std::string prefix = "/" + token_ + "/";
     if (!target.starts_with(prefix)) return answerStatus(client, 404, "Not Found");
     const size_t originEnd = target.find('/', prefix.size());
-    const std::optional<std::string> origin =
-        unhex(std::string_view(target).substr(prefix.size(), originEnd == std::string::npos ? std::string::npos
-                                                                                          : originEnd - prefix.size()));
+    const std::optional<std::string> origin = unhex(std::string_view(target).substr(
+        prefix.size(), originEnd == std::string::npos ? std::string::npos : originEnd - prefix.size()));
     if (!origin || originEnd == std::string::npos || !RelayPlaylist::networkAddress(*origin))
         return answerStatus(client, 404, "Not Found");
     const std::string upstream = *origin + target.substr(originEnd);
@@ -356,9 +360,9 @@ void StreamRelay::serve(Connection& connection) {
     if (result != CURLE_OK || !exchange.kind) return;
 
     const RelayPlaylist::Relay relay = [this](std::string_view absolute) { return relayed(absolute); };
-    const std::optional<std::string> rewritten = exchange.kind == RelayPlaylist::Kind::hls
-                                                     ? RelayPlaylist::rewriteHls(exchange.manifest, base, relay)
-                                                     : RelayPlaylist::rewriteDash(exchange.manifest, relay);
+    const std::optional<std::string> rewritten =
+        exchange.kind == RelayPlaylist::Kind::hls ? RelayPlaylist::rewriteHls(exchange.manifest, base, relay)
+                                                  : RelayPlaylist::rewriteDash(exchange.manifest, relay);
     if (!rewritten) {
         trace::log("MOTOR Fehler: Wiedergabeliste nennt keine Netzadresse, abgelehnt");
         return answerStatus(client, 502, "Bad Gateway");

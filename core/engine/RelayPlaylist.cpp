@@ -65,7 +65,8 @@ bool rewriteTag(std::string_view line, std::string_view base, const Relay& relay
     return true;
 }
 
-constexpr std::array<std::string_view, 5> kUrlAttributes{"media", "initialization", "sourceurl", "href", "index"};
+constexpr std::array<std::string_view, 5> kUrlAttributes{"media", "initialization", "sourceurl", "href",
+                                                         "index"};
 constexpr std::array<std::string_view, 2> kUrlElements{"baseurl", "location"};
 
 template <size_t N>
@@ -84,7 +85,8 @@ bool readByThePlayer(std::string_view text, size_t start) {
     const char before = text[start - 1];
     if (before == '"' || before == '\'') {
         size_t end = start - 1;
-        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '=')) --end;
+        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '='))
+            --end;
         size_t begin = end;
         while (begin > 0 && text[begin - 1] != ' ' && text[begin - 1] != '\t' && text[begin - 1] != '\n' &&
                text[begin - 1] != '<')
@@ -105,7 +107,8 @@ bool readByThePlayer(std::string_view text, size_t start) {
 Kind kindOf(std::string_view contentType, std::string_view head) {
     const std::string type = text::asciiLowered(contentType);
     if (type.find("mpegurl") != std::string::npos) return Kind::hls;
-    if (type.find("dash+xml") != std::string::npos || type.find("xml") != std::string::npos) return Kind::dash;
+    if (type.find("dash+xml") != std::string::npos || type.find("xml") != std::string::npos)
+        return Kind::dash;
     if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
     head = text::trimAscii(head, " \t\r\n");
     if (head.starts_with("#EXTM3U")) return Kind::hls;
@@ -123,7 +126,8 @@ bool networkAddress(std::string_view url) {
 
 std::string resolve(std::string_view base, std::string_view reference) {
     if (schemeLength(reference) > 0) return std::string(reference);
-    if (reference.starts_with("//")) return std::string(base.substr(0, schemeLength(base) + 1)) + std::string(reference);
+    if (reference.starts_with("//"))
+        return std::string(base.substr(0, schemeLength(base) + 1)) + std::string(reference);
     const std::string_view root = origin(base);
     if (reference.starts_with('/')) return std::string(root) + std::string(reference);
     const std::string_view withoutFragment = base.substr(0, base.find('#'));

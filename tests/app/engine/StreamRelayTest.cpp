@@ -85,7 +85,8 @@ protected:
 
 TEST_F(StreamRelayTest, RedirectsOutOfTheNetworkAreRefusedAndNothingLocalIsOpened) {
     OpenWatch watch(local);
-    const std::string targets[] = {localUrl(), "v4l2:///dev/video0", "alsa://default", "FILE://" + local.string()};
+    const std::string targets[] = {localUrl(), "v4l2:///dev/video0", "alsa://default",
+                                   "FILE://" + local.string()};
     test::TraceCapture trace;
     AutoEngine engine(*controller, clock, timers);
     int64_t errors = 0;
@@ -130,8 +131,9 @@ TEST_F(StreamRelayTest, PlaylistAddressesComeBackThroughTheRelay) {
     test::TestResponse mediaList = test::TestResponse::text(media);
     mediaList.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
     server.serve("/lists/media.m3u8", mediaList);
-    server.serve("/movie/u/p/3.m3u8",
-                 test::TestResponse::text("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\n/lists/media.m3u8\n"));
+    server.serve(
+        "/movie/u/p/3.m3u8",
+        test::TestResponse::text("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\n/lists/media.m3u8\n"));
     AutoEngine engine(*controller, clock, timers);
     engine.open(item(server.url("/movie/u/p/3.m3u8"), StreamItem::Kind::movie));
     ASSERT_TRUE(tickUntil([&] { return engine.firstFrame() && server.requestCount("/segments/a.ts") >= 2; }));
@@ -158,9 +160,10 @@ TEST_F(StreamRelayTest, PlaylistsThatNameLocalAddressesAreRefused) {
         // A DASH manifest whose base is the local folder.
         "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
         "mediaPresentationDuration=\"PT2S\"><BaseURL>file://" +
-            dir.path().string() + "/</BaseURL><Period><AdaptationSet><Representation id=\"1\" "
-                                  "bandwidth=\"1\"><BaseURL>local.ts</BaseURL></Representation></AdaptationSet>"
-                                  "</Period></MPD>",
+            dir.path().string() +
+            "/</BaseURL><Period><AdaptationSet><Representation id=\"1\" "
+            "bandwidth=\"1\"><BaseURL>local.ts</BaseURL></Representation></AdaptationSet>"
+            "</Period></MPD>",
     };
     test::TraceCapture trace;
     AutoEngine engine(*controller, clock, timers);
@@ -173,7 +176,8 @@ TEST_F(StreamRelayTest, PlaylistsThatNameLocalAddressesAreRefused) {
         EXPECT_FALSE(engine.firstFrame()) << list;
     }
     // The player may ask twice before it gives up.
-    EXPECT_GE(trace.count("MOTOR Fehler: Wiedergabeliste nennt keine Netzadresse, abgelehnt"), std::size(lists));
+    EXPECT_GE(trace.count("MOTOR Fehler: Wiedergabeliste nennt keine Netzadresse, abgelehnt"),
+              std::size(lists));
     EXPECT_EQ(server.requestCount("/segments/a.ts"), 0u);
     EXPECT_EQ(watch.opens(), 0);
 }
@@ -181,7 +185,8 @@ TEST_F(StreamRelayTest, PlaylistsThatNameLocalAddressesAreRefused) {
 TEST_F(StreamRelayTest, APlaylistLargerThanItsBoundIsRefusedWhileItIsRead) {
     preferences.set(PlayerController::manifestLimitKey, int64_t{64 * 1024});
     std::string list = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n";
-    while (list.size() < 1024 * 1024)
+    // Larger than what the loopback's socket buffers take in, so that reading it is what stops.
+    while (list.size() < 24 * 1024 * 1024)
         list += "#EXTINF:2.0,\n/segments/" + std::to_string(list.size()) + ".ts\n";
     list += "#EXT-X-ENDLIST\n";
     std::atomic<size_t> sent{0};
@@ -190,7 +195,7 @@ TEST_F(StreamRelayTest, APlaylistLargerThanItsBoundIsRefusedWhileItIsRead) {
         response.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
         response.generator = [&, at = size_t{0}]() mutable -> std::optional<std::string> {
             if (at >= list.size()) return std::nullopt;
-            const std::string piece = list.substr(at, 16 * 1024);
+            const std::string piece = list.substr(at, 256 * 1024);
             at += piece.size();
             sent += piece.size();
             return piece;
@@ -208,13 +213,14 @@ TEST_F(StreamRelayTest, APlaylistLargerThanItsBoundIsRefusedWhileItIsRead) {
     EXPECT_LT(sent.load(), list.size() * server.requestCount());
 
     // Within the bound the same list is read.
-    preferences.set(PlayerController::manifestLimitKey, int64_t{2 * 1024 * 1024});
+    preferences.set(PlayerController::manifestLimitKey, int64_t{32 * 1024 * 1024});
     engine.open(item(server.url("/movie/u/p/5.m3u8"), StreamItem::Kind::movie));
     server.clearLog();
     ASSERT_TRUE(tickUntil([&] {
         const std::vector<test::RecordedRequest> requests = server.requests();
-        return std::any_of(requests.begin(), requests.end(),
-                           [](const test::RecordedRequest& request) { return request.path.starts_with("/segments/"); });
+        return std::any_of(requests.begin(), requests.end(), [](const test::RecordedRequest& request) {
+            return request.path.starts_with("/segments/");
+        });
     }));
     EXPECT_EQ(trace.count("MOTOR Fehler: Wiedergabeliste größer als 65536 Bytes abgelehnt"), refusals);
     engine.stop();
