@@ -135,7 +135,9 @@ std::string resolve(std::string_view base, std::string_view reference) {
     if (reference.starts_with('#')) return std::string(withoutFragment) + std::string(reference);
     const std::string_view withoutQuery = withoutFragment.substr(0, withoutFragment.find('?'));
     if (reference.starts_with('?')) return std::string(withoutQuery) + std::string(reference);
-    const std::string_view path = withoutQuery.substr(root.size());
+    // A base without an authority before its query has no path to keep.
+    const std::string_view path =
+        root.size() <= withoutQuery.size() ? withoutQuery.substr(root.size()) : std::string_view{};
     const size_t slash = path.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? "/" : path.substr(0, slash + 1);
     return std::string(root) + std::string(folder) + std::string(reference);

@@ -43,6 +43,21 @@ std::unique_ptr<PlayerController> makeController(Preferences& preferences, const
 // scheme and host>/<path>"); any other address as it is.
 std::string throughTheRelay(const std::string& playerAddress);
 
+// Counts every open and read of one file, by anyone: tests run as a user whom no file mode
+// stops.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::filesystem::path& file);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    int opens();
+
+private:
+    int fd_;
+    int opens_ = 0;
+};
+
 // Saves a picture as build/screens/<suite>_<test>[_<suffix>].png and answers the path.
 std::filesystem::path saveScreen(const QImage& image, const std::string& suffix = {});
 

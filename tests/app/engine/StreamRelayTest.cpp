@@ -12,42 +12,12 @@
 #include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <thread>
-#include <unistd.h>
 
 namespace ondrel {
 namespace {
 
 using test::waitUntil;
-
-// Counts every open of one file, by anyone: the test runs as a user whom no file mode stops.
-class OpenWatch {
-public:
-    explicit OpenWatch(const std::filesystem::path& file)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, file.c_str(), IN_OPEN | IN_ACCESS);
-    }
-    ~OpenWatch() { ::close(fd_); }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-    int opens() {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t got = 0;
-        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->mask & (IN_OPEN | IN_ACCESS)) ++opens_;
-                at += sizeof(inotify_event) + event->len;
-            }
-        return opens_;
-    }
-
-private:
-    int fd_;
-    int opens_ = 0;
-};
 
 class StreamRelayTest : public ::testing::Test {
 protected:
@@ -84,7 +54,7 @@ protected:
 };
 
 TEST_F(StreamRelayTest, RedirectsOutOfTheNetworkAreRefusedAndNothingLocalIsOpened) {
-    OpenWatch watch(local);
+    test::OpenWatch watch(local);
     const std::string targets[] = {localUrl(), "v4l2:///dev/video0", "alsa://default",
                                    "FILE://" + local.string()};
     test::TraceCapture trace;
@@ -144,7 +114,7 @@ TEST_F(StreamRelayTest, PlaylistAddressesComeBackThroughTheRelay) {
 }
 
 TEST_F(StreamRelayTest, PlaylistsThatNameLocalAddressesAreRefused) {
-    OpenWatch watch(local);
+    test::OpenWatch watch(local);
     test::serveWithRanges(server, "/segments/a.ts", test::testMedia("video.ts"));
     const std::string segment = server.url("/segments/a.ts");
     const std::string lists[] = {

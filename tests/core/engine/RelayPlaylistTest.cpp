@@ -23,6 +23,9 @@ TEST(RelayPlaylistTest, ResolvesEveryReferenceForm) {
         EXPECT_EQ(RelayPlaylist::resolve(base, reference), resolved) << reference;
     EXPECT_EQ(RelayPlaylist::resolve("http://h.test", "seg.ts"), "http://h.test/seg.ts");
     EXPECT_EQ(RelayPlaylist::resolve("http://h.test?q", "seg.ts"), "http://h.test/seg.ts");
+    // Bases that are no address at all still resolve without reading past their end.
+    EXPECT_EQ(RelayPlaylist::resolve("#EXTM3U", "seg.ts"), "#EXTM3U/seg.ts");
+    EXPECT_EQ(RelayPlaylist::resolve("a?b://c", "seg.ts"), "a?b://c/seg.ts");
 }
 
 TEST(RelayPlaylistTest, OnlyHttpAndHttpsAreNetworkAddresses) {
