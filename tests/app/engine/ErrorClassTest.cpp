@@ -1,6 +1,7 @@
+#include "app/engine/AutoEngine.h"
+
 #include "EnginePrinters.h"
 #include "EngineTestSupport.h"
-#include "app/engine/AutoEngine.h"
 #include "app/engine/PlayerController.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/HttpTestServer.h"
@@ -23,8 +24,7 @@ protected:
 
     std::optional<ErrorBucket> failedOpen(const std::string& url) {
         AutoEngine engine(*controller, clock);
-        engine.open(
-            StreamItem{"1", "Kanal Eins", "Live", StreamItem::Kind::live, url, std::nullopt, std::nullopt});
+        engine.open(StreamItem{"1", "Kanal Eins", "Live", StreamItem::Kind::live, url, std::nullopt, std::nullopt});
         EXPECT_TRUE(waitUntil([&] { return engine.errorSeq() > 0; })) << url;
         // Log lines posted with the failure arrive by now; a later one must not change the class.
         waitUntil([] { return false; }, 300);
