@@ -159,15 +159,17 @@ TEST_F(StreamRelayTest, APlaylistLargerThanItsBoundIsRefusedWhileItIsRead) {
     while (list.size() < 24 * 1024 * 1024)
         list += "#EXTINF:2.0,\n/segments/" + std::to_string(list.size()) + ".ts\n";
     list += "#EXT-X-ENDLIST\n";
-    std::atomic<size_t> sent{0};
-    server.route("GET", "/movie/u/p/5.m3u8", [&](const test::RecordedRequest&) {
+    // Shared with the server's threads, which may still answer a late request after the test.
+    const auto shared = std::make_shared<const std::string>(list);
+    const auto sent = std::make_shared<std::atomic<size_t>>(0);
+    server.route("GET", "/movie/u/p/5.m3u8", [shared, sent](const test::RecordedRequest&) {
         test::TestResponse response;
         response.headers = {{"Content-Type", "application/vnd.apple.mpegurl"}};
-        response.generator = [&, at = size_t{0}]() mutable -> std::optional<std::string> {
-            if (at >= list.size()) return std::nullopt;
-            const std::string piece = list.substr(at, 256 * 1024);
+        response.generator = [shared, sent, at = size_t{0}]() mutable -> std::optional<std::string> {
+            if (at >= shared->size()) return std::nullopt;
+            const std::string piece = shared->substr(at, 256 * 1024);
             at += piece.size();
-            sent += piece.size();
+            *sent += piece.size();
             return piece;
         };
         return response;
@@ -180,12 +182,13 @@ TEST_F(StreamRelayTest, APlaylistLargerThanItsBoundIsRefusedWhileItIsRead) {
     EXPECT_GE(refusals, 1u);
     for (const test::RecordedRequest& request : server.requests())
         EXPECT_EQ(request.path, "/movie/u/p/5.m3u8") << "no segment of it was asked for";
-    EXPECT_LT(sent.load(), list.size() * server.requestCount());
+    EXPECT_LT(sent->load(), list.size() * server.requestCount());
 
-    // Within the bound the same list is read.
-    preferences.set(PlayerController::manifestLimitKey, int64_t{32 * 1024 * 1024});
-    engine.open(item(server.url("/movie/u/p/5.m3u8"), StreamItem::Kind::movie));
+    // A list just within the same bound is read, and its segments asked for.
+    server.serve("/movie/u/p/6.m3u8",
+                 test::TestResponse::text(list.substr(0, list.find('\n', 60 * 1024) + 1)));
     server.clearLog();
+    engine.open(item(server.url("/movie/u/p/6.m3u8"), StreamItem::Kind::movie));
     ASSERT_TRUE(tickUntil([&] {
         const std::vector<test::RecordedRequest> requests = server.requests();
         return std::any_of(requests.begin(), requests.end(), [](const test::RecordedRequest& request) {
