@@ -1,8 +1,10 @@
 #include "app/engine/PlayerController.h"
 
+#include "app/engine/StreamRelay.h"
 #include "app/engine/VideoView.h"
 #include "app/engine/VlcReaders.h"
 #include "core/base/Clock.h"
+#include "core/engine/RelayPlaylist.h"
 #include "core/engine/StreamInfo.h"
 #include "core/engine/TrackRules.h"
 #include "core/prefs/Preferences.h"
@@ -89,6 +91,10 @@ PlayerController::PlayerController(Preferences& preferences, const Clock& clock,
         [this](uint64_t generation) { inbox_.post([this, generation] { handOffSettled(generation); }); });
 }
 
+size_t PlayerController::manifestLimit(int64_t stored) {
+    return stored >= 1 ? static_cast<size_t>(stored) : StreamRelay::defaultManifestLimitBytes;
+}
+
 PlayerController::~PlayerController() {
     // The last stop runs and the hand-off thread ends before anything of the player goes; its
     // last posts wait in the inbox and go with it.
@@ -155,8 +161,15 @@ void PlayerController::applyWantedVolume() {
 
 void PlayerController::open(const QUrl& url, bool live, const QString& name, int64_t startMs,
                             const QStringList& extraOptions) {
-    VlcMedia media(
-        libvlc_media_new_location(instance_.get(), url.toString(QUrl::FullyEncoded).toUtf8().constData()));
+    // Every http(s) stream is read through the relay, so that the player itself never follows
+    // a redirect or a manifest's address to anything but the network.
+    std::string location = url.toString(QUrl::FullyEncoded).toStdString();
+    if (RelayPlaylist::networkAddress(location)) {
+        if (!relay_) relay_ = std::make_unique<StreamRelay>();
+        relay_->setManifestLimit(manifestLimit(preferences_.integer(manifestLimitKey)));
+        location = relay_->relayed(location);
+    }
+    VlcMedia media(libvlc_media_new_location(instance_.get(), location.c_str()));
     if (media) {
         for (const QString& option : mediaOptions(live) + extraOptions)
             libvlc_media_add_option(media.get(), option.toUtf8().constData());

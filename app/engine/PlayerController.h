@@ -23,6 +23,7 @@ namespace ondrel {
 
 class Clock;
 class Preferences;
+class StreamRelay;
 class VideoView;
 class VLCErrorWatch;
 
@@ -173,6 +174,10 @@ public:
     // Rules, without the player.
     static QStringList instanceOptions();
     static QStringList mediaOptions(bool live);
+    // The preference that bounds a manifest (an HLS playlist, a DASH manifest) in bytes, and
+    // the bound when it is absent or below 1.
+    static constexpr const char* manifestLimitKey = "hls_playlist_max_bytes";
+    static size_t manifestLimit(int64_t stored);
     static QString rawText(State state);
     static State mappedState(int vlcState, bool playerPlaying, State current);
     static ResumeAction resumeAction(int64_t pendingStartMs, int64_t lengthMs);
@@ -259,6 +264,8 @@ private:
     // relays the library's callbacks hold, and last the inbox its notifications and log copies
     // wait in.
     ThreadInbox inbox_;
+    // Made at the first network open; outlives the player that reads through it.
+    std::unique_ptr<StreamRelay> relay_;
     std::shared_ptr<VLCErrorWatch> logWatch_;
     LogRelay logRelay_;
     EventRelay eventRelay_;

@@ -44,13 +44,14 @@ protected:
     static StreamItem item(const std::string& url, StreamItem::Kind kind = StreamItem::Kind::live) {
         return StreamItem{"1", "Kanal Eins", "Live", kind, url, std::nullopt, std::nullopt};
     }
-    // The address of the media the player was last handed; empty when it has none.
+    // The address of the media the player was last handed, read back through the relay for an
+    // http(s) stream; empty when it has none.
     std::string handedToThePlayer() const {
         if (!controller->media()) return {};
         char* mrl = libvlc_media_get_mrl(controller->media());
         const std::string text = mrl ? mrl : "";
         libvlc_free(mrl);
-        return text;
+        return test::throughTheRelay(text);
     }
     // Ticks until the condition holds, letting the real player run between ticks.
     bool tickUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vlc/vlc.h>
 
 namespace ondrel::test {
@@ -124,6 +126,42 @@ std::unique_ptr<PlayerController> makeController(Preferences& preferences, const
     auto controller = std::make_unique<PlayerController>(preferences, clock);
     libvlc_audio_output_set(controller->mp(), "adummy");
     return controller;
+}
+
+std::string throughTheRelay(const std::string& playerAddress) {
+    const std::string loopback = "http://127.0.0.1:";
+    if (!playerAddress.starts_with(loopback)) return playerAddress;
+    const size_t token = playerAddress.find('/', loopback.size());
+    const size_t origin = token == std::string::npos ? token : playerAddress.find('/', token + 1);
+    const size_t rest = origin == std::string::npos ? origin : playerAddress.find('/', origin + 1);
+    if (rest == std::string::npos || origin - token - 1 != 32) return playerAddress;
+    const std::string hex = playerAddress.substr(origin + 1, rest - origin - 1);
+    std::string decoded;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        decoded += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return decoded + playerAddress.substr(rest);
+}
+
+OpenWatch::OpenWatch(const std::filesystem::path& file)
+    : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0 || inotify_add_watch(fd_, file.c_str(), IN_OPEN | IN_ACCESS) < 0)
+        throw std::runtime_error("cannot watch " + file.string());
+}
+
+OpenWatch::~OpenWatch() {
+    ::close(fd_);
+}
+
+int OpenWatch::opens() {
+    alignas(inotify_event) char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->mask & (IN_OPEN | IN_ACCESS)) ++opens_;
+            at += sizeof(inotify_event) + event->len;
+        }
+    return opens_;
 }
 
 std::filesystem::path saveScreen(const QImage& image, const std::string& suffix) {

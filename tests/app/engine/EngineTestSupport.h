@@ -40,6 +40,25 @@ std::filesystem::path testMedia(const std::string& name);
 // A controller whose sound goes to libVLC's dummy output: test machines have no sound card.
 std::unique_ptr<PlayerController> makeController(Preferences& preferences, const Clock& clock);
 
+// The address a relayed player address stands for ("http://127.0.0.1:<port>/<token>/<hex of
+// scheme and host>/<path>"); any other address as it is.
+std::string throughTheRelay(const std::string& playerAddress);
+
+// Counts every open and read of one file, by anyone: tests run as a user whom no file mode
+// stops.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::filesystem::path& file);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    int opens();
+
+private:
+    int fd_;
+    int opens_ = 0;
+};
+
 // Saves a picture as build/screens/<suite>_<test>[_<suffix>].png and answers the path.
 std::filesystem::path saveScreen(const QImage& image, const std::string& suffix = {});
 

@@ -97,5 +97,32 @@ TEST_F(LiveSessionEngineTest, AFileAddressIsNeverOpened) {
     session->end();
 }
 
+TEST_F(LiveSessionEngineTest, ARedirectToAFileEndsOnTheNoAnswerCardWithoutOpeningIt) {
+    const std::filesystem::path local = dir.path() / "local.ts";
+    std::filesystem::copy_file(test::testMedia("video.ts"), local);
+    test::OpenWatch watch(local);
+    server.serve("/live/u/p/1.ts", test::TestResponse::redirect("file://" + local.string(), 302));
+    test::TraceCapture trace;
+    const auto session = LiveSession::make(engine, *store, epg, playlist,
+                                           channel(server.url("/live/u/p/1.ts")), std::nullopt, services());
+    session->start();
+    // Each retry comes after its back-off on the session's clock, which runs only while the
+    // player has failed, so that no retry is for a slow start.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (engine.state().kind() == PlaybackState::Kind::failed) clock.advance(500);
+            main.pump();
+            timers.fireRepeating();
+            return session->noAnswer();
+        },
+        60000));
+    EXPECT_FALSE(session->everPlayed());
+    EXPECT_FALSE(engine.firstFrame());
+    EXPECT_GE(trace.count("MOTOR Fehler: Weiterleitung auf keine Netzadresse abgelehnt"), 1u);
+    EXPECT_EQ(trace.count("STATE playing"), 0u);
+    EXPECT_EQ(watch.opens(), 0);
+    session->end();
+}
+
 } // namespace
 } // namespace ondrel
