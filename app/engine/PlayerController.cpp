@@ -201,7 +201,8 @@ void PlayerController::open(const QUrl& url, bool live, const QString& name, int
     setTech({});
     setState(State::opening);
 
-    QString line = QStringLiteral("OPEN ") + name + QStringLiteral(" url=") + masked(url);
+    QString line = QStringLiteral("OPEN ") + QString::fromStdString(trace::clipped(name.toStdString())) +
+                   QStringLiteral(" url=") + masked(url);
     if (startMs >= 1) line += QStringLiteral(" devam_ms=") + QString::number(startMs);
     traceLine(line);
 
