@@ -1,6 +1,7 @@
 #include "core/guide/GuideLeftovers.h"
 
 #include "core/base/Paths.h"
+#include "core/base/TempSweep.h"
 #include "core/base/Uuid.h"
 
 #include <cerrno>
@@ -62,7 +63,8 @@ size_t removeDeadRuns(const fs::path& folder) noexcept {
 
 size_t removeDeadRuns() noexcept {
     try {
-        return removeDeadRuns(paths::tempFolder());
+        // A killed import's files lie in its instance's folder, which goes with it.
+        return paths::removeDeadRunFolders(paths::sharedTempFolder()) + removeDeadRuns(paths::tempFolder());
     } catch (...) {
         return 0; // no private temporary folder: nothing of ours to remove
     }
