@@ -45,12 +45,12 @@ pid_t runOwner(std::string_view name) {
     return pid;
 }
 
-// A process that is gone; one of another user (EPERM) still runs.
-bool gone(pid_t pid) {
+} // namespace
+
+bool processGone(int pid) noexcept {
+    // A process of another user answers EPERM: it still runs.
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
-
-} // namespace
 
 size_t removeDeadRunFolders(const fs::path& folder) noexcept {
     size_t removed = 0;
@@ -61,7 +61,7 @@ size_t removeDeadRunFolders(const fs::path& folder) noexcept {
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) break;
         const pid_t owner = runOwner(it->path().filename().string());
-        if (owner == 0 || owner == self || !gone(owner)) continue;
+        if (owner == 0 || owner == self || !processGone(owner)) continue;
         std::error_code entryError;
         if (!fs::is_directory(it->symlink_status(entryError)) || entryError) continue;
         if (fs::remove_all(it->path(), entryError) > 0 && !entryError) ++removed;

@@ -22,6 +22,9 @@ inline constexpr std::string_view updateDownloadPrefix = "ondrel-guncelleme-";
 // sync or a guide sync starts.
 void sweepTempFolder() noexcept;
 
+// Whether the process is gone; one of another user still runs.
+bool processGone(int pid) noexcept;
+
 // Removes the instance folders ("run-<process id>") in `folder` whose process no longer runs;
 // this process's and any other live one's stay. Answers how many went.
 size_t removeDeadRunFolders(const std::filesystem::path& folder) noexcept;
