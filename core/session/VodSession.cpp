@@ -276,6 +276,11 @@ void VodSession::pushSystemMedia() {
     });
 }
 
+void VodSession::afterWrites(std::function<void()> done) {
+    MainQueue& main = services_.main;
+    bookmarks_.write([&main, done = std::move(done)](CatalogStore&) mutable { main.post(std::move(done)); });
+}
+
 void VodSession::end() {
     if (services_.mediaEnd) services_.mediaEnd();
     ticker_.reset();

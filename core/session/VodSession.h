@@ -106,6 +106,9 @@ public:
     // Stops the tick and pending tasks, saves the resume point unless the item was watched to
     // the end, stops the engine and releases the display-sleep claim.
     virtual void end();
+    // Runs `done` on the main thread once the catalog writes handed over so far (the bookmark
+    // of end() among them) have landed; the session need not live that long.
+    void afterWrites(std::function<void()> done);
     // A relative seek, kept within 0 and the duration, sent 0.5 s after the last call.
     virtual void nudge(double seconds);
     virtual void togglePause();
