@@ -58,6 +58,8 @@ public:
 
     // Whether the text is the PIN in force, the stored one or else the built-in one.
     bool pinMatches(const std::string& text) { return checkPin(text); }
+    // The wait after wrong tries, shared with every PIN check of the run.
+    PinWait& wait() { return wait_; }
     const PinWait& wait() const { return wait_; }
     // Whether a new PIN is acceptable: at least four characters, each a number of any script.
     static bool acceptableNewPin(const std::string& text);
