@@ -1,5 +1,6 @@
 #include "app/engine/PlayerController.h"
 
+#include "app/engine/SoundLibraryLog.h"
 #include "app/engine/StreamRelay.h"
 #include "app/engine/VideoView.h"
 #include "app/engine/VlcReaders.h"
@@ -70,8 +71,14 @@ PlayerController::PlayerController(Preferences& preferences, const Clock& clock,
         bytes.push_back(option.toUtf8());
     for (const QByteArray& option : bytes)
         arguments.push_back(option.constData());
+    quietSoundLibrary();
     instance_.reset(libvlc_new(static_cast<int>(arguments.size()), arguments.data()));
     if (!instance_) throw std::runtime_error("libVLC could not be started");
+    // The library's messages go to its log watch, never loose to the terminal; with no watch
+    // set they are dropped.
+    logRelay_.level.store(kNoWatchLevel);
+    libvlc_log_set(instance_.get(), &PlayerController::logCallback, &logRelay_);
+    logInstalled_ = true;
     player_.reset(libvlc_media_player_new(instance_.get()));
     if (!player_) throw std::runtime_error("libVLC could not make a player");
 

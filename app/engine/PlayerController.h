@@ -206,6 +206,8 @@ private:
     // What the library's log callback holds: the controller whose inbox its copies go to, the
     // level it copies and the count of receiver changes, which tells copies made for an earlier
     // receiver.
+    // Below every level of the watch's scale: nothing is copied.
+    static constexpr int kNoWatchLevel = -1;
     struct LogRelay {
         PlayerController* controller = nullptr;
         std::atomic<int> level{1};

@@ -37,15 +37,8 @@ std::string formatted(const char* format, va_list arguments) {
 
 void PlayerController::setLogWatch(std::shared_ptr<VLCErrorWatch> watch) {
     ++logRelay_.epoch;
-    if (watch) {
-        logRelay_.level = watch->level.load();
-        if (!logInstalled_) libvlc_log_set(instance_.get(), &PlayerController::logCallback, &logRelay_);
-        logInstalled_ = true;
-    } else if (logInstalled_) {
-        // Waits for a message in progress.
-        libvlc_log_unset(instance_.get());
-        logInstalled_ = false;
-    }
+    // The callback stays: without a watch it copies nothing, and nothing reaches the terminal.
+    logRelay_.level = watch ? watch->level.load() : kNoWatchLevel;
     logWatch_ = std::move(watch);
 }
 

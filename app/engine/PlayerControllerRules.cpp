@@ -21,7 +21,9 @@ QString firstPart(const QString& description) {
 } // namespace
 
 QStringList PlayerController::instanceOptions() {
-    return {QStringLiteral("--no-volume-save")};
+    // Quiet: the decoder library writes nothing of its own to the terminal; the library's
+    // messages still reach the log callback.
+    return {QStringLiteral("--no-volume-save"), QStringLiteral("--quiet")};
 }
 
 QStringList PlayerController::mediaOptions(bool live) {

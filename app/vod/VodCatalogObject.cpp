@@ -61,6 +61,7 @@ std::shared_ptr<VodModel> VodCatalogObject::makeModel(CatalogKind kind, CatalogS
             .background = [this](std::function<void()> work) { workers_.submit(std::move(work)); },
             .text = [](std::string_view key) { return L10n::t(key); },
             .lang = [] { return L10n::code(); },
+            .pinWait = &app->parts().lock().wait(),
             .appUnlocked = [app] { return app->parts().lock().adultUnlocked(); },
         });
 }

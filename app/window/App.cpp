@@ -20,6 +20,7 @@
 #include "app/vod/VodQml.h"
 #include "app/window/InputFilter.h"
 #include "app/window/KanitWindow.h"
+#include "app/window/QuitOnSignal.h"
 #include "app/window/ShellState.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/model/WindowFrame.h"
@@ -160,9 +161,15 @@ App::App(Setup setup)
         model_->endPlayback();
         saveFrame();
     });
+    // The sessions end at once, as on closing the window: the loop may not get to its end.
+    signals_ = std::make_unique<QuitOnSignal>([this](int) {
+        model_->endPlayback();
+        QCoreApplication::quit();
+    });
 }
 
 App::~App() {
+    signals_.reset();
     // The self-test run's steps no longer reach the views once they go.
     KanitModelTarget::Shell& kanitShell = model_->kanitShell();
     kanitShell.pokeOsd = {};

@@ -27,6 +27,7 @@ class AppSettingsSource;
 class UpdateLaunch;
 struct RelaunchPlan;
 class VodCatalogObject;
+class QuitOnSignal;
 
 class App final : public QObject {
     Q_OBJECT
@@ -89,6 +90,8 @@ private:
     std::unique_ptr<StartFilm> startFilm_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     QQuickWindow* window_ = nullptr;
+    // A logout, kill or Ctrl+C quits as the Quit item does; the first thing to go.
+    std::unique_ptr<QuitOnSignal> signals_;
 };
 
 } // namespace ondrel

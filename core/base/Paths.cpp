@@ -37,6 +37,17 @@ fs::path xdgFolder(const char* variable, const char* fallback) {
     return homeFolder() / fallback;
 }
 
+// Makes the folder (mode 0700) unless it is there, and checks that it is a real folder of ours.
+void ownFolder(const fs::path& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create folder", folder, errno);
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0) fail("cannot inspect folder", folder, errno);
+    if (!S_ISDIR(info.st_mode)) fail("temporary folder is not a folder", folder, ENOTDIR);
+    if (info.st_uid != getuid()) fail("temporary folder belongs to someone else", folder, EPERM);
+    if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+        fail("cannot protect folder", folder, errno);
+}
+
 } // namespace
 
 void ensurePrivateFolder(const fs::path& folder) {
@@ -63,17 +74,18 @@ fs::path cacheFolder() {
     return xdgFolder("XDG_CACHE_HOME", ".cache") / kBundleId;
 }
 
-fs::path tempFolder() {
+fs::path sharedTempFolder() {
     // The shared temporary folder is writable by everyone: the name is predictable, so whatever
     // is found there must be a real folder of ours before anything goes into it.
     fs::path folder = fs::temp_directory_path() / (std::string(kBundleId) + "-" + std::to_string(getuid()));
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create folder", folder, errno);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) fail("cannot inspect folder", folder, errno);
-    if (!S_ISDIR(info.st_mode)) fail("temporary folder is not a folder", folder, ENOTDIR);
-    if (info.st_uid != getuid()) fail("temporary folder belongs to someone else", folder, EPERM);
-    if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
-        fail("cannot protect folder", folder, errno);
+    ownFolder(folder);
+    return folder;
+}
+
+fs::path tempFolder() {
+    // One per running instance: a cache clear in one never takes another's files.
+    fs::path folder = sharedTempFolder() / (std::string(kRunFolderPrefix) + std::to_string(getpid()));
+    ownFolder(folder);
     return folder;
 }
 

@@ -15,8 +15,14 @@ std::filesystem::path configFolder();
 // $XDG_CACHE_HOME/<bundle id> (default ~/.cache/<bundle id>); nothing is created. Throws when
 // there is no home folder to put it in.
 std::filesystem::path cacheFolder();
-// The program's private temporary folder under the system's, created with mode 0700.
-// Download bodies live here, never loose in the shared temporary folder.
+// The folder of the user's running instances under the system's temporary folder
+// ("<bundle id>-<user id>"), created with mode 0700; it holds one folder per instance.
+std::filesystem::path sharedTempFolder();
+// The instance's folder in it: "run-<process id>".
+inline constexpr const char* kRunFolderPrefix = "run-";
+// This process's private temporary folder (in sharedTempFolder()), created with mode 0700.
+// Download bodies live here, never loose in the shared temporary folder, and no other
+// running instance of the program touches them.
 std::filesystem::path tempFolder();
 
 // prefix + a new UUID + suffix in the private temporary folder; nothing is created.

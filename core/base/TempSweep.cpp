@@ -2,6 +2,11 @@
 
 #include "core/base/Paths.h"
 
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <unistd.h>
+
 namespace ondrel::paths {
 
 namespace fs = std::filesystem;
@@ -30,7 +35,39 @@ bool wholeFolderStale(const fs::path& folder, fs::file_time_type now) {
     return true;
 }
 
+// The process id of an instance folder's name, or 0 for any other name.
+pid_t runOwner(std::string_view name) {
+    if (!name.starts_with(kRunFolderPrefix)) return 0;
+    name.remove_prefix(std::string_view(kRunFolderPrefix).size());
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end != name.data() + name.size() || pid <= 0) return 0;
+    return pid;
+}
+
 } // namespace
+
+bool processGone(int pid) noexcept {
+    // A process of another user answers EPERM: it still runs.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+size_t removeDeadRunFolders(const fs::path& folder) noexcept {
+    size_t removed = 0;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) return 0;
+    const pid_t self = ::getpid();
+    for (; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const pid_t owner = runOwner(it->path().filename().string());
+        if (owner == 0 || owner == self || !processGone(owner)) continue;
+        std::error_code entryError;
+        if (!fs::is_directory(it->symlink_status(entryError)) || entryError) continue;
+        if (fs::remove_all(it->path(), entryError) > 0 && !entryError) ++removed;
+    }
+    return removed;
+}
 
 size_t sweepStaleFiles(const fs::path& folder, fs::file_time_type now) noexcept {
     size_t removed = 0;
@@ -58,7 +95,12 @@ size_t sweepStaleFiles(const fs::path& folder, fs::file_time_type now) noexcept 
 
 void sweepTempFolder() noexcept {
     try {
-        sweepStaleFiles(tempFolder(), fs::file_time_type::clock::now());
+        const auto now = fs::file_time_type::clock::now();
+        sweepStaleFiles(tempFolder(), now);
+        const fs::path shared = sharedTempFolder();
+        removeDeadRunFolders(shared);
+        // Files loose beside the instance folders come from runs before there were any.
+        sweepStaleFiles(shared, now);
     } catch (...) {
         // No private temporary folder: nothing of ours to sweep.
     }

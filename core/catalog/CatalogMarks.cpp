@@ -133,7 +133,7 @@ void CatalogStore::removeRecent(const std::string& key) noexcept {
 }
 
 std::optional<ResumeRow> CatalogStore::resume(const std::string& key) {
-    return pool_->read([&](db::Connection& c) {
+    const std::optional<ResumeRow> row = pool_->read([&](db::Connection& c) {
         std::optional<ResumeRow> found;
         c.query(
             "SELECT * FROM resume WHERE contentKey = ?",
@@ -143,6 +143,10 @@ std::optional<ResumeRow> CatalogStore::resume(const std::string& key) {
             key);
         return found;
     });
+    if (!row || Bookmark::inRange(*row)) return row;
+    // A point outside its film is damage: it would resume nowhere, so it goes.
+    clearResume(key);
+    return std::nullopt;
 }
 
 void CatalogStore::saveResume(const std::string& key, int64_t positionMs, int64_t durationMs) noexcept {
@@ -197,6 +201,7 @@ SeriesProgress CatalogStore::seriesProgress(const SeriesDetail& detail) {
     SeriesProgress progress;
     if (ids.empty()) return progress;
 
+    std::vector<std::string> damaged;
     pool_->read([&](db::Connection& c) {
         std::optional<ResumeRow> latestResume;
         std::optional<std::pair<std::string, int64_t>> latestWatched;
@@ -216,6 +221,10 @@ SeriesProgress CatalogStore::seriesProgress(const SeriesDetail& detail) {
             };
             run("SELECT * FROM resume WHERE contentKey IN (" + in + ")", [&](const db::Row& row) {
                 ResumeRow resume = resumeFromRow(row);
+                if (!Bookmark::inRange(resume)) {
+                    damaged.push_back(resume.contentKey);
+                    return;
+                }
                 if (!latestResume || resume.updatedAt > latestResume->updatedAt) latestResume = resume;
                 progress.positions[resume.contentKey] = resume;
             });
@@ -236,6 +245,8 @@ SeriesProgress CatalogStore::seriesProgress(const SeriesDetail& detail) {
             progress.anchorFinished = true;
         }
     });
+    for (const std::string& key : damaged)
+        clearResume(key);
     return progress;
 }
 

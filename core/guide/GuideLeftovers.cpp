@@ -1,11 +1,10 @@
 #include "core/guide/GuideLeftovers.h"
 
 #include "core/base/Paths.h"
+#include "core/base/TempSweep.h"
 #include "core/base/Uuid.h"
 
-#include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -31,11 +30,6 @@ std::optional<pid_t> ownerOf(std::string_view name) {
     return std::nullopt;
 }
 
-// A process that is gone; one of another user (EPERM) still runs.
-bool gone(pid_t pid) {
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
 } // namespace
 
 fs::path newPath(std::string_view prefix, std::string_view suffix) {
@@ -52,7 +46,7 @@ size_t removeDeadRuns(const fs::path& folder) noexcept {
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) break;
         const std::optional<pid_t> owner = ownerOf(it->path().filename().string());
-        if (!owner || *owner == self || !gone(*owner)) continue;
+        if (!owner || *owner == self || !paths::processGone(*owner)) continue;
         std::error_code entryError;
         if (!fs::is_regular_file(it->symlink_status(entryError)) || entryError) continue;
         if (fs::remove(it->path(), entryError)) ++removed;
@@ -62,7 +56,8 @@ size_t removeDeadRuns(const fs::path& folder) noexcept {
 
 size_t removeDeadRuns() noexcept {
     try {
-        return removeDeadRuns(paths::tempFolder());
+        // A killed import's files lie in its instance's folder, which goes with it.
+        return paths::removeDeadRunFolders(paths::sharedTempFolder()) + removeDeadRuns(paths::tempFolder());
     } catch (...) {
         return 0; // no private temporary folder: nothing of ours to remove
     }

@@ -20,7 +20,8 @@ std::filesystem::path newPath(std::string_view prefix, std::string_view suffix);
 // Removes the guide files in `folder` whose process no longer runs; files of this process and
 // of any other live one stay. Answers how many went; never throws.
 size_t removeDeadRuns(const std::filesystem::path& folder) noexcept;
-// The same in the private temporary folder.
+// The same in the private temporary folder, after the folders of instances that are gone
+// (each with the guide files of its imports); answers how many files and folders went.
 size_t removeDeadRuns() noexcept;
 
 } // namespace ondrel::GuideLeftovers

@@ -11,6 +11,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/settings/AdultMode.h"
+#include "core/text/TextFormat.h"
 
 #include <memory>
 #include <unicode/brkiter.h>
@@ -22,7 +23,12 @@ namespace ondrel {
 AdultLock::AdultLock(ModelContext& context, Notices& notices, Setup setup)
     : context_(context)
     , notices_(notices)
-    , setup_(std::move(setup)) {}
+    , setup_(std::move(setup))
+    , wait_(context.clock) {}
+
+std::string AdultLock::waitText() const {
+    return TextFormat::withArgument(context_.text(kWaitKey), std::to_string(wait_.remainingSeconds()));
+}
 
 void AdultLock::askPin(std::function<void()> then) {
     if (adultUnlocked_) {
@@ -31,12 +37,14 @@ void AdultLock::askPin(std::function<void()> then) {
     }
     context_.main.post([this, then = std::move(then), alive = std::weak_ptr<int>(alive_)]() mutable {
         if (alive.expired() || !setup_.askAlert) return;
-        setup_.askAlert(context_.text("I18n.erwPinEnterBtn"), [this, then = std::move(then), alive](
-                                                                  std::optional<std::string> typed) mutable {
-            if (alive.expired() || !typed) return;
-            submitPin(PinPrompt{.id = newUuid(), .title = {}, .then = std::move(then), .isNew = false},
-                      *typed);
-        });
+        std::string message = context_.text("I18n.erwPinEnterBtn");
+        if (wait_.remainingMs() > 0) message += "\n" + waitText();
+        setup_.askAlert(
+            message, [this, then = std::move(then), alive](std::optional<std::string> typed) mutable {
+                if (alive.expired() || !typed) return;
+                submitPin(PinPrompt{.id = newUuid(), .title = {}, .then = std::move(then), .isNew = false},
+                          *typed);
+            });
     });
 }
 
@@ -65,10 +73,18 @@ void AdultLock::submitPin(const PinPrompt& prompt, const std::string& text) {
         if (setup_.changed) setup_.changed();
     }
     if (!prompt.isNew) {
-        if (!checkPin(text)) {
-            notices_.say(context_.text("I18n.falschePin"));
+        // Not judged before the wait is over, so trying fast finds nothing.
+        if (wait_.remainingMs() > 0) {
+            notices_.say(waitText());
             return;
         }
+        if (!checkPin(text)) {
+            wait_.wrong();
+            notices_.say(wait_.remainingMs() > 0 ? context_.text("I18n.falschePin") + " \u2013 " + waitText()
+                                                 : context_.text("I18n.falschePin"));
+            return;
+        }
+        wait_.right();
         if (!adultUnlocked_) {
             adultUnlocked_ = true;
             if (setup_.changed) setup_.changed();

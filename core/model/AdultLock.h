@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/PinWait.h"
 #include "core/settings/AdultMode.h"
 
 #include <functional>
@@ -15,11 +16,13 @@ struct ModelContext;
 
 // The adult PIN of the run: once entered correctly, adult content stays open until the
 // program ends. The PIN that applies is the one stored under "adult_pin", else the built-in
-// one. Main thread only.
+// one. After wrong tries a growing wait passes before the next one is judged; the prompt and
+// the refusal say how long. Main thread only.
 class AdultLock {
 public:
     static constexpr const char* kPinKey = "adult_pin";
     static constexpr const char* kHideKey = AdultMode::kKey;
+    static constexpr const char* kWaitKey = "I18n.pinWait";
 
     struct PinPrompt {
         std::string id;
@@ -55,6 +58,9 @@ public:
 
     // Whether the text is the PIN in force, the stored one or else the built-in one.
     bool pinMatches(const std::string& text) { return checkPin(text); }
+    // The wait after wrong tries, shared with every PIN check of the run.
+    PinWait& wait() { return wait_; }
+    const PinWait& wait() const { return wait_; }
     // Whether a new PIN is acceptable: at least four characters, each a number of any script.
     static bool acceptableNewPin(const std::string& text);
     // The one PIN check: the text against the stored PIN, else the built-in one. A PIN an
@@ -63,12 +69,15 @@ public:
 
 private:
     bool checkPin(const std::string& text);
+    // The wait text with the seconds left.
+    std::string waitText() const;
 
     ModelContext& context_;
     Notices& notices_;
     Setup setup_;
     bool adultUnlocked_ = false;
     std::optional<PinPrompt> pinPrompt_;
+    PinWait wait_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

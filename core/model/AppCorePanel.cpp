@@ -5,6 +5,7 @@
 #include "core/model/AppCore.h"
 #include "core/model/AppLoadTask.h"
 #include "core/prefs/Preferences.h"
+#include "core/settings/AppClock.h"
 #include "core/settings/CacheCleaner.h"
 #include "core/sources/panel/PanelClient.h"
 #include "core/sources/panel/PanelEmptyGuard.h"
@@ -242,6 +243,8 @@ void AppCore::wipeAll() {
     env_.prefs.removeAll();
     if (panelBase)
         std::visit([&](const auto& v) { env_.prefs.set(PanelClient::kBaseUrlKey, v); }, *panelBase);
+    // The stored zone went with the preferences: the system's is in force from now on.
+    AppClock::apply(env_.prefs);
     panelWorker_->submit([this, ids] {
         deletePlaylists(ids);
         emptyCaches();

@@ -189,8 +189,16 @@ void Playback::endLive() {
 void Playback::endVod() {
     if (!vod_) return;
     vod_->end();
+    // The marks are read again once the last bookmark, written behind the main thread, is in.
+    vod_->afterWrites([this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.expired()) catalogChanged();
+    });
     vod_.reset();
     if (setup_.changed) setup_.changed();
+    catalogChanged();
+}
+
+void Playback::catalogChanged() {
     AppCore& core = context_.core;
     core.publish(ModelState::Field::catalogVersion, &ModelState::catalogVersion,
                  core.state().catalogVersion + 1);

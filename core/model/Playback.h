@@ -65,6 +65,8 @@ public:
 
 private:
     void endVod();
+    // The film and series marks changed: the tabs and pages read them again.
+    void catalogChanged();
     void remember(const Channel& channel);
     void bindLive();
     void setLive(std::shared_ptr<PlayerSession> session);

@@ -60,7 +60,8 @@ void VodSession::nudge(double seconds) {
 void VodSession::scrub(double fraction) {
     if (!(duration() > 0)) return;
     seekCommit_.reset();
-    const double t = fraction * duration();
+    // NaN is held at the start too.
+    const double t = (fraction > 0 ? std::min(fraction, 1.0) : 0.0) * duration();
     engine_->seek(t);
     lastGood_ = t;
     seekTarget.set(std::nullopt);

@@ -19,7 +19,7 @@ std::string VodSession::subtitleText() const {
 void VodSession::onEnded() {
     if (finished_) return;
     if (const std::optional<EpisodeRef> ended = episode()) {
-        store.finishEpisode(ended->id);
+        bookmarks_.write([key = ended->id](CatalogStore& catalog) { catalog.finishEpisode(key); });
         // The automatic continuation stays within the season.
         if (const std::optional<size_t> i = index()) {
             const std::vector<EpisodeRef> all = detail->allEpisodes();
@@ -31,7 +31,7 @@ void VodSession::onEnded() {
             }
         }
     } else {
-        store.clearResume(item().id);
+        bookmarks_.write([key = item().id](CatalogStore& catalog) { catalog.clearResume(key); });
     }
     finished_ = true;
     wantsExit.set(true);
@@ -79,7 +79,9 @@ void VodSession::playFilm(const CatalogItem& film) {
     position.set(0);
     duration.set(0);
     refreshFav();
-    store.touchRecent(film);
+    readFilmLength();
+    // Picked in the player's list, not through the catalog, so the mark is written here.
+    bookmarks_.write([film](CatalogStore& catalog) { catalog.touchRecent(film); });
     openCurrent(0);
 }
 

@@ -1,6 +1,7 @@
 #include "core/session/VodSession.h"
 
 #include "core/base/Clock.h"
+#include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
 #include "core/engine/StreamAddress.h"
@@ -8,6 +9,8 @@
 #include "core/program/L10n.h"
 #include "core/session/RetryPolicy.h"
 #include "core/text/TextFormat.h"
+#include "core/vod/Bookmark.h"
+#include "core/vod/VodFormat.h"
 #include "core/vod/VodTitle.h"
 
 #include <algorithm>
@@ -35,7 +38,8 @@ VodSession::VodSession(std::shared_ptr<Engine> engine, CatalogStore& storeIn, co
     , fit(static_cast<int>(std::clamp<int64_t>(services.prefs.integer(kFitKey), 0, 2)))
     , engine_(std::move(engine))
     , services_(std::move(services))
-    , langStore_(services_.prefs) {
+    , langStore_(services_.prefs)
+    , bookmarks_(storeIn, services_.background) {
     if (!services_.text) services_.text = [](std::string_view key) { return L10n::t(key); };
     if (!services_.language) services_.language = [] { return L10n::code(); };
     if (startSec > 0) pendingResume_ = startSec;
@@ -67,7 +71,7 @@ void VodSession::start() {
     stopped_ = false;
     finished_ = false;
     refreshFav();
-    store.touchRecent(item());
+    readFilmLength();
     openCurrent(pendingResume_.value_or(0));
     ticker_.reset();
     ticker_ = services_.timers.repeat(kTickInterval, weakly([](VodSession& self) { self.tick(); }));
@@ -202,10 +206,44 @@ void VodSession::onError(std::optional<int> httpCode, int64_t nowMs) {
 void VodSession::saveBookmark() {
     if (!everPlayed_ && !(position() > 0)) return;
     std::optional<double> length = engine_->duration();
-    if (!length && duration() > 0) length = duration();
+    if (!(length && *length > 0) && duration() > 0) length = duration();
     const double at = std::max({seekTarget().value_or(0.0), engine_->position(), lastGood_, 0.0});
-    store.applyBookmark(contentKey(), isSeries(), at, length);
+    bookmarks_.write({.key = contentKey(),
+                      .episode = isSeries(),
+                      .positionSec = at,
+                      .lengthSec = Bookmark::length(length, detailsLength())});
     lastSaveMs_ = now();
+}
+
+std::optional<double> VodSession::detailsLength() const {
+    if (episode()) {
+        if (episode()->durationSecs > 0) return static_cast<double>(episode()->durationSecs);
+        return std::nullopt;
+    }
+    return filmLengthOf_ == item().id ? filmLength_ : std::nullopt;
+}
+
+void VodSession::readFilmLength() {
+    if (episode() || !services_.background) return;
+    const std::string id = item().id;
+    CatalogStore& catalog = store;
+    MainQueue& main = services_.main;
+    services_.background([weak = weak_from_this(), id, &catalog, &main] {
+        std::optional<int64_t> seconds;
+        try {
+            if (const std::optional<VodInfoRow> row = catalog.vodInfoRow(id))
+                seconds = VodFormat::runtimeSeconds(row->duration);
+        } catch (const std::exception&) {
+            seconds.reset(); // unreadable details: the engine's length only
+        }
+        if (!seconds) return;
+        main.post([weak, id, length = static_cast<double>(*seconds)] {
+            if (const std::shared_ptr<VodSession> self = weak.lock()) {
+                self->filmLength_ = length;
+                self->filmLengthOf_ = id;
+            }
+        });
+    });
 }
 
 void VodSession::armHide() {
@@ -236,6 +274,11 @@ void VodSession::pushSystemMedia() {
         .duration = duration() > 0 ? std::optional<double>(duration()) : std::nullopt,
         .paused = paused(),
     });
+}
+
+void VodSession::afterWrites(std::function<void()> done) {
+    MainQueue& main = services_.main;
+    bookmarks_.write([&main, done = std::move(done)](CatalogStore&) mutable { main.post(std::move(done)); });
 }
 
 void VodSession::end() {

@@ -2,6 +2,7 @@
 
 #include "core/base/TimerSource.h"
 #include "core/engine/MediaTrack.h"
+#include "core/session/BookmarkWriter.h"
 #include "core/session/Published.h"
 #include "core/vod/CatalogItem.h"
 #include "core/vod/LangPrefStore.h"
@@ -58,7 +59,8 @@ public:
         const Clock& clock;
         TimerSource& timers;
         MainQueue& main;
-        // Runs work off the main thread (the favourite reads and writes).
+        // Runs work off the main thread (the favourite reads and writes, the bookmarks, the
+        // recently watched mark of a film picked in the player).
         std::function<void(std::function<void()>)> background;
         // Holds (true) or releases (false) the display awake for an owner.
         std::function<void(const void* owner, bool hold)> keepAwake{};
@@ -97,12 +99,16 @@ public:
     VodSession& operator=(const VodSession&) = delete;
 
     // The model drives a session through these four; its tests record them.
-    // Marks the item recently watched, opens it at the start position, starts the half-second
-    // tick and the system media controls. Called once, on a session owned by a shared pointer.
+    // Opens the item at the start position, starts the half-second tick and the system media
+    // controls; whoever asks for the play marks it recently watched. Called once, on a session
+    // owned by a shared pointer.
     virtual void start();
     // Stops the tick and pending tasks, saves the resume point unless the item was watched to
     // the end, stops the engine and releases the display-sleep claim.
     virtual void end();
+    // Runs `done` on the main thread once the catalog writes handed over so far (the bookmark
+    // of end() among them) have landed; the session need not live that long.
+    void afterWrites(std::function<void()> done);
     // A relative seek, kept within 0 and the duration, sent 0.5 s after the last call.
     virtual void nudge(double seconds);
     virtual void togglePause();
@@ -153,7 +159,8 @@ public:
                                              bool settled);
 
     // Commands, toasts and favourites (VodCommands.cpp).
-    // Seeks at once to a fraction of the duration, dropping a pending relative seek.
+    // Seeks at once to a fraction (held within 0 and 1) of the duration, dropping a pending
+    // relative seek.
     void scrub(double fraction);
     void cycleFit();
     void setFit(int mode, std::optional<int> toastMs);
@@ -203,6 +210,8 @@ public:
     bool finished() const { return finished_; }
     bool stopped() const { return stopped_; }
     bool langApplied() const { return langApplied_; }
+    // The running time the details give, in seconds; judged against when the engine gives none.
+    std::optional<double> detailsLength() const;
 
 private:
     int64_t now() const;
@@ -213,12 +222,15 @@ private:
     std::vector<LangTrack> langTracks(const std::vector<MediaTrack>& tracks) const;
     void selectAudio(int id);
     void selectSub(int id);
+    // Reads the film's running time from its cached details, off the main thread.
+    void readFilmLength();
     template <class F>
     std::function<void()> weakly(F work);
 
     const std::shared_ptr<Engine> engine_;
     Services services_;
     PreferencesLangStore langStore_;
+    BookmarkWriter bookmarks_;
 
     std::unique_ptr<TimerSource::Handle> ticker_;
     std::unique_ptr<TimerSource::Handle> hideTask_;
@@ -237,6 +249,9 @@ private:
     bool langApplied_ = false;
     int smCount_ = 0;
     int favGen_ = 0;
+    // The film's running time from its details, and the film it was read for.
+    std::optional<double> filmLength_;
+    std::string filmLengthOf_;
 };
 
 // Work that runs only while the session still exists; it does not keep the session alive.

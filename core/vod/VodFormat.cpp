@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace ondrel::VodFormat {
 namespace {
@@ -58,6 +59,16 @@ std::string padded(int64_t value, size_t width) {
     std::string digits = std::to_string(value);
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
     return digits;
+}
+
+// A number the reader refuses only for being out of the finite doubles ("nan", "inf", "1e999").
+bool notFinite(std::string_view number) {
+    if (number.starts_with('+')) number.remove_prefix(1);
+    double value = 0;
+    const char* end = number.data() + number.size();
+    const auto result = std::from_chars(number.data(), end, value, std::chars_format::general);
+    if (result.ptr != end) return false;
+    return result.ec == std::errc::result_out_of_range || !std::isfinite(value);
 }
 
 std::optional<int64_t> secondsOf(const std::vector<int64_t>& numbers) {
@@ -143,18 +154,24 @@ std::optional<std::string> rating(const std::optional<std::string>& text) {
     std::string number = trimmed;
     std::replace(number.begin(), number.end(), ',', '.');
     const std::optional<double> value = numtext::readDouble(number);
-    if (!value) return trimmed;
-    if (!(*value > 0)) return std::nullopt;
+    if (!value) return notFinite(number) ? std::nullopt : std::optional<std::string>(trimmed);
+    if (!(*value > 0) || *value > kRatingTop) return std::nullopt;
     return withOneDecimal(*value);
 }
 
-std::optional<Runtime> runtime(const std::optional<std::string>& text) {
+std::optional<int64_t> runtimeSeconds(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     std::vector<int64_t> numbers;
     for (std::string_view piece : numtext::split(text::trimBlanks(*text), ':'))
         if (const auto value = numtext::readInteger(text::trimBlanks(piece))) numbers.push_back(*value);
     const std::optional<int64_t> seconds = secondsOf(numbers);
     if (!seconds || *seconds < 60 || *seconds > 43200) return std::nullopt;
+    return seconds;
+}
+
+std::optional<Runtime> runtime(const std::optional<std::string>& text) {
+    const std::optional<int64_t> seconds = runtimeSeconds(text);
+    if (!seconds) return std::nullopt;
     return Runtime{.h = *seconds / 3600, .m = *seconds % 3600 / 60};
 }
 

@@ -20,11 +20,17 @@ struct Runtime {
     friend bool operator==(const Runtime&, const Runtime&) = default;
 };
 
+// Above this no rating scale goes (panels rate out of 10, some out of 100).
+inline constexpr double kRatingTop = 100;
+
 // One decimal ("7,5" gives "7.5", "8" gives "8.0"); a text that is no number comes back
-// trimmed; none for nothing, "null" or a number not above 0.
+// trimmed; none for nothing, "null", a number not above 0 or above the scale's top, and a
+// number that is not finite ("NaN", "inf", "1e999").
 std::optional<std::string> rating(const std::optional<std::string>& text);
 // "h:mm:ss" or "mm:ss" as hours and whole minutes; none under a minute or over 12 hours.
 std::optional<Runtime> runtime(const std::optional<std::string>& text);
+// The same running time in seconds, with the same bounds.
+std::optional<int64_t> runtimeSeconds(const std::optional<std::string>& text);
 // The first d.m.yyyy date of a title as "dd.mm.yyyy"; none when the date is the title's whole
 // first part, or is no plausible date.
 std::optional<std::string> airDate(const std::optional<std::string>& text);

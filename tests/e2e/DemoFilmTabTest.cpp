@@ -114,8 +114,10 @@ TEST(DemoPlaybackTest, TheSelfTestScriptsFilmClosedAfterTenSecondsContinuesFromI
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->engine().position() >= 10; }, 30'000));
     playback.closeFullscreen();
     ASSERT_FALSE(playback.vod());
-    const std::optional<ResumeRow> saved = model.core().store()->resume(id);
-    ASSERT_TRUE(saved);
+    // The bookmark is written behind the main thread.
+    std::optional<ResumeRow> saved;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (saved = model.core().store()->resume(id)).has_value(); }, 10'000));
     const double savedSec = static_cast<double>(saved->positionMs) / 1000.0;
     EXPECT_GE(savedSec, 10.0);
 

@@ -45,8 +45,9 @@ TEST(DemoPlaybackTest, AFilmPlaysThenReopensWhereItWasLeft) {
     const double left = session->engine().position();
     playback.closeFullscreen();
     EXPECT_FALSE(playback.vod());
-    const std::optional<ResumeRow> resume = store.resume(item.id);
-    ASSERT_TRUE(resume);
+    // The bookmark is written behind the main thread.
+    std::optional<ResumeRow> resume;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (resume = store.resume(item.id)).has_value(); }, 10'000));
     EXPECT_NEAR(static_cast<double>(resume->positionMs) / 1000.0, left, 1.0);
 
     playback.playVod(item, std::nullopt, std::nullopt, [films] { return films; });

@@ -253,6 +253,14 @@ TEST(DemoRunTest, PlayerProgramRunsTheRoadAsMakeRunStartsIt) {
     EXPECT_EQ(player.exitCode(30s), std::optional<int>(0)) << player.transcript();
     for (const std::string& problem : qmlProblems(player.transcript()))
         ADD_FAILURE() << "QML problem: " << problem;
+    // The terminal carries the program's trace: nothing of the sound or playback libraries, and
+    // every trace line whole, never glued behind a library's message.
+    for (const std::string& line : player.output()) {
+        EXPECT_EQ(line.find("ALSA lib"), std::string::npos) << line;
+        EXPECT_FALSE(line.starts_with("[0") || line.find(" @ 0x") != std::string::npos) << line;
+        const size_t trace = line.find("KANIT ");
+        EXPECT_TRUE(trace == std::string::npos || trace == 0) << line;
+    }
     const QImage shot(QString::fromStdString(picture.string()));
     EXPECT_FALSE(shot.isNull()) << picture;
     const int demoStatus = demoProgram.stop(SIGTERM);

@@ -6,10 +6,12 @@
 #include "core/lists/index/ListIndexHolder.h"
 #include "core/lists/order/ManageOrder.h"
 #include "core/model/AdultLock.h"
+#include "core/model/PinWait.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
 #include "core/session/VodInfoService.h"
 #include "core/sources/xtream/XtreamClient.h"
+#include "core/text/TextFormat.h"
 #include "core/vod/VisibleScope.h"
 
 #include <exception>
@@ -270,10 +272,23 @@ void VodModel::select(const Row& row) {
 
 void VodModel::submitPIN(const std::string& pin) {
     setPinPrompt(false);
-    if (!AdultLock::pinMatches(prefs(), services_.defaultAdultPin, pin)) {
-        say(text("I18n.falschePin"), kToastMs);
+    PinWait* wait = services_.pinWait;
+    const auto waitText = [&] {
+        return TextFormat::withArgument(text(AdultLock::kWaitKey), std::to_string(wait->remainingSeconds()));
+    };
+    // Not judged before the wait is over, so trying fast finds nothing.
+    if (wait && wait->remainingMs() > 0) {
+        say(waitText(), kToastMs);
         return;
     }
+    if (!AdultLock::pinMatches(prefs(), services_.defaultAdultPin, pin)) {
+        if (wait) wait->wrong();
+        say(wait && wait->remainingMs() > 0 ? text("I18n.falschePin") + " \u2013 " + waitText()
+                                            : text("I18n.falschePin"),
+            kToastMs);
+        return;
+    }
+    if (wait) wait->right();
     openAdult();
 }
 

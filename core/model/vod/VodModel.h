@@ -32,6 +32,8 @@ class XtreamClient;
 // behind one row or open), the selected row, its titles filtered and sorted for the grid, and
 // the tab's passing messages. Loads and filter runs go to a worker; whichever started last
 // publishes. Made and used on the main thread, always held by a shared pointer.
+class PinWait;
+
 class VodModel : public std::enable_shared_from_this<VodModel> {
 public:
     using Row = VodRow;
@@ -47,6 +49,8 @@ public:
         std::function<std::string(std::string_view)> text; // a user text by key
         std::function<std::string()> lang{};               // interface language code
         std::string defaultAdultPin = "8514";
+        // The run's wait after wrong PINs, shared with the live list's; none: no wait.
+        PinWait* pinWait = nullptr;
         // Whether adult content is open in the application; an unlock without a PIN needs it.
         std::function<bool()> appUnlocked{};
         // The list index holder whose new indexes empty the badge memo; the shared one if none.

@@ -11,7 +11,7 @@ using State = PlayerController::State;
 using VlcState = PlayerController::VlcState;
 
 TEST(PlayerControllerRulesTest, LibraryAndMediaOptions) {
-    EXPECT_EQ(PlayerController::instanceOptions(), QStringList{"--no-volume-save"});
+    EXPECT_EQ(PlayerController::instanceOptions(), (QStringList{"--no-volume-save", "--quiet"}));
     EXPECT_EQ(
         PlayerController::mediaOptions(true),
         (QStringList{":network-caching=1500", ":http-user-agent=OndrelPlayer/linux", ":http-reconnect"}));

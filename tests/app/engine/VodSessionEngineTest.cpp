@@ -92,6 +92,7 @@ TEST_F(VodSessionEngineTest, AFilmResumesAtItsStoredPosition) {
     ASSERT_TRUE(tickUntil([&] { return engine.position() >= 7.5; }));
     EXPECT_LT(engine.position(), 9.5);
     session->end();
+    main.pump(); // the bookmark is written behind the main thread
     // The end keeps where the film was left, in whole milliseconds.
     const std::optional<ResumeRow> resume = store->resume(item.id);
     ASSERT_TRUE(resume);

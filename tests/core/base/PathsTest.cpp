@@ -87,11 +87,17 @@ TEST_F(PathsTest, EnsurePrivateFolderTightensAnExistingFolder) {
 TEST_F(PathsTest, TempFolderIsPrivateUnderTheSystemTemp) {
     env.set("TMPDIR", dir.path().string());
     const fs::path folder = tempFolder();
-    EXPECT_EQ(folder, dir / (std::string(kBundleId) + "-" + std::to_string(getuid())));
+    const fs::path shared = dir / (std::string(kBundleId) + "-" + std::to_string(getuid()));
+    EXPECT_EQ(sharedTempFolder(), shared);
+    // One folder per running instance, so no instance empties another's.
+    EXPECT_EQ(folder, shared / ("run-" + std::to_string(getpid())));
+    EXPECT_EQ(modeOf(shared), 0700u);
     EXPECT_EQ(modeOf(folder), 0700u);
-    chmod(folder.c_str(), 0777);
-    EXPECT_EQ(tempFolder(), folder);
-    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const fs::path& opened : {shared, folder}) {
+        chmod(opened.c_str(), 0777);
+        EXPECT_EQ(tempFolder(), folder);
+        EXPECT_EQ(modeOf(opened), 0700u);
+    }
 }
 
 TEST_F(PathsTest, TempFolderRefusesSomethingPlantedInItsPlace) {
@@ -105,6 +111,12 @@ TEST_F(PathsTest, TempFolderRefusesSomethingPlantedInItsPlace) {
     fs::remove(name);
 
     test::writeFile(name, "");
+    EXPECT_THROW(tempFolder(), fs::filesystem_error);
+    fs::remove(name);
+
+    // The same for the instance's own folder inside the shared one.
+    fs::create_directory(name);
+    fs::create_directory_symlink(elsewhere, name / ("run-" + std::to_string(getpid())));
     EXPECT_THROW(tempFolder(), fs::filesystem_error);
 }
 

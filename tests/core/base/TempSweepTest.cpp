@@ -3,6 +3,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ondrel::paths {
 namespace {
@@ -73,6 +75,38 @@ TEST(TempSweepTest, RemovesTheProgramsOwnFoldersUnchangedForAnHour) {
 TEST(TempSweepTest, MissingFolderIsNothingToDo) {
     test::TempDir dir;
     EXPECT_EQ(sweepStaleFiles(dir / "absent", fs::file_time_type::clock::now()), 0u);
+}
+
+// The id of a process that has just ended.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(TempSweepTest, RemovesTheFoldersOfInstancesThatNoLongerRun) {
+    test::TempDir dir;
+    const std::string dead = "run-" + std::to_string(endedProcess());
+    const std::string self = "run-" + std::to_string(::getpid());
+    const std::string parent = "run-" + std::to_string(::getppid());
+    for (const std::string& name : {dead, self, parent}) {
+        fs::create_directories(dir / name / "guide-parts");
+        test::writeFile(dir / name / "sy_dl_1", "body");
+    }
+    // Not instance folders, whatever their age or name.
+    test::writeFile(dir / "run-7x", "");
+    fs::create_directory(dir / "run-");
+    fs::create_directory(dir / "other");
+
+    EXPECT_EQ(removeDeadRunFolders(dir.path()), 1u);
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_TRUE(fs::exists(dir / self / "sy_dl_1"));
+    EXPECT_TRUE(fs::exists(dir / parent / "sy_dl_1"));
+    EXPECT_TRUE(fs::exists(dir / "run-7x"));
+    EXPECT_TRUE(fs::exists(dir / "run-"));
+    EXPECT_TRUE(fs::exists(dir / "other"));
 }
 
 } // namespace

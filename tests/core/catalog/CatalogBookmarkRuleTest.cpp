@@ -86,6 +86,33 @@ TEST_F(CatalogBookmarkRule, PositionsOrDurationsThatAreNotFiniteLeaveThePointAlo
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM watched"), 0);
 }
 
+// Rows written by an older program or a broken disk: a point outside its length resumes
+// nowhere, so reading one drops it and removes it.
+TEST_F(CatalogBookmarkRule, PointsOutsideTheirLengthAreDroppedWhenRead) {
+    store->saveResume("huge", 9'200'000'000'000'000'000, 600000);
+    store->saveResume("below", -5000, 600000);
+    store->saveResume("nolength", 5000, 0);
+    store->saveResume("end", 600000, 600000);
+    for (const char* key : {"huge", "below", "nolength"}) {
+        EXPECT_FALSE(store->resume(key)) << key;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM resume WHERE contentKey = '" + std::string(key) + "'"), 0)
+            << key;
+    }
+    ASSERT_TRUE(store->resume("end"));
+    EXPECT_EQ(store->resume("end")->positionMs, 600000);
+
+    store->saveResume("e1", -1, 600000);
+    store->saveResume("e2", 120000, 600000);
+    SeriesDetail detail;
+    detail.seasons.push_back(
+        SeasonRef{.number = 1, .episodes = {EpisodeRef{.id = "e1"}, EpisodeRef{.id = "e2"}}});
+    const SeriesProgress progress = store->seriesProgress(detail);
+    EXPECT_FALSE(progress.positions.contains("e1"));
+    EXPECT_TRUE(progress.positions.contains("e2"));
+    EXPECT_EQ(progress.anchorId, "e2");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM resume WHERE contentKey = 'e1'"), 0);
+}
+
 TEST_F(CatalogBookmarkRule, RowsReadIntoItems) {
     store->pool().write([](db::Connection& c) {
         Vod{.id = "1:vod:1",

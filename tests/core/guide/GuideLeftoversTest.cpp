@@ -48,11 +48,15 @@ struct Catalog {
         .name = "m3u", .type = "M3U", .url = "http://example.invalid/list.m3u", .enabled = true};
 };
 
+// The guide downloads of every instance, each in its own temporary folder.
 std::vector<fs::path> guideFiles() {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(paths::tempFolder()))
-        if (entry.path().filename().string().starts_with(GuideLeftovers::kDownloadPrefix))
-            found.push_back(entry);
+    for (const auto& run : fs::directory_iterator(paths::sharedTempFolder())) {
+        if (!run.is_directory()) continue;
+        for (const auto& entry : fs::directory_iterator(run.path()))
+            if (entry.path().filename().string().starts_with(GuideLeftovers::kDownloadPrefix))
+                found.push_back(entry);
+    }
     return found;
 }
 

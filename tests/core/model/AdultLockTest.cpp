@@ -52,6 +52,41 @@ TEST_F(AdultLockTest, ACancelledPromptDoesNothing) {
     EXPECT_EQ(state().toast, "<I18n.falschePin>"); // from the empty text before, nothing new
 }
 
+TEST(PinWaitTest, TheFirstWrongTriesAreFreeThenTheWaitDoublesUpToFiveMinutes) {
+    const std::pair<int, int64_t> cases[] = {{0, 0},        {1, 0},         {2, 0},       {3, 5'000},
+                                             {4, 10'000},   {5, 20'000},    {8, 160'000}, {9, 300'000},
+                                             {10, 300'000}, {1000, 300'000}};
+    for (const auto& [tries, wait] : cases)
+        EXPECT_EQ(PinWait::waitAfter(tries), wait) << tries;
+}
+
+// Trying the built-in PIN's neighbours fast finds nothing: after the free tries a try is not
+// judged until its wait is over, and the prompt says how long; the right PIN then opens.
+TEST_F(AdultLockTest, WrongPinsMakeTheNextTryWaitAndThePromptSaysSo) {
+    EXPECT_FALSE(enter("0000"));
+    EXPECT_FALSE(enter("0001"));
+    EXPECT_EQ(lock().wait().remainingMs(), 0);
+    EXPECT_FALSE(enter("0002"));
+    EXPECT_EQ(lock().wait().remainingMs(), 5'000);
+    EXPECT_EQ(state().toast, "<I18n.falschePin> \u2013 <I18n.pinWait>");
+
+    // Within the wait even the right PIN is not judged.
+    clock.advance(4'000);
+    EXPECT_FALSE(enter("8514"));
+    EXPECT_EQ(pinMessages.back(), "<I18n.erwPinEnterBtn>\n<I18n.pinWait>");
+    EXPECT_EQ(state().toast, "<I18n.pinWait>");
+    EXPECT_FALSE(lock().adultUnlocked());
+
+    clock.advance(1'000);
+    EXPECT_FALSE(enter("0003"));
+    EXPECT_EQ(lock().wait().remainingMs(), 10'000);
+    clock.advance(10'000);
+    EXPECT_TRUE(enter("8514"));
+    EXPECT_EQ(pinMessages.back(), "<I18n.erwPinEnterBtn>");
+    EXPECT_TRUE(lock().adultUnlocked());
+    EXPECT_EQ(lock().wait().remainingMs(), 0);
+}
+
 struct NewPin {
     const char* label;
     std::string typed;

@@ -1,10 +1,14 @@
 #include "core/guide/EpgStore.h"
+#include "core/settings/AppClock.h"
 #include "core/settings/UpdateStrategy.h"
 #include "core/sources/panel/DeviceSeed.h"
 #include "core/sources/panel/PanelClient.h"
 #include "tests/core/model/ModelTestSupport.h"
 
 #include <filesystem>
+#include <memory>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 namespace ondrel::test {
 namespace {
@@ -130,6 +134,29 @@ TEST_F(WipeAllTest, AnAnswerAskedBeforeTheResetIsDropped) {
         names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Panel", "Second"}));
     EXPECT_FALSE(prefs.contains(AppCore::kThemeKey));
+}
+
+// The system zone is whatever the host says; the stored one is chosen to differ from it.
+TEST_F(WipeAllTest, TheSystemZoneIsInForceAtOnceAfterTheReset) {
+    const auto zoneId = [](const icu::TimeZone& zone) {
+        icu::UnicodeString id;
+        zone.getID(id);
+        std::string text;
+        return id.toUTF8String(text);
+    };
+    const std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+    const std::string stored = zoneId(*host) == "Europe/Istanbul" ? "Europe/London" : "Europe/Istanbul";
+    prefs.set(AppClock::kKey, stored);
+    AppCore& c = startShown();
+    {
+        const std::unique_ptr<icu::TimeZone> now(icu::TimeZone::createDefault());
+        ASSERT_EQ(zoneId(*now), stored);
+    }
+    c.wipeAll();
+    const std::unique_ptr<icu::TimeZone> after(icu::TimeZone::createDefault());
+    EXPECT_EQ(zoneId(*after), zoneId(*host));
+    EXPECT_FALSE(prefs.contains(AppClock::kKey));
+    ASSERT_TRUE(settle());
 }
 
 TEST_F(WipeAllTest, ThemeIsStoredAndPublished) {

@@ -1,6 +1,7 @@
 #include "tests/core/session/VodSessionSupport.h"
 
 #include <gmock/gmock.h>
+#include <limits>
 
 namespace ondrel::test {
 namespace {
@@ -136,6 +137,9 @@ TEST_F(VodSessionTest, BookmarksAfterTheResumeThenEveryFifteenSecondsAndNotWhile
     // The resume seek is sent; the engine still reads its old position, the save does not.
     next({.seekable = true});
     halfSecond();
+    // The save is the catalog writer's, off the main thread.
+    EXPECT_FALSE(store->resume(item.id));
+    pump();
     ASSERT_TRUE(store->resume(item.id));
     EXPECT_EQ(store->resume(item.id)->positionMs, 300000);
 
@@ -146,6 +150,7 @@ TEST_F(VodSessionTest, BookmarksAfterTheResumeThenEveryFifteenSecondsAndNotWhile
     EXPECT_EQ(store->resume(item.id)->positionMs, 300000);
     next({.position = 315});
     halfSecond();
+    pump();
     EXPECT_EQ(store->resume(item.id)->positionMs, 315000);
 
     next({.state = PlaybackState::paused(), .position = 320});
@@ -154,6 +159,7 @@ TEST_F(VodSessionTest, BookmarksAfterTheResumeThenEveryFifteenSecondsAndNotWhile
     EXPECT_EQ(store->resume(item.id)->positionMs, 315000);
 
     session->end();
+    pump();
     EXPECT_EQ(store->resume(item.id)->positionMs, 320000);
     EXPECT_TRUE(awake.empty());
     EXPECT_EQ(engine.callTexts().back(), "stop");
@@ -167,6 +173,7 @@ TEST_F(VodSessionTest, AFilmsEndClearsItsResumePointAndAsksToLeave) {
     plays(3590);
     next({.state = PlaybackState::ended()});
     halfSecond();
+    pump();
     EXPECT_FALSE(store->resume(item.id));
     EXPECT_TRUE(session->finished());
     EXPECT_TRUE(session->wantsExit());
@@ -194,6 +201,7 @@ TEST_F(VodSessionTest, AnEpisodesEndOpensTheNextOfItsSeasonOnly) {
     EXPECT_TRUE(session->finished());
     EXPECT_TRUE(session->wantsExit());
     EXPECT_EQ(opens().size(), 2u);
+    pump();
     EXPECT_EQ(store->seriesProgress(detail).watched, (std::set<std::string>{"ep12", "ep13"}));
 }
 
@@ -231,9 +239,73 @@ TEST_F(VodSessionTest, PlayFilmReplacesTheItemAndStartsAtItsBeginning) {
     EXPECT_EQ(session->position(), 0);
     EXPECT_FALSE(session->pendingResume());
     EXPECT_EQ(opens().back(), "open " + other.id + " " + *other.streamUrl);
+    pump();
     EXPECT_EQ(store->resume(film("7").id)->positionMs, 200000);
     session->playFilm(other);
     EXPECT_EQ(opens().size(), 2u);
+}
+
+// The catalog marks the film that starts a session recently watched before it plays; a film
+// picked in the player's list is marked by the session, once, off the main thread.
+TEST_F(VodSessionTest, OnlyAFilmPickedInThePlayerIsMarkedRecentlyWatchedBySession) {
+    const CatalogItem first = film("7");
+    const CatalogItem other = film("8");
+    auto session = makeVod(first);
+    session->start();
+    pump();
+    EXPECT_FALSE(store->isCatalogRecent(first.id));
+    plays(200);
+    session->playFilm(other);
+    EXPECT_FALSE(store->isCatalogRecent(other.id));
+    pump();
+    EXPECT_TRUE(store->isCatalogRecent(other.id));
+    EXPECT_FALSE(store->isCatalogRecent(first.id));
+}
+
+// A transport stream over HTTP gives the engine no length: the details' running time is
+// judged against, for an episode from its record and for a film from its cached details.
+TEST_F(VodSessionTest, WithoutTheEnginesLengthTheDetailsLengthKeepsTheResumePoint) {
+    const CatalogItem item = film("7", "http://127.0.0.1:9/movie/u/p/7.ts");
+    store->putVodInfo(VodInfoRow{.vodId = item.id, .duration = "00:10:00", .fetchedAt = 1});
+    auto session = makeVod(item);
+    session->start();
+    pump();
+    next({.state = PlaybackState::playing(),
+          .position = 76,
+          .duration = 0,
+          .seekable = true,
+          .firstFrame = true});
+    halfSecond();
+    session->end();
+    pump();
+    ASSERT_TRUE(store->resume(item.id));
+    EXPECT_EQ(store->resume(item.id)->positionMs, 76000);
+    EXPECT_EQ(store->resume(item.id)->durationMs, 600000);
+
+    EpisodeRef episode = episodeOf(1, 2);
+    episode.durationSecs = 2700;
+    auto series = makeVod(this->series(), episode, twoSeasons());
+    series->start();
+    next({.state = PlaybackState::playing(), .position = 300, .seekable = true, .firstFrame = true});
+    halfSecond();
+    series->end();
+    pump();
+    ASSERT_TRUE(store->resume(episode.id));
+    EXPECT_EQ(store->resume(episode.id)->durationMs, 2700000);
+
+    // Without either length nothing is known of the position, and nothing is written.
+    const CatalogItem bare = film("9", "http://127.0.0.1:9/movie/u/p/9.ts");
+    auto unknown = makeVod(bare);
+    unknown->start();
+    next({.state = PlaybackState::playing(),
+          .position = 90,
+          .duration = 0,
+          .seekable = true,
+          .firstFrame = true});
+    halfSecond();
+    unknown->end();
+    pump();
+    EXPECT_FALSE(store->resume(bare.id));
 }
 
 TEST_F(VodSessionTest, TracksWithoutTheOffEntriesAndTheRememberedPlanAppliedOnce) {
@@ -325,6 +397,16 @@ TEST_F(VodSessionTest, NudgesAddUpToOneSeekHalfASecondAfterTheLast) {
 
     session->scrub(0.5);
     EXPECT_THAT(seeks(), ElementsAre("seek 190", "seek 2000"));
+}
+
+TEST_F(VodSessionTest, ScrubIsHeldWithinTheFilm) {
+    auto session = makeVod(film("7"));
+    session->start();
+    plays(100, 4000);
+    for (const double fraction : {1.5, -0.25, std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0})
+        session->scrub(fraction);
+    EXPECT_THAT(seeks(), ElementsAre("seek 4000", "seek 0", "seek 0", "seek 4000", "seek 0"));
+    EXPECT_EQ(session->lastGood(), 0);
 }
 
 TEST_F(VodSessionTest, FitCyclesStoresAndToasts) {

@@ -170,7 +170,8 @@ TEST_F(CacheCleanerTest, TheFoldersAreTheCachesAndThePrivateTemporaryOneNeverThe
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0], temp / "cache" / "com.ondrel.player");
     EXPECT_EQ(folders[1], paths::tempFolder());
-    EXPECT_EQ(folders[1].parent_path(), temp / "system");
+    // The instance's own folder, inside the user's folder in the shared one.
+    EXPECT_EQ(folders[1].parent_path().parent_path(), temp / "system");
     EXPECT_FALSE(fs::exists(folders[0])) << "the caches folder is not made to be measured";
 
     writeFile(folders[0] / "images" / "a", 5'000);

@@ -1,7 +1,10 @@
 #include "core/vod/Bookmark.h"
 
+#include "core/vod/ResumeRow.h"
+
 #include <gtest/gtest.h>
 #include <limits>
+#include <tuple>
 
 namespace ondrel {
 namespace {
@@ -52,6 +55,42 @@ TEST(BookmarkTest, Decisions) {
     for (const DecideCase& c : cases)
         EXPECT_EQ(Bookmark::decide(c.position, c.duration), c.decision)
             << c.position << " of " << (c.duration ? std::to_string(*c.duration) : "none");
+}
+
+// The engine's length when it is a usable one, else the details'; a transport stream over HTTP
+// gives none, or 0, or a broken value.
+TEST(BookmarkTest, LengthFallsBackToTheDetails) {
+    const std::tuple<std::optional<double>, std::optional<double>, std::optional<double>> cases[] = {
+        {5400.0, 6000.0, 5400.0},
+        {std::nullopt, 600.0, 600.0},
+        {0.0, 600.0, 600.0},
+        {-1.0, 600.0, 600.0},
+        {kNaN, 600.0, 600.0},
+        {kInf, 600.0, 600.0},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {0.0, 0.0, std::nullopt},
+        {std::nullopt, kNaN, std::nullopt},
+    };
+    for (const auto& [engine, details, expected] : cases)
+        EXPECT_EQ(Bookmark::length(engine, details), expected)
+            << engine.value_or(-99) << " / " << details.value_or(-99);
+    // The 76 s of a 600 s transport stream are now saved.
+    EXPECT_EQ(Bookmark::decide(76, Bookmark::length(std::nullopt, 600.0)), Decision::save);
+}
+
+TEST(BookmarkTest, StoredResumePointsOutsideTheirLengthAreDamage) {
+    const std::pair<ResumeRow, bool> cases[] = {
+        {{.positionMs = 0, .durationMs = 600000}, true},
+        {{.positionMs = 300000, .durationMs = 600000}, true},
+        {{.positionMs = 600000, .durationMs = 600000}, true},
+        {{.positionMs = 600001, .durationMs = 600000}, false},
+        {{.positionMs = -5000, .durationMs = 600000}, false},
+        {{.positionMs = 9'200'000'000'000'000'000, .durationMs = 600000}, false},
+        {{.positionMs = 1000, .durationMs = 0}, false},
+        {{.positionMs = 0, .durationMs = -1}, false},
+    };
+    for (const auto& [row, kept] : cases)
+        EXPECT_EQ(Bookmark::inRange(row), kept) << row.positionMs << " of " << row.durationMs;
 }
 
 } // namespace

@@ -26,6 +26,15 @@ TEST(VodFormatTest, Rating) {
         {" PG-13 ", "PG-13"},
         {"7,5,1", "7,5,1"},
         {"12", "12.0"},
+        {"100", "100.0"},
+        // Not finite, or no rating scale's: shown, they overflow the card.
+        {"NaN", std::nullopt},
+        {"-nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"+Infinity", std::nullopt},
+        {"1e999", std::nullopt},
+        {"1e308", std::nullopt},
+        {"100.5", std::nullopt},
     };
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(VodFormat::rating(text), shown) << text.value_or("<none>");

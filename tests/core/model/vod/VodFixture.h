@@ -4,6 +4,7 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/catalog/RepSql.h"
 #include "core/lists/index/ListIndexHolder.h"
+#include "core/model/PinWait.h"
 #include "core/model/vod/VodModel.h"
 #include "core/prefs/Preferences.h"
 #include "core/records/VodSeries.h"
@@ -112,6 +113,7 @@ protected:
             .background = [this](std::function<void()> job) { jobs.push_back(std::move(job)); },
             .text = [](std::string_view key) { return text(key); },
             .lang = [] { return std::string("de"); },
+            .pinWait = &pinWait,
             .appUnlocked = [this] { return appUnlocked; },
         };
     }
@@ -172,6 +174,7 @@ protected:
     std::vector<std::shared_ptr<VodModel>> models;
     int64_t playlist = 0;
     bool appUnlocked = false;
+    PinWait pinWait{clock};
 };
 
 } // namespace ondrel::test

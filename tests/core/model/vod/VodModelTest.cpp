@@ -99,6 +99,25 @@ TEST_F(VodModelTest, SelectingTheLockRowAsksForThePinAndKeepsSelectionAndTitles)
     EXPECT_TRUE(jobs.empty());
 }
 
+// The film tabs share the run's wait after wrong PINs with the live list.
+TEST_F(VodModelTest, WrongPinsMakeTheNextTryWaitThenTheRightOneOpens) {
+    films({{"a", "Action"}, {"x", "XXX"}});
+    auto vm = model();
+    vm->reload(false);
+    for (const char* wrong : {"0000", "0001", "0002"})
+        vm->submitPIN(wrong);
+    EXPECT_EQ(vm->toast(), "I18n.falschePin \u2013 I18n.pinWait");
+    EXPECT_EQ(pinWait.remainingMs(), 5'000);
+    clock.advance(4'999);
+    vm->submitPIN("8514");
+    EXPECT_EQ(vm->toast(), "I18n.pinWait");
+    EXPECT_FALSE(vm->adultUnlocked());
+    clock.advance(1);
+    vm->submitPIN("8514");
+    EXPECT_TRUE(vm->adultUnlocked());
+    EXPECT_EQ(pinWait.remainingMs(), 0);
+}
+
 TEST_F(VodModelTest, AWrongPinShowsTheToastAndChangesNothing) {
     films({{"a", "Action"}, {"x", "XXX"}});
     auto vm = model();
