@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string lower = s;
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == "live" || lower == "movie" || lower == "series" || lower == "timeshift") return 0;
+        if (lower == "live" || lower == "movie" || lower == "series" || lower == "timeshift" ||
+            lower == "hls")
+            return 0;
     }
     for (const std::string& s : {user, pass})
         if (s.find_first_of("/?#@*") != std::string::npos) return 0;
