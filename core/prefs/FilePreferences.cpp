@@ -137,7 +137,8 @@ void FilePreferences::writeLatest() {
         values = values_;
     }
     try {
-        write(values, Durable::soon);
+        // Already off the changing thread: this thread may wait for the disk itself.
+        write(values, Durable::now);
     } catch (const std::exception& error) {
         trace::log(std::string("AYAR hata=") + error.what());
     }
