@@ -8,6 +8,7 @@
 #include "core/session/BandValues.h"
 #include "core/session/CentreStatus.h"
 #include "core/session/OverlayBar.h"
+#include "core/session/OverlayCommands.h"
 #include "core/session/PanelRows.h"
 #include "core/text/TextFormat.h"
 
@@ -149,6 +150,17 @@ QString OverlayRules::panelRequest(const QString& text, bool archiveSession) con
         break;
     }
     return {};
+}
+
+QVariantMap OverlayRules::command(const QString& id, bool film, bool archive) const {
+    const OverlayCommands::Command command = OverlayCommands::command(id.toStdString(), film, archive);
+    return {{"step", qt(std::string(OverlayCommands::name(command.step)))}, {"panel", qt(command.panel)}};
+}
+
+QVariantMap OverlayRules::pick(const QString& panel, bool filmPanel, qint64 arg, const QString& rowId) const {
+    const OverlayCommands::Pick pick =
+        OverlayCommands::pick(panel.toStdString(), filmPanel, arg, rowId.toStdString());
+    return {{"step", qt(std::string(OverlayCommands::name(pick.step)))}, {"close", pick.closePanel}};
 }
 
 bool OverlayRules::barsOn() const {

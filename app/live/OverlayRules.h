@@ -65,6 +65,15 @@ public:
     // "subs", "list", or "" for nothing.
     Q_INVOKABLE QString panelRequest(const QString& text, bool archiveSession) const;
 
+    // What a top bar button does: {step, panel}, the step one of "none", "filmFit",
+    // "channelFit", "filmFavorite", "channelFavorite", "filmPanel", "panel", "archivePanel",
+    // "recentPanel", "closeFullscreen", "toggleFullscreen".
+    Q_INVOKABLE QVariantMap command(const QString& id, bool film, bool archive) const;
+    // What a click on a side panel row does: {step, close}, the step one of "none", "filmRow",
+    // "audioTrack", "subtitle", "archiveRow", "recentRow".
+    Q_INVOKABLE QVariantMap pick(const QString& panel, bool filmPanel, qint64 arg,
+                                 const QString& rowId) const;
+
     // The signal-bars switch "st_bars"; on while it was never written.
     Q_INVOKABLE bool barsOn() const;
     // The pill's drop below its container's top: h − 248.

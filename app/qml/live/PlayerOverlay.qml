@@ -65,71 +65,66 @@ Item {
         }
     }
     function act(id) {
-        switch (id) {
-        case "fit":
-            if (vod !== null) {
-                vod.cycleFit()
-            } else {
-                const mode = overlayRules.nextFit(player.fit)
-                player.fit = mode
-                model.say(overlayRules.fitLabel(mode))
-            }
+        const command = overlayRules.command(id, vod !== null, arch !== null)
+        switch (command.step) {
+        case "filmFit":
+            vod.cycleFit()
             break
-        case "fav":
-            if (vod !== null)
-                vod.toggleFavorite()
-            else
-                model.toggleFavorite()
+        case "channelFit": {
+            const mode = overlayRules.nextFit(player.fit)
+            player.fit = mode
+            model.say(overlayRules.fitLabel(mode))
             break
-        case "audio":
-            openVod("audio")
+        }
+        case "filmFavorite":
+            vod.toggleFavorite()
             break
-        case "cc":
-            if (vod !== null)
-                openVod("subs")
-            else
-                panel = "subs"
+        case "channelFavorite":
+            model.toggleFavorite()
             break
-        case "list":
-            if (vod !== null) {
-                openVod("list")
-            } else if (arch !== null) {
-                arch.openArchivePanel()
-                panel = "archive"
-            } else {
-                model.closeFullscreen()
-            }
+        case "filmPanel":
+            openVod(command.panel)
             break
-        case "recent":
+        case "panel":
+            panel = command.panel
+            break
+        case "archivePanel":
+            arch.openArchivePanel()
+            panel = "archive"
+            break
+        case "recentPanel":
             openRecent()
             break
-        case "full":
+        case "closeFullscreen":
+            model.closeFullscreen()
+            break
+        case "toggleFullscreen":
             toggleWindowFullscreen()
             break
         }
     }
     function pick(row, rowId) {
         const arg = panelRows.arg(row)
-        if (panelRows.filmPanel()) {
+        const choice = overlayRules.pick(panel, panelRows.filmPanel(), arg, rowId)
+        switch (choice.step) {
+        case "filmRow":
             panelRows.act(row)
-        } else if (arg >= 0 || panel === "audio" || panel === "subs") {
-            switch (panel) {
-            case "audio":
-                tracks.setAudio(arg)
-                break
-            case "subs":
-                tracks.setSub(arg)
-                break
-            case "archive":
-                if (live !== null)
-                    live.playArchiveRow(arg)
-                break
-            case "recent":
-                model.playRecentRow(arg)
-                break
-            }
+            break
+        case "audioTrack":
+            tracks.setAudio(arg)
+            break
+        case "subtitle":
+            tracks.setSub(arg)
+            break
+        case "archiveRow":
+            if (live !== null)
+                live.playArchiveRow(arg)
+            break
+        case "recentRow":
+            model.playRecentRow(arg)
+            break
         }
-        if (rowId !== "s-rule")
+        if (choice.close)
             panel = ""
     }
     function showSession(visible) {
