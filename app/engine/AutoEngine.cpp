@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vlc/libvlc.h>
 
 namespace ondrel {
 
@@ -30,6 +31,10 @@ AutoEngine::~AutoEngine() = default;
 
 QString AutoEngine::rawText(Kind) {
     return QStringLiteral("vlc");
+}
+
+std::string AutoEngine::libraryVersion() {
+    return libvlc_get_version();
 }
 
 void AutoEngine::claim() {

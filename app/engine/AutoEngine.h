@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ondrel {
@@ -68,6 +69,8 @@ public:
     void tick() override;
 
     static QString rawText(Kind kind);
+    // The player library's version text, as the about page names it.
+    static std::string libraryVersion();
 
 private:
     struct Anchor {

@@ -292,6 +292,10 @@ void PlayerController::setFit(int mode) {
     applyFit();
 }
 
+void PlayerController::useNoSoundDevice() {
+    libvlc_audio_output_set(player_.get(), "adummy");
+}
+
 void PlayerController::applyFit() {
     // The picture is placed by the video surface: libVLC's own crop and aspect settings do
     // not reach pictures handed out through video callbacks.

@@ -109,6 +109,9 @@ public:
     void setFit(int mode);
     // Applies the fit mode with the last surface size.
     void applyFit();
+    // Sends the sound to no device at all, for a player that is never heard; before the
+    // first open.
+    void useNoSoundDevice();
 
     // The player's lists, read on every call; the audio list leaves out its switch-off entry.
     std::vector<TrackEntry> audioTracks() const;

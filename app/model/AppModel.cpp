@@ -3,8 +3,8 @@
 #include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
+#include "app/engine/SelfTestFacts.h"
 #include "app/live/OverlayValues.h"
-#include "app/model/KanitPlayerFacts.h"
 #include "app/model/SessionParts.h"
 #include "app/model/VodSessions.h"
 #include "app/player/SessionValues.h"
@@ -145,7 +145,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
 void AppModel::bindKanit() {
     kanitShell_.zap = [this](int step) { zap(step); };
     kanitShell_.setGuideOpen = [this](bool open) { setGuideOpen(open); };
-    kanitShell_.player = [this] { return kanitPlayerFacts(player_.get()); };
+    kanitShell_.player = [this] { return selfTestFacts(player_.get()); };
     kanitShell_.stopPlayer = [this] {
         if (player_) player_->stop();
     };

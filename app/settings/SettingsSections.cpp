@@ -1,5 +1,6 @@
 #include "app/settings/SettingsSections.h"
 
+#include "app/engine/AutoEngine.h"
 #include "app/look/Palette.h"
 #include "app/settings/SettingsEnv.h"
 #include "app/settings/SettingsSource.h"
@@ -23,7 +24,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-#include <vlc/libvlc.h>
 
 namespace ondrel {
 namespace {
@@ -267,7 +267,7 @@ QString SettingsSections::versionLine() const {
 }
 
 QString SettingsSections::credits() const {
-    return qs(AboutText::credits(libvlc_get_version()));
+    return qs(AboutText::credits(AutoEngine::libraryVersion()));
 }
 
 void SettingsSections::checkUpdate() {

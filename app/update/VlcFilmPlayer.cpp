@@ -4,7 +4,6 @@
 #include "app/engine/VideoView.h"
 
 #include <QUrl>
-#include <vlc/vlc.h>
 
 namespace ondrel {
 namespace {
@@ -24,7 +23,7 @@ QStringList filmOptions() {
 VlcFilmPlayer::VlcFilmPlayer(const Clock& clock)
     : controller_(std::make_unique<PlayerController>(settings_, clock, /*silent=*/true)) {
     // Muted for certain: no sound device is opened for the film at all.
-    libvlc_audio_output_set(controller_->mp(), "adummy");
+    controller_->useNoSoundDevice();
     controller_->setFit(kZoom);
 }
 

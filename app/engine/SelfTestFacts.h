@@ -7,6 +7,7 @@ namespace ondrel {
 class PlayerController;
 
 // What the player reports at the end of a self-test run; the idle defaults without a player.
-KanitTarget::PlayerFacts kanitPlayerFacts(const PlayerController* player);
+// Read here so that no reader outside the engine reaches into the controller.
+KanitTarget::PlayerFacts selfTestFacts(const PlayerController* player);
 
 } // namespace ondrel

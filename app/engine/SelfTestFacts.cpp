@@ -1,4 +1,4 @@
-#include "app/model/KanitPlayerFacts.h"
+#include "app/engine/SelfTestFacts.h"
 
 #include "app/engine/PlayerController.h"
 
@@ -7,7 +7,7 @@
 
 namespace ondrel {
 
-KanitTarget::PlayerFacts kanitPlayerFacts(const PlayerController* player) {
+KanitTarget::PlayerFacts selfTestFacts(const PlayerController* player) {
     if (!player) return {};
     // In the order of the controller's states.
     static constexpr std::array<const char*, 7> kStates{"idle",   "opening", "buffering", "playing",
