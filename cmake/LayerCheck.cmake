@@ -43,3 +43,27 @@ function(ondrel_layer_check name file)
     endif()
   endforeach()
 endfunction()
+
+# The player controller is app/engine's own: outside it no file reads the player, its library
+# or its media through the controller, and only the files listed here, which still hold the
+# controller itself, include its header.
+set(ONDREL_CONTROLLER_HOLDERS app/model/AppModel.h app/window/ModelInput.cpp app/window/KanitWindow.cpp
+    app/update/VlcFilmPlayer.cpp app/update/StartFilm.h app/live/PlayerTracks.cpp)
+
+# ondrel_engine_private_check(<file>): refuses, at configure time, a file of app/ outside
+# app/engine that calls the controller's mp(), instance() or media(), or includes the
+# controller's header without being one of ONDREL_CONTROLLER_HOLDERS.
+function(ondrel_engine_private_check file)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
+  if(NOT relative MATCHES "^app/" OR relative MATCHES "^app/engine/")
+    return()
+  endif()
+  file(STRINGS ${file} reads REGEX "(\\.|->)(mp|instance|media)\\(\\)")
+  if(reads)
+    message(FATAL_ERROR "${file} reads the player past the engine: ${reads}")
+  endif()
+  file(STRINGS ${file} includes REGEX "^#include \"app/engine/PlayerController\\.h\"")
+  if(includes AND NOT relative IN_LIST ONDREL_CONTROLLER_HOLDERS)
+    message(FATAL_ERROR "${file} includes app/engine/PlayerController.h, which is private to app/engine")
+  endif()
+endfunction()
