@@ -351,7 +351,8 @@ void BM_PosterGridScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_PosterGridScroll)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-// The floor: the same grid geometry, a rectangle and a text per cell, over prepared titles.
+// The floor: the same grid geometry and scroll bar, a rectangle and a text per cell, over
+// prepared titles.
 void BM_PosterGridScroll_Reference(benchmark::State& state) {
     startSoftwareApplication();
     registerTypes();
@@ -367,7 +368,7 @@ void BM_PosterGridScroll_Reference(benchmark::State& state) {
     test::SceneWindow window(
         "de",
         test::SceneWindow::Scene{
-            .imports = kImports,
+            .imports = std::string(kImports) + "\nimport QtQuick.Controls",
             .body =
                 "VodLook { id: look }\n"
                 "Item { id: browse; x: " +
@@ -382,6 +383,7 @@ void BM_PosterGridScroll_Reference(benchmark::State& state) {
                 "  cellWidth: browse.columns.width + 18\n"
                 "  cellHeight: browse.columns.width * 1.5 + 6 + 17 + 22\n"
                 "  cacheBuffer: Math.max(0, cellHeight * 2)\n"
+                "  ScrollBar.vertical: ScrollBar {}\n"
                 "  model: plainTitles\n"
                 "  delegate: Item { required property string display; width: GridView.view.cellWidth;"
                 " height: GridView.view.cellHeight\n"
