@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QMetaObject>
+#include <QTimer>
 #include <exception>
 #include <string_view>
 #include <sys/resource.h>
@@ -125,7 +126,7 @@ void LogoFetch::fetch(const QString& url, const DrawnSize& drawn, const void* le
     pending.wanted->store(true);
     if (!first) return;
 
-    workers_.submit([this, url, drawn, wanted = pending.wanted] {
+    handOver([this, url, drawn, wanted = pending.wanted] {
         if (!wanted->load()) {
             QMetaObject::invokeMethod(
                 this, [this, url] { drop(url); }, Qt::QueuedConnection);
@@ -150,6 +151,22 @@ void LogoFetch::fetch(const QString& url, const DrawnSize& drawn, const void* le
         if (picture) cache_.insert(url, *picture);
         QMetaObject::invokeMethod(
             this, [this, url, picture] { finish(url, picture); }, Qt::QueuedConnection);
+    });
+}
+
+void LogoFetch::handOver(std::function<void()> work) {
+    handOff_.push_back(std::move(work));
+    handOverWaiting();
+}
+
+void LogoFetch::handOverWaiting() {
+    while (!handOff_.empty() && workers_.trySubmit(handOff_.front()))
+        handOff_.pop_front();
+    if (handOff_.empty() || handOffScheduled_) return;
+    handOffScheduled_ = true;
+    QTimer::singleShot(1, this, [this] {
+        handOffScheduled_ = false;
+        handOverWaiting();
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,6 +90,10 @@ private:
     void finish(const QString& url, const std::optional<CachedPicture>& picture);
     // A download given up before it began.
     void drop(const QString& url);
+    // Hands work to the workers without ever waiting for one: work the queue cannot take at
+    // once waits here, in order, for a later turn of the event loop.
+    void handOver(std::function<void()> work);
+    void handOverWaiting();
 
     const Limits limits_;
     net::HttpClient http_;
@@ -96,7 +101,9 @@ private:
     // A clear of the caches empties the kept images too.
     ResponseCaches::Registration cacheRegistration_{[this] { cache_.clear(); }};
     std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
-    QHash<QString, Pending> waiting_; // main thread
+    QHash<QString, Pending> waiting_;           // main thread
+    std::deque<std::function<void()>> handOff_; // main thread
+    bool handOffScheduled_ = false;
     // Declared last so they stop first, while the client and the cache still exist.
     WorkerPool workers_{4};
 };
