@@ -1,4 +1,5 @@
 #include "bench/gen/BenchInput.h"
+#include "bench/gen/EndOfRun.h"
 #include "bench/gen/FreshProcess.h"
 #include "core/db/Database.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, rest.data());
     if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    ondrel::bench::endRun();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 namespace ondrel {
@@ -26,6 +27,9 @@ public:
     void load(const QString& url) { load(url, DrawnSize{}); }
     // Decoded no larger than the view draws it.
     void load(const QString& url, const DrawnSize& drawn);
+    // Main thread. No longer waits for the address asked for: a download of it that has not
+    // begun is not made unless another view waits for it too.
+    void leave();
 
 signals:
     void imageChanged();
@@ -33,7 +37,8 @@ signals:
 private:
     void setImage(const QImage& image);
 
-    LogoFetch& fetch_;
+    // Views may outlive the fetch at the program's end.
+    QPointer<LogoFetch> fetch_;
     QImage image_;
     QString url_;
 };

@@ -3,6 +3,7 @@
 #include "app/vod/VodModelObject.h"
 #include "app/vodview/VodViewQml.h"
 #include "bench/app/OffscreenApplication.h"
+#include "bench/gen/EndOfRun.h"
 #include "bench/gen/FilmCatalog.h"
 #include "bench/gen/ProviderTitles.h"
 #include "bench/gen/Rng.h"
@@ -57,12 +58,21 @@ constexpr int kBandHeight = 138;
 const char* const kImports =
     "import QtQuick\nimport Ondrel.VodViews\nimport \"file://" ONDREL_QML_DIR "/vod\"";
 
-// The software renderer on the offscreen platform, in an application that ends with the
-// benchmark (the scene window's own would end after Qt's libraries, in a crash at exit).
+// The software renderer on the offscreen platform, in one application for the whole program
+// that ends before the program's own clean-up: a second application in the same process (the
+// repetitions) crashes in Qt's animation timer, and one left to the static destructors (the
+// scene window's own) ends after Qt's libraries, in a crash at exit.
 struct SoftwareApplication {
     SoftwareApplication() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
     bench::OffscreenApplication application;
 };
+
+void startSoftwareApplication() {
+    static std::unique_ptr<SoftwareApplication> application;
+    if (application) return;
+    application = std::make_unique<SoftwareApplication>();
+    bench::atEndOfRun([] { application.reset(); });
+}
 
 void registerTypes() {
     static const bool registered = [] {
@@ -213,7 +223,7 @@ void report(benchmark::State& state, const Walked& walked, int64_t reads) {
 }
 
 void BM_PosterGridScroll(benchmark::State& state) {
-    const SoftwareApplication application;
+    startSoftwareApplication();
     registerTypes();
     test::HttpTestServer server;
     const std::string png = test::pngBody(200, 300, QColor(120, 60, 30));
@@ -341,9 +351,10 @@ void BM_PosterGridScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_PosterGridScroll)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-// The floor: the same grid geometry, a rectangle and a text per cell, over prepared titles.
+// The floor: the same grid geometry and scroll bar, a rectangle and a text per cell, over
+// prepared titles.
 void BM_PosterGridScroll_Reference(benchmark::State& state) {
-    const SoftwareApplication application;
+    startSoftwareApplication();
     registerTypes();
     QStringList titles;
     titles.reserve(kFilms);
@@ -357,7 +368,7 @@ void BM_PosterGridScroll_Reference(benchmark::State& state) {
     test::SceneWindow window(
         "de",
         test::SceneWindow::Scene{
-            .imports = kImports,
+            .imports = std::string(kImports) + "\nimport QtQuick.Controls",
             .body =
                 "VodLook { id: look }\n"
                 "Item { id: browse; x: " +
@@ -372,6 +383,7 @@ void BM_PosterGridScroll_Reference(benchmark::State& state) {
                 "  cellWidth: browse.columns.width + 18\n"
                 "  cellHeight: browse.columns.width * 1.5 + 6 + 17 + 22\n"
                 "  cacheBuffer: Math.max(0, cellHeight * 2)\n"
+                "  ScrollBar.vertical: ScrollBar {}\n"
                 "  model: plainTitles\n"
                 "  delegate: Item { required property string display; width: GridView.view.cellWidth;"
                 " height: GridView.view.cellHeight\n"

@@ -29,6 +29,16 @@ void WorkerPool::submit(std::function<void()> work) {
     wake_.notify_one();
 }
 
+bool WorkerPool::trySubmit(std::function<void()>& work) {
+    {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) return false;
+        queue_.push_back(std::move(work));
+    }
+    wake_.notify_one();
+    return true;
+}
+
 void WorkerPool::waitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });

@@ -19,6 +19,11 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     void submit(std::function<void()> work);
+    // As submit, only when no thread holds the queue at this moment: a caller that must never
+    // wait for a worker (one of low priority may be held off the processor while it holds the
+    // queue) tries again later. Answers whether the work was queued; `work` is left as it was
+    // when not.
+    bool trySubmit(std::function<void()>& work);
     // Blocks until every submitted work item has finished.
     void waitIdle();
 

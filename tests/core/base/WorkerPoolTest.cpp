@@ -1,6 +1,7 @@
 #include "core/base/WorkerPool.h"
 
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace ondrel {
@@ -18,6 +19,23 @@ TEST(WorkerPoolTest, RunsEverythingAndWaitIdleWaitsForIt) {
         });
     pool.waitIdle();
     EXPECT_EQ(done, 1100);
+}
+
+// Tried while the workers keep taking the queue: work that was not taken is still the caller's
+// to try again, and everything taken runs once.
+TEST(WorkerPoolTest, TrySubmitLeavesWorkNotTakenWithTheCaller) {
+    WorkerPool pool(4);
+    std::atomic<int> done{0};
+    int refused = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::function<void()> work = [&done] { ++done; };
+        while (!pool.trySubmit(work)) {
+            ++refused;
+            ASSERT_TRUE(work) << "a refused item keeps its work";
+        }
+    }
+    pool.waitIdle();
+    EXPECT_EQ(done, 2000) << refused << " tries were refused";
 }
 
 TEST(WorkerPoolTest, ThrowingWorkDoesNotStopThePool) {
