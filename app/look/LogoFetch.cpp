@@ -8,7 +8,6 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 
 namespace ondrel {
 
@@ -117,21 +116,13 @@ std::optional<QImage> LogoFetch::cached(const QString& url, const DrawnSize& dra
     return picture->image;
 }
 
-void LogoFetch::fetch(const QString& url, const DrawnSize& drawn, const void* leaver,
-                      std::function<void(const QImage&)> done) {
-    Pending& pending = waiting_[url];
-    const bool first = pending.waiters.empty() && pending.wanted->load();
-    pending.waiters.push_back(Waiter{drawn, leaver, std::move(done)});
-    // A download given up but not yet taken by a worker is wanted again.
-    pending.wanted->store(true);
+void LogoFetch::fetch(const QString& url, const DrawnSize& drawn, std::function<void(const QImage&)> done) {
+    std::vector<Waiter>& waiters = waiting_[url];
+    const bool first = waiters.empty();
+    waiters.push_back(Waiter{drawn, std::move(done)});
     if (!first) return;
 
-    handOver([this, url, drawn, wanted = pending.wanted] {
-        if (!wanted->load()) {
-            QMetaObject::invokeMethod(
-                this, [this, url] { drop(url); }, Qt::QueuedConnection);
-            return;
-        }
+    handOver([this, url, drawn] {
         giveWayToTheWindow();
         std::optional<CachedPicture> picture;
         try {
@@ -170,32 +161,14 @@ void LogoFetch::handOverWaiting() {
     });
 }
 
-void LogoFetch::leave(const QString& url, const void* leaver) {
-    const auto found = waiting_.find(url);
-    if (found == waiting_.end() || !leaver) return;
-    std::vector<Waiter>& waiters = found->waiters;
-    std::erase_if(waiters, [leaver](const Waiter& waiter) { return waiter.leaver == leaver; });
-    if (waiters.empty()) found->wanted->store(false);
-}
-
-void LogoFetch::drop(const QString& url) {
-    const auto found = waiting_.find(url);
-    if (found == waiting_.end()) return;
-    // A view that asked again after the worker had looked starts the download anew.
-    std::vector<Waiter> waiters = std::move(found->waiters);
-    waiting_.erase(found);
-    for (Waiter& waiter : waiters)
-        fetch(url, waiter.drawn, waiter.leaver, std::move(waiter.done));
-}
-
 void LogoFetch::finish(const QString& url, const std::optional<CachedPicture>& picture) {
-    std::vector<Waiter> waiters = waiting_.take(url).waiters;
+    std::vector<Waiter> waiters = waiting_.take(url);
     if (picture) {
         for (Waiter& waiter : waiters) {
             if (picture->serves(waiter.drawn))
                 waiter.done(picture->image);
             else
-                fetch(url, waiter.drawn, waiter.leaver, std::move(waiter.done));
+                fetch(url, waiter.drawn, std::move(waiter.done));
         }
     }
     emit settled(url, picture.has_value());

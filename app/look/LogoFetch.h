@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstddef>
+#include <deque>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,16 +53,7 @@ public:
     }
     // The image decoded no larger than the view draws it, so a screenful of pictures stays small
     // and none is scaled down at each frame.
-    void fetch(const QString& url, const DrawnSize& drawn, std::function<void(const QImage&)> done) {
-        fetch(url, drawn, nullptr, std::move(done));
-    }
-    // As above for a view that may later leave the address (`leaver` names it).
-    void fetch(const QString& url, const DrawnSize& drawn, const void* leaver,
-               std::function<void(const QImage&)> done);
-    // Main thread. The view named `leaver` no longer waits for the address: once no view does,
-    // a download that has not begun yet is not made, so a fast scroll does not leave the
-    // workers fetching posters of cards long gone while the new ones wait.
-    void leave(const QString& url, const void* leaver);
+    void fetch(const QString& url, const DrawnSize& drawn, std::function<void(const QImage&)> done);
 
     // None for data that are no raster image, or an image with a side above `maxSide`.
     static std::optional<QImage> decode(const QByteArray& body, int maxSide);
@@ -77,19 +68,10 @@ signals:
 private:
     struct Waiter {
         DrawnSize drawn;
-        const void* leaver = nullptr;
         std::function<void(const QImage&)> done;
-    };
-    // The views waiting for one address, and whether its download is still wanted; the worker
-    // reads the flag when it takes the download up.
-    struct Pending {
-        std::vector<Waiter> waiters;
-        std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
     };
 
     void finish(const QString& url, const std::optional<CachedPicture>& picture);
-    // A download given up before it began.
-    void drop(const QString& url);
     // Hands work to the workers without ever waiting for one: work the queue cannot take at
     // once waits here, in order, for a later turn of the event loop.
     void handOver(std::function<void()> work);
@@ -101,8 +83,8 @@ private:
     // A clear of the caches empties the kept images too.
     ResponseCaches::Registration cacheRegistration_{[this] { cache_.clear(); }};
     std::shared_ptr<net::CancelToken> cancel_ = std::make_shared<net::CancelToken>();
-    QHash<QString, Pending> waiting_;           // main thread
-    std::deque<std::function<void()>> handOff_; // main thread
+    QHash<QString, std::vector<Waiter>> waiting_; // main thread
+    std::deque<std::function<void()>> handOff_;   // main thread
     bool handOffScheduled_ = false;
     // Declared last so they stop first, while the client and the cache still exist.
     WorkerPool workers_{4};

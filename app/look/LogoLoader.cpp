@@ -9,7 +9,7 @@ namespace ondrel {
 
 LogoLoader::LogoLoader(LogoFetch& fetch, QObject* parent)
     : QObject(parent)
-    , fetch_(&fetch) {}
+    , fetch_(fetch) {}
 
 void LogoLoader::load(const QString& url, const DrawnSize& drawn) {
     // A view handed another address never shows the old picture while the new one loads.
@@ -20,19 +20,14 @@ void LogoLoader::load(const QString& url, const DrawnSize& drawn) {
         setImage(QImage());
         return;
     }
-    if (!fetch_) return;
-    if (const std::optional<QImage> cached = fetch_->cached(url, drawn)) {
+    if (const std::optional<QImage> cached = fetch_.cached(url, drawn)) {
         setImage(*cached);
         return;
     }
-    fetch_->fetch(url, drawn, this, [loader = QPointer<LogoLoader>(this), url](const QImage& image) {
+    fetch_.fetch(url, drawn, [loader = QPointer<LogoLoader>(this), url](const QImage& image) {
         // An answer for an address the view has left behind is not shown.
         if (loader && loader->url_ == url) loader->setImage(image);
     });
-}
-
-void LogoLoader::leave() {
-    if (fetch_ && !url_.isEmpty()) fetch_->leave(url_, this);
 }
 
 void LogoLoader::setImage(const QImage& image) {

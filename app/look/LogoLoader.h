@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 namespace ondrel {
@@ -27,9 +26,6 @@ public:
     void load(const QString& url) { load(url, DrawnSize{}); }
     // Decoded no larger than the view draws it.
     void load(const QString& url, const DrawnSize& drawn);
-    // Main thread. No longer waits for the address asked for: a download of it that has not
-    // begun is not made unless another view waits for it too.
-    void leave();
 
 signals:
     void imageChanged();
@@ -37,8 +33,7 @@ signals:
 private:
     void setImage(const QImage& image);
 
-    // Views may outlive the fetch at the program's end.
-    QPointer<LogoFetch> fetch_;
+    LogoFetch& fetch_;
     QImage image_;
     QString url_;
 };

@@ -15,14 +15,10 @@ RemotePicture::RemotePicture(QQuickItem& owner, std::function<void()> changed)
     : owner_(owner)
     , changed_(std::move(changed)) {}
 
-// A card that goes or shows another title no longer needs its old poster fetched.
-RemotePicture::~RemotePicture() {
-    if (loader_) loader_->leave();
-}
+RemotePicture::~RemotePicture() = default;
 
 void RemotePicture::setUrl(const QString& url) {
     if (url == url_) return;
-    if (loader_) loader_->leave();
     url_ = url;
     if (loader_ && owner_.window()) load();
 }

@@ -262,51 +262,6 @@ TEST_F(LogoTest, AnAnswerForAViewThatIsGoneStillFillsTheCache) {
     EXPECT_EQ(fetch.cached(url("/logo.png"))->size(), QSize(12, 12));
 }
 
-// A view that leaves an address before its download began (a card scrolled away or shown for
-// another title) makes no request for it, unless another view still waits for it or it asks
-// again; a view that is only released still fills the cache (above).
-TEST_F(LogoTest, ADownloadNoViewWaitsForAnyMoreIsNotMade) {
-    // Four slow answers hold every worker, so the later asks wait in the queue.
-    TestResponse slow = image(png(10, 10));
-    slow.dripBytes = 8;
-    slow.dripIntervalMs = 100;
-    for (int i = 0; i < 4; ++i)
-        server.serve("/slow" + std::to_string(i) + ".png", slow);
-    for (const char* path : {"/left.png", "/shared.png", "/again.png", "/kept.png"})
-        server.serve(path, image(png(6, 6)));
-    auto own = std::make_unique<LogoFetch>();
-    QSignalSpy ownSettled(own.get(), &LogoFetch::settled);
-    for (int i = 0; i < 4; ++i)
-        own->fetch(url("/slow" + std::to_string(i) + ".png"), [](const QImage&) {});
-
-    LogoLoader left(*own);
-    left.load(url("/left.png"));
-    left.leave();
-    LogoLoader sharedLeft(*own);
-    LogoLoader sharedKept(*own);
-    sharedLeft.load(url("/shared.png"));
-    sharedKept.load(url("/shared.png"));
-    sharedLeft.leave();
-    LogoLoader again(*own);
-    again.load(url("/again.png"));
-    again.leave();
-    again.load(url("/again.png"));
-    LogoLoader kept(*own);
-    kept.load(url("/kept.png"));
-
-    for (const char* path : {"/shared.png", "/again.png", "/kept.png"})
-        EXPECT_EQ(settle(ownSettled, url(path)), true) << path;
-    EXPECT_FALSE(sharedKept.image().isNull());
-    EXPECT_FALSE(again.image().isNull());
-    EXPECT_FALSE(kept.image().isNull());
-    // The workers have ended: every download taken up has been made.
-    own.reset();
-    EXPECT_EQ(server.requestCount("/left.png"), 0u);
-    EXPECT_TRUE(left.image().isNull());
-    for (const char* path : {"/shared.png", "/again.png", "/kept.png"})
-        EXPECT_EQ(server.requestCount(path), 1u) << path;
-}
-
 TEST_F(LogoTest, AClearOfTheCachesDropsTheKeptImages) {
     server.serve("/logo.png", image(png(12, 12)));
     LogoLoader loader(fetch);
