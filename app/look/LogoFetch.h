@@ -12,7 +12,6 @@
 #include <QString>
 #include <cstddef>
 #include <deque>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
