@@ -100,15 +100,14 @@ void GuideModel::loadPrograms() {
 
 std::optional<EpgEvent> GuideModel::nowEvent(const Channel& channel) const {
     if (!channel.epgChannelId) return std::nullopt;
-    const EpgEvent* found = context_.core.state().nowTitles.find(*channel.epgChannelId);
+    std::optional<EpgEvent> found = context_.core.state().nowTitles.find(*channel.epgChannelId);
     const int64_t now = context_.clock.wallMs() / 1000;
-    if (found && (found->endSec > now || found->endSec <= found->startSec)) return *found;
+    if (found && (found->endSec > now || found->endSec <= found->startSec)) return found;
     // The running programmes are read at times only; the loaded window of the playing channel
     // knows the one that followed an ended programme.
     for (const EpgEvent& e : context_.core.state().programs)
         if (e.epgChannelId == *channel.epgChannelId && e.startSec <= now && now < e.endSec) return e;
-    if (!found) return std::nullopt;
-    return *found;
+    return found;
 }
 
 std::optional<EpgEvent> GuideModel::nextEvent(const Channel& channel) const {

@@ -5,33 +5,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace ondrel {
 
-// The running programme of many guide channels, at most one per channel: one block of records
-// in the order they were read, and beside it their positions sorted by guide id. Thousands of
-// channels cost one block, not a node and a key copy each; a lookup is a binary search; and the
-// records are neither moved into id order nor freed out of the order they were made in.
+// The running programme of many guide channels, at most one per channel: their texts back to
+// back in one block, a small record per programme in the order they were read, and beside them
+// their positions sorted by guide id. Thousands of channels cost three blocks, not a node or a
+// string each, so a replaced set is freed at once without touching the heap's small blocks
+// that the main thread draws from; a lookup is a binary search.
 class RunningEvents {
+    struct Text {
+        size_t at = 0;
+        uint32_t size = 0;
+    };
+    struct Packed {
+        Text epgChannelId, title, titleNorm, desc;
+        int64_t startSec = 0;
+        int64_t endSec = 0;
+        bool hasDesc = false;
+        bool hasArchive = false;
+    };
+
 public:
-    // Walks the records in guide id order.
+    // Walks the records in guide id order; each step gives a copy of the programme.
     class const_iterator {
     public:
-        using iterator_category = std::forward_iterator_tag;
+        using iterator_category = std::input_iterator_tag;
         using value_type = EpgEvent;
         using difference_type = std::ptrdiff_t;
-        using pointer = const EpgEvent*;
-        using reference = const EpgEvent&;
+        using pointer = void;
+        using reference = EpgEvent;
 
         const_iterator() = default;
-        const_iterator(const EpgEvent* events, const uint32_t* at)
-            : events_(events)
+        const_iterator(const RunningEvents* owner, const uint32_t* at)
+            : owner_(owner)
             , at_(at) {}
 
-        reference operator*() const { return events_[*at_]; }
-        pointer operator->() const { return &events_[*at_]; }
+        EpgEvent operator*() const { return owner_->unpack(owner_->events_[*at_]); }
         const_iterator& operator++() {
             ++at_;
             return *this;
@@ -44,7 +58,7 @@ public:
         friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
 
     private:
-        const EpgEvent* events_ = nullptr;
+        const RunningEvents* owner_ = nullptr;
         const uint32_t* at_ = nullptr;
     };
 
@@ -55,24 +69,32 @@ public:
     // guide id: as the guide's own answer comes.
     RunningEvents(std::vector<EpgEvent> events, std::vector<uint32_t> order);
 
-    // Null when the channel has no running programme here.
-    const EpgEvent* find(std::string_view epgChannelId) const;
-    bool contains(std::string_view epgChannelId) const { return find(epgChannelId) != nullptr; }
+    // Absent when the channel has no running programme here.
+    std::optional<EpgEvent> find(std::string_view epgChannelId) const;
+    bool contains(std::string_view epgChannelId) const { return locate(epgChannelId) != nullptr; }
     size_t count(std::string_view epgChannelId) const { return contains(epgChannelId) ? 1 : 0; }
     // Throws std::out_of_range when the channel has none.
-    const EpgEvent& at(std::string_view epgChannelId) const;
+    EpgEvent at(std::string_view epgChannelId) const;
 
     size_t size() const { return order_.size(); }
     bool empty() const { return order_.empty(); }
     // In guide id order.
-    const_iterator begin() const { return {events_.data(), order_.data()}; }
-    const_iterator end() const { return {events_.data(), order_.data() + order_.size()}; }
+    const_iterator begin() const { return {this, order_.data()}; }
+    const_iterator end() const { return {this, order_.data() + order_.size()}; }
 
     // The same programmes for the same channels, however each holds them.
     friend bool operator==(const RunningEvents& a, const RunningEvents& b);
 
 private:
-    std::vector<EpgEvent> events_;
+    // Takes the texts of the given records, which must be distinct channels, in their order.
+    void pack(const std::vector<EpgEvent>& events, const std::vector<bool>* kept);
+    std::string_view view(Text text) const { return std::string_view(text_).substr(text.at, text.size); }
+    EpgEvent unpack(const Packed& p) const;
+    const Packed* locate(std::string_view epgChannelId) const;
+    static bool same(const RunningEvents& a, const Packed& x, const RunningEvents& b, const Packed& y);
+
+    std::string text_;
+    std::vector<Packed> events_;
     std::vector<uint32_t> order_;
 };
 
