@@ -118,7 +118,9 @@ std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channe
 
 ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std::vector<Pair>& films,
                                 const std::vector<Pair>& series, const ChannelAliases& aliases,
-                                int64_t generation) {
+                                int64_t generation, const ListIndex* previous) {
+    const LiveLayer* previousLayer = previous ? previous->live().get() : nullptr;
+    const GroupTable* previousGroups = previous ? &previous->groups() : nullptr;
     // Read on both threads below and kept by the live layer.
     const ChannelList::Shared shared = given.shared();
     const std::vector<Channel>& channels = given.all();
@@ -126,7 +128,7 @@ ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std
     std::future<std::shared_ptr<LiveLayer>> layer;
     if (!channels.empty())
         layer = std::async(std::launch::async, [&] {
-            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, shared, aliases);
+            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, shared, aliases, previousLayer);
         });
     std::unordered_map<std::string, GroupEv> evidence;
     if (!channels.empty())
@@ -137,11 +139,11 @@ ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std
     titles.reserve(channels.size());
     for (const Channel& c : channels)
         titles.push_back(c.grp);
-    auto groups = GroupTable::build(titles, films, series, evidence);
+    auto groups = GroupTable::build(titles, films, series, evidence, previousGroups);
     std::shared_ptr<const LiveLayer> live;
     if (layer.valid()) {
         std::shared_ptr<LiveLayer> untitled = layer.get();
-        untitled->addTitles(*groups);
+        untitled->addTitles(*groups, previousLayer, previousGroups);
         live = std::move(untitled);
     }
     const int64_t sig = signature(channels, films, series);
