@@ -37,6 +37,7 @@ struct GroupInfo {
     bool adult = false;
     // What the live channels told when it was decoded; none for film and series categories.
     std::optional<GroupEv> evidence;
+    bool operator==(const GroupInfo&) const = default;
 
     std::optional<std::string> displayCode() const { return identity.badge; }
 
