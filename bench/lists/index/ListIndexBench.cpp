@@ -82,12 +82,28 @@ std::vector<std::optional<std::string>> liveTitles(const Playlist& p) {
     return t;
 }
 
+// The build is handed the list as the program hands it the list it read: shared, not copied.
 void BM_ListIndexFullBuild(benchmark::State& state) {
     const Playlist& p = playlist();
+    const ChannelList list(p.channels);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ListIndex::build(1, p.channels, p.films, p.series, {}, 1));
+        benchmark::DoNotOptimize(ListIndex::build(1, list, p.films, p.series, {}, 1));
 }
 BENCHMARK(BM_ListIndexFullBuild)->Unit(benchmark::kMillisecond);
+
+// A rebuild after 1 % of the channels were renamed, from the list's last index: only what
+// changed is decoded again.
+void BM_ListIndexChurnedBuild(benchmark::State& state) {
+    const Playlist& p = playlist();
+    const ListIndex::Ptr before = ListIndex::build(1, ChannelList(p.channels), p.films, p.series, {}, 1);
+    std::vector<Channel> churned = p.channels;
+    for (size_t i = 0; i < churned.size(); i += 100)
+        churned[i].name += " (neu)";
+    const ChannelList list(std::move(churned));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListIndex::build(1, list, p.films, p.series, {}, 2, before.get()));
+}
+BENCHMARK(BM_ListIndexChurnedBuild)->Unit(benchmark::kMillisecond);
 
 // Everything before the live layer: the live group evidence and the group table.
 void BM_ListIndexGroupDecoding(benchmark::State& state) {

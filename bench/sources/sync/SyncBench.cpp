@@ -238,15 +238,19 @@ void BM_SyncChurned(benchmark::State& state) {
     const Accounts& a = accounts(static_cast<size_t>(state.range(0)));
     SyncReport report;
     FirstShare share;
+    double indexMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         panel().xtream = &a.base;
         auto env = std::make_unique<Env>(panel());
         const double firstMs = FirstShare::millis([&] { env->refresh(); });
+        const double firstIndexMs = env->timings.indexMs();
         panel().xtream = &a.churn;
         state.ResumeTiming();
         const double runMs = FirstShare::millis([&] { report = env->refresh(); });
         state.PauseTiming();
+        // The timings keep means over both syncs: the churned one's rebuild is what the second added.
+        indexMs += 2 * env->timings.indexMs() - firstIndexMs;
         share.add(firstMs, runMs);
         env.reset();
         state.ResumeTiming();
@@ -255,6 +259,7 @@ void BM_SyncChurned(benchmark::State& state) {
     share.report(state);
     state.counters["written"] =
         static_cast<double>(report.channels.added + report.vod.changedIds.size() + report.series.added);
+    state.counters["index_ms"] = indexMs / static_cast<double>(state.iterations());
 }
 
 // The rows of the account as the sync stores them, parsed once.

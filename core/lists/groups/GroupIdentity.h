@@ -53,6 +53,7 @@ struct GroupIdentity {
     std::optional<std::string> pair;
     bool equalPair = false;
     std::vector<std::string> rules;
+    bool operator==(const GroupIdentity&) const = default;
 
     std::optional<Claim> primary() const;
     std::optional<std::string> audioCode() const;

@@ -42,17 +42,26 @@ struct Job {
 };
 
 // Every group is decoded on its own, so the decoding is spread over threads and the results
-// kept in job order.
-std::vector<GroupTable::Ptr> makeAll(const std::vector<Job>& jobs) {
-    std::vector<GroupTable::Ptr> out(jobs.size());
+// kept in job order. A job already answered in `out` is left as it is.
+void makeAll(const std::vector<Job>& jobs, std::vector<GroupTable::Ptr>& out) {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (!out[i]) open.push_back(i);
     auto run = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const Job& j = jobs[i];
-            out[i] = GroupInfo::make(j.section, *j.id, *j.raw, j.order, *j.ctx, j.ev);
+        for (size_t k = from; k < to; ++k) {
+            const Job& j = jobs[open[k]];
+            out[open[k]] = GroupInfo::make(j.section, *j.id, *j.raw, j.order, *j.ctx, j.ev);
         }
     };
-    forEachSlice(jobs.size(), kGroupsPerThread, run);
-    return out;
+    forEachSlice(open.size(), kGroupsPerThread, run);
+}
+
+// The group `previous` decoded from exactly the job's inputs, or null.
+GroupTable::Ptr reusable(const GroupTable& previous, const Job& j) {
+    const GroupTable::Ptr g = previous.group(j.section, *j.id);
+    if (!g || g->id != *j.id || g->raw != *j.raw || g->order != j.order || g->evidence != j.ev)
+        return nullptr;
+    return g;
 }
 
 } // namespace
@@ -74,12 +83,15 @@ std::shared_ptr<const GroupInfo> GroupInfo::make(int section, const std::string&
     g->prefix = GroupDecor::groupPrefix(raw);
     g->chip = g->identity.primary() ? g->lbl.code.value_or("") : "";
     g->adult = AdultGate::isAdultGroup(raw);
+    g->evidence = ev;
     return g;
 }
 
-std::shared_ptr<const GroupTable>
-GroupTable::build(const std::vector<std::optional<std::string>>& live, const std::vector<Pair>& films,
-                  const std::vector<Pair>& series, const std::unordered_map<std::string, GroupEv>& evidence) {
+std::shared_ptr<const GroupTable> GroupTable::build(const std::vector<std::optional<std::string>>& live,
+                                                    const std::vector<Pair>& films,
+                                                    const std::vector<Pair>& series,
+                                                    const std::unordered_map<std::string, GroupEv>& evidence,
+                                                    const GroupTable* previous) {
     auto t = std::make_shared<GroupTable>();
     t->hintsVersion_ = GroupDecor::hintsVersion();
 
@@ -111,7 +123,14 @@ GroupTable::build(const std::vector<std::optional<std::string>>& live, const std
     };
     addJobs(Section::film, films, filmCtx);
     addJobs(Section::serie, series, seriesCtx);
-    const std::vector<Ptr> made = makeAll(jobs);
+    t->contexts_ = {liveCtx, filmCtx, seriesCtx};
+    std::vector<Ptr> made(jobs.size());
+    if (previous && previous->hintsVersion_ == t->hintsVersion_)
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            const auto section = static_cast<size_t>(jobs[i].section);
+            if (previous->contexts_[section] == t->contexts_[section]) made[i] = reusable(*previous, jobs[i]);
+        }
+    makeAll(jobs, made);
 
     size_t next = 0;
     for (size_t i = 0; i < liveTitles.size(); ++i) {

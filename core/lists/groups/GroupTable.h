@@ -35,6 +35,9 @@ struct GroupInfo {
     std::optional<std::string> prefix;
     std::string chip;
     bool adult = false;
+    // What the live channels told when it was decoded; none for film and series categories.
+    std::optional<GroupEv> evidence;
+    bool operator==(const GroupInfo&) const = default;
 
     std::optional<std::string> displayCode() const { return identity.badge; }
 
@@ -50,10 +53,13 @@ public:
     using Ptr = std::shared_ptr<const GroupInfo>;
 
     // Live titles in channel order (one per channel); film and series categories as (id, name).
+    // A group that `previous` decoded from the same inputs (key, title, position, section
+    // context, evidence and hints) is taken from it instead of being decoded again.
     static std::shared_ptr<const GroupTable> build(const std::vector<std::optional<std::string>>& live,
                                                    const std::vector<Pair>& films,
                                                    const std::vector<Pair>& series,
-                                                   const std::unordered_map<std::string, GroupEv>& evidence);
+                                                   const std::unordered_map<std::string, GroupEv>& evidence,
+                                                   const GroupTable* previous = nullptr);
     static const std::shared_ptr<const GroupTable>& empty();
 
     // Section 0 to 2.
@@ -68,6 +74,7 @@ public:
 
 private:
     int64_t hintsVersion_ = -1;
+    std::array<SectionCtx, 3> contexts_{};
     std::array<std::unordered_map<std::string, Ptr>, 3> bySection_;
     std::array<std::vector<Ptr>, 3> ordered_;
     std::unordered_map<std::string, Ptr> byRawMap_;

@@ -53,11 +53,10 @@ void addChannels(ListIndexSignature& h, const std::vector<Channel>& channels, si
     }
 }
 
-} // namespace
-
-int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::vector<Pair>& films,
-                             const std::vector<Pair>& series) {
-    ListIndexSignature h;
+// Everything the signature is fed but the hints' version, which comes last.
+void addInputs(ListIndexSignature& h, const std::vector<Channel>& channels,
+               const std::vector<ListIndex::Pair>& films, const std::vector<ListIndex::Pair>& series) {
+    using Pair = ListIndex::Pair;
     h.addInt(static_cast<int64_t>(channels.size()));
     const size_t n = channels.size();
     const size_t slices = sliceCount(n, kSignatureSlice);
@@ -93,6 +92,14 @@ int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::ve
             },
             [&](size_t k) { h.append(parts[k]); });
     }
+}
+
+} // namespace
+
+int64_t ListIndex::signature(const std::vector<Channel>& channels, const std::vector<Pair>& films,
+                             const std::vector<Pair>& series) {
+    ListIndexSignature h;
+    addInputs(h, channels, films, series);
     h.addInt(GroupDecor::hintsVersion());
     return h.value();
 }
@@ -118,15 +125,23 @@ std::unordered_set<std::string> ListIndex::liveEvidence(const std::vector<Channe
 
 ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std::vector<Pair>& films,
                                 const std::vector<Pair>& series, const ChannelAliases& aliases,
-                                int64_t generation) {
+                                int64_t generation, const ListIndex* previous) {
+    const LiveLayer* previousLayer = previous ? previous->live().get() : nullptr;
+    const GroupTable* previousGroups = previous ? &previous->groups() : nullptr;
     // Read on both threads below and kept by the live layer.
     const ChannelList::Shared shared = given.shared();
     const std::vector<Channel>& channels = given.all();
+    // The inputs are hashed beside the decoding; the hints' version is added once it is done.
+    std::future<ListIndexSignature> inputs = std::async(std::launch::async, [&] {
+        ListIndexSignature h;
+        addInputs(h, channels, films, series);
+        return h;
+    });
     // The group-free half of the live layer runs beside the group decoding.
     std::future<std::shared_ptr<LiveLayer>> layer;
     if (!channels.empty())
         layer = std::async(std::launch::async, [&] {
-            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, shared, aliases);
+            return std::make_shared<LiveLayer>(LiveLayer::Untitled{}, shared, aliases, previousLayer);
         });
     std::unordered_map<std::string, GroupEv> evidence;
     if (!channels.empty())
@@ -137,14 +152,16 @@ ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std
     titles.reserve(channels.size());
     for (const Channel& c : channels)
         titles.push_back(c.grp);
-    auto groups = GroupTable::build(titles, films, series, evidence);
+    auto groups = GroupTable::build(titles, films, series, evidence, previousGroups);
     std::shared_ptr<const LiveLayer> live;
     if (layer.valid()) {
         std::shared_ptr<LiveLayer> untitled = layer.get();
-        untitled->addTitles(*groups);
+        untitled->addTitles(*groups, previousLayer, previousGroups);
         live = std::move(untitled);
     }
-    const int64_t sig = signature(channels, films, series);
+    ListIndexSignature hashed = inputs.get();
+    hashed.addInt(GroupDecor::hintsVersion());
+    const int64_t sig = hashed.value();
     return std::make_shared<const ListIndex>(playlistId, generation, std::move(groups), std::move(live), sig);
 }
 

@@ -34,9 +34,12 @@ public:
                              const std::vector<Pair>& series);
     // Raw titles of the live groups whose cleaned, stripped title holds the capital token "AR".
     static std::unordered_set<std::string> liveEvidence(const std::vector<Channel>& channels);
-    // The live layer keeps the list given, shared with whoever else holds it.
+    // The live layer keeps the list given, shared with whoever else holds it. Groups and channels
+    // that `previous` (an earlier index of the same list) decoded from the same inputs are taken
+    // from it; the result equals a build without it.
     static Ptr build(int64_t playlistId, ChannelList channels, const std::vector<Pair>& films,
-                     const std::vector<Pair>& series, const ChannelAliases& aliases, int64_t generation);
+                     const std::vector<Pair>& series, const ChannelAliases& aliases, int64_t generation,
+                     const ListIndex* previous = nullptr);
 
     int64_t playlistId() const { return playlistId_; }
     int64_t generation() const { return generation_; }

@@ -182,12 +182,18 @@ bool ListIndexHolder::load(int64_t playlistId, const std::vector<Channel>& chann
 void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, ChannelList channels,
                                       const std::vector<Pair>& films, const std::vector<Pair>& series,
                                       const ChannelAliases& aliases) {
+    // The list's last index: what did not change since is taken from it rather than decoded again.
+    ListIndex::Ptr previous;
     {
         std::lock_guard guard(lock_);
         if (gen_ != generation) return;
+        if (current_->playlistId() == playlistId) previous = current_;
+        for (const ListIndex::Ptr& c : cache_)
+            if (!previous && c->playlistId() == playlistId) previous = c;
     }
     ListIndex::Ptr index =
-        ListIndex::build(playlistId, std::move(channels), films, series, aliases, generation);
+        ListIndex::build(playlistId, std::move(channels), films, series, aliases, generation, previous.get());
+    previous.reset();
     std::vector<Listener> listeners;
     {
         std::lock_guard guard(lock_);

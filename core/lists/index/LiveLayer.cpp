@@ -50,10 +50,11 @@ LiveLayer::LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAlias
     : LiveLayer(Untitled{}, std::make_shared<const std::vector<Channel>>(std::move(channels)), aliases) {}
 
 LiveLayer::LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> channels,
-                     const ChannelAliases& aliases)
+                     const ChannelAliases& aliases, const LiveLayer* previous)
     : list_(std::move(channels))
     , hintsVersion_(GroupDecor::hintsVersion())
-    , serial_(++layerSerials) {
+    , serial_(++layerSerials)
+    , aliases_(aliases) {
     const std::vector<Channel>& list = *list_;
     const size_t n = list.size();
     pos_.reserve(n);
@@ -68,9 +69,21 @@ LiveLayer::LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> chann
     for (const Channel& c : list)
         if (c.grp && !groupRegion.count(*c.grp))
             groupRegion.emplace(*c.grp, ChannelVariant::regionKeyOfGroup(*c.grp));
+    if (previous && (previous->hintsVersion_ != hintsVersion_ || previous->aliases_ != aliases))
+        previous = nullptr;
+    if (previous) reusedFrom_.assign(n, -1);
     forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const Channel& c = list[i];
+            if (const long j = previous ? previous->posOf(c) : -1; j >= 0) {
+                const auto k = static_cast<size_t>(j);
+                reusedFrom_[i] = static_cast<int32_t>(j);
+                cleanName_[i] = previous->cleanName_[k];
+                normName_[i] = previous->normName_[k];
+                variantKey_[i] = previous->variantKey_[k];
+                family_[i] = previous->family_[k];
+                continue;
+            }
             cleanName_[i] = ChannelNaming::clean(c.name);
             normName_[i] = SearchNorm::normalize(c.name);
             // The variant words start from the same normal form unless the name needs preparing.
@@ -92,24 +105,41 @@ LiveLayer::LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> chann
     });
 }
 
-void LiveLayer::addTitles(const GroupTable& groups) {
+void LiveLayer::addTitles(const GroupTable& groups, const LiveLayer* previous,
+                          const GroupTable* previousGroups) {
     const std::vector<Channel>& list = *list_;
     const size_t n = list.size();
     tvName_.assign(n, std::string());
+    const std::vector<int32_t> from = std::move(reusedFrom_);
+    reusedFrom_.clear();
+    // A title depends on the cleaned name, the group's code and the hints' prefix.
+    if (!previous || !previousGroups || from.size() != n || previousGroups->hintsVersion() != hintsVersion_ ||
+        groups.hintsVersion() != hintsVersion_)
+        previous = nullptr;
     // Channels of one group share its code and prefix: looked up once per title, up front, so
     // the per-channel work reads the map only.
-    using CodeAndPrefix = std::pair<std::optional<std::string>, std::optional<std::string>>;
-    std::unordered_map<std::string, CodeAndPrefix> groupOf;
+    struct GroupTitle {
+        std::optional<std::string> code;
+        std::optional<std::string> prefix;
+        bool sameCode = false; // as when the previous layer made its titles
+    };
+    std::unordered_map<std::string, GroupTitle> groupOf;
     for (const Channel& c : list)
-        if (c.grp && !groupOf.count(*c.grp))
-            groupOf.emplace(*c.grp,
-                            CodeAndPrefix(groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)));
-    forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
+        if (c.grp && !groupOf.count(*c.grp)) {
+            GroupTitle g{groups.liveDisplayCode(*c.grp), GroupDecor::groupPrefix(*c.grp)};
+            g.sameCode = previous && previousGroups->liveDisplayCode(*c.grp) == g.code;
+            groupOf.emplace(*c.grp, std::move(g));
+        }
+    forEachSlice(n, kSliceMin, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
             const Channel& c = list[i];
-            if (c.grp) {
-                const CodeAndPrefix& g = groupOf.at(*c.grp);
-                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], g.first, g.second);
+            const GroupTitle* g = c.grp ? &groupOf.at(*c.grp) : nullptr;
+            if (previous && from[i] >= 0 && (!g || g->sameCode)) {
+                tvName_[i] = previous->tvName_[static_cast<size_t>(from[i])];
+                continue;
+            }
+            if (g) {
+                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], g->code, g->prefix);
             } else {
                 tvName_[i] = GroupDecor::channelTitle(cleanName_[i], std::nullopt, std::nullopt);
             }

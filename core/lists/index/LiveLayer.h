@@ -47,12 +47,18 @@ public:
     // before the layer is shared.
     struct Untitled {};
     LiveLayer(Untitled, std::vector<Channel> channels, const ChannelAliases& aliases);
-    // Keeps the list it is given without copying it; the list must not change afterwards.
-    LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> channels, const ChannelAliases& aliases);
+    // Keeps the list it is given without copying it; the list must not change afterwards. A
+    // channel that `previous` indexed with the same id, name and group, under the same hints and
+    // aliases, takes its names and keys from there instead of working them out again.
+    LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> channels, const ChannelAliases& aliases,
+              const LiveLayer* previous = nullptr);
     // The positions refer to the ids in the list.
     LiveLayer(const LiveLayer&) = delete;
     LiveLayer& operator=(const LiveLayer&) = delete;
-    void addTitles(const GroupTable& groups);
+    // A channel whose names came from `previous` (the layer given above) keeps its title from
+    // there too when its group's code is the same in `groups` as in `previousGroups`.
+    void addTitles(const GroupTable& groups, const LiveLayer* previous = nullptr,
+                   const GroupTable* previousGroups = nullptr);
 
     // Position of the channel, or -1 when no channel of the same id, name and group was indexed.
     long posOf(const Channel& channel) const;
@@ -88,6 +94,9 @@ private:
     std::vector<std::optional<std::string>> family_;
     int64_t hintsVersion_ = 0;
     uint64_t serial_ = 0;
+    ChannelAliases aliases_; // what the family keys were made with
+    std::vector<int32_t>
+        reusedFrom_; // until the titles are added: each channel's position in the previous layer, or -1
 };
 
 } // namespace ondrel

@@ -3,7 +3,9 @@
 #include "core/lists/groups/GroupDecor.h"
 #include "core/lists/index/ListIndexSignature.h"
 #include "tests/support/ChannelBuilder.h"
+#include "tests/support/SameListIndex.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ondrel;
@@ -168,4 +170,95 @@ TEST(ListIndex, SlicedSignatureEqualsOneSequentialStream) {
     }
     h.addInt(GroupDecor::hintsVersion());
     EXPECT_EQ(ListIndex::signature(channels, films, series), h.value());
+}
+
+namespace {
+
+struct Inputs {
+    std::vector<Channel> channels;
+    Pairs films;
+    Pairs series;
+    ChannelAliases aliases;
+};
+
+Inputs baseInputs() {
+    Inputs in;
+    for (const char* g : {"DE Sport", "News", "Music", "Kids", "AR | Kids"})
+        for (int i = 0; i < 3; ++i)
+            in.channels.push_back(test::channel(std::string(g) + std::to_string(i),
+                                                std::string("DE: ") + g + " " + std::to_string(i),
+                                                std::string(g)));
+    in.channels.push_back(test::channel("plain", "ZDF HD"));
+    in.films = {{"EN - Action", "EN - Action"}, {"Kids", "Kids"}};
+    in.series = {{"TR | Dizi", "TR | Dizi"}};
+    return in;
+}
+
+ListIndex::Ptr buildOf(const Inputs& in, const ListIndex* previous = nullptr) {
+    return ListIndex::build(3, in.channels, in.films, in.series, in.aliases, 2, previous);
+}
+
+} // namespace
+
+// A build from the list's last index takes from it what did not change and still gives what a
+// build from scratch gives, whatever changed in between.
+TEST(ListIndex, BuildFromThePreviousIndexEqualsAFullBuild) {
+    struct Case {
+        const char* what;
+        std::function<void(Inputs&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](Inputs&) {}},
+        {"a channel renamed", [](Inputs& in) { in.channels[1].name = "FR: Sport"; }},
+        {"a channel moved to another group", [](Inputs& in) { in.channels[4].grp = "Music"; }},
+        {"a channel loses its group", [](Inputs& in) { in.channels[7].grp.reset(); }},
+        {"the groups' order", [](Inputs& in) { std::swap(in.channels[0], in.channels[6]); }},
+        {"a channel gone and one new",
+         [](Inputs& in) {
+             in.channels.erase(in.channels.begin() + 2);
+             in.channels.push_back(test::channel("new", "AR: MBC 1", std::string("AR | Kids")));
+         }},
+        {"a section learns a code convention",
+         [](Inputs& in) {
+             for (const char* g : {"FR Sport", "IT Sport", "ES Sport", "PL Sport", "NL Sport", "TR Sport"})
+                 in.channels.push_back(test::channel(g, g, std::string(g)));
+         }},
+        {"a film category gone and one new first",
+         [](Inputs& in) {
+             in.films = {{"DE - Drama", "DE - Drama"}, {"Kids", "Kids"}};
+         }},
+        {"the aliases",
+         [](Inputs& in) {
+             in.aliases = ChannelAliases::parse(
+                 R"({"girdiler":[{"a":{"key":"DE: News 1"},"b":{"key":"ARD"},"kapsam":["arama"]}]})");
+             ASSERT_EQ(in.aliases.count(), 1u);
+         }},
+    };
+    const Inputs base = baseInputs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ListIndex::Ptr before = buildOf(base);
+        Inputs after = base;
+        c.change(after);
+        test::expectSameIndex(*buildOf(after, before.get()), *buildOf(after));
+    }
+    // The learned hints change what every group decodes to: nothing is taken from an index of
+    // older hints.
+    const ListIndex::Ptr before = buildOf(base);
+    GroupDecor::setHints("rebuild-test", {{GroupDecor::key("News"), "DE"}});
+    test::expectSameIndex(*buildOf(base, before.get()), *buildOf(base));
+    GroupDecor::setHints("rebuild-test", {});
+}
+
+TEST(ListIndex, BuildFromThePreviousIndexSharesItsUnchangedGroups) {
+    const Inputs base = baseInputs();
+    const ListIndex::Ptr before = buildOf(base);
+    Inputs after = base;
+    after.channels[0].name = "DE: Sport neu";
+    const ListIndex::Ptr rebuilt = buildOf(after, before.get());
+    EXPECT_EQ(rebuilt->group(Section::live, std::string("Music")),
+              before->group(Section::live, std::string("Music")));
+    EXPECT_EQ(rebuilt->group(Section::film, std::string("Kids")),
+              before->group(Section::film, std::string("Kids")));
+    EXPECT_EQ(rebuilt->live()->cleanName()[1], before->live()->cleanName()[1]);
 }

@@ -1,53 +1,12 @@
 #include "core/catalog/CatalogListInput.h"
 #include "core/lists/index/ListIndexHolder.h"
 #include "tests/core/sources/SourceSyncTestPanel.h"
+#include "tests/support/SameListIndex.h"
 
 using namespace ondrel;
 using namespace ondrel::test;
 
 namespace {
-
-void expectSameGroups(const GroupTable& a, const GroupTable& b) {
-    EXPECT_EQ(a.badgesHidden(), b.badgesHidden());
-    EXPECT_EQ(a.hintsVersion(), b.hintsVersion());
-    EXPECT_EQ(a.count(), b.count());
-    for (int section = 0; section < 3; ++section) {
-        const auto& x = a.groups(section);
-        const auto& y = b.groups(section);
-        ASSERT_EQ(x.size(), y.size()) << "section " << section;
-        for (size_t i = 0; i < x.size(); ++i) {
-            const GroupInfo& g = *x[i];
-            const GroupInfo& h = *y[i];
-            SCOPED_TRACE(g.raw);
-            EXPECT_EQ(
-                std::tie(g.section, g.id, g.raw, g.order, g.clean, g.cleanGroup, g.prefix, g.chip, g.adult),
-                std::tie(h.section, h.id, h.raw, h.order, h.clean, h.cleanGroup, h.prefix, h.chip, h.adult));
-            EXPECT_EQ(g.identity.claims, h.identity.claims);
-            EXPECT_EQ(g.identity.badge, h.identity.badge);
-            EXPECT_EQ(g.lbl, h.lbl);
-        }
-    }
-}
-
-// Every part of two indexes, but the generation and serial that only tell builds apart.
-void expectSameIndex(const ListIndex& a, const ListIndex& b) {
-    EXPECT_EQ(a.playlistId(), b.playlistId());
-    EXPECT_EQ(a.signature(), b.signature());
-    expectSameGroups(a.groups(), b.groups());
-    ASSERT_EQ(static_cast<bool>(a.live()), static_cast<bool>(b.live()));
-    if (!a.live()) return;
-    const LiveLayer& x = *a.live();
-    const LiveLayer& y = *b.live();
-    EXPECT_EQ(x.list(), y.list());
-    EXPECT_EQ(x.cleanName(), y.cleanName());
-    EXPECT_EQ(x.tvName(), y.tvName());
-    EXPECT_EQ(x.normName(), y.normName());
-    EXPECT_EQ(x.variantKey(), y.variantKey());
-    EXPECT_EQ(x.family(), y.family());
-    EXPECT_EQ(x.hintsVersion(), y.hintsVersion());
-    for (size_t i = 0; i < x.count(); ++i)
-        EXPECT_EQ(x.posOf(x.list()[i]), y.posOf(x.list()[i]));
-}
 
 // The syncs' rebuilds go to a holder of the test's own.
 class SyncListIndexTest : public SyncFixture {
@@ -126,6 +85,9 @@ TEST_F(SyncListIndexTest, ChurnedSyncBuildsWhatAFullBuildBuilds) {
     expectSameIndex(*churned, *fresh());
     ASSERT_TRUE(churned->live());
     EXPECT_EQ(churned->live()->count(), 5u);
+    EXPECT_EQ(churned->group(Section::serie, std::string("Shows")),
+              first->group(Section::serie, std::string("Shows")))
+        << "an unchanged category is taken from the last index";
 }
 
 TEST_F(SyncListIndexTest, AWriteBesideTheSyncIsReadAtTheNextLoad) {
