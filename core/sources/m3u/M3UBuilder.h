@@ -144,6 +144,11 @@ public:
     int64_t total() const;
     // After finish: the catalog, its texts made on up to `threads` threads.
     M3UCatalog build(size_t threads);
+    // After finish: one section's records, each made once; build makes all three.
+    std::vector<Channel> outputChannels(size_t threads);
+    std::vector<Vod> outputFilms(size_t threads);
+    std::vector<M3USeries> outputSeries(size_t threads);
+    const M3UTyping& typing() const { return typing_; }
 
 private:
     void take(const Entry& entry, size_t p, bool longDuration);
@@ -185,6 +190,7 @@ private:
 
     // The catalog's records and texts (M3UBuilderOutput.cpp).
     M3UCatalog output(size_t threads);
+    static size_t outputParts(size_t& threads);
     // position: 1-based in the order the rows were taken.
     void fillChannel(Channel& channel, Row& row, int64_t position) const;
     void fillFilm(Vod& film, const Row& row, int64_t position) const;

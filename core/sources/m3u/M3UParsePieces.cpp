@@ -86,4 +86,24 @@ M3UCatalog M3UReading::catalog() && {
     return catalog;
 }
 
+M3UCatalog M3UReading::recordless() const {
+    M3UCatalog catalog;
+    catalog.fp = fingerprint_;
+    catalog.valid = valid_;
+    catalog.typing = builder_->typing();
+    return catalog;
+}
+
+std::vector<Channel> M3UReading::channels() {
+    return builder_->outputChannels(threads_);
+}
+
+std::vector<Vod> M3UReading::films() {
+    return builder_->outputFilms(threads_);
+}
+
+std::vector<M3USeries> M3UReading::series() {
+    return builder_->outputSeries(threads_);
+}
+
 } // namespace ondrel

@@ -72,6 +72,13 @@ public:
     int64_t total() const { return total_; }
     // The records, made once: the reading is spent after it.
     M3UCatalog catalog() &&;
+    // The catalog without its records: fingerprint, validity and typing.
+    M3UCatalog recordless() const;
+    // One section's records, as catalog() makes them; each section is made at most once, and
+    // only while the text is there.
+    std::vector<Channel> channels();
+    std::vector<Vod> films();
+    std::vector<M3USeries> series();
 
 private:
     std::unique_ptr<const std::string> converted_; // the text in UTF-8, when it was not
