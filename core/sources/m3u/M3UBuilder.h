@@ -190,7 +190,6 @@ private:
 
     // The catalog's records and texts (M3UBuilderOutput.cpp).
     M3UCatalog output(size_t threads);
-    static size_t outputParts(size_t& threads);
     // position: 1-based in the order the rows were taken.
     void fillChannel(Channel& channel, Row& row, int64_t position) const;
     void fillFilm(Vod& film, const Row& row, int64_t position) const;
