@@ -115,7 +115,16 @@ bool M3UMemo::drop(int64_t playlistId, Part part) {
         std::vector<Vod>().swap(slot_->catalog->vod);
         slot_->withFilms = false;
     }
-    releaseSpent(*slot_);
+    // The section that asks next would find the text and its reading beside whatever else is
+    // then held (the list shown, at a first start): the parts left are made now, and they go.
+    Slot& slot = *slot_;
+    if (slot.reading) {
+        if (slot.withChannels && !slot.madeChannels) slot.catalog->channels = slot.reading->channels();
+        if (slot.withFilms && !slot.madeFilms) slot.catalog->vod = slot.reading->films();
+        if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
+        slot.madeChannels = slot.madeFilms = slot.madeSeries = true;
+    }
+    releaseSpent(slot);
     return true;
 }
 

@@ -69,8 +69,9 @@ public:
     // part is made or freed, the reading and its text go.
     Kept complete(int64_t playlistId, std::string_view url, const M3UCatalog* catalog, bool channels,
                   bool films, bool series);
-    // Frees that part of the playlist's kept parse; the rest stays. False, and nothing freed,
-    // while anyone else holds the parse.
+    // Frees that part of the playlist's kept parse; the rest stays, its records made now when
+    // they come from a reading, which then goes. False, and nothing freed, while anyone else
+    // holds the parse.
     bool drop(int64_t playlistId, Part part);
     void clear();
 

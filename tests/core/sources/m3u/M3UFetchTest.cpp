@@ -196,3 +196,23 @@ TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
     kept = {};
     EXPECT_EQ(*memo.complete(7, url, made, true, true, true).catalog, whole);
 }
+
+TEST(M3UMemo, FreeingAPartOfAReadingMakesTheRestAndLetsTheReadingGo) {
+    M3UMemo memo;
+    const auto text = std::make_shared<const std::string>(
+        "#EXTM3U\n#EXTINF:-1,One\nhttp://srv/live/u/p/1.ts\n"
+        "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n"
+        "#EXTINF:-1 group-title=\"Serien\",Dark S01 E02\nhttp://srv/series/u/p/3.mkv\n");
+    const M3UCatalog whole = M3UParser::parseAll(*text, 7, true);
+    const std::string url = "http://srv/list.m3u";
+    memo.put(7, url, t, text, M3UParser::read(*text, 7, true));
+    const M3UCatalog* parse = memo.get(7, url, t).catalog.get();
+    memo.complete(7, url, parse, true, false, false);
+    ASSERT_TRUE(memo.drop(7, M3UMemo::Part::channels));
+    EXPECT_EQ(text.use_count(), 1) << "the text went with the reading";
+    const M3UMemo::Kept kept = memo.get(7, url, t);
+    EXPECT_FALSE(kept.withChannels);
+    EXPECT_TRUE(kept.catalog->channels.empty());
+    EXPECT_EQ(kept.catalog->vod, whole.vod);
+    EXPECT_EQ(kept.catalog->series, whole.series);
+}
