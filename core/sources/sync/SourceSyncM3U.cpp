@@ -17,12 +17,11 @@ void SourceSync::clearM3uMemo() {
 }
 
 void SourceSync::dropWritten(int64_t playlistId, M3UMemo::Part part) {
-    {
-        std::lock_guard guard(m3uLock_);
-        m3uMemo_.drop(playlistId, part);
-    }
-    // The next section writes other tables: the pages of this one need not stay cached.
+    // The next section writes other tables: the pages of this one need not stay cached, nor
+    // stay beside the records the drop may make.
     store_.pool().releaseCaches();
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.drop(playlistId, part);
 }
 
 void SourceSync::forgetM3uFailure() {
