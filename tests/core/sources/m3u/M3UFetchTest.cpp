@@ -162,15 +162,22 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
     EXPECT_TRUE(memo.get(7, "http://srv/list.m3u", t).withChannels);
 }
 
-TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
+// A memo holding a reading of a text with a channel, a film and a series, not yet made into records.
+struct KeptReading {
+    KeptReading() { memo.put(7, url, t, text, M3UParser::read(*text, 7, true)); }
+
     M3UMemo memo;
-    const auto text = std::make_shared<const std::string>(
+    const std::string url = "http://srv/list.m3u";
+    std::shared_ptr<const std::string> text = std::make_shared<const std::string>(
         "#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-days=\"3\",One\nhttp://srv/live/u/p/1.ts\n"
         "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n"
         "#EXTINF:-1 group-title=\"Serien\",Dark S01 E02\nhttp://srv/series/u/p/3.mkv\n");
     const M3UCatalog whole = M3UParser::parseAll(*text, 7, true);
-    const std::string url = "http://srv/list.m3u";
-    memo.put(7, url, t, text, M3UParser::read(*text, 7, true));
+};
+
+TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
+    KeptReading r;
+    auto& [memo, url, text, whole] = r;
 
     M3UMemo::Kept kept = memo.get(7, url, t);
     ASSERT_NE(kept.catalog, nullptr);
@@ -198,14 +205,8 @@ TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
 }
 
 TEST(M3UMemo, FreeingAPartOfAReadingMakesTheRestAndLetsTheReadingGo) {
-    M3UMemo memo;
-    const auto text = std::make_shared<const std::string>(
-        "#EXTM3U\n#EXTINF:-1,One\nhttp://srv/live/u/p/1.ts\n"
-        "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n"
-        "#EXTINF:-1 group-title=\"Serien\",Dark S01 E02\nhttp://srv/series/u/p/3.mkv\n");
-    const M3UCatalog whole = M3UParser::parseAll(*text, 7, true);
-    const std::string url = "http://srv/list.m3u";
-    memo.put(7, url, t, text, M3UParser::read(*text, 7, true));
+    KeptReading r;
+    auto& [memo, url, text, whole] = r;
     const M3UCatalog* parse = memo.get(7, url, t).catalog.get();
     memo.complete(7, url, parse, true, false, false);
     ASSERT_TRUE(memo.drop(7, M3UMemo::Part::channels));
