@@ -36,7 +36,8 @@
 // filter runs the scaling: --benchmark_filter=BM_AppStartM3u. The first
 // start finds the playlist but no catalog and syncs it; the second finds the catalog the first
 // left. Beside them, the core's own first sync of the same account (with the list-index
-// rebuild it asks for) in a fresh process of this program.
+// rebuild it asks for) in a fresh process of this program, and the program with no playlist,
+// the idle floor of every peak.
 namespace ondrel::bench {
 
 namespace {
@@ -46,7 +47,7 @@ using Clock_ = std::chrono::steady_clock;
 
 constexpr auto kStartLimit = std::chrono::minutes(3);
 
-enum class Source { m3u, xtream };
+enum class Source { m3u, xtream, none };
 
 // The M3U playlists' entry counts, in the order they run.
 constexpr std::array<int64_t, 3> kM3uEntries{25'000, 100'000, 400'000};
@@ -122,7 +123,7 @@ public:
             prefs.sync();
         }
         CatalogStore store(paths::dataFolder());
-        store.addPlaylist(playlistOf(source, entries));
+        if (source != Source::none) store.addPlaylist(playlistOf(source, entries));
         for (const auto& [name, value] : saved_)
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     }
@@ -207,6 +208,26 @@ Start startOnce(const Home& home, bool awaitCatalog, bool settle) {
     return start;
 }
 
+// The floor of every peak: the program with no playlist, from its start to five seconds after
+// its identity line (the window and its views are made by then).
+void BM_AppStartIdle(benchmark::State& state) {
+    double peak = 0;
+    for (auto _ : state) {
+        const Home home(Source::none, 0);
+        const auto begun = Clock_::now();
+        test::ChildProcess program({playerProgram().string()}, home.environment());
+        if (!program.waitFor(" KIMLIK mac=", kStartLimit)) {
+            state.SkipWithError(("the program did not start:\n" + program.transcript()).c_str());
+            break;
+        }
+        std::this_thread::sleep_for(kSettle);
+        peak = std::max(peak, peakMbOf(onlyChild()));
+        state.SetIterationTime(secondsSince(begun));
+        program.stop(SIGTERM);
+    }
+    state.counters["peak_rss_MB"] = peak;
+}
+
 // M3U: state.range(0) the entry count, state.range(1) 0 the first start, 1 the second;
 // Xtream: state.range(0) the start.
 template <Source source>
@@ -285,6 +306,10 @@ void BM_AppStart_Reference(benchmark::State& state) {
 
 // Each start with its floor beside it, run in this order.
 bool registered() {
+    benchmark::RegisterBenchmark("BM_AppStartIdle", BM_AppStartIdle)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     for (const int64_t entries : kM3uEntries) {
         benchmark::RegisterBenchmark("BM_AppStartM3u", BM_AppStart<Source::m3u>)
             ->ArgNames({"entries", "second"})

@@ -144,6 +144,12 @@ public:
     int64_t total() const;
     // After finish: the catalog, its texts made on up to `threads` threads.
     M3UCatalog build(size_t threads);
+    // After finish: one section's records, each made once; build makes all three.
+    std::vector<Channel> outputChannels(size_t threads);
+    std::vector<Vod> outputFilms(size_t threads);
+    std::vector<M3USeries> outputSeries(size_t threads);
+    const M3UTyping& typing() const { return typing_; }
+    int64_t unplayable() const { return unplayable_; }
 
 private:
     void take(const Entry& entry, size_t p, bool longDuration);

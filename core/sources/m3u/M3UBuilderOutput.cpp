@@ -6,6 +6,9 @@
 #include "core/sources/m3u/M3UPatterns.h"
 #include "core/text/Trim.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace ondrel::m3u {
 
 namespace {
@@ -23,23 +26,59 @@ std::pair<size_t, size_t> partOf(size_t n, size_t k, size_t count) {
     return {n * k / count, n * (k + 1) / count};
 }
 
+// More parts than threads, each thread taking the next part as it ends one: no thread waits on a
+// slow one. The records' texts are most of the parse's allocations: they are made side by side,
+// each record's texts on one thread.
+size_t outputParts(size_t& threads) {
+    threads = std::max<size_t>(1, threads);
+    return threads == 1 ? 1 : threads * piecesPerThread;
+}
+
+// fill(i) for every i of [0, n), the parts side by side, each part's items in order.
+void fillInParts(size_t n, size_t threads, const std::function<void(size_t)>& fill) {
+    const size_t parts = outputParts(threads);
+    runPiecesInOrder(parts, threads,
+                     [&](size_t k) {
+                         auto [from, to] = partOf(n, k, parts);
+                         for (size_t i = from; i < to; ++i)
+                             fill(i);
+                     },
+                     {});
+}
+
 } // namespace
 
 M3UCatalog Builder::output(size_t threads) {
+    M3UCatalog catalog;
+    catalog.channels = outputChannels(threads);
+    catalog.vod = outputFilms(threads);
+    catalog.series = outputSeries(threads);
+    return catalog;
+}
+
+std::vector<Channel> Builder::outputChannels(size_t threads) {
     std::vector<size_t> kept;
     kept.reserve(live_.size());
     for (size_t i = 0; i < live_.size(); ++i)
         if (!live_[i].dropped) kept.push_back(i);
+    std::vector<Channel> channels(kept.size());
+    fillInParts(kept.size(), threads, [&](size_t i) {
+        fillChannel(channels[i], live_[kept[i]], static_cast<int64_t>(kept[i]) + 1);
+    });
+    return channels;
+}
 
-    M3UCatalog catalog;
-    catalog.channels.resize(kept.size());
-    catalog.vod.resize(vod_.size());
-    catalog.series.resize(seriesOrder_.size());
+std::vector<Vod> Builder::outputFilms(size_t threads) {
+    std::vector<Vod> films(vod_.size());
+    fillInParts(vod_.size(), threads,
+                [&](size_t i) { fillFilm(films[i], vod_[i], static_cast<int64_t>(i) + 1); });
+    return films;
+}
 
-    // More parts than threads, each thread taking the next part as it ends one: no thread waits
-    // on a slow one. Series are cut by their episodes, which are most of their texts.
-    threads = std::max<size_t>(1, threads);
-    const size_t parts = threads == 1 ? 1 : threads * piecesPerThread;
+std::vector<M3USeries> Builder::outputSeries(size_t threads) {
+    std::vector<M3USeries> series(seriesOrder_.size());
+    const size_t parts = outputParts(threads);
+    // Series are cut by their episodes, which are most of their texts.
     size_t episodes = 0;
     for (const SeriesAcc* acc : seriesOrder_)
         episodes += acc->eps.size() + 1;
@@ -51,23 +90,13 @@ M3UCatalog Builder::output(size_t threads) {
     }
     while (seriesStarts.size() <= parts)
         seriesStarts.push_back(seriesOrder_.size());
-
-    // The records' texts are most of the parse's allocations: make them side by side, each
-    // record's texts on one thread and in record order.
     runPiecesInOrder(parts, threads,
                      [&](size_t k) {
-                         auto [c0, c1] = partOf(kept.size(), k, parts);
-                         for (size_t i = c0; i < c1; ++i)
-                             fillChannel(catalog.channels[i], live_[kept[i]],
-                                         static_cast<int64_t>(kept[i]) + 1);
-                         auto [f0, f1] = partOf(vod_.size(), k, parts);
-                         for (size_t i = f0; i < f1; ++i)
-                             fillFilm(catalog.vod[i], vod_[i], static_cast<int64_t>(i) + 1);
                          for (size_t s = seriesStarts[k]; s < seriesStarts[k + 1]; ++s)
-                             fillSeries(catalog.series[s], *seriesOrder_[s]);
+                             fillSeries(series[s], *seriesOrder_[s]);
                      },
                      {});
-    return catalog;
+    return series;
 }
 
 void Builder::fillChannel(Channel& channel, Row& row, int64_t position) const {

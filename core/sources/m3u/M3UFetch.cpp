@@ -63,6 +63,47 @@ void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::share
     slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
 }
 
+void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const std::string> text,
+                  M3UReading reading) {
+    auto catalog = std::make_shared<M3UCatalog>(reading.recordless());
+    std::lock_guard guard(lock_);
+    slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
+    slot_->text = std::move(text);
+    slot_->reading = std::make_unique<M3UReading>(std::move(reading));
+    slot_->madeChannels = slot_->madeFilms = slot_->madeSeries = false;
+}
+
+M3UMemo::Kept M3UMemo::complete(int64_t playlistId, std::string_view url, const M3UCatalog* catalog,
+                                bool channels, bool films, bool series) {
+    std::lock_guard guard(lock_);
+    if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || slot_->catalog.get() != catalog)
+        return {};
+    Slot& slot = *slot_;
+    const bool makeChannels = channels && slot.withChannels && !slot.madeChannels;
+    const bool makeFilms = films && slot.withFilms && !slot.madeFilms;
+    const bool makeSeries = series && !slot.madeSeries;
+    if (makeChannels || makeFilms || makeSeries) {
+        // Someone still reads the parse as it was: the parts made so far are copied, not changed
+        // under them.
+        if (slot.catalog.use_count() > 1) slot.catalog = std::make_shared<M3UCatalog>(*slot.catalog);
+        if (makeChannels) slot.catalog->channels = slot.reading->channels();
+        if (makeFilms) slot.catalog->vod = slot.reading->films();
+        if (makeSeries) slot.catalog->series = slot.reading->series();
+        slot.madeChannels = slot.madeChannels || makeChannels;
+        slot.madeFilms = slot.madeFilms || makeFilms;
+        slot.madeSeries = slot.madeSeries || makeSeries;
+        releaseSpent(slot);
+    }
+    return Kept{slot.catalog, slot.withChannels, slot.withFilms};
+}
+
+void M3UMemo::releaseSpent(Slot& slot) {
+    if ((slot.madeChannels || !slot.withChannels) && (slot.madeFilms || !slot.withFilms) && slot.madeSeries) {
+        slot.reading.reset();
+        slot.text.reset();
+    }
+}
+
 bool M3UMemo::drop(int64_t playlistId, Part part) {
     std::lock_guard guard(lock_);
     // Copies of the pointer are only made here, under the lock: a count of one stays one.
@@ -74,6 +115,16 @@ bool M3UMemo::drop(int64_t playlistId, Part part) {
         std::vector<Vod>().swap(slot_->catalog->vod);
         slot_->withFilms = false;
     }
+    // The section that asks next would find the text and its reading beside whatever else is
+    // then held (the list shown, at a first start): the parts left are made now, and they go.
+    Slot& slot = *slot_;
+    if (slot.reading) {
+        if (slot.withChannels && !slot.madeChannels) slot.catalog->channels = slot.reading->channels();
+        if (slot.withFilms && !slot.madeFilms) slot.catalog->vod = slot.reading->films();
+        if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
+        slot.madeChannels = slot.madeFilms = slot.madeSeries = true;
+    }
+    releaseSpent(slot);
     return true;
 }
 

@@ -59,8 +59,19 @@ public:
     // No catalog when none is kept for the playlist and address, or it is too old.
     Kept get(int64_t playlistId, std::string_view url, int64_t nowMs) const;
     void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<M3UCatalog> catalog);
-    // Frees that part of the playlist's kept parse; the rest stays. False, and nothing freed,
-    // while anyone else holds the parse.
+    // A parse read up to its records: each part's records are made when a section first asks
+    // for them (complete), so that only one section's records are there at a time. The reading
+    // refers into the text, which is kept with it.
+    void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const std::string> text,
+             M3UReading reading);
+    // The kept parse with the records of the parts asked for made, unless a part was freed. No
+    // catalog when the parse kept for the playlist and address is no longer `catalog`. Once every
+    // part is made or freed, the reading and its text go.
+    Kept complete(int64_t playlistId, std::string_view url, const M3UCatalog* catalog, bool channels,
+                  bool films, bool series);
+    // Frees that part of the playlist's kept parse; the rest stays, its records made now when
+    // they come from a reading, which then goes. False, and nothing freed, while anyone else
+    // holds the parse.
     bool drop(int64_t playlistId, Part part);
     void clear();
 
@@ -72,7 +83,15 @@ private:
         std::shared_ptr<M3UCatalog> catalog;
         bool withChannels = true;
         bool withFilms = true;
+        // The reading the parts not made yet come from, and the text it refers into.
+        std::shared_ptr<const std::string> text{};
+        std::unique_ptr<M3UReading> reading{};
+        bool madeChannels = true;
+        bool madeFilms = true;
+        bool madeSeries = true;
     };
+    // Frees the reading once no part is left to make from it.
+    static void releaseSpent(Slot& slot);
     mutable std::mutex lock_;
     std::optional<Slot> slot_;
 };

@@ -73,6 +73,7 @@ M3UReading::M3UReading(std::string_view text, int64_t playlistId, bool heuristic
     fingerprint_ = builder_->fingerprint();
     valid_ = builder_->valid();
     total_ = builder_->total();
+    unplayable_ = builder_->unplayable();
 }
 
 M3UReading::M3UReading(M3UReading&&) noexcept = default;
@@ -84,6 +85,27 @@ M3UCatalog M3UReading::catalog() && {
     builder_.reset();
     converted_.reset();
     return catalog;
+}
+
+M3UCatalog M3UReading::recordless() const {
+    M3UCatalog catalog;
+    catalog.fp = fingerprint_;
+    catalog.valid = valid_;
+    catalog.typing = builder_->typing();
+    catalog.unplayable = unplayable_;
+    return catalog;
+}
+
+std::vector<Channel> M3UReading::channels() {
+    return builder_->outputChannels(threads_);
+}
+
+std::vector<Vod> M3UReading::films() {
+    return builder_->outputFilms(threads_);
+}
+
+std::vector<M3USeries> M3UReading::series() {
+    return builder_->outputSeries(threads_);
 }
 
 } // namespace ondrel

@@ -71,8 +71,17 @@ public:
     bool valid() const { return valid_; }
     // The channels (separators included), films and series the records will hold.
     int64_t total() const { return total_; }
+    // Address lines left out: their scheme never plays.
+    int64_t unplayable() const { return unplayable_; }
     // The records, made once: the reading is spent after it.
     M3UCatalog catalog() &&;
+    // The catalog without its records: fingerprint, validity and typing.
+    M3UCatalog recordless() const;
+    // One section's records, as catalog() makes them; each section is made at most once, and
+    // only while the text is there.
+    std::vector<Channel> channels();
+    std::vector<Vod> films();
+    std::vector<M3USeries> series();
 
 private:
     std::unique_ptr<const std::string> converted_; // the text in UTF-8, when it was not
@@ -81,6 +90,7 @@ private:
     int64_t fingerprint_ = 0;
     bool valid_ = false;
     int64_t total_ = 0;
+    int64_t unplayable_ = 0;
 };
 
 // The M3U and M3U8 parser: a pure function of the text and the playlist id.

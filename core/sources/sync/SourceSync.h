@@ -121,9 +121,11 @@ public:
     // refresh, refused when it is no playlist or a collapse not yet proven. Throws XtreamError
     // "Bad URL", "HTTP <code>", "Invalid M3U body" or "Suspicious M3U shrink".
     std::shared_ptr<const M3UCatalog> m3uCatalog(const Playlist& playlist, const Cancel& cancel = {});
-    // m3uCatalog for the films section: its channels may be freed (empty) once written.
+    // m3uCatalog for the films section: its channels may be freed (empty) once written, its
+    // series not made yet.
     std::shared_ptr<const M3UCatalog> m3uForFilms(const Playlist& playlist, const Cancel& cancel = {});
-    // m3uCatalog for the series section: its channels and films may be freed once written.
+    // m3uCatalog for the series section: its channels and films may be freed once written, or
+    // not made at all.
     std::shared_ptr<const M3UCatalog> m3uForSeries(const Playlist& playlist, const Cancel& cancel = {});
     // The download of one refresh: its fingerprint, and its parse unless the text is the one
     // last accepted for the playlist, whose fingerprint is known without parsing again, or
@@ -152,9 +154,10 @@ private:
     // Frees a part of the playlist's kept parse once its section is written, and the pages the
     // writer kept of it.
     void dropWritten(int64_t playlistId, M3UMemo::Part part);
-    // The kept parse of the playlist, downloaded again when it lacks a part asked for.
+    // The kept parse of the playlist with the records of the parts asked for made (the others
+    // may be empty), downloaded again when it lacks a part asked for that was freed.
     std::shared_ptr<const M3UCatalog> parsedM3u(const Playlist& playlist, const Cancel& cancel,
-                                                bool withChannels, bool withFilms);
+                                                bool withChannels, bool withFilms, bool withSeries);
     // The download, parse and shrink check behind m3uSource, without its memos.
     M3USource fetchM3uSource(const Playlist& playlist, const Cancel& cancel);
     // The skip rule: the stored state was written from this very download and the rows are all there.

@@ -6,20 +6,17 @@
 #include "core/trace/Trace.h"
 
 #include <functional>
+#include <utility>
 
 namespace ondrel {
 
 namespace {
 
-int64_t totalOf(const M3UCatalog& c) {
-    return static_cast<int64_t>(c.channels.size() + c.vod.size() + c.series.size());
-}
-
 // Counts the addresses left out for their scheme; the addresses themselves are never traced.
-void traceUnplayable(int64_t playlistId, const M3UCatalog& catalog) {
-    if (catalog.unplayable > 0)
+void traceUnplayable(int64_t playlistId, const M3UReading& reading) {
+    if (reading.unplayable() > 0)
         trace::log("M3U liste=" + std::to_string(playlistId) +
-                   " oynatilamaz_adres=" + std::to_string(catalog.unplayable));
+                   " oynatilamaz_adres=" + std::to_string(reading.unplayable()));
 }
 
 } // namespace
@@ -32,12 +29,11 @@ void SourceSync::clearM3uMemo() {
 }
 
 void SourceSync::dropWritten(int64_t playlistId, M3UMemo::Part part) {
-    {
-        std::lock_guard guard(m3uLock_);
-        m3uMemo_.drop(playlistId, part);
-    }
-    // The next section writes other tables: the pages of this one need not stay cached.
+    // The next section writes other tables: the pages of this one need not stay cached, nor
+    // stay beside the records the drop may make.
     store_.pool().releaseCaches();
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.drop(playlistId, part);
 }
 
 void SourceSync::forgetM3uFailure() {
@@ -118,14 +114,19 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
         return {reading.fingerprint(), nullptr, text};
     }
 
-    auto catalog = std::make_shared<M3UCatalog>(M3UFetch::checkedCatalog(
-        std::move(reading), playlist.id, oldRows, manualSync(), shrinkStore(), clockMs()));
-    traceUnplayable(pid, *catalog);
-    std::lock_guard guard(m3uLock_);
-    m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
+    if (!reading.valid()) throw XtreamError("Invalid M3U body");
     if (playlist.id)
-        textMarks_[pid] = TextMark{playlist.url, digest, text->size(), catalog->fp, totalOf(*catalog)};
-    return {catalog->fp, catalog, nullptr};
+        M3UFetch::guardShrink(pid, reading.fingerprint(), reading.total(), oldRows, manualSync(),
+                              shrinkStore(), clockMs());
+    const int64_t fp = reading.fingerprint();
+    const int64_t total = reading.total();
+    traceUnplayable(pid, reading);
+    // The records are made a section at a time, as each is written (parsedM3u).
+    std::lock_guard guard(m3uLock_);
+    m3uMemo_.put(pid, playlist.url, clockMs(), text, std::move(reading));
+    if (playlist.id) textMarks_[pid] = TextMark{playlist.url, digest, text->size(), fp, total};
+    const M3UMemo::Kept kept = m3uMemo_.get(pid, playlist.url, clockMs());
+    return {fp, kept.catalog, nullptr};
 }
 
 bool SourceSync::m3uSectionsUpToDate(int64_t playlistId, int64_t fingerprint) const {
@@ -141,32 +142,43 @@ bool SourceSync::m3uSectionsUpToDate(int64_t playlistId, int64_t fingerprint) co
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::m3uCatalog(const Playlist& playlist, const Cancel& cancel) {
-    return parsedM3u(playlist, cancel, true, true);
+    return parsedM3u(playlist, cancel, true, true, true);
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::m3uForFilms(const Playlist& playlist, const Cancel& cancel) {
-    return parsedM3u(playlist, cancel, false, true);
+    return parsedM3u(playlist, cancel, false, true, false);
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::m3uForSeries(const Playlist& playlist, const Cancel& cancel) {
-    return parsedM3u(playlist, cancel, false, false);
+    return parsedM3u(playlist, cancel, false, false, true);
 }
 
 std::shared_ptr<const M3UCatalog> SourceSync::parsedM3u(const Playlist& playlist, const Cancel& cancel,
-                                                        bool withChannels, bool withFilms) {
-    M3USource source = m3uSource(playlist, cancel);
-    // A part asked for again after it was freed: the playlist is downloaded again.
-    if ((withChannels && !source.withChannels) || (withFilms && !source.withFilms))
-        source = fetchM3uSource(playlist, cancel);
-    if (source.catalog) return source.catalog;
-    // A known text that a section needs in full after all: parse it now, once per refresh.
+                                                        bool withChannels, bool withFilms, bool withSeries) {
     const int64_t pid = playlist.id.value_or(0);
-    auto catalog = std::make_shared<M3UCatalog>(M3UParser::parseAll(*source.text, pid, true));
-    if (!catalog->valid) throw XtreamError("Invalid M3U body");
-    traceUnplayable(pid, *catalog);
-    std::lock_guard guard(m3uLock_);
-    m3uMemo_.put(pid, playlist.url, clockMs(), catalog);
-    return catalog;
+    for (int attempt = 0;; ++attempt) {
+        M3USource source = m3uSource(playlist, cancel);
+        // A part asked for again after it was freed: the playlist is downloaded again.
+        if ((withChannels && !source.withChannels) || (withFilms && !source.withFilms))
+            source = fetchM3uSource(playlist, cancel);
+        if (!source.catalog) {
+            // A known text that a section needs in full after all: read it now, once per refresh.
+            M3UReading reading = M3UParser::read(*source.text, pid, true);
+            if (!reading.valid()) throw XtreamError("Invalid M3U body");
+            traceUnplayable(pid, reading);
+            std::lock_guard guard(m3uLock_);
+            m3uMemo_.put(pid, playlist.url, clockMs(), source.text, std::move(reading));
+            source.catalog = m3uMemo_.get(pid, playlist.url, clockMs()).catalog;
+        }
+        // Only the memo holds the parse while the parts asked for are made into it.
+        const M3UCatalog* kept = std::exchange(source.catalog, nullptr).get();
+        M3UMemo::Kept made = m3uMemo_.complete(pid, playlist.url, kept, withChannels, withFilms, withSeries);
+        // An overlapping refresh of another playlist took the memo meanwhile: download again.
+        if (made.catalog || attempt == 2) {
+            if (!made.catalog) throw XtreamError("Invalid M3U body");
+            return made.catalog;
+        }
+    }
 }
 
 } // namespace ondrel

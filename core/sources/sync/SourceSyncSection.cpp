@@ -57,7 +57,7 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
         const int64_t stored = store_.count("channel", pid);
         if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
             return Delta{.total = store_.count("channel", pid)};
-        return writeLive(playlist, fingerprint, m3uCatalog(playlist, cancel)->channels);
+        return writeLive(playlist, fingerprint, parsedM3u(playlist, cancel, true, false, false)->channels);
     }
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
 

@@ -161,3 +161,59 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
     memo.put(7, "http://srv/list.m3u", t, std::make_shared<M3UCatalog>(M3UParser::parseAll(text, 7, true)));
     EXPECT_TRUE(memo.get(7, "http://srv/list.m3u", t).withChannels);
 }
+
+// A memo holding a reading of a text with a channel, a film and a series, not yet made into records.
+struct KeptReading {
+    KeptReading() { memo.put(7, url, t, text, M3UParser::read(*text, 7, true)); }
+
+    M3UMemo memo;
+    const std::string url = "http://srv/list.m3u";
+    std::shared_ptr<const std::string> text = std::make_shared<const std::string>(
+        "#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-days=\"3\",One\nhttp://srv/live/u/p/1.ts\n"
+        "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n"
+        "#EXTINF:-1 group-title=\"Serien\",Dark S01 E02\nhttp://srv/series/u/p/3.mkv\n");
+    const M3UCatalog whole = M3UParser::parseAll(*text, 7, true);
+};
+
+TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
+    KeptReading r;
+    auto& [memo, url, text, whole] = r;
+
+    M3UMemo::Kept kept = memo.get(7, url, t);
+    ASSERT_NE(kept.catalog, nullptr);
+    EXPECT_EQ(kept.catalog->fp, whole.fp);
+    EXPECT_TRUE(kept.catalog->channels.empty() && kept.catalog->vod.empty() && kept.catalog->series.empty())
+        << "nothing made before a section asks";
+    const M3UCatalog* parse = kept.catalog.get();
+    kept = {};
+    EXPECT_EQ(memo.complete(8, url, parse, true, false, false).catalog, nullptr)
+        << "another playlist's parse";
+
+    kept = memo.complete(7, url, parse, true, false, false);
+    EXPECT_EQ(kept.catalog->channels, whole.channels);
+    EXPECT_TRUE(kept.catalog->vod.empty());
+    // Held by a reader: the next part goes into a copy, the reader's parse stays as it was.
+    const std::shared_ptr<const M3UCatalog> held = kept.catalog;
+    kept = memo.complete(7, url, held.get(), false, true, true);
+    EXPECT_NE(kept.catalog, held);
+    EXPECT_TRUE(held->vod.empty());
+    EXPECT_EQ(*kept.catalog, whole);
+    // Every part made: asking again makes nothing twice.
+    const M3UCatalog* made = kept.catalog.get();
+    kept = {};
+    EXPECT_EQ(*memo.complete(7, url, made, true, true, true).catalog, whole);
+}
+
+TEST(M3UMemo, FreeingAPartOfAReadingMakesTheRestAndLetsTheReadingGo) {
+    KeptReading r;
+    auto& [memo, url, text, whole] = r;
+    const M3UCatalog* parse = memo.get(7, url, t).catalog.get();
+    memo.complete(7, url, parse, true, false, false);
+    ASSERT_TRUE(memo.drop(7, M3UMemo::Part::channels));
+    EXPECT_EQ(text.use_count(), 1) << "the text went with the reading";
+    const M3UMemo::Kept kept = memo.get(7, url, t);
+    EXPECT_FALSE(kept.withChannels);
+    EXPECT_TRUE(kept.catalog->channels.empty());
+    EXPECT_EQ(kept.catalog->vod, whole.vod);
+    EXPECT_EQ(kept.catalog->series, whole.series);
+}

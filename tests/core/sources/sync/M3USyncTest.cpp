@@ -439,9 +439,9 @@ TEST_F(M3USyncTest, AfterARestartOnlyATextThatChangesASectionIsMadeIntoRecords) 
     store->pool().write([&](db::Connection& c) { c.run("DELETE FROM vod WHERE playlistId = ?", m3u); });
     {
         const auto again = restartedSync();
-        const SourceSync::M3USource source = again->m3uSource(playlist);
-        ASSERT_NE(source.catalog, nullptr);
-        EXPECT_EQ(source.catalog->vod.size(), 2u);
+        ASSERT_NE(again->m3uSource(playlist).catalog, nullptr)
+            << "read, each section's records made as asked";
+        EXPECT_EQ(again->m3uForFilms(playlist)->vod.size(), 2u);
         EXPECT_EQ(again->updateList(m3u, false, false).vod.added, 2);
         EXPECT_EQ(rows("vod"), 2);
     }
