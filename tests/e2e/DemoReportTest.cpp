@@ -6,6 +6,7 @@
 #include "core/net/Http.h"
 #include "core/session/LiveSession.h"
 #include "tests/e2e/DemoApp.h"
+#include "tests/e2e/DemoNetwork.h"
 #include "tests/support/qt/ScreenShot.h"
 #include "tools/demo/DemoCopies.h"
 #include "tools/demo/DemoFaultOrders.h"
@@ -26,21 +27,6 @@ constexpr const char* kSalt = "00112233445566778899aabbccddeeff";
 // measured yet.
 constexpr int64_t kPlayedMs = 6'000;
 constexpr double kUsualMbps = demo::DemoLine::kNormalMbps;
-
-// A wired network at home; the machine's own routes are no part of these tests.
-NetPath wiredPath() {
-    NetPath path;
-    path.satisfied = true;
-    path.wiredEthernet = true;
-    path.gateways = {"192.0.2.1"};
-    return path;
-}
-
-class SteadyPath final : public NetPathMonitor {
-public:
-    void start(Handler) override {}
-    NetPath currentPath() const override { return wiredPath(); }
-};
 
 // A profile that has measured this network for a week at the demo line's normal pace.
 void weekOfTests(Preferences& prefs) {
@@ -86,7 +72,7 @@ struct PaceCase {
 class DemoReportTest : public ::testing::TestWithParam<PaceCase> {
 protected:
     void SetUp() override {
-        NetPathWatch::installSharedMonitor([] { return std::make_unique<SteadyPath>(); });
+        onWiredNetwork();
         run = std::make_unique<DemoApp>(Kanit::Env{}, DemoApp::Language{"en"}, weekOfTests);
         run->demo().line().setMbps(GetParam().mbps);
     }
