@@ -55,13 +55,6 @@ std::vector<const demo::DemoChannel*> plainChannels(const demo::DemoCatalog& cat
     return found;
 }
 
-std::string lastLine(const TraceCapture& trace, const std::string& prefix) {
-    std::string found;
-    for (const std::string& line : trace.lines())
-        if (line.starts_with(prefix)) found = line;
-    return found;
-}
-
 struct PaceCase {
     const char* name;
     double mbps;
@@ -169,7 +162,7 @@ TEST_P(DemoReportTest, StallsOnThreeChannelsAreReportedByWhoseFaultTheyAre) {
     // The report is checked a while after the picture came back, on this known network, over
     // the three stalls.
     ASSERT_TRUE(QTest::qWaitFor([&] { return trace.hasPrefix(kReportTrace); }, 30'000)) << "no report check";
-    const std::string report = lastLine(trace, kReportTrace);
+    const std::string report = trace.lastWithPrefix(kReportTrace);
     EXPECT_NE(report.find("küme=3 kanal=3"), std::string::npos) << report;
     const std::shared_ptr<LiveSession> session = live.session();
     ASSERT_TRUE(session);
@@ -200,7 +193,7 @@ TEST_P(DemoReportTest, StallsOnThreeChannelsAreReportedByWhoseFaultTheyAre) {
     live.reportBoxMore();
     ASSERT_TRUE(QTest::qWaitFor([&] { return trace.hasPrefix(kSecondTestTrace); }, 30'000))
         << "no second test";
-    const std::string second = lastLine(trace, kSecondTestTrace);
+    const std::string second = trace.lastWithPrefix(kSecondTestTrace);
     std::printf("%s\n", second.c_str());
     EXPECT_NE(second.find(" n=20 \u2192 V2 "), std::string::npos) << second;
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->reportBox() && *session->reportBox() != box; }, 5'000))
