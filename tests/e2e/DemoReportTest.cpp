@@ -58,8 +58,9 @@ std::vector<const demo::DemoChannel*> plainChannels(const demo::DemoCatalog& cat
 struct PaceCase {
     const char* name;
     double mbps;
-    // Whether the stall card puts the trouble on the viewer's line.
-    bool blamesLine;
+    // What the first stall's card says: C5 puts the trouble on the viewer's line, C8 on the
+    // source, which delivered too little although the line carries the stream.
+    std::string sentence;
 };
 
 class DemoReportTest : public ::testing::TestWithParam<PaceCase> {
@@ -80,9 +81,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The channel plays, its stream hangs until the stall card has said what it has to say,
-    // then the stream comes back and the picture goes on.
-    ::testing::AssertionResult stallOnce(const demo::DemoChannel& channel, QVariantMap& card) {
+    // The channel plays, its stream hangs until the stall card shows a finished test or check
+    // (and the wanted sentence, when one is wanted), then the stream comes back and the picture
+    // goes on.
+    ::testing::AssertionResult stallOnce(const demo::DemoChannel& channel, const std::string& wanted,
+                                         QVariantMap& card) {
         const std::optional<Channel> listed = run->channelNamed(channel.name);
         if (!listed) return ::testing::AssertionFailure() << "not listed: " << channel.name;
         LiveSessionObject& live = *run->model().live();
@@ -102,15 +105,18 @@ protected:
         if (!QTest::qWaitFor([&] { return playedFor(kPlayedMs); }, 60'000))
             return ::testing::AssertionFailure() << channel.name << " did not play on";
         if (auto ordered = fault(channel.streamId, "hang"); !ordered) return ordered;
-        // Due with a finished test or check: the sentence is then chosen from its result.
+        // The sentence is chosen again once the finished test's verdict is in.
         const bool said = QTest::qWaitFor(
             [&] {
                 card = live.stallCard().toMap();
-                return card.value("due").toBool() && card.value("phase").toString() == "DONE";
+                return card.value("due").toBool() && card.value("phase").toString() == "DONE" &&
+                       (wanted.empty() || card.value("sentence").toString().toStdString() == wanted);
             },
             60'000);
         if (auto cleared = fault(channel.streamId, "none"); !cleared) return cleared;
-        if (!said) return ::testing::AssertionFailure() << "no stall card with a result on " << channel.name;
+        if (!said)
+            return ::testing::AssertionFailure() << "no stall card with a result on " << channel.name << " ("
+                                                 << card.value("sentence").toString().toStdString() << ")";
         if (!QTest::qWaitFor([&] { return live.stallCard().isNull(); }, 60'000))
             return ::testing::AssertionFailure() << "the picture of " << channel.name << " did not come back";
         return ::testing::AssertionSuccess();
@@ -123,7 +129,7 @@ protected:
 // slowed below the stream's rate, the stall card puts the trouble on the viewer's line with the
 // share of its usual speed, and the connection report over the three stalls asks the viewer to
 // look at the line; its second test runs against the demo's line and its connect times come into
-// the box. At full pace neither says anything against the line.
+// the box. At full pace the card puts the stall on the source and no report shows.
 TEST_P(DemoReportTest, StallsOnThreeChannelsAreReportedByWhoseFaultTheyAre) {
     const PaceCase& c = GetParam();
     std::string why;
@@ -135,25 +141,18 @@ TEST_P(DemoReportTest, StallsOnThreeChannelsAreReportedByWhoseFaultTheyAre) {
 
     for (size_t i = 0; i < channels.size(); ++i) {
         QVariantMap card;
-        ASSERT_TRUE(stallOnce(*channels[i], card));
-        const std::string sentence = card.value("sentence").toString().toStdString();
-        const bool blamesLine = sentence == "C5" || sentence == "C6" || sentence == "C7";
-        // A sentence is said once in a stall episode: the first stall says it, later ones keep quiet
+        // A sentence of the line is said once between network changes: later stalls keep quiet
         // or say the same.
-        if (i == 0) {
-            EXPECT_EQ(blamesLine, c.blamesLine) << channels[i]->name << " said " << sentence;
-        } else {
-            EXPECT_TRUE(sentence.empty() || blamesLine == c.blamesLine)
-                << channels[i]->name << " said " << sentence;
-        }
-        if (i == 0 && c.blamesLine) {
+        ASSERT_TRUE(stallOnce(*channels[i], i == 0 ? c.sentence : std::string(), card));
+        const std::string sentence = card.value("sentence").toString().toStdString();
+        EXPECT_TRUE(sentence.empty() || sentence == c.sentence) << channels[i]->name << " said " << sentence;
+        if (i == 0 && c.sentence == "C5") {
             // The line's share of its usual speed, in words, with the figure the test measured.
-            EXPECT_EQ(sentence, "C5");
             EXPECT_NE(card.value("text").toString().toStdString().find("1%"), std::string::npos)
                 << card.value("text").toString().toStdString();
             EXPECT_NEAR(card.value("liveMbps").toDouble(), c.mbps, c.mbps / 4);
-            saveShot(run->window().grabWindow(), std::string(c.name) + "-card");
         }
+        if (i == 0) saveShot(run->window().grabWindow(), std::string(c.name) + "-card");
     }
     for (const std::string& line : trace.lines())
         if (line.find("K-105") != std::string::npos || line.find("K-110") != std::string::npos)
@@ -167,7 +166,7 @@ TEST_P(DemoReportTest, StallsOnThreeChannelsAreReportedByWhoseFaultTheyAre) {
     const std::shared_ptr<LiveSession> session = live.session();
     ASSERT_TRUE(session);
     std::printf("%s\n", report.c_str());
-    if (!c.blamesLine) {
+    if (c.sentence != "C5") {
         // A line that carries the stream is never reported, and the home network is not known.
         EXPECT_TRUE(report.starts_with(std::string(kReportTrace) + "V0 ")) << report;
         EXPECT_FALSE(session->reportBox()) << "a box without a finding";
@@ -207,8 +206,8 @@ TEST_P(DemoReportTest, StallsOnThreeChannelsAreReportedByWhoseFaultTheyAre) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paces, DemoReportTest,
-                         ::testing::Values(PaceCase{"slow", demo::DemoLine::kSlowMbps, true},
-                                           PaceCase{"normal", demo::DemoLine::kNormalMbps, false}),
+                         ::testing::Values(PaceCase{"slow", demo::DemoLine::kSlowMbps, "C5"},
+                                           PaceCase{"normal", demo::DemoLine::kNormalMbps, "C8"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
