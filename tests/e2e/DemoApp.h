@@ -23,6 +23,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -95,8 +96,11 @@ public:
         std::string code;
     };
 
+    // What the profile holds before the program first reads it, as left by earlier runs.
+    using Profile = std::function<void(Preferences&)>;
+
     // The self-test switches of the run; the mode itself is always on.
-    explicit DemoApp(Kanit::Env switches = {}, const Language& language = {})
+    explicit DemoApp(Kanit::Env switches = {}, const Language& language = {}, const Profile& profile = {})
         : kanit_(withSelfTest(std::move(switches))) {
         offscreenApp();
         demo_ = std::make_unique<demo::DemoServices>(
@@ -108,6 +112,7 @@ public:
         // As --point-player does: the panel, and the demo's speed-test line for the measurements.
         demo_->pointPlayer(*prefs_);
         if (!language.code.empty()) prefs_->set(L10n::kLanguageKey, language.code);
+        if (profile) profile(*prefs_);
         // As main() does: the process-wide health stores over this run's preferences, closed
         // and cleared when the run ends, so that a later run never reaches these preferences.
         health_ = std::make_unique<HealthStores>(*prefs_, std::make_shared<ProbeSession>());

@@ -37,14 +37,6 @@ std::optional<VerdictLine> lastVerdictLine(const TraceCapture& trace) {
     return found;
 }
 
-// The last trace line that begins so; empty when none.
-std::string lastLine(const TraceCapture& trace, const std::string& prefix) {
-    std::string found;
-    for (const std::string& line : trace.lines())
-        if (line.starts_with(prefix)) found = line;
-    return found;
-}
-
 void printMeasureTrace(const TraceCapture& trace) {
     for (const std::string& line : trace.lines())
         if (line.find("K-105") != std::string::npos || line.find("K-98") != std::string::npos)
@@ -124,7 +116,7 @@ TEST(DemoMeasuresTest, TheBackgroundTestMeasuresTheLineWhileNothingPlays) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return trace.countPrefix(kBackgroundStarted) >= 2; }, 60'000))
         << "the stopped background test did not run again at the next pause";
     ASSERT_TRUE(QTest::qWaitFor([&] { return trace.countPrefix(kBackgroundEnded) >= 2; }, 60'000));
-    const std::string ended = lastLine(trace, kBackgroundEnded);
+    const std::string ended = trace.lastWithPrefix(kBackgroundEnded);
     std::smatch figure;
     ASSERT_TRUE(
         std::regex_search(ended, figure, std::regex(R"(bitti ([0-9.]+) Mbit/s complete=1 iptal=0 hata=-)")))

@@ -37,4 +37,11 @@ size_t TraceCapture::countPrefix(const std::string& prefix) const {
                                              [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
+std::string TraceCapture::lastWithPrefix(const std::string& prefix) const {
+    std::lock_guard guard(mutex_);
+    const auto found = std::find_if(lines_.rbegin(), lines_.rend(),
+                                    [&](const std::string& l) { return l.starts_with(prefix); });
+    return found == lines_.rend() ? std::string() : *found;
+}
+
 } // namespace ondrel::test

@@ -19,6 +19,8 @@ public:
     size_t count(const std::string& line) const;
     size_t countPrefix(const std::string& prefix) const;
     bool hasPrefix(const std::string& prefix) const { return countPrefix(prefix) > 0; }
+    // The last line that begins so; empty when none.
+    std::string lastWithPrefix(const std::string& prefix) const;
 
 private:
     mutable std::mutex mutex_;
