@@ -1,15 +1,19 @@
-# The layer check on a planted tree: every back-include is refused with a FATAL_ERROR that names
-# it, and an include of a lower layer passes. Run with
+# The layer checks of core/ and app/ on a planted tree: every back-include is refused with a
+# FATAL_ERROR that names it, and an include of a lower layer passes. Run with
 #   cmake -DONDREL_SOURCE_DIR=<repository> -DLAYER_TREE=<scratch folder> -P LayerCheckTest.cmake
-# The script calls itself with CHECK_FOLDER and CHECK_FILE set to run one check in a child, so a
-# FATAL_ERROR ends only that child.
+# The script calls itself with CHECK_ROOT (core or app), CHECK_FOLDER and CHECK_FILE set to run
+# one check in a child, so a FATAL_ERROR ends only that child.
 cmake_minimum_required(VERSION 3.25)
 
 include(${ONDREL_SOURCE_DIR}/cmake/LayerCheck.cmake)
 
 if(DEFINED CHECK_FILE)
   set(PROJECT_SOURCE_DIR ${LAYER_TREE})
-  ondrel_layer_check(${CHECK_FOLDER} ${CHECK_FILE})
+  if(CHECK_ROOT STREQUAL "app")
+    ondrel_app_layer_check(${CHECK_FOLDER} ${CHECK_FILE})
+  else()
+    ondrel_layer_check(${CHECK_FOLDER} ${CHECK_FILE})
+  endif()
   return()
 endif()
 
@@ -17,19 +21,20 @@ file(REMOVE_RECURSE ${LAYER_TREE})
 
 set(failures 0)
 
-# layer_case(<folder> <file below core/> <included header> <expected message, or PASS>)
-function(layer_case folder file header expected)
-  set(path ${LAYER_TREE}/core/${file})
+# planted_case(<core or app> <folder> <file below the root> <included header>
+#              <expected message, or PASS>)
+function(planted_case root folder file header expected)
+  set(path ${LAYER_TREE}/${root}/${file})
   file(WRITE ${path} "#pragma once\n\n#include \"${header}\"\n")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DONDREL_SOURCE_DIR=${ONDREL_SOURCE_DIR} -DLAYER_TREE=${LAYER_TREE}
-            -DCHECK_FOLDER=${folder} -DCHECK_FILE=${path} -P ${CMAKE_CURRENT_LIST_FILE}
+            -DCHECK_ROOT=${root} -DCHECK_FOLDER=${folder} -DCHECK_FILE=${path} -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
   if(expected STREQUAL "PASS")
     if(NOT result EQUAL 0)
-      message(SEND_ERROR "core/${file} including ${header} was refused:\n${output}")
+      message(SEND_ERROR "${root}/${file} including ${header} was refused:\n${output}")
       math(EXPR failures "${failures} + 1")
     endif()
   else()
@@ -37,13 +42,21 @@ function(layer_case folder file header expected)
     string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
     string(FIND "${flat}" "${expected}" at)
     if(result EQUAL 0 OR at EQUAL -1 OR NOT output MATCHES "CMake Error")
-      message(SEND_ERROR "core/${file} including ${header}: expected a FATAL_ERROR with "
+      message(SEND_ERROR "${root}/${file} including ${header}: expected a FATAL_ERROR with "
                          "\"${expected}\", got result ${result}:\n${output}")
       math(EXPR failures "${failures} + 1")
     endif()
   endif()
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
+
+macro(layer_case)
+  planted_case(core ${ARGV})
+endmacro()
+
+macro(app_layer_case)
+  planted_case(app ${ARGV})
+endmacro()
 
 # A folder may not include a folder above it, nor a sub-folder one above its own.
 layer_case(base base/Planted.h core/health/Health.h "includes core/health/, which is not below core/base")
@@ -53,12 +66,22 @@ layer_case(sources sources/m3u/Planted.h core/sources/xtream/XtreamClient.h
            "includes core/sources/xtream/, which is not below core/sources/m3u")
 layer_case(sources sources/http/Planted.h core/sources/catchup/ArchiveRule.h
            "includes core/sources/catchup/, which is not below core/sources/http")
+# core/ uses nothing of the program or of the tests.
+layer_case(base base/FromApp.h app/engine/QtTimerSource.h "includes app/, which core/ may not use")
+layer_case(session session/FromTests.h tests/support/ManualClock.h "includes tests/, which core/ may not use")
+# An app/ folder may not include one above it, nor be left out of the order.
+app_layer_case(engine engine/Planted.h app/model/AppModel.h "includes app/model/, which is not below app/engine")
+app_layer_case(live live/Planted.h app/window/App.h "includes app/window/, which is not below app/live")
+app_layer_case(newscreen newscreen/Planted.h core/base/Clock.h "app/newscreen is not in ONDREL_APP_FOLDERS")
 
 # The same includes the other way round are sound.
 layer_case(health health/Planted.h core/base/Paths.h PASS)
 layer_case(lists lists/order/Planted.h core/lists/naming/ChannelTitle.h PASS)
 layer_case(sources sources/xtream/Planted.h core/sources/m3u/M3UParser.h PASS)
 layer_case(sources sources/m3u/Sibling.h core/sources/m3u/M3UText.h PASS)
+app_layer_case(model model/Planted.h app/engine/QtTimerSource.h PASS)
+app_layer_case(window window/Planted.h app/model/AppModel.h PASS)
+app_layer_case(live live/Sibling.h app/live/OverlayRules.h PASS)
 
 file(REMOVE_RECURSE ${LAYER_TREE})
 if(failures GREATER 0)
