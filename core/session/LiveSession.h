@@ -456,10 +456,10 @@ private:
     std::optional<MainStaticWatch> mainWatch_;
     std::optional<std::string> mainWatchUrl_;
     int64_t k100At_ = 0;
-    int64_t kPrevFrames_ = -1;
-    int64_t kPrevBytes_ = -1;
-    std::optional<std::vector<uint8_t>> kLuma_;
-    std::optional<double> kDiff_;
+    int64_t k100PrevFrames_ = -1;
+    int64_t k100PrevBytes_ = -1;
+    std::optional<std::vector<uint8_t>> k100Luma_;
+    std::optional<double> k100Diff_;
     std::optional<double> refKbpsEma_;
     int64_t lumaProbeAt_ = 0;
 
