@@ -15,6 +15,17 @@ set(ONDREL_SOURCES_ORDER http catchup m3u xtream panel sync)
 # before it. Every app/ folder may use all of core/; core/ uses nothing of app/ or tests/.
 set(ONDREL_APP_FOLDERS engine player health look update live model search vod vodview settings window)
 
+# ondrel_folders_below(<order> <root> <folder> <out>): the folders that the list named <order>
+# has before <folder>, into <out>; refuses a folder the order leaves out.
+function(ondrel_folders_below order root name out)
+  list(FIND ${order} ${name} rank)
+  if(rank EQUAL -1)
+    message(FATAL_ERROR "${root}/${name} is not in ${order}")
+  endif()
+  list(SUBLIST ${order} 0 ${rank} below)
+  set(${out} ${below} PARENT_SCOPE)
+endfunction()
+
 # ondrel_layer_check(<folder> <file>): refuses, at configure time, an #include of a core folder
 # that is not below <folder>, of a sibling sub-folder that is not below the file's own, and of
 # anything in app/ or tests/.
@@ -55,11 +66,7 @@ endfunction()
 # ondrel_app_layer_check(<folder> <file>): refuses, at configure time, an #include of an app/
 # folder that is not below <folder> in ONDREL_APP_FOLDERS.
 function(ondrel_app_layer_check name file)
-  list(FIND ONDREL_APP_FOLDERS ${name} rank)
-  if(rank EQUAL -1)
-    message(FATAL_ERROR "app/${name} is not in ONDREL_APP_FOLDERS")
-  endif()
-  list(SUBLIST ONDREL_APP_FOLDERS 0 ${rank} below)
+  ondrel_folders_below(ONDREL_APP_FOLDERS app ${name} below)
   file(STRINGS ${file} includes REGEX "^#include \"app/[a-z]+/")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^#include \"app/([a-z]+)/.*" "\\1" folder "${line}")
