@@ -1,5 +1,5 @@
-# The layer rules of core/ and their check, kept apart from the build so that a test can run
-# the check on a planted tree (cmake -P). ondrel_layer_check reads PROJECT_SOURCE_DIR.
+# The layer rules of core/ and app/ and their checks, kept apart from the build so that a test can run
+# the check on a planted tree (cmake -P). The checks read PROJECT_SOURCE_DIR.
 
 # Dependency order, lowest first: a folder may use only folders listed before it.
 set(ONDREL_CORE_FOLDERS base text trace json prefs db net records lists vod catalog guide sources
@@ -11,8 +11,24 @@ set(ONDREL_HEALTH_ORDER http netpath trace picture speed link connectivity stall
 set(ONDREL_LISTS_ORDER groups naming index order)
 set(ONDREL_SOURCES_ORDER http catchup m3u xtream panel sync)
 
+# The folders of app/ that hold code, lowest first: a folder may include only app/ folders listed
+# before it. Every app/ folder may use all of core/; core/ uses nothing of app/ or tests/.
+set(ONDREL_APP_FOLDERS engine player health look update live model search vod vodview settings window)
+
+# ondrel_folders_below(<order> <root> <folder> <out>): the folders that the list named <order>
+# has before <folder>, into <out>; refuses a folder the order leaves out.
+function(ondrel_folders_below order root name out)
+  list(FIND ${order} ${name} rank)
+  if(rank EQUAL -1)
+    message(FATAL_ERROR "${root}/${name} is not in ${order}")
+  endif()
+  list(SUBLIST ${order} 0 ${rank} below)
+  set(${out} ${below} PARENT_SCOPE)
+endfunction()
+
 # ondrel_layer_check(<folder> <file>): refuses, at configure time, an #include of a core folder
-# that is not below <folder>, and of a sibling sub-folder that is not below the file's own.
+# that is not below <folder>, of a sibling sub-folder that is not below the file's own, and of
+# anything in app/ or tests/.
 function(ondrel_layer_check name file)
   list(FIND ONDREL_CORE_FOLDERS ${name} rank)
   list(SUBLIST ONDREL_CORE_FOLDERS 0 ${rank} below)
@@ -22,8 +38,11 @@ function(ondrel_layer_check name file)
   if(relative MATCHES "^([a-z0-9]+)/")
     set(own_sub ${CMAKE_MATCH_1})
   endif()
-  file(STRINGS ${file} includes REGEX "^#include \"core/[a-z]+/")
+  file(STRINGS ${file} includes REGEX "^#include \"(core/[a-z]+|app|tests)/")
   foreach(line IN LISTS includes)
+    if(line MATCHES "^#include \"(app|tests)/")
+      message(FATAL_ERROR "${file} includes ${CMAKE_MATCH_1}/, which core/ may not use")
+    endif()
     string(REGEX REPLACE "^#include \"core/([a-z]+)/.*" "\\1" folder "${line}")
     if(NOT folder STREQUAL name)
       list(FIND below ${folder} found)
@@ -66,4 +85,20 @@ function(ondrel_engine_private_check file)
   if(includes AND NOT relative IN_LIST ONDREL_CONTROLLER_HOLDERS)
     message(FATAL_ERROR "${file} includes app/engine/PlayerController.h, which is private to app/engine")
   endif()
+endfunction()
+
+# ondrel_app_layer_check(<folder> <file>): refuses, at configure time, an #include of an app/
+# folder that is not below <folder> in ONDREL_APP_FOLDERS.
+function(ondrel_app_layer_check name file)
+  ondrel_folders_below(ONDREL_APP_FOLDERS app ${name} below)
+  file(STRINGS ${file} includes REGEX "^#include \"app/[a-z]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"app/([a-z]+)/.*" "\\1" folder "${line}")
+    if(NOT folder STREQUAL name)
+      list(FIND below ${folder} found)
+      if(found EQUAL -1)
+        message(FATAL_ERROR "${file} includes app/${folder}/, which is not below app/${name}")
+      endif()
+    endif()
+  endforeach()
 endfunction()

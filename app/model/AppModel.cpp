@@ -23,7 +23,6 @@
 #include "core/sources/xtream/XtreamClient.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QVariantMap>
 
 namespace ondrel {
@@ -115,10 +114,6 @@ AppModel::AppModel(Setup setup, QObject* parent)
             },
         .parts = std::move(setup.parts),
         .lang = [] { return L10n::code(); },
-        .after =
-            [this](int64_t ms, std::function<void()> work) {
-                QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
-            },
         .stopPlayer =
             [this] {
                 if (player_) player_->stop();

@@ -2,6 +2,7 @@
 
 #include "app/model/AppModel.h"
 #include "app/player/SessionValues.h"
+#include "core/base/Clock.h"
 #include "core/guide/EpgClock.h"
 #include "core/guide/EpgText.h"
 #include "core/lists/groups/ChannelNaming.h"
@@ -10,6 +11,7 @@
 #include "core/model/CountryNames.h"
 #include "core/model/LiveGeometry.h"
 #include "core/model/LiveScreenRules.h"
+#include "core/model/ModelContext.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
 #include "core/text/TextFormat.h"
@@ -17,7 +19,6 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QThreadPool>
-#include <chrono>
 
 namespace ondrel {
 namespace {
@@ -26,9 +27,8 @@ QString qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-int64_t nowSec() {
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+int64_t nowSec(AppModel& model) {
+    return model.parts().context().clock.wallSeconds();
 }
 
 std::optional<std::string> keyOf(const QString& key) {
@@ -436,7 +436,7 @@ QVariantMap LiveScreen::card() const {
         QString::number(playing->num) + "  " + qt(model_->parts().live().chName(*playing));
     const std::optional<EpgEvent> now = model_->parts().guide().nowEvent(*playing);
     if (!now) return {{"form", "channel"}, {"title", channelLine}, {"guide", guide}};
-    const int64_t at = nowSec();
+    const int64_t at = nowSec(*model_);
     QVariantMap card{
         {"form", "programme"},
         {"title", qt(now->title)},
@@ -469,7 +469,7 @@ QVariantList LiveScreen::programs() const {
     if (!model_) return {};
     const std::vector<EpgEvent>& programs = model_->state().programs;
     const std::optional<Channel>& playing = model_->state().playing;
-    const int64_t at = nowSec();
+    const int64_t at = nowSec(*model_);
     const EpgClock::Zone zone;
     const std::string lang = L10n::code();
     const LiveScreenRules::Text text = [this](std::string_view key) {
@@ -498,7 +498,8 @@ bool LiveScreen::programsLoading() const {
 
 int LiveScreen::scrollIndex() const {
     if (!model_) return -1;
-    const std::optional<size_t> index = LiveScreenRules::scrollIndex(model_->state().programs, nowSec());
+    const std::optional<size_t> index =
+        LiveScreenRules::scrollIndex(model_->state().programs, nowSec(*model_));
     return index ? static_cast<int>(*index) : -1;
 }
 
@@ -517,7 +518,7 @@ bool LiveScreen::clickProgram(int index) {
     const std::vector<EpgEvent>& programs = model_->state().programs;
     if (!playing || index < 0 || static_cast<size_t>(index) >= programs.size()) return false;
     const EpgEvent event = programs[static_cast<size_t>(index)];
-    switch (LiveScreenRules::guideRow(event, playing, nowSec())) {
+    switch (LiveScreenRules::guideRow(event, playing, nowSec(*model_))) {
     case LiveScreenRules::GuideRow::live:
         return true;
     case LiveScreenRules::GuideRow::catchUp:

@@ -1,13 +1,13 @@
 #include "app/model/ReportSheet.h"
 
 #include "app/model/AppModel.h"
+#include "core/base/Clock.h"
 #include "core/guide/EpgTime.h"
+#include "core/model/ModelContext.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
 #include "core/reports/ReportFlow.h"
 #include "core/session/LiveSession.h"
-
-#include <ctime>
 
 namespace ondrel {
 
@@ -56,10 +56,10 @@ std::unique_ptr<ReportSheet> ReportSheet::over(AppModel& model, TimerSource& tim
             return s ? s->reportBox() : std::nullopt;
         },
         .recordShown =
-            [session] {
+            [session, &clock = model.parts().context().clock] {
                 LiveSession* s = session();
                 if (!s || !s->reportOutcome()) return;
-                const int64_t nowSec = std::time(nullptr);
+                const int64_t nowSec = clock.wallSeconds();
                 ReportFlow::commitShown(*s->reportOutcome(), s->reportStore(),
                                         static_cast<int64_t>(EpgTime::currentZone()(nowSec)) * 1000);
             },

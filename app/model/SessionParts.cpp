@@ -28,7 +28,7 @@ LiveParts makeLiveParts(Preferences& preferences, const Clock& clock, MainQueue&
     parts.containers = std::make_unique<SessionContainers>(
         preferences,
         SessionContainers::Services{
-            .wallClock = [&clock] { return clock.wallMs(); },
+            .clock = clock,
             .http = net::HttpClient{},
             .background = [&workers](std::function<void()> work) { workers.submit(std::move(work)); },
             .main = [&main](std::function<void()> work) { main.post(std::move(work)); },

@@ -6,6 +6,7 @@
 #include "core/vod/VodTitle.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace ondrel {
 namespace {
@@ -84,11 +85,15 @@ const CatalogItem* VodSelfTest::itemFor(const std::vector<CatalogItem>& items,
     return &items.front();
 }
 
+void VodSelfTest::after(int64_t ms, std::function<void()> work) const {
+    waits_.push_back(setup_.timers.once(std::chrono::milliseconds(ms), std::move(work)));
+}
+
 void VodSelfTest::hook(VodCatalog& holder) const {
     if (!setup_.kanit.on() || holder.kanitDone() || !holder.vm()) return;
     holder.setKanitDone();
     std::shared_ptr<VodModel> vm = holder.vm();
-    setup_.after(kFirstStepMs, [this, &holder, vm] { firstStep(holder, vm); });
+    after(kFirstStepMs, [this, &holder, vm] { firstStep(holder, vm); });
 }
 
 void VodSelfTest::firstStep(VodCatalog& holder, const std::shared_ptr<VodModel>& vm) const {
@@ -98,10 +103,10 @@ void VodSelfTest::firstStep(VodCatalog& holder, const std::shared_ptr<VodModel>&
         if (const auto at = rowFor(*vm, *switches.row, lang())) vm->select(vm->rows()[*at]);
     setup_.log(rowsLine(*vm));
     if (setup_.kanit.env().contains("ONDREL_KANIT_ARA"))
-        setup_.after(kSearchMs, [this] {
+        after(kSearchMs, [this] {
             if (setup_.kanit.setTab()) setup_.kanit.setTab()("suchen");
         });
-    setup_.after(kSecondStepMs, [this, &holder, vm] { secondStep(holder, vm); });
+    after(kSecondStepMs, [this, &holder, vm] { secondStep(holder, vm); });
 }
 
 void VodSelfTest::secondStep(VodCatalog& holder, const std::shared_ptr<VodModel>& vm) const {
@@ -119,7 +124,7 @@ void VodSelfTest::afterDetail(VodCatalog& holder, const std::shared_ptr<VodModel
     setup_.log(detailLine(*detail));
     if (setup_.kanit.flag("MERKEN")) {
         detail->toggleFav();
-        setup_.after(kMarkMs, [this, &holder, vm, detail] {
+        after(kMarkMs, [this, &holder, vm, detail] {
             holder.setDetail(nullptr);
             setup_.log(markLine(*detail, *vm));
         });

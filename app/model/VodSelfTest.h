@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/TimerSource.h"
 #include "core/session/VodSession.h"
 #include "core/vod/CatalogItem.h"
 #include "core/vod/SeriesDetail.h"
@@ -25,7 +26,6 @@ class VodModel;
 // the page shows. Outside the self-test mode it does nothing. Main thread only.
 class VodSelfTest {
 public:
-    using After = std::function<void(int64_t ms, std::function<void()> work)>;
     using PlayVod = std::function<void(const CatalogItem& item, const std::optional<EpisodeRef>& episode,
                                        const std::optional<SeriesDetail>& detail,
                                        VodSession::PanelFilms films, std::optional<double> from)>;
@@ -37,7 +37,7 @@ public:
 
     struct Setup {
         const Kanit& kanit;
-        After after;
+        TimerSource& timers;
         PlayVod play;
         std::function<void(std::string_view)> log;
         std::function<std::string()> lang{}; // for letter case, by the user's language
@@ -67,8 +67,12 @@ private:
     void afterDetail(VodCatalog& holder, const std::shared_ptr<VodModel>& vm,
                      const std::shared_ptr<VodDetailModel>& detail) const;
     std::string lang() const;
+    // Runs work once ms milliseconds have passed, unless the script has gone by then.
+    void after(int64_t ms, std::function<void()> work) const;
 
     Setup setup_;
+    // The script's waits, kept so that they end with it.
+    mutable std::vector<std::unique_ptr<TimerSource::Handle>> waits_;
 };
 
 } // namespace ondrel

@@ -7,9 +7,6 @@
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
 
-#include <QTimer>
-#include <chrono>
-
 namespace ondrel {
 
 VodCatalogObject::VodCatalogObject(CatalogKind kind, AppModel& app, Preferences& prefs, QObject* parent)
@@ -18,10 +15,7 @@ VodCatalogObject::VodCatalogObject(CatalogKind kind, AppModel& app, Preferences&
     , prefs_(prefs)
     , selfTest_(VodSelfTest::Setup{
           .kanit = app.core().kanit(),
-          .after =
-              [this](int64_t ms, std::function<void()> work) {
-                  QTimer::singleShot(std::chrono::milliseconds(ms), this, std::move(work));
-              },
+          .timers = qtTimers(),
           .play = [this](const CatalogItem& item, const std::optional<EpisodeRef>& episode,
                          const std::optional<SeriesDetail>& detail, VodSession::PanelFilms films,
                          std::optional<double> from) { play(item, episode, detail, std::move(films), from); },

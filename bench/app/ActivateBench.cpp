@@ -2,6 +2,7 @@
 #include "bench/gen/Names.h"
 #include "bench/gen/RawOpen.h"
 #include "bench/gen/Rng.h"
+#include "bench/gen/TimedQueue.h"
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
@@ -14,11 +15,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -90,52 +88,6 @@ void prepareCatalog() {
     generate(store);
 }
 
-// The main thread of the benchmark: runs posted work one item at a time and keeps the
-// longest item's duration.
-class TimedQueue final : public MainQueue {
-public:
-    void post(std::function<void()> work) override {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(work));
-        }
-        wake_.notify_all();
-    }
-    void runUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::function<void()> work;
-            {
-                std::unique_lock lock(mutex_);
-                if (!wake_.wait_for(lock, std::chrono::seconds(60), [&] { return !queue_.empty(); }))
-                    throw std::runtime_error("the activation never showed its list");
-                work = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            time(work);
-        }
-    }
-    template <class Work>
-    void time(Work&& work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        longestMs = std::max(
-            longestMs,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-
-    double longestMs = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
-
-class NoEvents final : public EventSource {
-public:
-    std::unique_ptr<Handle> onBecameActive(std::function<void()>) override { return nullptr; }
-};
-
 // A model started on the generated catalog, its list within the refresh interval.
 struct Model {
     Model() {
@@ -165,9 +117,9 @@ struct Model {
     }
 
     MemoryPreferences prefs;
-    TimedQueue main;
+    bench::TimedQueue main{std::chrono::seconds(60), "the activation never showed its list"};
     test::ManualTimerSource timers; // never moved on: no timer fires
-    NoEvents events;
+    bench::NoEvents events;
     Kanit kanit{Kanit::Env{}};
     std::unique_ptr<AppCore> core;
     Playlist playlist;

@@ -1,5 +1,6 @@
 #include "bench/gen/BenchInput.h"
 #include "bench/gen/RawOpen.h"
+#include "bench/gen/TimedQueue.h"
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
@@ -13,11 +14,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -135,52 +133,6 @@ void copyTemplate() {
         fs::copy_file(templateFolder() / name, workFolder() / name);
 }
 
-// The main thread of the benchmark: runs posted work one item at a time and keeps the
-// longest item's duration.
-class TimedQueue final : public MainQueue {
-public:
-    void post(std::function<void()> work) override {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(work));
-        }
-        wake_.notify_all();
-    }
-    void runUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::function<void()> work;
-            {
-                std::unique_lock lock(mutex_);
-                if (!wake_.wait_for(lock, std::chrono::seconds(120), [&] { return !queue_.empty(); }))
-                    throw std::runtime_error("the panel's playlist was never deleted");
-                work = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            time(work);
-        }
-    }
-    template <class Work>
-    void time(Work&& work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        longestMs = std::max(
-            longestMs,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-
-    double longestMs = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-};
-
-class NoEvents final : public EventSource {
-public:
-    std::unique_ptr<Handle> onBecameActive(std::function<void()>) override { return nullptr; }
-};
-
 void BM_DeletePanelPlaylist(benchmark::State& state) {
     prepareTemplate();
     double longest = 0;
@@ -190,9 +142,9 @@ void BM_DeletePanelPlaylist(benchmark::State& state) {
         MemoryPreferences prefs;
         // Every answer has been empty for more than ten minutes: this one removes the playlist.
         prefs.set(PanelRefresh::kEmptySinceKey, static_cast<double>(Clock::system().wallMs() - 660'000));
-        TimedQueue main;
+        bench::TimedQueue main{std::chrono::seconds(120), "the panel's playlist was never deleted"};
         test::ManualTimerSource timers; // never moved on: no timer fires
-        NoEvents events;
+        bench::NoEvents events;
         Kanit kanit{Kanit::Env{}};
         AppCore core(AppCore::Environment{
             .dataDir = workFolder(),

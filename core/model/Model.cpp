@@ -13,14 +13,15 @@ Model::Model(Setup setup)
     Preferences& prefs = setup.core.prefs;
     MainQueue& main = setup.core.main;
     const Clock& clock = setup.core.clock;
+    TimerSource& timers = setup.core.timers;
     core_ = std::make_unique<AppCore>(std::move(setup.core));
     parts_ = std::make_unique<ModelParts>(ModelContext{.core = *core_,
                                                        .prefs = prefs,
                                                        .main = main,
                                                        .clock = clock,
+                                                       .timers = timers,
                                                        .text = std::move(text),
-                                                       .lang = std::move(setup.lang),
-                                                       .after = std::move(setup.after)},
+                                                       .lang = std::move(setup.lang)},
                                           std::move(setup.parts));
     setObserver({});
 }

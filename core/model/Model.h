@@ -16,14 +16,12 @@ namespace ondrel {
 class Model final : private CoreParts {
 public:
     struct Setup {
-        // Its parts are the model's own; its preferences, main thread, clock and texts are the
-        // parts' too.
+        // Its parts are the model's own; its preferences, main thread, clock, timers and texts
+        // are the parts' too.
         AppCore::Environment core;
         ModelParts::Setup parts{};
         std::function<std::string()> lang{}; // the interface language code
-        // Runs work on the main thread once ms milliseconds have passed.
-        std::function<void(int64_t ms, std::function<void()>)> after{};
-        std::function<void()> stopPlayer{}; // stops the program's player; none: there is none
+        std::function<void()> stopPlayer{};  // stops the program's player; none: there is none
     };
 
     explicit Model(Setup setup);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/base/TimerSource.h"
+
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,7 +24,9 @@ public:
 
 private:
     ModelContext& context_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Every pending clearing, by the number of its notice; each removes its own when it runs.
+    std::map<uint64_t, std::unique_ptr<TimerSource::Handle>> clearings_;
+    uint64_t next_ = 0;
 };
 
 } // namespace ondrel

@@ -1,5 +1,6 @@
 #include "core/session/ContainerMemory.h"
 
+#include "core/base/Clock.h"
 #include "core/base/NumberText.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/NonMediaBody.h"
@@ -20,10 +21,9 @@ std::optional<ContainerMemory::C> containerFromName(std::string_view text) {
 
 } // namespace
 
-ContainerMemory::ContainerMemory(Preferences& ud, std::function<int64_t()> clock, int64_t ttl,
-                                 std::string key)
-    : ud_(ud)
-    , clock_(std::move(clock))
+ContainerMemory::ContainerMemory(Preferences& prefs, const Clock& clock, int64_t ttl, std::string key)
+    : prefs_(prefs)
+    , clock_(clock)
     , ttl_(ttl)
     , key_(std::move(key)) {}
 
@@ -33,7 +33,7 @@ std::string_view ContainerMemory::name(C container) {
 
 std::optional<std::string> ContainerMemory::storedId(std::string_view channelId) {
     if (!ChannelKey::holdsAddress(channelId)) return std::string(channelId);
-    if (!channelKey_) channelKey_ = ChannelKey::of(ud_);
+    if (!channelKey_) channelKey_ = ChannelKey::of(prefs_);
     return channelKey_->stored(channelId);
 }
 
@@ -48,7 +48,7 @@ std::optional<std::string> ContainerMemory::entryKey(int64_t playlistId, std::st
 
 ContainerMemory::Entries ContainerMemory::load(int64_t now) {
     Entries entries;
-    const std::string stored = ud_.text(key_).value_or("");
+    const std::string stored = prefs_.text(key_).value_or("");
     for (const std::string_view line : numtext::split(stored, '\n')) {
         if (line.empty()) continue;
         const std::vector<std::string_view> fields = numtext::split(line, SEPARATOR);
@@ -83,14 +83,14 @@ void ContainerMemory::save(const Entries& entries) {
         text += SEPARATOR;
         text += std::to_string(value.second);
     }
-    ud_.set(key_, std::move(text));
+    prefs_.set(key_, std::move(text));
 }
 
 std::optional<ContainerMemory::C> ContainerMemory::get(int64_t playlistId, std::string_view channelId) {
     std::lock_guard guard(lock_);
     const std::optional<std::string> key = entryKey(playlistId, channelId);
     if (!key) return std::nullopt;
-    const Entries entries = load(clock_());
+    const Entries entries = load(clock_.wallMs());
     const auto found = entries.find(*key);
     if (found == entries.end()) return std::nullopt;
     return found->second.first;
@@ -100,7 +100,7 @@ void ContainerMemory::remember(int64_t playlistId, std::string_view channelId, C
     std::lock_guard guard(lock_);
     std::optional<std::string> key = entryKey(playlistId, channelId);
     if (!key) return;
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     Entries entries = load(now);
     entries[std::move(*key)] = {container, now + ttl_};
     save(entries);
@@ -110,7 +110,7 @@ bool ContainerMemory::forget(int64_t playlistId, std::string_view channelId) {
     std::lock_guard guard(lock_);
     const std::optional<std::string> key = entryKey(playlistId, channelId);
     if (!key) return false;
-    Entries entries = load(clock_());
+    Entries entries = load(clock_.wallMs());
     if (entries.erase(*key) == 0) return false;
     save(entries);
     return true;

@@ -3,7 +3,6 @@
 #include "core/session/ChannelKey.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +12,7 @@
 
 namespace ondrel {
 
+class Clock;
 class Preferences;
 
 // Which container (HLS or TS) finally played, per playlist and channel, for seven days, so
@@ -30,8 +30,8 @@ public:
     static constexpr char SEPARATOR = '\x01';
     static constexpr size_t MAX_LINES = 300;
 
-    // `ud` must outlive the memory; `clock` is the wall clock in epoch milliseconds.
-    ContainerMemory(Preferences& ud, std::function<int64_t()> clock, int64_t ttl = ttlMs,
+    // `prefs` and `clock` must outlive the memory; entries expire on its wall clock.
+    ContainerMemory(Preferences& prefs, const Clock& clock, int64_t ttl = ttlMs,
                     std::string key = std::string(KEY));
 
     std::optional<C> get(int64_t playlistId, std::string_view channelId);
@@ -61,8 +61,8 @@ private:
     Entries load(int64_t now);
     void save(const Entries& entries);
 
-    Preferences& ud_;
-    std::function<int64_t()> clock_;
+    Preferences& prefs_;
+    const Clock& clock_;
     int64_t ttl_;
     std::string key_;
     // Made at the first id that holds an address.

@@ -2,6 +2,7 @@
 #include "core/engine/Engine.h"
 #include "core/engine/StreamAddress.h"
 #include "core/guide/EpgStore.h"
+#include "core/guide/ServerClock.h"
 #include "core/program/L10n.h"
 #include "core/session/Archive.h"
 #include "core/session/LiveSession.h"
@@ -89,7 +90,7 @@ void LiveSession::playM3uCatchUp(const EpgEvent& event, std::optional<double> re
     std::optional<std::string> url;
     if (shown.archiveSid)
         url = M3UCatchup::url(shown.streamUrl, shown.archiveSource, event.startSec, event.endSec,
-                              services_.serverNowSec());
+                              services_.serverClock->nowSec());
     if (!url || !StreamAddress::wellFormed(*url)) {
         // The live channel goes on playing.
         archiveError.set(L10n::t(kUnavailableKey));
@@ -253,7 +254,7 @@ void LiveSession::openArchivePanel() {
         archiveRowsCache.set({});
         return;
     }
-    const int64_t nowSec = services_.serverNowSec();
+    const int64_t nowSec = services_.serverClock->nowSec();
     auto rows = std::make_shared<std::vector<EpgEvent>>();
     // Applied only while it answers the latest opening for the channel still shown.
     std::function<void()> apply = weakly([rows, generation, id = shown.id](LiveSession& self) {

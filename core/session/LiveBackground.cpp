@@ -11,6 +11,7 @@
 #include "core/program/Kanit.h"
 #include "core/session/LiveSession.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -68,8 +69,8 @@ void LiveSession::bgPoll() {
     const int64_t nowMs = services_.clock.uptimeMs();
     if (nowMs < bgNextPollAt_) return;
     BackgroundSchedule& shared = schedule();
-    const int64_t uptime =
-        services_.processUptimeMs ? services_.processUptimeMs() : ProcessClock::elapsedMs();
+    const int64_t started = services_.processStartWallMs.value_or(ProcessClock::processStartWallMs());
+    const int64_t uptime = std::max<int64_t>(services_.clock.wallMs() - started, 0);
     int64_t interval = shared.poll(uptime);
     if (shared.due() && !bgHandle_) {
         tryStartBackgroundProbe();

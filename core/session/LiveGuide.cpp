@@ -1,5 +1,6 @@
 #include "core/base/MainQueue.h"
 #include "core/guide/EpgStore.h"
+#include "core/guide/ServerClock.h"
 #include "core/program/L10n.h"
 #include "core/session/LiveSession.h"
 #include "core/session/ShortTimeText.h"
@@ -28,7 +29,7 @@ void LiveSession::loadEpg(const Channel& c) {
     }
     if (epgLoading_) return;
     epgLoading_ = true;
-    const int64_t nowSec = services_.serverNowSec();
+    const int64_t nowSec = services_.serverClock->nowSec();
     const std::string id = c.id;
     const std::string guideId = *c.epgChannelId;
     services_.background([weak = weak_from_this(), &main = services_.main, &epg = epg, id, guideId, nowSec] {
@@ -55,7 +56,7 @@ void LiveSession::prefetchNowTitles() {
     std::vector<std::string> ids;
     for (const RecentChannel& row : recentRows())
         if (row.epg) ids.push_back(*row.epg);
-    const int64_t nowSec = services_.serverNowSec();
+    const int64_t nowSec = services_.serverClock->nowSec();
     if (ids.empty()) return;
     services_.background([weak = weak_from_this(), &main = services_.main, &epg = epg, ids, nowSec] {
         std::map<std::string, std::string> titles;

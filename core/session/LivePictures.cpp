@@ -40,18 +40,18 @@ void LiveSession::startMainWatch(const std::string& url) {
     mainWatch_.emplace(kAfterMotionMs, kFromStartMs, kNeedMotionMs);
     mainWatch_->start(now());
     mainWatchUrl_ = url;
-    kPrevFrames_ = -1;
-    kPrevBytes_ = -1;
-    kLuma_.reset();
-    kDiff_.reset();
+    k100PrevFrames_ = -1;
+    k100PrevBytes_ = -1;
+    k100Luma_.reset();
+    k100Diff_.reset();
 }
 
 void LiveSession::startCopyWatch(const std::string& url) {
     copyWatchUrl_ = url;
-    kPrevFrames_ = -1;
-    kPrevBytes_ = -1;
-    kLuma_.reset();
-    kDiff_.reset();
+    k100PrevFrames_ = -1;
+    k100PrevBytes_ = -1;
+    k100Luma_.reset();
+    k100Diff_.reset();
     copyDetector_.start(now(), refKbpsEma_);
 }
 
@@ -77,16 +77,16 @@ void LiveSession::k100Tick(const StreamInfo& info) {
                              services_.clock.uptimeMs() - lastProgressMono_ < kProgressFreshMs;
     k100Step(nowMs, progressing, info);
     // After the step, also one that moved to another source: a pause leaves nothing to compare.
-    kPrevFrames_ = progressing ? info.displayedPictures : -1;
-    kPrevBytes_ = progressing ? info.readBytes : -1;
+    k100PrevFrames_ = progressing ? info.displayedPictures : -1;
+    k100PrevBytes_ = progressing ? info.readBytes : -1;
 }
 
 void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& info) {
-    const bool bytesKnown = kPrevFrames_ >= 0 && kPrevBytes_ >= 0;
+    const bool bytesKnown = k100PrevFrames_ >= 0 && k100PrevBytes_ >= 0;
     // A counter that went back (a new open) counts as one picture.
     const int64_t pictures =
-        info.displayedPictures >= kPrevFrames_ ? info.displayedPictures - kPrevFrames_ : 1;
-    const double rateKbps = static_cast<double>(info.readBytes - kPrevBytes_) * 8 / 1000;
+        info.displayedPictures >= k100PrevFrames_ ? info.displayedPictures - k100PrevFrames_ : 1;
+    const double rateKbps = static_cast<double>(info.readBytes - k100PrevBytes_) * 8 / 1000;
 
     if (mainWatch_) {
         if (!mainWatch_->active() || !mainWatchUrl_ || currentRaw_ != *mainWatchUrl_ ||
@@ -97,7 +97,7 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
         if (!progressing) return;
         if (bytesKnown) {
             const MainStaticWatch::Decision decision =
-                mainWatch_->onSecond(nowMs, pictures, rateKbps, kDiff_);
+                mainWatch_->onSecond(nowMs, pictures, rateKbps, k100Diff_);
             if (decision != MainStaticWatch::Decision::watching) {
                 const std::string url = *mainWatchUrl_;
                 stopMainWatch();
@@ -108,8 +108,8 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
         if (mainWatch_->wantsDiff()) {
             takeLuma();
         } else {
-            kLuma_.reset();
-            kDiff_.reset();
+            k100Luma_.reset();
+            k100Diff_.reset();
         }
         return;
     }
@@ -123,7 +123,7 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
         if (!progressing) return;
         if (bytesKnown) {
             const StaticPictureDetector::Verdict verdict =
-                copyDetector_.onSecond(nowMs, pictures, rateKbps, kDiff_);
+                copyDetector_.onSecond(nowMs, pictures, rateKbps, k100Diff_);
             if (verdict != StaticPictureDetector::Verdict::watching) {
                 const std::string url = *copyWatchUrl_;
                 copyWatchUrl_.reset();
@@ -147,8 +147,8 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
 
 void LiveSession::takeLuma() {
     std::optional<std::vector<uint8_t>> snapshot = engine.sampleLuma(kLumaWidth, kLumaHeight);
-    kDiff_ = StaticPictureDetector::lumaDiffPct(kLuma_, snapshot);
-    kLuma_ = std::move(snapshot);
+    k100Diff_ = StaticPictureDetector::lumaDiffPct(k100Luma_, snapshot);
+    k100Luma_ = std::move(snapshot);
 }
 
 std::optional<Channel> LiveSession::nextDuplicate(const std::string& frozenUrl) {

@@ -37,7 +37,7 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     , services_(std::move(services))
     , parts_(std::move(parts))
     , key_(ChannelKey::of(services_.prefs)) {
-    if (!services_.serverNowSec) services_.serverNowSec = [] { return ServerClock::shared().nowSec(); };
+    if (!services_.serverClock) services_.serverClock = &ServerClock::shared();
     if (!services_.spawn) services_.spawn = &LiveSession::spawnMeasurement;
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
     attachParts();
@@ -212,7 +212,8 @@ void LiveSession::tick() {
     }
     bgPoll();
     pushSystemMedia(false);
-    if (mode() == Mode::live && event() && services_.serverNowSec() >= event()->endSec) loadEpg(channel());
+    if (mode() == Mode::live && event() && services_.serverClock->nowSec() >= event()->endSec)
+        loadEpg(channel());
 }
 
 void LiveSession::pushSystemMedia(bool force) {

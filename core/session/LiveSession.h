@@ -73,6 +73,7 @@ class EpgStore;
 class MainQueue;
 class Preferences;
 class BackgroundSchedule;
+class ServerClock;
 class XtreamClient;
 
 // The live and catch-up session of the player window: one playlist, tuned to one channel at a
@@ -95,8 +96,8 @@ public:
         std::function<std::unique_ptr<NetPathMonitor>()> pathMonitor{};
         // Holds (true) or releases (false) the display awake for an owner.
         std::function<void(const void* owner, bool hold)> keepAwake{};
-        // Unix seconds as the servers count them; the process's server clock by default.
-        std::function<int64_t()> serverNowSec{};
+        // The time as the servers count it; the process's server clock by default.
+        const ServerClock* serverClock = nullptr;
         // Runs work on a thread of its own at once (the speed tests); none: the program's.
         std::function<void(std::function<void()>)> spawn{};
         // Writes a developer line to the system log; syslog(3) by default.
@@ -108,8 +109,9 @@ public:
         std::function<std::optional<LoadedLatencyProbe>()> loadedLatency{};
         // The schedule of the background tests; the process's by default.
         BackgroundSchedule* schedule = nullptr;
-        // How long the program has run; the process's by default.
-        std::function<int64_t()> processUptimeMs{};
+        // When the program started, epoch ms: how long it has run is read against `clock`;
+        // the process's start by default.
+        std::optional<int64_t> processStartWallMs{};
     };
 
     // What the live screen shows about a running stall.
@@ -454,10 +456,10 @@ private:
     std::optional<MainStaticWatch> mainWatch_;
     std::optional<std::string> mainWatchUrl_;
     int64_t k100At_ = 0;
-    int64_t kPrevFrames_ = -1;
-    int64_t kPrevBytes_ = -1;
-    std::optional<std::vector<uint8_t>> kLuma_;
-    std::optional<double> kDiff_;
+    int64_t k100PrevFrames_ = -1;
+    int64_t k100PrevBytes_ = -1;
+    std::optional<std::vector<uint8_t>> k100Luma_;
+    std::optional<double> k100Diff_;
     std::optional<double> refKbpsEma_;
     int64_t lumaProbeAt_ = 0;
 

@@ -1,6 +1,7 @@
 #include "core/base/MainQueue.h"
 #include "core/engine/Engine.h"
 #include "core/guide/EpgStore.h"
+#include "core/guide/ServerClock.h"
 #include "core/lists/index/LI.h"
 #include "core/lists/order/ChannelManage.h"
 #include "core/prefs/Preferences.h"
@@ -111,7 +112,7 @@ void LiveSession::refreshZapNav() {
     const int count = static_cast<int>(members.size());
     const Channel prev = *members[static_cast<size_t>(ZapRing::target(at, -1, count))];
     const Channel next = *members[static_cast<size_t>(ZapRing::target(at, 1, count))];
-    const int64_t nowSec = services_.serverNowSec();
+    const int64_t nowSec = services_.serverClock->nowSec();
     const std::optional<ZapNav>& shown = zapNav();
     const auto kept = [&](const Neighbour& side, const Channel& c) {
         return side.channel.id == c.id ? side.event : std::nullopt;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 namespace ondrel {
+
+class Clock;
 
 // For the last 30 minutes: which channels each server host refused, and which channels
 // opened cleanly from which host. The channel key is a hash of the channel id that holds
@@ -15,8 +16,8 @@ class RefusalEvidence final {
 public:
     static constexpr int64_t WINDOW_MS = 1800000;
 
-    // `clock`: the wall clock in epoch milliseconds.
-    explicit RefusalEvidence(std::function<int64_t()> clock);
+    // `clock` must outlive the evidence; the window runs on its wall clock.
+    explicit RefusalEvidence(const Clock& clock);
 
     void onRefusal(const std::optional<std::string>& host, int64_t channelKey);
     // A clean play acquits its host of every refusal.
@@ -36,7 +37,7 @@ private:
         int64_t atMs = 0;
     };
 
-    std::function<int64_t()> clock_;
+    const Clock& clock_;
     std::map<std::string, std::map<int64_t, int64_t>> refused_;
     std::map<int64_t, Clean> clean_;
 };

@@ -1,7 +1,8 @@
 #include "core/session/RefusalRetryPolicy.h"
 
+#include "core/base/Clock.h"
+
 #include <algorithm>
-#include <utility>
 
 namespace ondrel {
 
@@ -13,8 +14,8 @@ bool transient(std::string_view cls) {
 
 } // namespace
 
-RefusalRetryPolicy::RefusalRetryPolicy(std::function<int64_t()> clock)
-    : clock_(std::move(clock)) {}
+RefusalRetryPolicy::RefusalRetryPolicy(const Clock& clock)
+    : clock_(clock) {}
 
 std::optional<std::string> RefusalRetryPolicy::refusalClass(std::optional<int> httpCode) {
     if (!httpCode) return std::nullopt;
@@ -58,7 +59,7 @@ std::optional<RefusalRetryPolicy::Decision> RefusalRetryPolicy::onError(std::opt
         clearSeries();
         return std::nullopt;
     }
-    const int64_t now = clock_();
+    const int64_t now = clock_.wallMs();
     if (cls_ != cls) {
         clearSeries();
         cls_ = cls;

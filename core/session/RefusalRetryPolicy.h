@@ -4,12 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ondrel {
+
+class Clock;
 
 // One refusal series per live session: consecutive refusals of one class are counted, backed
 // off on a fixed ladder, handed to copy failover at the third, and for a source that never
@@ -28,8 +29,8 @@ public:
     // A refusal this soon after the session's own reconnect may be the old connection's.
     static constexpr int64_t GHOST_WINDOW_MS = 15000;
 
-    // `clock`: the wall clock in epoch milliseconds.
-    explicit RefusalRetryPolicy(std::function<int64_t()> clock);
+    // `clock` must outlive the policy; the series runs on its wall clock.
+    explicit RefusalRetryPolicy(const Clock& clock);
 
     // "HTTP-<code>" for a definitive code, "HTTP-5xx" for 500 to 599, else none.
     static std::optional<std::string> refusalClass(std::optional<int> httpCode);
@@ -68,7 +69,7 @@ private:
     static bool isGhostCode(std::optional<int> httpCode);
     void clearSeries();
 
-    std::function<int64_t()> clock_;
+    const Clock& clock_;
     std::optional<std::string> cls_;
     int count_ = 0;
     int64_t firstAt_ = 0;

@@ -1,5 +1,6 @@
 #include "core/session/SessionContainers.h"
 
+#include "core/base/Clock.h"
 #include "core/engine/StreamAddress.h"
 #include "core/text/Ascii.h"
 
@@ -13,7 +14,7 @@ struct SessionContainers::Link {
 };
 
 SessionContainers::SessionContainers(Preferences& prefs, Services services)
-    : memory_(prefs, services.wallClock)
+    : memory_(prefs, services.clock)
     , link_(std::make_shared<Link>(Link{std::move(services), {}})) {}
 
 SessionContainers::~SessionContainers() = default;
@@ -79,7 +80,7 @@ void SessionContainers::applyProbe(Link& link, const std::string& probedUrl, con
         break;
     case NonMediaBody::Move::retryAfter2s:
         if (link.session.reopenAt)
-            link.session.reopenAt(link.services.wallClock() + NonMediaBody::limitRetryMs);
+            link.session.reopenAt(link.services.clock.wallMs() + NonMediaBody::limitRetryMs);
         break;
     case NonMediaBody::Move::none:
         break;

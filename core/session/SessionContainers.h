@@ -14,6 +14,7 @@
 
 namespace ondrel {
 
+class Clock;
 class Preferences;
 
 // The live session's container rules behind its parts interface: the remembered container
@@ -25,7 +26,7 @@ public:
     using Runner = std::function<void(std::function<void()>)>;
 
     struct Services {
-        std::function<int64_t()> wallClock;
+        const Clock& clock;
         net::HttpClient http;
         Runner background; // runs work on a worker thread
         Runner main;       // hands work to the main thread

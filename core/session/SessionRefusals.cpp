@@ -16,8 +16,8 @@ SessionRefusals::SessionRefusals(Preferences& prefs, const Clock& clock,
     : prefs_(prefs)
     , clock_(clock)
     , channelKey_(std::move(channelKey))
-    , policy_([c = &clock] { return c->wallMs(); })
-    , evidence_([c = &clock] { return c->wallMs(); })
+    , policy_(clock)
+    , evidence_(clock)
     // A gate of the card's own, apart from the stall card's, timed on the wall clock.
     , card_(SentenceGate(clock, SentenceGate::RuleClock::WALL))
     , refused_(std::make_shared<DefaultsKv>(prefs), clock, SuspectCopies::REFUSED_TTL_MS,

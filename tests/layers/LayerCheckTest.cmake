@@ -1,16 +1,18 @@
-# The layer check on a planted tree: every back-include is refused with a FATAL_ERROR that names
-# it, and an include of a lower layer passes. Run with
+# The layer checks of core/ and app/ on a planted tree: every back-include is refused with a
+# FATAL_ERROR that names it, and an include of a lower layer passes. Run with
 #   cmake -DONDREL_SOURCE_DIR=<repository> -DLAYER_TREE=<scratch folder> -P LayerCheckTest.cmake
-# The script calls itself with CHECK_FOLDER and CHECK_FILE set to run one check in a child, so a
-# FATAL_ERROR ends only that child.
+# The script calls itself with CHECK_ROOT (core, app, or engine for the player controller's check of an app/ file), CHECK_FOLDER and CHECK_FILE set to run
+# one check in a child, so a FATAL_ERROR ends only that child.
 cmake_minimum_required(VERSION 3.25)
 
 include(${ONDREL_SOURCE_DIR}/cmake/LayerCheck.cmake)
 
 if(DEFINED CHECK_FILE)
   set(PROJECT_SOURCE_DIR ${LAYER_TREE})
-  if(CHECK_FOLDER STREQUAL "app")
+  if(CHECK_ROOT STREQUAL "engine")
     ondrel_engine_private_check(${CHECK_FILE})
+  elseif(CHECK_ROOT STREQUAL "app")
+    ondrel_app_layer_check(${CHECK_FOLDER} ${CHECK_FILE})
   else()
     ondrel_layer_check(${CHECK_FOLDER} ${CHECK_FILE})
   endif()
@@ -21,25 +23,24 @@ file(REMOVE_RECURSE ${LAYER_TREE})
 
 set(failures 0)
 
-# layer_case(<folder> <file below core/> <included header> <expected message, or PASS>)
-function(layer_case folder file header expected)
-  planted_case(${folder} core/${file} "#pragma once\n\n#include \"${header}\"\n" "${expected}")
-  set(failures ${failures} PARENT_SCOPE)
-endfunction()
-
-# planted_case(<folder, or "app"> <file below the tree> <its text> <expected message, or PASS>)
-function(planted_case folder file text expected)
-  set(path ${LAYER_TREE}/${file})
+# planted_text(<core, app or engine> <folder> <file below the root> <its text>
+#              <expected message, or PASS>); the engine check's files lie below app/.
+function(planted_text root folder file text expected)
+  if(root STREQUAL "engine")
+    set(path ${LAYER_TREE}/app/${file})
+  else()
+    set(path ${LAYER_TREE}/${root}/${file})
+  endif()
   file(WRITE ${path} "${text}")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DONDREL_SOURCE_DIR=${ONDREL_SOURCE_DIR} -DLAYER_TREE=${LAYER_TREE}
-            -DCHECK_FOLDER=${folder} -DCHECK_FILE=${path} -P ${CMAKE_CURRENT_LIST_FILE}
+            -DCHECK_ROOT=${root} -DCHECK_FOLDER=${folder} -DCHECK_FILE=${path} -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
   if(expected STREQUAL "PASS")
     if(NOT result EQUAL 0)
-      message(SEND_ERROR "${file} was refused:\n${output}")
+      message(SEND_ERROR "${root}/${file} was refused:\n${output}")
       math(EXPR failures "${failures} + 1")
     endif()
   else()
@@ -47,13 +48,34 @@ function(planted_case folder file text expected)
     string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
     string(FIND "${flat}" "${expected}" at)
     if(result EQUAL 0 OR at EQUAL -1 OR NOT output MATCHES "CMake Error")
-      message(SEND_ERROR "${file}: expected a FATAL_ERROR with "
+      message(SEND_ERROR "${root}/${file}: expected a FATAL_ERROR with "
                          "\"${expected}\", got result ${result}:\n${output}")
       math(EXPR failures "${failures} + 1")
     endif()
   endif()
   set(failures ${failures} PARENT_SCOPE)
 endfunction()
+
+# planted_case(<core or app> <folder> <file below the root> <included header>
+#              <expected message, or PASS>)
+function(planted_case root folder file header expected)
+  planted_text(${root} ${folder} ${file} "#pragma once\n\n#include \"${header}\"\n" "${expected}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# A function, not a macro: the planted texts hold semicolons.
+function(engine_case file text expected)
+  planted_text(engine - ${file} "${text}" "${expected}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+macro(layer_case)
+  planted_case(core ${ARGV})
+endmacro()
+
+macro(app_layer_case)
+  planted_case(app ${ARGV})
+endmacro()
 
 # A folder may not include a folder above it, nor a sub-folder one above its own.
 layer_case(base base/Planted.h core/health/Health.h "includes core/health/, which is not below core/base")
@@ -63,26 +85,33 @@ layer_case(sources sources/m3u/Planted.h core/sources/xtream/XtreamClient.h
            "includes core/sources/xtream/, which is not below core/sources/m3u")
 layer_case(sources sources/http/Planted.h core/sources/catchup/ArchiveRule.h
            "includes core/sources/catchup/, which is not below core/sources/http")
+# core/ uses nothing of the program or of the tests.
+layer_case(base base/FromApp.h app/engine/QtTimerSource.h "includes app/, which core/ may not use")
+layer_case(session session/FromTests.h tests/support/ManualClock.h "includes tests/, which core/ may not use")
+# An app/ folder may not include one above it, nor be left out of the order.
+app_layer_case(engine engine/Planted.h app/model/AppModel.h "includes app/model/, which is not below app/engine")
+app_layer_case(live live/Planted.h app/window/App.h "includes app/window/, which is not below app/live")
+app_layer_case(newscreen newscreen/Planted.h core/base/Clock.h "app/newscreen is not in ONDREL_APP_FOLDERS")
 
 # The same includes the other way round are sound.
 layer_case(health health/Planted.h core/base/Paths.h PASS)
 layer_case(lists lists/order/Planted.h core/lists/naming/ChannelTitle.h PASS)
 layer_case(sources sources/xtream/Planted.h core/sources/m3u/M3UParser.h PASS)
 layer_case(sources sources/m3u/Sibling.h core/sources/m3u/M3UText.h PASS)
+app_layer_case(model model/Planted.h app/engine/QtTimerSource.h PASS)
+app_layer_case(window window/Planted.h app/model/AppModel.h PASS)
+app_layer_case(live live/Sibling.h app/live/OverlayRules.h PASS)
 
 # Outside app/engine nothing reads the player through the controller, and only the files that
 # still hold the controller include its header; inside app/engine both are its own business.
-planted_case(app app/settings/Planted.cpp "void f(Pc* pc) { libvlc_x(pc->mp()); }\n"
-             "reads the player past the engine")
-planted_case(app app/model/Planted.cpp "void f(Pc& pc) { use(pc.media()); }\n" "reads the player past the engine")
-planted_case(app app/update/Planted.cpp "void f(Pc& pc) { use(pc.instance()); }\n"
-             "reads the player past the engine")
-planted_case(app app/live/Planted.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
-             "includes app/engine/PlayerController.h, which is private to app/engine")
-planted_case(app app/engine/Planted.cpp
-             "#include \"app/engine/PlayerController.h\"\nvoid f(Pc& pc) { use(pc.mp()); }\n" PASS)
-planted_case(app app/update/VlcFilmPlayer.cpp "#include \"app/engine/PlayerController.h\"\n" PASS)
-planted_case(app app/settings/Planted.cpp "void f() { QCoreApplication::instance(); }\n" PASS)
+engine_case(settings/Planted.cpp "void f(Pc* pc) { libvlc_x(pc->mp()); }\n" "reads the player past the engine")
+engine_case(model/Planted.cpp "void f(Pc& pc) { use(pc.media()); }\n" "reads the player past the engine")
+engine_case(update/Planted.cpp "void f(Pc& pc) { use(pc.instance()); }\n" "reads the player past the engine")
+engine_case(live/Planted.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
+            "includes app/engine/PlayerController.h, which is private to app/engine")
+engine_case(engine/Planted.cpp "#include \"app/engine/PlayerController.h\"\nvoid f(Pc& pc) { use(pc.mp()); }\n" PASS)
+engine_case(update/VlcFilmPlayer.cpp "#include \"app/engine/PlayerController.h\"\n" PASS)
+engine_case(settings/Planted.cpp "void f() { QCoreApplication::instance(); }\n" PASS)
 
 file(REMOVE_RECURSE ${LAYER_TREE})
 if(failures GREATER 0)

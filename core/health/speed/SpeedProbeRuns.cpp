@@ -89,6 +89,14 @@ public:
         return drained && total > 0 && !error;
     }
 
+    // The run is over: one that was not cancelled counts as a test for the back-off. Answers
+    // whether it was cancelled.
+    bool finish() {
+        const bool cancelled = handle_.cancelled();
+        if (backoff_ && !cancelled) backoff_->onTestStarted();
+        return cancelled;
+    }
+
     int64_t count() const { return count_; }
     bool statusFailed() const { return statusFailed_; }
 
@@ -100,6 +108,31 @@ private:
     const Clock& clock_;
     int64_t count_ = 0;
     bool statusFailed_ = false;
+};
+
+// The bytes and time of one run's reads, counted from its first read.
+class ReadCount {
+public:
+    enum class Step { drained, cancelled, read };
+
+    // Reads the next chunk, keeping the run within `limit` bytes in all; a read that arrives
+    // after the test was cancelled is not counted.
+    Step next(ChunkReader& reader, int64_t limit, const SpeedProbe::Handle& handle, const Clock& clock) {
+        const std::optional<int64_t> n = reader.read(std::min(limit - total, SpeedProbe::READ_BYTES));
+        if (!n) return Step::drained;
+        const int64_t at = clock.monotonicMs();
+        if (!first_) first_ = at;
+        if (handle.cancelled()) return Step::cancelled;
+        total += *n;
+        elapsed = at - *first_;
+        return Step::read;
+    }
+
+    int64_t total = 0;   // bytes
+    int64_t elapsed = 0; // ms from the first read to the latest
+
+private:
+    std::optional<int64_t> first_;
 };
 
 // A run that sends nothing: not configured, or the service asked for a pause.
@@ -134,10 +167,10 @@ SpeedProbe::Result SpeedProbe::runVerdict(ChunkClient& client, Handle& handle, V
     };
     std::deque<StreamPoint> streamPoints;
     LiveFigure live;
-    std::optional<int64_t> t0;
     std::optional<VerdictOutcome> verdict;
-    int64_t total = 0;
-    int64_t elapsed = 0;
+    ReadCount reads;
+    const int64_t& total = reads.total;
+    const int64_t& elapsed = reads.elapsed;
     int64_t lastCheck = 0;
     bool capped = false;
 
@@ -147,18 +180,8 @@ SpeedProbe::Result SpeedProbe::runVerdict(ChunkClient& client, Handle& handle, V
             break;
         const auto reader = requests.open(deadline);
         if (!reader) break;
-        bool drained = false;
-        for (;;) {
-            const std::optional<int64_t> n = reader->read(std::min(limit - total, READ_BYTES));
-            if (!n) {
-                drained = true;
-                break;
-            }
-            const int64_t at = now();
-            if (!t0) t0 = at;
-            if (handle.cancelled()) break;
-            total += *n;
-            elapsed = at - *t0;
+        ReadCount::Step step = ReadCount::Step::read;
+        while ((step = reads.next(*reader, limit, handle, clock)) == ReadCount::Step::read) {
             engine.feed(elapsed, total);
             const int64_t sd = stream.sinceStart();
             streamPoints.push_back({elapsed, sd});
@@ -182,11 +205,10 @@ SpeedProbe::Result SpeedProbe::runVerdict(ChunkClient& client, Handle& handle, V
             capped = true;
             break;
         }
-        if (!requests.close(*reader, drained, total)) break;
+        if (!requests.close(*reader, step == ReadCount::Step::drained, total)) break;
     }
 
-    const bool cancelled = handle.cancelled();
-    if (backoff && !cancelled) backoff->onTestStarted();
+    const bool cancelled = requests.finish();
     const int64_t streamTotal = stream.sinceStart();
     const double streamMbps = elapsed == 0 ? 0.0 : mbitPerSecond(streamTotal, static_cast<double>(elapsed));
 
@@ -233,9 +255,9 @@ SpeedProbe::Result SpeedProbe::runCancellable(ChunkClient& client, Handle& handl
 
     Requests requests(client, handle, url, backoff, clock);
     LiveFigure live;
-    std::optional<int64_t> t0;
-    int64_t total = 0;
-    int64_t elapsed = 0;
+    ReadCount reads;
+    const int64_t& total = reads.total;
+    const int64_t& elapsed = reads.elapsed;
     bool capped = false;
     bool finished = false;
 
@@ -243,21 +265,8 @@ SpeedProbe::Result SpeedProbe::runCancellable(ChunkClient& client, Handle& handl
         if (now() >= deadline || handle.cancelled() || requests.count() >= MAX_REQUESTS) break;
         const auto reader = requests.open(deadline);
         if (!reader) break;
-        bool drained = false;
-        for (;;) {
-            const std::optional<int64_t> n = reader->read(std::min(limit - total, READ_BYTES));
-            if (!n) {
-                drained = true;
-                break;
-            }
-            const int64_t at = now();
-            if (!t0) t0 = at;
-            if (handle.cancelled()) {
-                reader->cancel();
-                break;
-            }
-            total += *n;
-            elapsed = at - *t0;
+        ReadCount::Step step = ReadCount::Step::read;
+        while ((step = reads.next(*reader, limit, handle, clock)) == ReadCount::Step::read) {
             sampler.feed(elapsed, total);
             live.afterRead(sampler, elapsed, onLive);
             if (total >= limit) {
@@ -276,11 +285,11 @@ SpeedProbe::Result SpeedProbe::runCancellable(ChunkClient& client, Handle& handl
                 break;
             }
         }
-        if (!requests.close(*reader, drained, total)) break;
+        if (step == ReadCount::Step::cancelled) reader->cancel();
+        if (!requests.close(*reader, step == ReadCount::Step::drained, total)) break;
     }
 
-    const bool cancelled = handle.cancelled();
-    if (backoff && !cancelled) backoff->onTestStarted();
+    const bool cancelled = requests.finish();
     const bool unstable = sampler.unstable();
     const bool candidate =
         finished && !cancelled && !requests.statusFailed() &&

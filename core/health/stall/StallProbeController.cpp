@@ -370,67 +370,6 @@ void StallProbeController::onNetworkChanged() {
     changed();
 }
 
-StallProbeController::Phase StallProbeController::phase() {
-    Guard guard(lock_);
-    return phase_;
-}
-std::optional<float> StallProbeController::liveMbps() {
-    Guard guard(lock_);
-    return liveMbps_;
-}
-std::optional<StallProbeController::Outcome> StallProbeController::outcome() {
-    Guard guard(lock_);
-    return outcome_;
-}
-int64_t StallProbeController::firstLiveAt() {
-    Guard guard(lock_);
-    return firstLiveAt_;
-}
-int64_t StallProbeController::stallStart() {
-    Guard guard(lock_);
-    return stallStart_;
-}
-int64_t StallProbeController::started() {
-    Guard guard(lock_);
-    return started_;
-}
-int64_t StallProbeController::testSeq() {
-    Guard guard(lock_);
-    return testSeq_;
-}
-int64_t StallProbeController::checksStarted() {
-    Guard guard(lock_);
-    return checksStarted_;
-}
-bool StallProbeController::checkOnly() {
-    Guard guard(lock_);
-    return checkOnly_;
-}
-bool StallProbeController::checkWaiting() {
-    Guard guard(lock_);
-    return checkWaiting_;
-}
-bool StallProbeController::quiet() {
-    Guard guard(lock_);
-    return quiet_;
-}
-std::optional<Connectivity> StallProbeController::connectivity() {
-    Guard guard(lock_);
-    return connectivity_;
-}
-std::optional<StallProbeController::LastFull> StallProbeController::lastFull() {
-    Guard guard(lock_);
-    return lastFull_;
-}
-bool StallProbeController::carried() {
-    Guard guard(lock_);
-    return carried_;
-}
-bool StallProbeController::testMetered() {
-    Guard guard(lock_);
-    return testMetered_;
-}
-
 void StallProbeController::setOnVerdictStarted(std::function<void()> callback) {
     Guard guard(lock_);
     onVerdictStarted_ = std::move(callback);

@@ -103,22 +103,22 @@ public:
     void onContextEnded();
     void onNetworkChanged() override;
 
-    Phase phase();
-    std::optional<float> liveMbps();
-    std::optional<Outcome> outcome();
-    int64_t firstLiveAt();
-    int64_t stallStart();
-    int64_t started();
-    int64_t testSeq();
-    int64_t checksStarted();
-    bool checkOnly();
-    bool checkWaiting();
-    bool quiet();
+    Phase phase() { return locked(phase_); }
+    std::optional<float> liveMbps() { return locked(liveMbps_); }
+    std::optional<Outcome> outcome() { return locked(outcome_); }
+    int64_t firstLiveAt() { return locked(firstLiveAt_); }
+    int64_t stallStart() { return locked(stallStart_); }
+    int64_t started() { return locked(started_); }
+    int64_t testSeq() { return locked(testSeq_); }
+    int64_t checksStarted() { return locked(checksStarted_); }
+    bool checkOnly() { return locked(checkOnly_); }
+    bool checkWaiting() { return locked(checkWaiting_); }
+    bool quiet() { return locked(quiet_); }
     // The latest check's answer; none while it runs and after one that could send nothing.
-    std::optional<Connectivity> connectivity();
-    std::optional<LastFull> lastFull();
-    bool carried();
-    bool testMetered();
+    std::optional<Connectivity> connectivity() { return locked(connectivity_); }
+    std::optional<LastFull> lastFull() { return locked(lastFull_); }
+    bool carried() { return locked(carried_); }
+    bool testMetered() { return locked(testMetered_); }
 
     void setOnVerdictStarted(std::function<void()> callback);
     void setOnVerdictResult(std::function<void(const Outcome&)> callback);
@@ -132,6 +132,13 @@ public:
 
 private:
     using Guard = std::lock_guard<std::recursive_mutex>;
+
+    // A copy of one field, read under the lock.
+    template <class T>
+    T locked(const T& field) {
+        Guard guard(lock_);
+        return field;
+    }
 
     void reset();
     void cancel();

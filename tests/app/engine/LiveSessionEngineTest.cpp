@@ -1,14 +1,6 @@
-#include "EngineTestSupport.h"
-#include "app/engine/AutoEngine.h"
-#include "app/engine/PlayerController.h"
-#include "core/base/MainQueue.h"
-#include "core/catalog/CatalogStore.h"
+#include "SessionOnPlayer.h"
 #include "core/guide/EpgStore.h"
-#include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +10,7 @@ namespace {
 using test::waitUntil;
 
 // The live session tuning a loopback stream on the real player.
-class LiveSessionEngineTest : public ::testing::Test {
+class LiveSessionEngineTest : public test::SessionOnPlayer {
 protected:
     LiveSession::Services services() {
         return LiveSession::Services{
@@ -33,33 +25,7 @@ protected:
         return Channel{
             .id = "1", .playlistId = *playlist.id, .num = 1, .name = "Eins", .grp = "News", .streamUrl = url};
     }
-    // Lets the real player run, firing the engine's and the session's half-second timers.
-    bool tickUntil(const std::function<bool()>& condition) {
-        return waitUntil([&] {
-            main.pump();
-            timers.fireRepeating();
-            return condition();
-        });
-    }
-
-    test::TempDir dir;
-    test::HttpTestServer server;
-    MemoryPreferences preferences;
-    test::ManualClock clock;
-    test::ManualTimerSource timers;
-    ManualMainQueue main;
-    std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
-    AutoEngine engine{*controller, clock, timers};
-    std::unique_ptr<CatalogStore> store = [this] {
-        std::filesystem::create_directories(dir.path() / "data");
-        return std::make_unique<CatalogStore>(dir.path() / "data", clock);
-    }();
     EpgStore epg{dir.path() / "epg.sqlite"};
-    Playlist playlist = [this] {
-        Playlist p{.name = "Home", .type = "XTREAM", .url = server.url("/"), .createdAt = 1};
-        p.id = store->addPlaylist(p);
-        return p;
-    }();
 };
 
 TEST_F(LiveSessionEngineTest, TunesToTheFirstFrameAndKeepsTheRealChips) {

@@ -1,13 +1,5 @@
-#include "EngineTestSupport.h"
-#include "app/engine/AutoEngine.h"
-#include "app/engine/PlayerController.h"
-#include "core/base/MainQueue.h"
-#include "core/catalog/CatalogStore.h"
-#include "core/prefs/Preferences.h"
+#include "SessionOnPlayer.h"
 #include "core/session/VodSession.h"
-#include "tests/support/HttpTestServer.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +9,7 @@ namespace {
 using test::waitUntil;
 
 // A film session playing a loopback film on the real player.
-class VodSessionEngineTest : public ::testing::Test {
+class VodSessionEngineTest : public test::SessionOnPlayer {
 protected:
     std::shared_ptr<VodSession> make(double startSec, const std::string& path = "/movie/u/p/7.mp4") {
         test::serveWithRanges(server, "/movie/u/p/7.mp4", test::testMedia("film.mp4"));
@@ -42,32 +34,6 @@ protected:
                     },
             });
     }
-    // Lets the real player run, firing the engine's and the session's half-second timers.
-    bool tickUntil(const std::function<bool()>& condition) {
-        return waitUntil([&] {
-            main.pump();
-            timers.fireRepeating();
-            return condition();
-        });
-    }
-
-    test::TempDir dir;
-    test::HttpTestServer server;
-    MemoryPreferences preferences;
-    test::ManualClock clock;
-    test::ManualTimerSource timers;
-    ManualMainQueue main;
-    std::unique_ptr<PlayerController> controller = test::makeController(preferences, clock);
-    AutoEngine engine{*controller, clock, timers};
-    std::unique_ptr<CatalogStore> store = [this] {
-        std::filesystem::create_directories(dir.path() / "data");
-        return std::make_unique<CatalogStore>(dir.path() / "data", clock);
-    }();
-    Playlist playlist = [this] {
-        Playlist p{.name = "Home", .type = "XTREAM", .url = server.url("/"), .createdAt = 1};
-        p.id = store->addPlaylist(p);
-        return p;
-    }();
     CatalogItem item;
 };
 

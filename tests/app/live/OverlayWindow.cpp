@@ -5,6 +5,7 @@
 #include "app/look/LogoView.h"
 #include "app/look/SimgeProvider.h"
 #include "core/program/L10n.h"
+#include "tests/support/qt/NamedItems.h"
 #include "tests/support/qt/OffscreenApp.h"
 
 #include <QFile>
@@ -23,12 +24,6 @@ std::optional<std::string> readTextCatalog() {
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
-}
-
-void collect(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& found) {
-    if (item->objectName() == name) found.push_back(item);
-    for (QQuickItem* child : item->childItems())
-        collect(child, name, found);
 }
 
 } // namespace
@@ -82,14 +77,11 @@ OverlayWindow::~OverlayWindow() {
 }
 
 std::vector<QQuickItem*> OverlayWindow::items(const QString& name) const {
-    std::vector<QQuickItem*> found;
-    if (window_) collect(window_->contentItem(), name, found);
-    return found;
+    return namedItems(window_ ? window_->contentItem() : nullptr, name);
 }
 
 QQuickItem* OverlayWindow::item(const QString& name) const {
-    const auto found = items(name);
-    return found.empty() ? nullptr : found.front();
+    return namedItem(window_ ? window_->contentItem() : nullptr, name);
 }
 
 QObject* OverlayWindow::object(const QString& name) const {
@@ -98,7 +90,7 @@ QObject* OverlayWindow::object(const QString& name) const {
 }
 
 QRectF OverlayWindow::sceneRect(const QQuickItem& item) {
-    return item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+    return test::sceneRect(item);
 }
 
 void OverlayWindow::settle() {

@@ -4,6 +4,8 @@
 #include "core/program/Kanit.h"
 #include "tests/core/model/vod/VodFixture.h"
 
+#include <chrono>
+
 namespace ondrel::test {
 namespace {
 
@@ -22,8 +24,7 @@ protected:
         kanit = std::make_unique<Kanit>(env);
         script = std::make_unique<VodSelfTest>(VodSelfTest::Setup{
             .kanit = *kanit,
-            .after = [this](int64_t ms,
-                            std::function<void()> work) { waits.emplace_back(ms, std::move(work)); },
+            .timers = waits,
             .play =
                 [this](const CatalogItem& item, const std::optional<EpisodeRef>& episode,
                        const std::optional<SeriesDetail>&, VodSession::PanelFilms films,
@@ -40,12 +41,11 @@ protected:
         holder->attach({.store = store.get(), .activeId = playlist, .catalogVersion = 1}, true);
         settle();
     }
-    // Runs the waits in order, with what each brings about.
+    // Runs the waits in order, with what each brings about; every wait of the script is a
+    // whole number of half seconds.
     void runAll() {
-        while (!waits.empty()) {
-            auto [ms, work] = std::move(waits.front());
-            waits.erase(waits.begin());
-            work();
+        while (waits.pending() > 0) {
+            waits.advance(std::chrono::milliseconds(500));
             settle();
         }
     }
@@ -59,7 +59,8 @@ protected:
     std::unique_ptr<Kanit> kanit;
     std::unique_ptr<VodSelfTest> script;
     std::unique_ptr<VodCatalog> holder;
-    std::vector<std::pair<int64_t, std::function<void()>>> waits;
+    // The script's waits, apart from the models' timers.
+    ManualTimerSource waits;
     std::vector<std::string> lines;
     std::vector<Played> played;
 };
@@ -82,7 +83,7 @@ TEST_F(VodSelfTestTest, TheRowSwitchFindsACategoryByKeyOrByPartOfItsLabel) {
     runAll();
     EXPECT_EQ(holder->vm()->selected(), "g:Drama");
     holder = nullptr;
-    waits.clear();
+    script = nullptr;
     start({{"ONDREL_KANIT_SATIR", "g:Action"}});
     runAll();
     EXPECT_EQ(holder->vm()->selected(), "g:Action");
@@ -139,16 +140,15 @@ TEST_F(VodSelfTestTest, OutsideTheSelfTestNothingRuns) {
     films({{"a", "Action"}});
     kanit = std::make_unique<Kanit>(Kanit::Env{});
     script = std::make_unique<VodSelfTest>(VodSelfTest::Setup{
-        .kanit = *kanit,
-        .after = [this](int64_t ms, std::function<void()> w) { waits.emplace_back(ms, std::move(w)); },
-        .play = {},
-        .log = [this](std::string_view line) { lines.emplace_back(line); }});
+        .kanit = *kanit, .timers = waits, .play = {}, .log = [this](std::string_view line) {
+            lines.emplace_back(line);
+        }});
     VodCatalog plain(CatalogKind::vod,
                      {.makeModel = [this](CatalogKind k, CatalogStore& s,
                                           int64_t id) { return VodModel::make(k, s, id, services()); },
                       .kanit = [this](VodCatalog& h) { script->hook(h); }});
     plain.attach({.store = store.get(), .activeId = playlist, .catalogVersion = 1}, true);
-    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(waits.pending(), 0u);
     EXPECT_FALSE(plain.kanitDone());
 }
 

@@ -5,11 +5,10 @@
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
 #include "core/settings/SettingsChoices.h"
-#include "tests/app/window/FixtureAccount.h"
+#include "tests/app/window/FixturePanel.h"
 #include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/WindowTestSupport.h"
-#include "tools/panel/PanelStandin.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -25,33 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An Xtream server with the fixture's live section and empty films and series.
-class XtreamFixture {
-public:
-    XtreamFixture() {
-        server.route("GET", "/player_api.php", [](const RecordedRequest& r) {
-            const std::string action = r.queryParam("action").value_or("");
-            if (std::optional<TestResponse> answer = fixtureAccountAnswer(action)) return *answer;
-            return TestResponse::text("[]");
-        });
-    }
-    // The address the web panel hands out for the account.
-    std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
-
-    HttpTestServer server;
-};
-
 TEST(AppWindowTest, OpensTheGateAndLoadsTheCatalogFromThePanel) {
     application();
     TempDir home;
-    XtreamFixture xtream;
-    tools::PanelStandin panel;
-    panel.assign(
-        "*", "*",
-        nlohmann::json::array({{{"name", "Fixture"}, {"url", xtream.getPhp()}, {"isDefault", true}}}));
+    FixturePanel fixture;
 
     FilePreferences prefs(home / "config" / "preferences.json");
-    prefs.set("panel_base_url", panel.baseUrl());
+    prefs.set("panel_base_url", fixture.panel.baseUrl());
     Kanit kanit(Kanit::Env{});
     TraceLines trace;
 

@@ -1,12 +1,10 @@
 #include "app/look/Palette.h"
 #include "app/look/ThemePalette.h"
 #include "app/window/App.h"
-#include "tests/app/window/FixtureAccount.h"
+#include "tests/app/window/FixturePanel.h"
 #include "tests/core/model/ModelTestSupport.h"
-#include "tests/support/HttpTestServer.h"
 #include "tests/support/qt/OffscreenApp.h"
 #include "tests/support/qt/ScreenShot.h"
-#include "tools/panel/PanelStandin.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,33 +17,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An Xtream account with the fixture's live section, as the web panel hands it out.
-class XtreamAccount {
-public:
-    XtreamAccount() {
-        server.route("GET", "/player_api.php", [](const RecordedRequest& r) {
-            const std::string action = r.queryParam("action").value_or("");
-            if (std::optional<TestResponse> answer = fixtureAccountAnswer(action)) return *answer;
-            return TestResponse::text("[]");
-        });
-    }
-    std::string getPhp() const { return server.url("/get.php?username=demo&password=s3cret&type=m3u_plus"); }
-
-    HttpTestServer server;
-};
-
 // The ready shell, once in each colour scheme; the first run loads the catalog from the
 // panel, the later ones open it from the data folder.
 TEST(ThemeScreensTest, TheReadyShellInEveryScheme) {
     offscreenApp();
     TempDir home;
-    XtreamAccount xtream;
-    tools::PanelStandin panel;
-    panel.assign(
-        "*", "*",
-        nlohmann::json::array({{{"name", "Fixture"}, {"url", xtream.getPhp()}, {"isDefault", true}}}));
+    FixturePanel fixture;
     FilePreferences prefs(home / "config" / "preferences.json");
-    prefs.set("panel_base_url", panel.baseUrl());
+    prefs.set("panel_base_url", fixture.panel.baseUrl());
     Kanit kanit(Kanit::Env{});
     TraceLines trace;
 

@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedEngine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,34 +86,22 @@ private:
     CallLog& log_;
 };
 
-// Work the model delays ("after"), run when the test moves its clock.
+// The model's timed work, run when the test moves its clock.
 class DelayedWork {
 public:
-    explicit DelayedWork(ManualClock& clock)
-        : clock_(clock) {}
+    DelayedWork(ManualClock& clock, ManualTimerSource& timers)
+        : clock_(clock)
+        , timers_(timers) {}
 
-    void add(int64_t ms, std::function<void()> work) {
-        pending_.push_back({clock_.monotonicMs() + ms, std::move(work)});
-    }
     // Moves the clock on and runs what fell due, in due order.
     void advance(int64_t ms) {
         clock_.advance(ms);
-        std::stable_sort(pending_.begin(), pending_.end(),
-                         [](const auto& a, const auto& b) { return a.due < b.due; });
-        while (!pending_.empty() && pending_.front().due <= clock_.monotonicMs()) {
-            auto work = std::move(pending_.front().work);
-            pending_.erase(pending_.begin());
-            work();
-        }
+        timers_.advance(std::chrono::milliseconds(ms));
     }
 
 private:
-    struct Item {
-        int64_t due;
-        std::function<void()> work;
-    };
     ManualClock& clock_;
-    std::vector<Item> pending_;
+    ManualTimerSource& timers_;
 };
 
 // The model's parts over an AppCore with real stores in a temporary folder, preferences in a
@@ -216,7 +205,6 @@ protected:
             .core = std::move(env),
             .parts = std::move(setup),
             .lang = [this] { return lang; },
-            .after = [this](int64_t ms, std::function<void()> work) { delayed.add(ms, std::move(work)); },
             .stopPlayer = [this] { ++playerStops; },
         });
     }
@@ -264,7 +252,7 @@ protected:
     }
 
     std::unique_ptr<FilePreferences> filePrefs = std::make_unique<FilePreferences>(data.path() / kPrefsFile);
-    DelayedWork delayed{clock};
+    DelayedWork delayed{clock, timers};
     std::string lang = "de";
     int64_t playlistId = 0;
     std::string playlistUrl = "http://127.0.0.1:9/main.m3u";

@@ -2,8 +2,8 @@
 
 #include "core/base/NumberText.h"
 #include "core/prefs/Preferences.h"
+#include "tests/support/ManualClock.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace ondrel;
+using ondrel::test::ManualClock;
 
 namespace {
 
@@ -27,8 +28,8 @@ protected:
     std::string stored() const { return prefs.text(ContainerMemory::KEY).value_or("<none>"); }
 
     MemoryPreferences prefs;
-    std::atomic<int64_t> now{T0};
-    ContainerMemory memory{prefs, [this] { return now.load(); }};
+    ManualClock clock{T0};
+    ContainerMemory memory{prefs, clock};
 };
 
 } // namespace
@@ -38,9 +39,9 @@ TEST_F(ContainerMemoryTest, RemembersForSevenDaysInTheStoredFormat) {
     EXPECT_EQ(stored(), line("7", "3:live:12", "TS", std::to_string(T0 + ContainerMemory::ttlMs)));
     EXPECT_EQ(memory.get(7, "3:live:12"), ContainerMemory::C::ts);
     EXPECT_EQ(memory.get(8, "3:live:12"), std::nullopt);
-    now = T0 + ContainerMemory::ttlMs - 1;
+    clock.setWallMs(T0 + ContainerMemory::ttlMs - 1);
     EXPECT_EQ(memory.get(7, "3:live:12"), ContainerMemory::C::ts);
-    now = T0 + ContainerMemory::ttlMs;
+    clock.setWallMs(T0 + ContainerMemory::ttlMs);
     EXPECT_EQ(memory.get(7, "3:live:12"), std::nullopt);
 }
 

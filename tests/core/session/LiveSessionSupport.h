@@ -4,6 +4,7 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/db/Database.h"
 #include "core/guide/EpgStore.h"
+#include "core/guide/ServerClock.h"
 #include "core/health/stall/StallChannelId.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/LiveSession.h"
@@ -118,7 +119,7 @@ protected:
                         awake.erase(owner);
                     }
                 },
-            .serverNowSec = [this] { return clock.wallSeconds(); },
+            .serverClock = &serverClock,
         };
     }
 
@@ -131,7 +132,7 @@ protected:
             *prefs, clock, [](std::string_view id) { return StallChannelId::of(id); });
         auto made = std::make_unique<SessionContainers>(
             *prefs, SessionContainers::Services{
-                        .wallClock = [this] { return clock.wallMs(); },
+                        .clock = clock,
                         .http = net::HttpClient{},
                         .background = [&probes](std::function<void()> work) { probes.post(std::move(work)); },
                         .main = [this](std::function<void()> work) { main.post(std::move(work)); },
@@ -173,6 +174,8 @@ protected:
     PartsLog log;
     TempDir dir;
     ManualClock clock;
+    // The servers' time is the device's: no sample moves it.
+    ServerClock serverClock{clock};
     ManualTimerSource timers;
     ManualMainQueue main;
     ManualMainQueue background;

@@ -62,7 +62,7 @@ protected:
         s.pathMonitor = [this, path] { return std::make_unique<Monitor>(pathHandler, path); };
         s.spawn = [this](std::function<void()> work) { spawned.post(std::move(work)); };
         s.schedule = &schedule;
-        s.processUptimeMs = [this] { return processUptime; };
+        s.processStartWallMs = clock.wallMs() - processUptime;
         s.loadedLatency = [this] { return secondTest; };
         LiveParts parts;
         parts.probes = std::make_unique<Probes>(stalls);

@@ -18,7 +18,7 @@ namespace {
 class RefusalEvidenceTest : public ::testing::Test {
 protected:
     ManualClock clock;
-    RefusalEvidence evidence{[this] { return clock.wallMs(); }};
+    RefusalEvidence evidence{clock};
 };
 
 } // namespace

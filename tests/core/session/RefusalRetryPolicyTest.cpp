@@ -1,6 +1,7 @@
 #include "core/session/RefusalRetryPolicy.h"
 
 #include "core/session/RetryOrFailPlan.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace ondrel;
+using ondrel::test::ManualClock;
 
 namespace {
 
@@ -40,11 +42,11 @@ struct Step {
 
 // Runs the steps through the plan with one policy, as the session's error handler does.
 void runSeries(const char* label, const std::vector<Step>& steps) {
-    int64_t now = 1'000'000;
-    const int64_t start = now;
-    RefusalRetryPolicy policy([&now] { return now; });
+    const int64_t start = 1'000'000;
+    ManualClock clock(start);
+    RefusalRetryPolicy policy(clock);
     for (size_t i = 0; i < steps.size(); ++i) {
-        now = start + steps[i].atMs;
+        clock.setWallMs(start + steps[i].atMs);
         const RetryOrFailPlan plan = RetryOrFailPlan::plan({.httpCode = steps[i].httpCode,
                                                             .playerErrorCode = steps[i].playerErrorCode,
                                                             .delivered = steps[i].delivered},
@@ -162,13 +164,15 @@ TEST(RefusalRetryPolicy, PlanFlags) {
          "ghost=0 mid=0 recovery=none"},
     };
     for (const Case& c : cases) {
-        RefusalRetryPolicy policy([] { return int64_t{0}; });
+        const ManualClock clock(0);
+        RefusalRetryPolicy policy(clock);
         EXPECT_EQ(describe(RetryOrFailPlan::plan(c.input, policy)), c.expected) << c.label;
     }
 }
 
 TEST(RefusalRetryPolicy, GhostsAtMostTwiceBeforeProgress) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     const RetryOrFailPlan::Input refused{.httpCode = 401, .msSinceOwnReconnect = 12000};
     EXPECT_TRUE(RetryOrFailPlan::plan(refused, policy).ghost);
     EXPECT_TRUE(RetryOrFailPlan::plan(refused, policy).ghost);
@@ -182,7 +186,8 @@ TEST(RefusalRetryPolicy, GhostsAtMostTwiceBeforeProgress) {
 }
 
 TEST(RefusalRetryPolicy, GhostAndHardEvidenceRules) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     EXPECT_TRUE(policy.ghostAllowed(458, 0));
     EXPECT_TRUE(policy.ghostAllowed(403, 15000));
     EXPECT_FALSE(policy.ghostAllowed(403, 15001));
@@ -197,7 +202,8 @@ TEST(RefusalRetryPolicy, GhostAndHardEvidenceRules) {
 }
 
 TEST(RefusalRetryPolicy, CheckAllowedOnceUntilRetryTuneOrNetworkChange) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     EXPECT_TRUE(policy.checkAllowed());
     EXPECT_FALSE(policy.checkAllowed());
     policy.onPlayed();
@@ -222,7 +228,8 @@ TEST(RefusalRetryPolicy, StatusLineAfterRefusals) {
 }
 
 TEST(RefusalRetryPolicy, StopAndMoveLastUntilTheSeriesClears) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     policy.onError(403, true, false, false);
     policy.setMoveUsed(true);
     policy.stopNow();

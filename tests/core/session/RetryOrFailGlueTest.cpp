@@ -1,11 +1,14 @@
 #include "core/session/RetryOrFailGlue.h"
 
+#include "tests/support/ManualClock.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace ondrel;
+using ondrel::test::ManualClock;
 
 namespace {
 
@@ -44,7 +47,8 @@ RetryOrFailPlan withDecision(RetryOrFailPlan::Decision decision, bool tryCopy, b
 } // namespace
 
 TEST(RetryOrFailGlue, BeginNotesEvidenceWhenThePlanSaysSo) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     RecordingSink sink;
     RetryOrFailGlue glue(policy, sink);
     const RetryOrFailPlan first = glue.begin(true, std::nullopt, 2001, true, false, false, std::nullopt);
@@ -83,7 +87,8 @@ TEST(RetryOrFailGlue, Apply) {
          {"copy 0 404"}},
     };
     for (const Case& c : cases) {
-        RefusalRetryPolicy policy([] { return int64_t{0}; });
+        const ManualClock clock(0);
+        RefusalRetryPolicy policy(clock);
         RecordingSink sink;
         sink.copyOpens = c.copyOpens;
         RetryOrFailGlue glue(policy, sink);
@@ -93,7 +98,8 @@ TEST(RetryOrFailGlue, Apply) {
 }
 
 TEST(RetryOrFailGlue, OneMoveThenStopWithoutASinkMove) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     RecordingSink sink;
     RetryOrFailGlue glue(policy, sink);
     const RetryOrFailPlan plan =
@@ -106,7 +112,8 @@ TEST(RetryOrFailGlue, OneMoveThenStopWithoutASinkMove) {
 }
 
 TEST(RetryOrFailGlue, OneMoveWithASinkMove) {
-    RefusalRetryPolicy policy([] { return int64_t{0}; });
+    const ManualClock clock(0);
+    RefusalRetryPolicy policy(clock);
     MovingSink sink;
     RetryOrFailGlue glue(policy, sink);
     const RetryOrFailPlan plan = withDecision({.stopIfNoCopy = true, .tryCopies = true}, true);

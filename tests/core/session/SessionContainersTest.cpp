@@ -4,6 +4,7 @@
 #include "core/prefs/Preferences.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -14,6 +15,7 @@
 
 using namespace ondrel;
 using ondrel::test::HttpTestServer;
+using ondrel::test::ManualClock;
 using ondrel::test::TestResponse;
 
 namespace {
@@ -40,7 +42,7 @@ protected:
         auto made = std::make_unique<SessionContainers>(
             prefs,
             SessionContainers::Services{
-                .wallClock = [] { return NOW; },
+                .clock = clock,
                 .http = net::HttpClient{},
                 .background = [this](std::function<void()> work) { workers.emplace_back(std::move(work)); },
                 .main = [this](std::function<void()> work) { queue.post(std::move(work)); },
@@ -65,6 +67,7 @@ protected:
 
     HttpTestServer server;
     MemoryPreferences prefs;
+    ManualClock clock{NOW};
     ManualMainQueue queue;
     std::vector<std::thread> workers;
     std::vector<std::string> calls;

@@ -1,6 +1,7 @@
 #include "core/session/copies/LeaseWitness.h"
 
 #include "core/session/copies/GhostAnchor.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,11 @@ TEST(LeaseWitnessTest, NothingClosedKeepsThePreviousWitness) {
 }
 
 TEST(GhostAnchorTest, OnlyANewSourceOrTheUserMovesTheAnchor) {
-    int64_t now = T;
-    GhostAnchor anchor([&] { return now; });
+    test::ManualClock clock(T);
+    GhostAnchor anchor(clock);
     EXPECT_EQ(anchor.msSince(), std::nullopt);
     anchor.onNewSource();
-    now += 4000;
+    clock.advance(4000);
     anchor.onAutoRetry();
     EXPECT_EQ(anchor.msSince(), 4000);
     anchor.onUserRetry(T + 5000);
