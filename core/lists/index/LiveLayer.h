@@ -95,8 +95,8 @@ private:
     int64_t hintsVersion_ = 0;
     uint64_t serial_ = 0;
     ChannelAliases aliases_; // what the family keys were made with
-    std::vector<int32_t>
-        reusedFrom_; // until the titles are added: each channel's position in the previous layer, or -1
+    // Until the titles are added: each channel's position in the previous layer, or -1.
+    std::vector<int32_t> reusedFrom_;
 };
 
 } // namespace ondrel

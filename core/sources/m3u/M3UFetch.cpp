@@ -25,16 +25,16 @@ std::string getText(const net::HttpClient& http, std::string_view url,
 
 M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
                           bool manualSync, M3UShrinkStore& shrink, int64_t nowMs) {
-    return checkedCatalog(M3UParser::read(text, playlistId.value_or(0), true), playlistId, oldRows,
-                          manualSync, shrink, nowMs);
+    M3UReading reading = M3UParser::read(text, playlistId.value_or(0), true);
+    checkReading(reading, playlistId, oldRows, manualSync, shrink, nowMs);
+    return std::move(reading).catalog();
 }
 
-M3UCatalog checkedCatalog(M3UReading reading, std::optional<int64_t> playlistId, int64_t oldRows,
-                          bool manualSync, M3UShrinkStore& shrink, int64_t nowMs) {
+void checkReading(const M3UReading& reading, std::optional<int64_t> playlistId, int64_t oldRows,
+                  bool manualSync, M3UShrinkStore& shrink, int64_t nowMs) {
     if (!reading.valid()) throw XtreamError("Invalid M3U body");
     if (playlistId)
         guardShrink(*playlistId, reading.fingerprint(), reading.total(), oldRows, manualSync, shrink, nowMs);
-    return std::move(reading).catalog();
 }
 
 void guardShrink(int64_t playlistId, int64_t fingerprint, int64_t total, int64_t oldRows, bool manualSync,

@@ -30,9 +30,9 @@ std::string getText(const net::HttpClient& http, std::string_view url,
 // film and series rows (0 when they could not be read, which disables the guard).
 M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
                           bool manualSync, M3UShrinkStore& shrink, int64_t nowMs);
-// checkedCatalog of a text already read up to its records.
-M3UCatalog checkedCatalog(M3UReading reading, std::optional<int64_t> playlistId, int64_t oldRows,
-                          bool manualSync, M3UShrinkStore& shrink, int64_t nowMs);
+// checkedCatalog's rules over a text already read up to its records, whose records are not made.
+void checkReading(const M3UReading& reading, std::optional<int64_t> playlistId, int64_t oldRows,
+                  bool manualSync, M3UShrinkStore& shrink, int64_t nowMs);
 // The shrink guard alone, over a valid parse's fingerprint and row count.
 void guardShrink(int64_t playlistId, int64_t fingerprint, int64_t total, int64_t oldRows, bool manualSync,
                  M3UShrinkStore& shrink, int64_t nowMs);

@@ -114,10 +114,7 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
         return {reading.fingerprint(), nullptr, text};
     }
 
-    if (!reading.valid()) throw XtreamError("Invalid M3U body");
-    if (playlist.id)
-        M3UFetch::guardShrink(pid, reading.fingerprint(), reading.total(), oldRows, manualSync(),
-                              shrinkStore(), clockMs());
+    M3UFetch::checkReading(reading, playlist.id, oldRows, manualSync(), shrinkStore(), clockMs());
     const int64_t fp = reading.fingerprint();
     const int64_t total = reading.total();
     traceUnplayable(pid, reading);
