@@ -6,10 +6,14 @@ set(ONDREL_CORE_FOLDERS base text trace json prefs db net records lists vod cata
     engine update health reports settings program search session model)
 
 # The same rule one level down, for the folders split by topic: a sub-folder may include only
-# sub-folders of its folder listed before it. ONDREL_<FOLDER>_ORDER, lowest first.
+# sub-folders of its folder listed before it. ONDREL_<FOLDER>_ORDER, lowest first. A file at the
+# folder's own root stands above all its sub-folders.
 set(ONDREL_HEALTH_ORDER http netpath trace picture speed link connectivity stall recovery)
 set(ONDREL_LISTS_ORDER groups naming index order)
 set(ONDREL_SOURCES_ORDER http catchup m3u xtream panel sync)
+set(ONDREL_REPORTS_ORDER text quality speed stall status report connection)
+set(ONDREL_SESSION_ORDER channel overlay retry parts refusal copies player live vod)
+set(ONDREL_MODEL_ORDER window vod)
 
 # The folders of app/ that hold code, lowest first: a folder may include only app/ folders listed
 # before it. Every app/ folder may use all of core/; core/ uses nothing of app/ or tests/.
@@ -52,10 +56,12 @@ function(ondrel_layer_check name file)
       endif()
     elseif(DEFINED ${order_var} AND line MATCHES "^#include \"core/${name}/([a-z0-9]+)/")
       set(sub ${CMAKE_MATCH_1})
-      if(NOT sub STREQUAL own_sub)
-        list(FIND ${order_var} ${sub} sub_rank)
+      list(FIND ${order_var} ${sub} sub_rank)
+      if(sub_rank EQUAL -1)
+        message(FATAL_ERROR "${file} includes core/${name}/${sub}/, which ${order_var} leaves out")
+      elseif(NOT sub STREQUAL own_sub AND NOT own_sub STREQUAL "")
         list(FIND ${order_var} "${own_sub}" own_rank)
-        if(sub_rank EQUAL -1 OR own_rank EQUAL -1 OR NOT sub_rank LESS own_rank)
+        if(own_rank EQUAL -1 OR NOT sub_rank LESS own_rank)
           message(FATAL_ERROR "${file} includes core/${name}/${sub}/, which is not below core/${name}/${own_sub}")
         endif()
       endif()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/TimerSource.h"
-#include "core/reports/ReportBoxModel.h"
+#include "core/reports/report/ReportBoxModel.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "app/health/SignalBarsViewModel.h"
 
 #include "app/health/DisplayColor.h"
-#include "core/reports/StreamQualityTexts.h"
+#include "core/reports/quality/StreamQualityTexts.h"
 
 namespace ondrel {
 

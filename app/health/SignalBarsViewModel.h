@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reports/QualityResult.h"
+#include "core/reports/quality/QualityResult.h"
 
 #include <QColor>
 #include <QObject>

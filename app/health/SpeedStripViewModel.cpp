@@ -1,7 +1,7 @@
 #include "app/health/SpeedStripViewModel.h"
 
 #include "core/health/speed/SpeedNumber.h"
-#include "core/reports/SpeedTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/health/StatusLineViewModel.h"
 
 #include "app/health/DisplayColor.h"
-#include "core/reports/StatusColors.h"
+#include "core/reports/status/StatusColors.h"
 
 #include <QVariantMap>
 

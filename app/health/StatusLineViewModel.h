@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reports/StatusLine.h"
+#include "core/reports/status/StatusLine.h"
 
 #include <QColor>
 #include <QObject>

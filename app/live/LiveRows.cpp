@@ -1,7 +1,7 @@
 #include "app/live/LiveRows.h"
 
 #include "core/lists/order/FavKey.h"
-#include "core/session/PanelRows.h"
+#include "core/session/overlay/PanelRows.h"
 
 #include <QMetaObject>
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "app/live/OverlayValues.h"
 #include "app/player/VodSessionObject.h"
 #include "core/program/L10n.h"
-#include "core/session/FilmPanelRows.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/FilmPanelRows.h"
+#include "core/session/vod/VodSession.h"
 
 #include <QVariantList>
 #include <QVariantMap>

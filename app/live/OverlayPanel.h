@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/live/LiveRows.h"
-#include "core/session/PanelRows.h"
+#include "core/session/overlay/PanelRows.h"
 #include "core/vod/CatalogItem.h"
 
 #include <QMetaObject>

@@ -5,11 +5,11 @@
 #include "core/guide/EpgClock.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
-#include "core/session/BandValues.h"
-#include "core/session/CentreStatus.h"
-#include "core/session/OverlayBar.h"
-#include "core/session/OverlayCommands.h"
-#include "core/session/PanelRows.h"
+#include "core/session/overlay/BandValues.h"
+#include "core/session/overlay/CentreStatus.h"
+#include "core/session/overlay/OverlayBar.h"
+#include "core/session/overlay/OverlayCommands.h"
+#include "core/session/overlay/PanelRows.h"
 #include "core/text/TextFormat.h"
 
 namespace ondrel {

@@ -2,7 +2,7 @@
 
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
-#include "core/session/RecentChannel.h"
+#include "core/session/channel/RecentChannel.h"
 
 #include <QString>
 #include <QVariant>

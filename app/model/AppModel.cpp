@@ -16,9 +16,9 @@
 #include "core/program/Kanit.h"
 #include "core/program/KanitDriver.h"
 #include "core/program/L10n.h"
-#include "core/session/LiveSession.h"
-#include "core/session/PanelRows.h"
-#include "core/session/VodSession.h"
+#include "core/session/live/LiveSession.h"
+#include "core/session/overlay/PanelRows.h"
+#include "core/session/vod/VodSession.h"
 #include "core/settings/AccountExpiries.h"
 #include "core/sources/xtream/XtreamClient.h"
 

@@ -4,7 +4,7 @@
 #include "core/engine/Engine.h"
 #include "core/model/Model.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/Archive.h"
+#include "core/session/live/Archive.h"
 
 namespace ondrel {
 

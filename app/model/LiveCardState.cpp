@@ -2,11 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "core/lists/groups/ChannelNaming.h"
-#include "core/model/LiveCardRules.h"
+#include "core/model/window/LiveCardRules.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
-#include "core/reports/StallSentenceTexts.h"
-#include "core/reports/StatusLines.h"
+#include "core/reports/stall/StallSentenceTexts.h"
+#include "core/reports/status/StatusLines.h"
 
 namespace ondrel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/health/SpeedStripViewModel.h"
 #include "app/health/StatusLineViewModel.h"
-#include "core/model/LiveCardRules.h"
+#include "core/model/window/LiveCardRules.h"
 
 #include <QObject>
 #include <QPointer>

@@ -6,8 +6,8 @@
 #include "core/model/ModelContext.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
-#include "core/reports/ReportFlow.h"
-#include "core/session/LiveSession.h"
+#include "core/reports/report/ReportFlow.h"
+#include "core/session/live/LiveSession.h"
 
 namespace ondrel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/health/ReportBoxViewModel.h"
-#include "core/reports/ReportBoxModel.h"
+#include "core/reports/report/ReportBoxModel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "core/base/WorkerPool.h"
 #include "core/health/speed/SpeedProbe.h"
 #include "core/health/stall/StallChannelId.h"
-#include "core/session/SessionContainers.h"
-#include "core/session/SessionRefusals.h"
-#include "core/session/SpeedTestProbes.h"
+#include "core/session/refusal/SessionContainers.h"
+#include "core/session/refusal/SessionRefusals.h"
+#include "core/session/parts/SpeedTestProbes.h"
 #include "core/session/copies/CopyParts.h"
 
 #include <random>

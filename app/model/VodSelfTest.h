@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/TimerSource.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "core/vod/CatalogItem.h"
 #include "core/vod/SeriesDetail.h"
 

@@ -1,7 +1,7 @@
 #include "app/player/LiveSessionObject.h"
 
 #include "app/player/SessionValues.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

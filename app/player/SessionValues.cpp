@@ -1,7 +1,7 @@
 #include "app/player/SessionValues.h"
 
-#include "core/reports/QualityLevel.h"
-#include "core/reports/ReportKind.h"
+#include "core/reports/quality/QualityLevel.h"
+#include "core/reports/report/ReportKind.h"
 
 #include <string_view>
 

@@ -2,13 +2,13 @@
 
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
-#include "core/reports/QualityResult.h"
-#include "core/reports/ReportBoxModel.h"
-#include "core/reports/Sentence.h"
-#include "core/session/LiveSession.h"
-#include "core/session/PlayerSession.h"
-#include "core/session/RecentChannel.h"
-#include "core/session/RetryBadge.h"
+#include "core/reports/quality/QualityResult.h"
+#include "core/reports/report/ReportBoxModel.h"
+#include "core/reports/stall/Sentence.h"
+#include "core/session/live/LiveSession.h"
+#include "core/session/player/PlayerSession.h"
+#include "core/session/channel/RecentChannel.h"
+#include "core/session/retry/RetryBadge.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "app/player/VodSessionObject.h"
 
-#include "core/session/PlayerText.h"
-#include "core/session/VodSession.h"
+#include "core/session/overlay/PlayerText.h"
+#include "core/session/vod/VodSession.h"
 #include "core/vod/VodTitle.h"
 
 namespace ondrel {

@@ -2,8 +2,8 @@
 
 #include "app/model/QtMainQueue.h"
 #include "app/search/SearchBox.h"
-#include "core/model/RailTab.h"
-#include "core/model/ShellTabs.h"
+#include "core/model/window/RailTab.h"
+#include "core/model/window/ShellTabs.h"
 #include "core/vod/CatalogItem.h"
 
 #include <QObject>

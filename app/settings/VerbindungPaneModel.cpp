@@ -2,10 +2,10 @@
 
 #include "app/settings/SettingsEnv.h"
 #include "core/program/L10n.h"
-#include "core/reports/StallSettings.h"
-#include "core/reports/VerbindungModel.h"
-#include "core/reports/VerbindungPage.h"
-#include "core/reports/VerbindungTexts.h"
+#include "core/reports/connection/StallSettings.h"
+#include "core/reports/connection/VerbindungModel.h"
+#include "core/reports/connection/VerbindungPage.h"
+#include "core/reports/connection/VerbindungTexts.h"
 
 #include <QVariantMap>
 

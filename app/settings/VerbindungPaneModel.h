@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/SettingsPage.h"
-#include "core/reports/VerbindungActions.h"
+#include "core/reports/connection/VerbindungActions.h"
 
 #include <QString>
 #include <QVariantList>

@@ -3,7 +3,7 @@
 #include "app/engine/QtTimerSource.h"
 #include "app/model/AppModel.h"
 #include "core/catalog/CatalogStore.h"
-#include "core/model/RailTab.h"
+#include "core/model/window/RailTab.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
 

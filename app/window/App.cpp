@@ -23,7 +23,7 @@
 #include "app/window/QuitOnSignal.h"
 #include "app/window/ShellState.h"
 #include "core/health/speed/SpeedRefStore.h"
-#include "core/model/WindowFrame.h"
+#include "core/model/window/WindowFrame.h"
 #include "core/model/vod/VodModel.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/InputEvent.h"
-#include "core/model/InputRules.h"
+#include "core/model/window/InputEvent.h"
+#include "core/model/window/InputRules.h"
 
 #include <QObject>
 #include <optional>

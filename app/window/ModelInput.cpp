@@ -2,11 +2,11 @@
 
 #include "app/engine/PlayerController.h"
 #include "app/live/OsdState.h"
-#include "core/session/PlayerSession.h"
+#include "core/session/player/PlayerSession.h"
 #include "app/model/AppModel.h"
 #include "app/window/ModalCheck.h"
 #include "app/window/WindowFullScreen.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 
 #include <QGuiApplication>
 #include <QWindow>

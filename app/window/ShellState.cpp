@@ -1,7 +1,7 @@
 #include "app/window/ShellState.h"
 
 #include "app/model/AppModel.h"
-#include "core/model/ShellTabs.h"
+#include "core/model/window/ShellTabs.h"
 #include "core/program/L10n.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/model/RailTab.h"
-#include "core/model/ShellScreen.h"
-#include "core/model/VideoLayer.h"
+#include "core/model/window/RailTab.h"
+#include "core/model/window/ShellScreen.h"
+#include "core/model/window/VideoLayer.h"
 
 #include <QObject>
 #include <QPointer>

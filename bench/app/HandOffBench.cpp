@@ -13,7 +13,7 @@
 #include "core/health/speed/SpeedBackoff.h"
 #include "core/health/speed/SpeedProbe.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 #include "tests/support/TempDir.h"
 #include "tools/demo/DemoServices.h"
 

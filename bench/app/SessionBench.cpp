@@ -10,7 +10,7 @@
 #include "core/health/speed/SpeedBackoff.h"
 #include "core/health/speed/SpeedProbe.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"

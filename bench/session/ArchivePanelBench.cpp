@@ -1,5 +1,5 @@
 #include "core/guide/EpgClock.h"
-#include "core/session/PanelRows.h"
+#include "core/session/overlay/PanelRows.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

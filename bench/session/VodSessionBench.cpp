@@ -1,7 +1,7 @@
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"
 #include "tests/support/ScriptedEngine.h"

@@ -3,7 +3,7 @@
 #include "core/db/Database.h"
 #include "core/guide/EpgStore.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"
 #include "tests/support/ScriptedEngine.h"

@@ -8,7 +8,7 @@
 #include "core/lists/index/ListIndexHolder.h"
 #include "core/model/AppLoadTask.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/VodInfoService.h"
+#include "core/session/vod/VodInfoService.h"
 #include "core/settings/AdultMode.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/trace/Trace.h"

@@ -2,7 +2,7 @@
 #include "core/lists/order/FavKey.h"
 #include "core/model/AppCore.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/ChannelKey.h"
+#include "core/session/channel/ChannelKey.h"
 #include "core/trace/Trace.h"
 
 #include <algorithm>

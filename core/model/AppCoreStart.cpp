@@ -9,7 +9,7 @@
 #include "core/model/PanelSchedule.h"
 #include "core/net/HttpLimits.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/VodInfoService.h"
+#include "core/session/vod/VodInfoService.h"
 #include "core/settings/AppClock.h"
 #include "core/sources/panel/DeviceSeed.h"
 #include "core/sources/panel/PanelClient.h"

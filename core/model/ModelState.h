@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/lists/groups/GroupCountry.h"
-#include "core/model/AppPhase.h"
+#include "core/model/window/AppPhase.h"
 #include "core/records/Channel.h"
 #include "core/records/ChannelList.h"
 #include "core/records/EpgEvent.h"

@@ -8,7 +8,7 @@
 #include "core/model/ModelContext.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
-#include "core/session/ChannelKey.h"
+#include "core/session/channel/ChannelKey.h"
 #include "core/trace/Trace.h"
 #include "core/vod/VodTitle.h"
 

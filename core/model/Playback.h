@@ -2,8 +2,8 @@
 
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
-#include "core/session/PlayerSession.h"
-#include "core/session/VodSession.h"
+#include "core/session/player/PlayerSession.h"
+#include "core/session/vod/VodSession.h"
 #include "core/vod/CatalogItem.h"
 #include "core/vod/SeriesDetail.h"
 

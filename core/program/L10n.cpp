@@ -1,7 +1,7 @@
 #include "core/program/L10n.h"
 
 #include "core/prefs/Preferences.h"
-#include "core/reports/VerbindungTexts.h"
+#include "core/reports/connection/VerbindungTexts.h"
 #include "core/program/MacTexts.h"
 #include "core/program/TextCatalog.h"
 

@@ -3,7 +3,7 @@
 #include "core/health/connectivity/IdleRttStore.h"
 #include "core/health/netpath/NetPathWatch.h"
 #include "core/health/speed/SpeedRefStore.h"
-#include "core/reports/SpeedTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 #include "core/settings/OneDecimal.h"
 
 #include <algorithm>

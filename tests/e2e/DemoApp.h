@@ -8,7 +8,7 @@
 #include "core/prefs/Preferences.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
-#include "core/session/Archive.h"
+#include "core/session/live/Archive.h"
 #include "core/sources/panel/PanelClient.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TraceCapture.h"

@@ -1,7 +1,7 @@
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoView.h"
 #include "core/guide/EpgStore.h"
-#include "core/session/Archive.h"
+#include "core/session/live/Archive.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"
 #include "tools/demo/DemoXtream.h"

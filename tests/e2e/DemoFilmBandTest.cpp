@@ -1,7 +1,7 @@
 #include "app/live/OsdState.h"
 #include "app/window/ViewServices.h"
 #include "core/catalog/CatalogStore.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"
 

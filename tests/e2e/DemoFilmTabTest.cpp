@@ -2,7 +2,7 @@
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
 #include "core/program/L10n.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"
 

@@ -1,5 +1,5 @@
 #include "core/net/Http.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"
 #include "tools/demo/DemoFaultOrders.h"

@@ -1,6 +1,6 @@
 #include "app/engine/PlayerController.h"
 #include "core/catalog/CatalogStore.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/e2e/DemoApp.h"
 
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/health/speed/SpeedReference.h"
 #include "core/net/Http.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/e2e/DemoNetwork.h"
 #include "tests/support/qt/ScreenShot.h"

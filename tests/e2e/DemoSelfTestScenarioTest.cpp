@@ -1,4 +1,4 @@
-#include "core/model/WindowFrame.h"
+#include "core/model/window/WindowFrame.h"
 #include "core/net/Http.h"
 #include "core/prefs/Preferences.h"
 #include "tests/support/ChildProcess.h"

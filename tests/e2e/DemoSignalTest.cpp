@@ -1,7 +1,7 @@
 #include "app/vod/VodCatalogObject.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/e2e/DemoApp.h"
 
 #include <csignal>

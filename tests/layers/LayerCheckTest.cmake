@@ -85,6 +85,15 @@ layer_case(sources sources/m3u/Planted.h core/sources/xtream/XtreamClient.h
            "includes core/sources/xtream/, which is not below core/sources/m3u")
 layer_case(sources sources/http/Planted.h core/sources/catchup/ArchiveRule.h
            "includes core/sources/catchup/, which is not below core/sources/http")
+layer_case(session session/channel/Planted.h core/session/live/LiveSession.h
+           "includes core/session/live/, which is not below core/session/channel")
+layer_case(reports reports/text/Planted.h core/reports/report/ReportKind.h
+           "includes core/reports/report/, which is not below core/reports/text")
+layer_case(model model/window/Planted.h core/model/vod/VodModel.h
+           "includes core/model/vod/, which is not below core/model/window")
+# A sub-folder left out of its folder's order is refused, even from the folder's root.
+layer_case(session session/Planted.h core/session/newtopic/Rule.h
+           "includes core/session/newtopic/, which ONDREL_SESSION_ORDER leaves out")
 # core/ uses nothing of the program or of the tests.
 layer_case(base base/FromApp.h app/engine/QtTimerSource.h "includes app/, which core/ may not use")
 layer_case(session session/FromTests.h tests/support/ManualClock.h "includes tests/, which core/ may not use")
@@ -98,6 +107,10 @@ layer_case(health health/Planted.h core/base/Paths.h PASS)
 layer_case(lists lists/order/Planted.h core/lists/naming/ChannelTitle.h PASS)
 layer_case(sources sources/xtream/Planted.h core/sources/m3u/M3UParser.h PASS)
 layer_case(sources sources/m3u/Sibling.h core/sources/m3u/M3UText.h PASS)
+layer_case(session session/vod/Planted.h core/session/player/PlayerSession.h PASS)
+layer_case(reports reports/connection/Planted.h core/reports/stall/SentenceGate.h PASS)
+# A file at a folder's root stands above its sub-folders.
+layer_case(model model/Planted.h core/model/vod/VodModel.h PASS)
 app_layer_case(model model/Planted.h app/engine/QtTimerSource.h PASS)
 app_layer_case(window window/Planted.h app/model/AppModel.h PASS)
 app_layer_case(live live/Sibling.h app/live/OverlayRules.h PASS)

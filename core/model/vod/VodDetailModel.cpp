@@ -3,7 +3,7 @@
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/model/vod/VodModel.h"
-#include "core/session/VodInfoService.h"
+#include "core/session/vod/VodInfoService.h"
 #include "core/text/Utf.h"
 #include "core/vod/SeriesAnchor.h"
 

@@ -9,7 +9,7 @@
 #include "core/model/PinWait.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
-#include "core/session/VodInfoService.h"
+#include "core/session/vod/VodInfoService.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "core/text/TextFormat.h"
 #include "core/vod/VisibleScope.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/LiveParts.h"
+#include "core/session/parts/LiveParts.h"
 #include "core/session/copies/LeaseWitness.h"
 
 #include <functional>

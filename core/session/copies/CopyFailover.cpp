@@ -1,8 +1,8 @@
 #include "core/session/copies/CopyFailover.h"
 
 #include "core/prefs/DefaultsKv.h"
-#include "core/reports/StallSettings.h"
-#include "core/session/ChannelKey.h"
+#include "core/reports/connection/StallSettings.h"
+#include "core/session/channel/ChannelKey.h"
 #include "core/session/copies/CopyFamilies.h"
 #include "core/session/copies/CopyReturn.h"
 

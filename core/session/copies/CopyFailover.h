@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/health/recovery/SuspectCopies.h"
-#include "core/session/LiveParts.h"
+#include "core/session/parts/LiveParts.h"
 #include "core/session/copies/FailoverMemoryRule.h"
 #include "core/session/copies/FailoverState.h"
 

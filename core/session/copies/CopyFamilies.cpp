@@ -4,7 +4,7 @@
 #include "core/lists/index/LI.h"
 #include "core/lists/naming/ChannelVariant.h"
 #include "core/prefs/DefaultsKv.h"
-#include "core/session/ChannelKey.h"
+#include "core/session/channel/ChannelKey.h"
 
 namespace ondrel {
 namespace {

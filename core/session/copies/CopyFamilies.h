@@ -3,7 +3,7 @@
 #include "core/health/recovery/SuspectCopies.h"
 #include "core/lists/order/RegionalSiblings.h"
 #include "core/records/Channel.h"
-#include "core/session/LiveParts.h"
+#include "core/session/parts/LiveParts.h"
 #include "core/session/copies/VariantIndex.h"
 
 #include <functional>

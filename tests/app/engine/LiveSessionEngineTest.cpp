@@ -1,6 +1,6 @@
 #include "SessionOnPlayer.h"
 #include "core/guide/EpgStore.h"
-#include "core/session/LiveSession.h"
+#include "core/session/live/LiveSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "SessionOnPlayer.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/reports/LoadedLatency.h"
-#include "core/reports/ReportBoxModel.h"
-#include "core/reports/ReportFlow.h"
-#include "core/reports/ReportInput.h"
+#include "core/reports/report/LoadedLatency.h"
+#include "core/reports/report/ReportBoxModel.h"
+#include "core/reports/report/ReportFlow.h"
+#include "core/reports/report/ReportInput.h"
 #include "tests/core/reports/ReportFixtures.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/health/ReportBoxViewModel.h"
 
 #include "ReportBoxFixture.h"
-#include "core/reports/StatusColors.h"
+#include "core/reports/status/StatusColors.h"
 #include "tests/support/ManualTimerSource.h"
 
 #include <QVariantMap>

@@ -2,7 +2,7 @@
 #include "ReportBoxFixture.h"
 #include "app/health/ReportBoxViewModel.h"
 #include "core/program/L10n.h"
-#include "core/reports/LangTable.h"
+#include "core/reports/text/LangTable.h"
 #include "tests/support/ManualTimerSource.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "app/health/SignalBarsViewModel.h"
 
-#include "core/reports/StreamQuality.h"
+#include "core/reports/quality/StreamQuality.h"
 
 #include <QVariantList>
 #include <gtest/gtest.h>

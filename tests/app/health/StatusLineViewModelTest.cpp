@@ -1,7 +1,7 @@
 #include "app/health/StatusLineViewModel.h"
 
-#include "core/reports/StatusColors.h"
-#include "core/reports/StatusLines.h"
+#include "core/reports/status/StatusColors.h"
+#include "core/reports/status/StatusLines.h"
 
 #include <QSignalSpy>
 #include <QVariantMap>

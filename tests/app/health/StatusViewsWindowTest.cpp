@@ -1,9 +1,9 @@
 #include "HealthWindow.h"
 #include "app/health/SignalBarsViewModel.h"
 #include "app/health/StatusLineViewModel.h"
-#include "core/reports/StatusColors.h"
-#include "core/reports/StatusLines.h"
-#include "core/reports/StreamQuality.h"
+#include "core/reports/status/StatusColors.h"
+#include "core/reports/status/StatusLines.h"
+#include "core/reports/quality/StreamQuality.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>

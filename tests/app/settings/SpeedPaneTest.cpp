@@ -2,7 +2,7 @@
 #include "app/settings/SpeedPaneModel.h"
 #include "app/settings/SpeedTestRun.h"
 #include "core/program/L10n.h"
-#include "core/reports/SpeedTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 #include "tests/support/qt/OffscreenApp.h"
 
 #include <QTest>

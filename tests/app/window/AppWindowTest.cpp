@@ -1,7 +1,7 @@
 #include "app/engine/PlayerController.h"
 #include "app/window/App.h"
 #include "app/window/WindowFullScreen.h"
-#include "core/model/WindowFrame.h"
+#include "core/model/window/WindowFrame.h"
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
 #include "core/settings/SettingsChoices.h"

@@ -1,5 +1,5 @@
 #include "core/base/MainQueue.h"
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/app/window/ShellWindow.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/ManualTimerSource.h"

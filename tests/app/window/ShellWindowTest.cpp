@@ -3,7 +3,7 @@
 #include "app/look/Palette.h"
 #include "app/window/App.h"
 #include "app/window/ShellState.h"
-#include "core/model/RailTab.h"
+#include "core/model/window/RailTab.h"
 #include "core/program/L10n.h"
 #include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/HttpTestServer.h"

@@ -1,6 +1,6 @@
 #include "core/lists/order/FavKey.h"
 #include "core/model/ListLayout.h"
-#include "core/model/LiveScreenRules.h"
+#include "core/model/window/LiveScreenRules.h"
 #include "tests/core/model/ModelPartsSupport.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "core/model/InputRules.h"
+#include "core/model/window/InputRules.h"
 
 #include "tests/core/model/RecordingInputTarget.h"
 

@@ -1,7 +1,7 @@
-#include "core/model/LiveCardRules.h"
+#include "core/model/window/LiveCardRules.h"
 
-#include "core/reports/SpeedTexts.h"
-#include "core/reports/StreamQualityTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
+#include "core/reports/quality/StreamQualityTexts.h"
 
 #include <gtest/gtest.h>
 

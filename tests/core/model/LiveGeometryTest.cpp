@@ -1,4 +1,4 @@
-#include "core/model/LiveGeometry.h"
+#include "core/model/window/LiveGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/model/LiveScreenRules.h"
+#include "core/model/window/LiveScreenRules.h"
 
 #include <gtest/gtest.h>
 #include <map>

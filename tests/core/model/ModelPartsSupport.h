@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/model/Model.h"
-#include "core/session/PlayerSession.h"
-#include "core/session/VodSession.h"
+#include "core/session/player/PlayerSession.h"
+#include "core/session/vod/VodSession.h"
 #include "core/settings/UpdateStrategy.h"
 #include "tests/core/model/ModelTestSupport.h"
 #include "tests/support/ScriptedEngine.h"

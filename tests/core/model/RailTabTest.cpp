@@ -1,4 +1,4 @@
-#include "core/model/RailTab.h"
+#include "core/model/window/RailTab.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/InputTarget.h"
+#include "core/model/window/InputTarget.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/model/ShellScreen.h"
+#include "core/model/window/ShellScreen.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

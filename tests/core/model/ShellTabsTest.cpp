@@ -1,4 +1,4 @@
-#include "core/model/ShellTabs.h"
+#include "core/model/window/ShellTabs.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "core/model/VideoLayer.h"
+#include "core/model/window/VideoLayer.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "core/reports/ConnectionReport.h"
+#include "core/reports/report/ConnectionReport.h"
 
 #include "ReportFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "core/reports/LoadedLatencyProbe.h"
+#include "core/reports/report/LoadedLatencyProbe.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "core/reports/RefusalNet.h"
+#include "core/reports/status/RefusalNet.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,13 +1,13 @@
-#include "core/reports/ReportBoxModel.h"
+#include "core/reports/report/ReportBoxModel.h"
 
 #include "ReportFixtures.h"
-#include "core/reports/CredentialLinkTexts.h"
-#include "core/reports/LangTable.h"
-#include "core/reports/PlaceholderText.h"
-#include "core/reports/ReportMoreTexts.h"
-#include "core/reports/ReportOffTexts.h"
-#include "core/reports/ReportTexts.h"
-#include "core/reports/StatusLineTexts.h"
+#include "core/reports/report/CredentialLinkTexts.h"
+#include "core/reports/text/LangTable.h"
+#include "core/reports/text/PlaceholderText.h"
+#include "core/reports/report/ReportMoreTexts.h"
+#include "core/reports/report/ReportOffTexts.h"
+#include "core/reports/text/ReportTexts.h"
+#include "core/reports/status/StatusLineTexts.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

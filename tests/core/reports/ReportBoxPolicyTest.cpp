@@ -1,6 +1,6 @@
-#include "core/reports/ReportBoxPolicy.h"
+#include "core/reports/report/ReportBoxPolicy.h"
 
-#include "core/reports/ReportBoxGuard.h"
+#include "core/reports/report/ReportBoxGuard.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "core/health/connectivity/GatewayRtt.h"
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
-#include "core/reports/ReportHistoryStore.h"
-#include "core/reports/ReportInput.h"
+#include "core/reports/report/ReportHistoryStore.h"
+#include "core/reports/report/ReportInput.h"
 
 #include <cstring>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "core/reports/ReportFlow.h"
+#include "core/reports/report/ReportFlow.h"
 
 #include "ReportFixtures.h"
-#include "core/reports/ReportMoreTexts.h"
-#include "core/reports/ReportTexts.h"
+#include "core/reports/report/ReportMoreTexts.h"
+#include "core/reports/text/ReportTexts.h"
 #include "tests/support/ManualClock.h"
 #include "core/trace/Trace.h"
 

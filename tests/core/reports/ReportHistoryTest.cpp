@@ -1,9 +1,9 @@
-#include "core/reports/ReportHistory.h"
+#include "core/reports/report/ReportHistory.h"
 
 #include "ReportFixtures.h"
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/prefs/Preferences.h"
-#include "core/reports/ReportHistoryStore.h"
+#include "core/reports/report/ReportHistoryStore.h"
 
 #include <gtest/gtest.h>
 

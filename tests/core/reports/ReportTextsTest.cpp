@@ -1,10 +1,10 @@
-#include "core/reports/ReportTexts.h"
+#include "core/reports/text/ReportTexts.h"
 
-#include "core/reports/CredentialLinkTexts.h"
-#include "core/reports/PlaceholderText.h"
-#include "core/reports/ReportMoreTexts.h"
-#include "core/reports/ReportOffTexts.h"
-#include "core/reports/StallSentenceTexts.h"
+#include "core/reports/report/CredentialLinkTexts.h"
+#include "core/reports/text/PlaceholderText.h"
+#include "core/reports/report/ReportMoreTexts.h"
+#include "core/reports/report/ReportOffTexts.h"
+#include "core/reports/stall/StallSentenceTexts.h"
 
 #include <gtest/gtest.h>
 

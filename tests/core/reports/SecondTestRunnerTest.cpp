@@ -1,4 +1,4 @@
-#include "core/reports/SecondTestRunner.h"
+#include "core/reports/report/SecondTestRunner.h"
 
 #include "core/base/MainQueue.h"
 

@@ -1,4 +1,4 @@
-#include "core/reports/SentenceGate.h"
+#include "core/reports/stall/SentenceGate.h"
 
 #include "tests/support/ManualClock.h"
 

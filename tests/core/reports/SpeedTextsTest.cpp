@@ -1,7 +1,7 @@
-#include "core/reports/SpeedTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 
-#include "core/reports/PlaceholderText.h"
-#include "core/reports/TrSuffix.h"
+#include "core/reports/text/PlaceholderText.h"
+#include "core/reports/text/TrSuffix.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/reports/StallDiagnosis.h"
+#include "core/reports/stall/StallDiagnosis.h"
 
-#include "core/reports/StallEvidenceBook.h"
-#include "core/reports/StallEvidenceCollector.h"
+#include "core/reports/stall/StallEvidenceBook.h"
+#include "core/reports/stall/StallEvidenceCollector.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

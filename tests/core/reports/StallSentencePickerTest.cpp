@@ -1,4 +1,4 @@
-#include "core/reports/StallSentencePicker.h"
+#include "core/reports/stall/StallSentencePicker.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

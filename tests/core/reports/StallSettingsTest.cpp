@@ -1,4 +1,4 @@
-#include "core/reports/StallSettings.h"
+#include "core/reports/connection/StallSettings.h"
 
 #include "core/prefs/Preferences.h"
 

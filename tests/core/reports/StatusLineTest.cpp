@@ -1,6 +1,6 @@
-#include "core/reports/StatusColors.h"
-#include "core/reports/StatusLineTexts.h"
-#include "core/reports/StatusLines.h"
+#include "core/reports/status/StatusColors.h"
+#include "core/reports/status/StatusLineTexts.h"
+#include "core/reports/status/StatusLines.h"
 
 #include <gtest/gtest.h>
 #include <limits>

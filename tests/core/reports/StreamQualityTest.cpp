@@ -1,7 +1,7 @@
-#include "core/reports/StreamQuality.h"
+#include "core/reports/quality/StreamQuality.h"
 
-#include "core/reports/LangTable.h"
-#include "core/reports/StreamQualityTexts.h"
+#include "core/reports/text/LangTable.h"
+#include "core/reports/quality/StreamQualityTexts.h"
 #include "tests/support/ManualClock.h"
 
 #include <cmath>

@@ -1,14 +1,14 @@
 // Every health text table: the 16 languages, no empty text, and in each text exactly the
 // placeholders its field carries.
-#include "core/reports/CredentialLinkTexts.h"
-#include "core/reports/ReportMoreTexts.h"
-#include "core/reports/ReportOffTexts.h"
-#include "core/reports/ReportTexts.h"
-#include "core/reports/SpeedTexts.h"
-#include "core/reports/StallSentenceTexts.h"
-#include "core/reports/StatusLineTexts.h"
-#include "core/reports/StreamQualityTexts.h"
-#include "core/reports/VerbindungTexts.h"
+#include "core/reports/report/CredentialLinkTexts.h"
+#include "core/reports/report/ReportMoreTexts.h"
+#include "core/reports/report/ReportOffTexts.h"
+#include "core/reports/text/ReportTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
+#include "core/reports/stall/StallSentenceTexts.h"
+#include "core/reports/status/StatusLineTexts.h"
+#include "core/reports/quality/StreamQualityTexts.h"
+#include "core/reports/connection/VerbindungTexts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
-#include "core/reports/VerbindungActions.h"
+#include "core/reports/connection/VerbindungActions.h"
 
 #include "ReportFixtures.h"
 #include "core/health/netpath/NetKeyPrivacy.h"
 #include "core/health/netpath/SpeedKv.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/prefs/Preferences.h"
-#include "core/reports/LangTable.h"
-#include "core/reports/ReportHistoryStore.h"
-#include "core/reports/SentenceGate.h"
-#include "core/reports/VerbindungPolicyTexts.h"
+#include "core/reports/text/LangTable.h"
+#include "core/reports/report/ReportHistoryStore.h"
+#include "core/reports/stall/SentenceGate.h"
+#include "core/reports/connection/VerbindungPolicyTexts.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>

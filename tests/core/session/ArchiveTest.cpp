@@ -1,4 +1,4 @@
-#include "core/session/Archive.h"
+#include "core/session/live/Archive.h"
 
 #include <gtest/gtest.h>
 #include <limits>

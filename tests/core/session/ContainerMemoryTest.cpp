@@ -1,4 +1,4 @@
-#include "core/session/ContainerMemory.h"
+#include "core/session/refusal/ContainerMemory.h"
 
 #include "core/base/NumberText.h"
 #include "core/prefs/Preferences.h"

@@ -1,4 +1,4 @@
-#include "core/session/FilmPanelRows.h"
+#include "core/session/vod/FilmPanelRows.h"
 
 #include "tests/core/session/VodSessionSupport.h"
 

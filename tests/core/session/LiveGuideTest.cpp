@@ -1,4 +1,4 @@
-#include "core/session/PlayerText.h"
+#include "core/session/overlay/PlayerText.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/db/Database.h"
 #include "core/net/UrlCoding.h"
-#include "core/session/ContainerMemory.h"
+#include "core/session/refusal/ContainerMemory.h"
 #include "tests/core/session/LiveSessionSupport.h"
 #include "tests/support/TraceCapture.h"
 

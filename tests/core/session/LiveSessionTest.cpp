@@ -1,7 +1,7 @@
 #include "core/engine/StreamAddress.h"
 #include "core/lists/index/LI.h"
 #include "core/lists/order/FavKey.h"
-#include "core/session/RecentList.h"
+#include "core/session/channel/RecentList.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
 #include <cctype>

@@ -3,8 +3,8 @@
 #include "core/health/netpath/SpeedKv.h"
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/program/L10n.h"
-#include "core/reports/SpeedTexts.h"
-#include "core/reports/StatusLines.h"
+#include "core/reports/speed/SpeedTexts.h"
+#include "core/reports/status/StatusLines.h"
 #include "tests/core/session/LiveStallSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/health/speed/BackgroundSchedule.h"
 #include "core/health/speed/SpeedProbe.h"
-#include "core/reports/LoadedLatencyProbe.h"
+#include "core/reports/report/LoadedLatencyProbe.h"
 #include "tests/core/session/LiveSessionSupport.h"
 #include "tests/support/TraceCapture.h"
 

@@ -1,6 +1,6 @@
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/health/stall/NetworkChangeFlow.h"
-#include "core/reports/VerbindungActions.h"
+#include "core/reports/connection/VerbindungActions.h"
 #include "tests/core/session/LiveStallSupport.h"
 
 #include <gtest/gtest.h>

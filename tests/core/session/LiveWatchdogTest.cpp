@@ -1,5 +1,5 @@
-#include "core/session/RetryPolicy.h"
-#include "core/session/StartTimes.h"
+#include "core/session/retry/RetryPolicy.h"
+#include "core/session/live/StartTimes.h"
 #include "tests/core/session/LiveSessionSupport.h"
 #include "tests/support/TraceCapture.h"
 

@@ -1,4 +1,4 @@
-#include "core/session/ZapRing.h"
+#include "core/session/channel/ZapRing.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
 #include <gmock/gmock.h>

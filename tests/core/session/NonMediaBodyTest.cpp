@@ -1,4 +1,4 @@
-#include "core/session/NonMediaBody.h"
+#include "core/session/refusal/NonMediaBody.h"
 
 #include <gtest/gtest.h>
 #include <optional>

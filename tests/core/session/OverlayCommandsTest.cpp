@@ -1,4 +1,4 @@
-#include "core/session/OverlayCommands.h"
+#include "core/session/overlay/OverlayCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/session/BandValues.h"
-#include "core/session/CentreStatus.h"
-#include "core/session/OverlayBar.h"
-#include "core/session/PanelRows.h"
-#include "core/session/PreviewStatus.h"
+#include "core/session/overlay/BandValues.h"
+#include "core/session/overlay/CentreStatus.h"
+#include "core/session/overlay/OverlayBar.h"
+#include "core/session/overlay/PanelRows.h"
+#include "core/session/overlay/PreviewStatus.h"
 
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>

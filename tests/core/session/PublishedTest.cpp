@@ -1,4 +1,4 @@
-#include "core/session/Published.h"
+#include "core/session/player/Published.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
-#include "core/session/RecentList.h"
+#include "core/session/channel/RecentList.h"
 
 #include "core/prefs/Preferences.h"
-#include "core/session/ChannelKey.h"
+#include "core/session/channel/ChannelKey.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

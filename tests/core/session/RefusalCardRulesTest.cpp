@@ -1,5 +1,5 @@
-#include "core/session/ManualRetryState.h"
-#include "core/session/RefusalCardAction.h"
+#include "core/session/retry/ManualRetryState.h"
+#include "core/session/refusal/RefusalCardAction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/session/RefusalEvidence.h"
+#include "core/session/refusal/RefusalEvidence.h"
 
-#include "core/reports/SentenceGate.h"
-#include "core/session/RefusalStatus.h"
-#include "core/session/RefusalStatusCard.h"
+#include "core/reports/stall/SentenceGate.h"
+#include "core/session/refusal/RefusalStatus.h"
+#include "core/session/refusal/RefusalStatusCard.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>

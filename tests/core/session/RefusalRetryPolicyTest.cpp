@@ -1,6 +1,6 @@
-#include "core/session/RefusalRetryPolicy.h"
+#include "core/session/retry/RefusalRetryPolicy.h"
 
-#include "core/session/RetryOrFailPlan.h"
+#include "core/session/retry/RetryOrFailPlan.h"
 #include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>

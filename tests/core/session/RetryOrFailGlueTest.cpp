@@ -1,4 +1,4 @@
-#include "core/session/RetryOrFailGlue.h"
+#include "core/session/retry/RetryOrFailGlue.h"
 
 #include "tests/support/ManualClock.h"
 

@@ -1,4 +1,4 @@
-#include "core/session/SessionContainers.h"
+#include "core/session/refusal/SessionContainers.h"
 
 #include "core/base/MainQueue.h"
 #include "core/prefs/Preferences.h"

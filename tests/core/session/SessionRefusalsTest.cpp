@@ -1,4 +1,4 @@
-#include "core/session/SessionRefusals.h"
+#include "core/session/refusal/SessionRefusals.h"
 
 #include "core/health/recovery/SuspectCopies.h"
 #include "core/health/stall/StallChannelId.h"

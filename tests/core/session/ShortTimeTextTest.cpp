@@ -1,4 +1,4 @@
-#include "core/session/ShortTimeText.h"
+#include "core/session/overlay/ShortTimeText.h"
 
 #include <gtest/gtest.h>
 #include <memory>

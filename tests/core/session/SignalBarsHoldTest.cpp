@@ -1,4 +1,4 @@
-#include "core/session/SignalBarsHold.h"
+#include "core/session/live/SignalBarsHold.h"
 
 #include <gtest/gtest.h>
 #include <optional>

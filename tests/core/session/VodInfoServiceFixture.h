@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/catalog/CatalogStore.h"
-#include "core/session/VodInfoService.h"
+#include "core/session/vod/VodInfoService.h"
 #include "core/sources/xtream/XtreamClient.h"
 #include "tests/support/ManualClock.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/session/VodSession.h"
+#include "core/session/vod/VodSession.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/health/connectivity/IdleRttStore.h"
 #include "core/prefs/Preferences.h"
-#include "core/reports/SpeedTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 
 #include <gtest/gtest.h>
 #include <memory>

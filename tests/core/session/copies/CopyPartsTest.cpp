@@ -4,7 +4,7 @@
 #include "core/health/recovery/SuspectCopies.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/prefs/Preferences.h"
-#include "core/reports/StallSettings.h"
+#include "core/reports/connection/StallSettings.h"
 #include "core/session/copies/AccountLease.h"
 #include "core/session/copies/CopyFailover.h"
 #include "core/session/copies/CopyFamilies.h"

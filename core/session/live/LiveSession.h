@@ -1,0 +1,628 @@
+#pragma once
+
+#include "core/base/LogOnChange.h"
+#include "core/base/MainQueueLink.h"
+#include "core/base/TimerSource.h"
+#include "core/engine/BarTracker.h"
+#include "core/engine/ErrorBucket.h"
+#include "core/engine/StreamInfo.h"
+#include "core/health/connectivity/ConnectivityAudit.h"
+#include "core/health/link/LinkHealth.h"
+#include "core/health/link/LinkRate.h"
+#include "core/health/link/LinkRateText.h"
+#include "core/health/netpath/NetPath.h"
+#include "core/health/netpath/NetWatch.h"
+#include "core/health/netpath/ReportTransport.h"
+#include "core/health/picture/MainStaticWatch.h"
+#include "core/health/picture/StaticPictureDetector.h"
+#include "core/health/recovery/SuspectCopies.h"
+#include "core/health/speed/MeteredCounting.h"
+#include "core/health/stall/StallChain.h"
+#include "core/health/stall/StallProbeController.h"
+#include "core/health/stall/VerdictClass.h"
+#include "core/health/trace/StallTickRing.h"
+#include "core/health/trace/StreamRate.h"
+#include "core/prefs/DefaultsKv.h"
+#include "core/records/Channel.h"
+#include "core/records/ChannelList.h"
+#include "core/records/EpgEvent.h"
+#include "core/records/Playlist.h"
+#include "core/reports/report/LoadedLatencyProbe.h"
+#include "core/reports/quality/QualityResult.h"
+#include "core/reports/report/ReportBoxGuard.h"
+#include "core/reports/report/ReportBoxModel.h"
+#include "core/reports/report/ReportFlow.h"
+#include "core/reports/report/ReportHistoryStore.h"
+#include "core/reports/stall/Sentence.h"
+#include "core/reports/stall/SentenceGate.h"
+#include "core/reports/status/StatusLine.h"
+#include "core/reports/quality/StreamQuality.h"
+#include "core/reports/connection/VerbindungActions.h"
+#include "core/session/channel/ChannelKey.h"
+#include "core/session/parts/LiveParts.h"
+#include "core/session/player/PlayerSession.h"
+#include "core/session/player/Published.h"
+#include "core/session/channel/RecentChannel.h"
+#include "core/session/retry/RetryBadge.h"
+#include "core/session/overlay/ShortTimeText.h"
+#include "core/session/live/SignalBarsHold.h"
+#include "core/session/parts/StallShared.h"
+#include "core/session/live/StallTicks.h"
+#include "core/session/live/StartTimes.h"
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ondrel {
+
+class CatalogStore;
+class Clock;
+class EpgStore;
+class MainQueue;
+class Preferences;
+class BackgroundSchedule;
+class ServerClock;
+class XtreamClient;
+
+// The live and catch-up session of the player window: one playlist, tuned to one channel at a
+// time over the one engine. It keeps the stream playing, remembers the last and recent channels
+// and the channels' technical chips, and publishes what the live screen and the overlay draw.
+// Its half-second tick polls the engine; nothing is pushed to it. Made through make(), used on
+// the main thread only.
+class LiveSession final : public PlayerSession, public std::enable_shared_from_this<LiveSession> {
+public:
+    // What the session uses of the program around it.
+    struct Services {
+        Preferences& prefs;
+        const Clock& clock;
+        TimerSource& timers;
+        MainQueue& main;
+        // Runs work off the main thread.
+        std::function<void(std::function<void()>)> background;
+        // The network-path monitor of the session, made like the program's shared one; none:
+        // no path updates.
+        std::function<std::unique_ptr<NetPathMonitor>()> pathMonitor{};
+        // Holds (true) or releases (false) the display awake for an owner.
+        std::function<void(const void* owner, bool hold)> keepAwake{};
+        // The time as the servers count it; the process's server clock by default.
+        const ServerClock* serverClock = nullptr;
+        // Runs work on a thread of its own at once (the speed tests); none: the program's.
+        std::function<void(std::function<void()>)> spawn{};
+        // Writes a developer line to the system log; syslog(3) by default.
+        std::function<void(const std::string&)> systemLog{};
+        // The text of LUMA_PROBE; by default the process's, read once.
+        std::function<std::optional<std::string>()> lumaProbe{};
+        // The report's second test; by default over the speed-test host of the settings, none
+        // without one.
+        std::function<std::optional<LoadedLatencyProbe>()> loadedLatency{};
+        // The schedule of the background tests; the process's by default.
+        BackgroundSchedule* schedule = nullptr;
+        // When the program started, epoch ms: how long it has run is read against `clock`;
+        // the process's start by default.
+        std::optional<int64_t> processStartWallMs{};
+    };
+
+    // What the live screen shows about a running stall.
+    struct StallCard {
+        StallProbeController::Phase phase = StallProbeController::Phase::IDLE;
+        bool due = false;
+        std::optional<double> liveMbps;
+        bool numberReady = false;
+        std::optional<StallProbeController::Outcome> outcome;
+        std::optional<Sentence> sentence;
+        std::optional<std::string> text; // none whenever there is a status line
+        std::optional<StatusLine> statusLine;
+        std::optional<std::string> stamp; // the last verdict's time when this test has none
+        std::optional<std::string> levelLabel;
+        bool checkOnly = false;
+        friend bool operator==(const StallCard&, const StallCard&) = default;
+    };
+    using StallShared = ondrel::StallShared;
+
+    static constexpr const char* kLastChannelKey = "last_channel_id";
+    static constexpr const char* kLastGroupKey = "last_group";
+    static constexpr const char* kLastLogoKey = "last_logo";
+    static constexpr const char* kFitKey = "video_fit_mode";
+    static constexpr const char* kBadgePrefix = "badge_";
+    // The stored ids whose chips are kept, newest first; older ones lose their "badge_" key.
+    static constexpr const char* kBadgeOrderKey = "badge_recent";
+    static constexpr size_t kChipsKept = 1000;
+    static constexpr std::chrono::milliseconds kTickInterval{500};
+    static constexpr int kArchiveOsdSeconds = 10;
+    static constexpr int kLockBadgeSeconds = 3;
+    // A burst of zap steps tunes only its last channel, this long after the last step.
+    static constexpr std::chrono::milliseconds kZapDelay{240};
+
+    // Plays nothing; reads the playlist's channels on a background task that keeps the session
+    // alive until it ends and starts the network-path monitor.
+    static std::shared_ptr<LiveSession> make(Engine& engine, CatalogStore& store, EpgStore& epg,
+                                             const Playlist& playlist, const Channel& channel,
+                                             const std::optional<EpgEvent>& archive, Services services,
+                                             LiveParts parts = {});
+    ~LiveSession() override;
+
+    void start() override;
+    void end() override;
+    void playChannel(const Channel& channel, bool showOsd) override;
+    void playCatchUp(const EpgEvent& event, std::optional<double> resumeAt) override;
+    void zap(int step) override;
+    void archiveNudge(double seconds) override;
+    void archiveTogglePause() override;
+    // Seeks at once to a fraction of the programme, dropping a pending relative seek.
+    void archiveScrub(double fraction);
+    // Opens the catch-up panel and lists the channel's replayable programmes, newest first.
+    void openArchivePanel();
+    std::vector<RecentChannel> recentRows() const override;
+
+    // Opens a source of the tuned channel, or adopts the engine's running stream.
+    void openSource(const std::string& raw);
+    // Reopens the current source; without resetTimes it keeps its start time and counters.
+    void reopenLive(bool silent, bool resetTimes);
+    // Switches to a copy of the tuned channel.
+    void open(const Channel& copy, bool http, bool remember);
+    // The stream identity of a live address: its last path part without extension, when the
+    // path holds "/live/".
+    static std::optional<std::string> streamId(const std::string& url);
+    static std::string chip(const std::string& description);
+    std::vector<std::string> chips() const;
+    void writeChips();
+    void refreshFav();
+    void beginSystemMedia() {}
+    void pushSystemMedia(bool force);
+
+    // Tunes a pending zap step at once.
+    void flushZap();
+    // A short clock time of Unix milliseconds in the interface language and the program's zone.
+    static std::string shortTime(int64_t ms);
+
+    // The channel whose stream plays: a copy's when one plays, else the tuned one.
+    Channel playingCh() const;
+    // The catalog channel of a recent row; none when it left the catalog.
+    std::optional<Channel> recentChannel(const RecentChannel& row) const;
+    void openRecent();
+
+    // The on-screen display and the control lock.
+    void showLiveOsd();
+    void tapVideo();
+    void relock();
+    void setOsdVisible(bool visible);
+    int osdSeconds() const;
+
+    // One half-second step; the session's timer drives it, tests and benchmarks call it.
+    void tick();
+
+    // The live watchdog (LiveWatchdog.cpp): progress, errors, stalls, ends of stream and a
+    // first open that takes too long, answered by a copy, a reopen with back-off or the
+    // refusal policy's stop.
+    void tickLive(int64_t nowMs);
+    void onProgress(int64_t nowMs);
+    void onError(const ErrorBucket& bucket, int64_t nowMs);
+    // The user's retry after the refusal handling stopped.
+    void manualRetry();
+    // The no-answer card's action: a retry while the refusal handling has stopped.
+    bool activateCard();
+    const StartTimes& startTimes() const { return startTimes_; }
+    static constexpr int64_t kFirstOpenMs = 6000;
+    static constexpr int64_t kSlowFirstOpenMs = 16000;
+    static constexpr int64_t kStallSampleMs = 2000;
+    static constexpr int64_t kMidStreamBadMs = 7000;
+    static constexpr int64_t kEndQuietMs = 2500;
+    static constexpr int64_t kConnectCardMs = 2000;
+    // A position this many seconds below the last one started again; a smaller step back is
+    // the player's jitter.
+    static constexpr double kPositionResetS = 1.0;
+    // A stalled connection that read no byte for this long hangs.
+    static constexpr int64_t kHungMs = 5000;
+
+    // Stall diagnosis (LiveStall.cpp): the tick's stall step, a tune's new context and the
+    // network path, over the lazily made chain, audit, sentence gate and stall-time probe.
+    void stallTick();
+    void stallContextChanged();
+    void stallPathUpdate(const NetPath& path);
+    // The program's threads for the speed tests, each started at once at a low priority.
+    static void spawnMeasurement(std::function<void()> work);
+    // Stores "st_budget" and "st_episode".
+    void persistChain();
+    StallChain& stallChain();
+    ConnectivityAudit& stallAudit();
+    SentenceGate& stallGate();
+    StallProbeController& stallProbe();
+    int64_t stallCid() const;
+    const StallShared& stallShared() const { return *stallShared_; }
+    int64_t stallBeganAt() const { return stallBeganAt_; }
+    int stallId() const { return stallId_; }
+    int64_t stallMediaStartAt() const { return stallMediaStartAt_; }
+    int64_t reportPlayingSince() const { return reportPlayingSince_; }
+    const std::optional<ChainDecision>& pendingDecision() const { return pendingDecision_; }
+    StallTrace lastTrace() const { return lastTrace_; }
+    const std::optional<std::string>& netKeyNow() const { return netKeyNow_; }
+    // Stall card (LiveStallCard.cpp): rebuilt and published only when it changed.
+    void refreshStallCard();
+
+    // Connection report (LiveReport.cpp): checked once after a stall ends, its box published
+    // for the status cards, its second test run on a worker.
+    void scheduleReportCheck();
+    void runReportCheck();
+    void reportBoxMore();
+    void reportBoxClosed();
+    const std::optional<ReportFlow::Outcome>& reportOutcome() const { return reportOutcome_; }
+    ReportHistoryStore& reportStore();
+    bool secondTestRunning() const { return t2Running_; }
+    int64_t reportCheckAt() const { return reportCheckAt_; }
+    int64_t reportEpisodeId() const { return reportEpisodeId_; }
+    static constexpr int64_t kReportCheckDelayMs = 10'500;
+    static constexpr int64_t kVerdictFreshMs = 1'800'000;
+    static constexpr int64_t kWitnessRecentMs = 90'000;
+
+    // Background speed test (LiveBackground.cpp): on the schedule of process uptime, only while
+    // nothing plays; and the user's manual results while the session runs.
+    void bgPoll();
+    void tryStartBackgroundProbe();
+    void bgAbortCheck();
+    void backgroundProbeDone(const std::shared_ptr<SpeedProbe::Handle>& handle,
+                             const SpeedProbe::Result& result, const std::optional<std::string>& key);
+    void stopBackgroundProbe();
+    bool backgroundRunning() const { return bgHandle_ != nullptr; }
+    int64_t bgLastEndAt() const { return bgLastEndAt_; }
+    static constexpr int64_t kBgAbortCheckMs = 100;
+
+    bool stopped() const { return stopped_; }
+    bool online() const { return online_; }
+    bool catalogLoaded() const { return catalogLoaded_; }
+    bool tickerRunning() const { return ticker_ != nullptr; }
+    const ChannelKey& key() const { return key_; }
+    std::function<bool()> keepsPlayingOnEnd = [] { return false; };
+
+    CatalogStore& store;
+    EpgStore& epg;
+    const std::optional<EpgEvent> initialArchive;
+    const int fit;
+
+    Published<bool> favOn{false};
+    Published<std::optional<EpgEvent>> event;
+    Published<std::optional<EpgEvent>> nextEvent;
+    Published<bool> identityResolved{false};
+    Published<std::vector<std::string>> cachedChips;
+    Published<bool> osdVisible{false};
+    Published<std::optional<RetryBadge>> badge;
+    Published<bool> everPlayed{false};
+    Published<bool> connectCard{false};
+    Published<bool> noAnswer{false};
+    Published<bool> locked{false};
+    Published<bool> lockBadge{false};
+    Published<bool> recentPanel{false};
+    Published<bool> subsPanel{false};
+    Published<std::vector<RecentChannel>> recent;
+    Published<bool> archivePanel{false};
+    Published<bool> archivePaused{false};
+    Published<std::map<std::string, std::string>> nowTitles;
+    Published<std::optional<std::string>> linkText;
+    Published<int> linkStalls{0};
+    Published<QualityResult> quality;
+    Published<bool> barsPill{false};
+    Published<bool> refusalStopped{false};
+    Published<std::optional<Sentence>> statusSentence;
+    Published<std::optional<int>> httpCode;
+    Published<std::optional<int>> debugLastHttp;
+    Published<int> debugErrors{0};
+    Published<int> debugOpens{0};
+    Published<std::optional<std::string>> sourceChId;
+    Published<std::vector<EpgEvent>> archiveRowsCache;
+    Published<std::optional<StallCard>> stallCard;
+    Published<std::optional<ReportBoxModel::Box>> reportBox;
+
+    // Read by the tests of the tuning rules.
+    const std::string& ownUrl() const { return ownUrl_; }
+    const std::string& currentUrl() const { return currentUrl_; }
+    const std::string& currentRaw() const { return currentRaw_; }
+    bool firstFrameSeen() const { return firstFrameSeen_; }
+    bool timedOut() const { return timedOut_; }
+    bool containerApplied() const { return containerApplied_; }
+    const std::vector<Channel>& allChannels() const { return allChannels_; }
+
+    // Frozen picture and wrong copy (LivePictures.cpp): once a second the main source or a copy
+    // is watched for a picture that does not move; a frozen source is left for another one and
+    // remembered as suspect.
+    void k100Tick(const StreamInfo& info);
+    void startMainWatch(const std::string& url);
+    void startCopyWatch(const std::string& url);
+    void stopMainWatch();
+    // Whether a channel's stream is marked suspect for the given channel.
+    std::function<bool(const Channel&)> suspectFor(const Channel& channel);
+    // The luminance sample line of the stall step, only while LUMA_PROBE is "1".
+    void lumaProbeLog();
+    SuspectCopies& suspects() { return suspects_; }
+    SuspectCopies& mainSuspects() { return mainSuspects_; }
+    const std::optional<std::string>& mainWatchUrl() const { return mainWatchUrl_; }
+    const std::optional<std::string>& copyWatchUrl() const { return copyWatchUrl_; }
+    std::optional<double> refKbpsEma() const { return refKbpsEma_; }
+    static constexpr int kLumaWidth = 32;
+    static constexpr int kLumaHeight = 18;
+
+    // Link rate, quality and bars (LiveLink.cpp): the tick's engine snapshot gives the link
+    // rate, the quality level and whether the signal-bars pill shows.
+    void sampleLinkRate();
+    void sampleQuality(const StreamInfo& info);
+    void fitTick(const StreamInfo& info);
+    void refreshBarsPill();
+    // The pill shows at once; hidden, it fades out over this many milliseconds.
+    static constexpr int kBarsPillFadeMs = static_cast<int>(SignalBarsHold::FADE_MS);
+
+private:
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    LiveSession(Token, Engine& engine, CatalogStore& store, EpgStore& epg, const Playlist& playlist,
+                const Channel& channel, const std::optional<EpgEvent>& archive, Services services,
+                LiveParts parts);
+
+private:
+    void attachParts();
+    void startCatalogRead();
+    void startPathMonitor();
+    void pathUpdate(const NetPath& path);
+    int64_t playlistId() const { return playlist.id.value_or(0); }
+    int64_t now() const;
+    void setChannel(const Channel& channel);
+    void rememberLast(const Channel& channel);
+    std::vector<std::string> storedChips(const std::string& channelId) const;
+    void keepChipsOf(const std::string& storedId);
+    void openItem(const std::string& url);
+    void applyFit();
+    void armHide(int seconds);
+    void osdChanged(bool visible);
+    template <class F>
+    std::function<void()> weakly(F work);
+
+    Services services_;
+    // The measuring threads reach the main queue through it; closed when the session goes.
+    const std::shared_ptr<MainQueueLink> mainLink_ = std::make_shared<MainQueueLink>(services_.main);
+    LiveParts parts_;
+    const ChannelKey key_;
+
+    // Session core.
+    bool stopped_ = false;
+    std::unique_ptr<TimerSource::Handle> ticker_;
+    bool online_ = true;
+    int smCount_ = 0;
+    std::unique_ptr<NetPathMonitor> pathMonitor_;
+
+    // Tuning.
+    std::string ownUrl_;
+    std::string currentUrl_;
+    std::string currentRaw_;
+    bool adoptRunning_ = false;
+    ChannelList allChannels_;
+    std::unordered_map<std::string, size_t> byStoredId_;               // address-holding ids by their hash
+    std::map<std::optional<std::string>, std::vector<size_t>> groups_; // by number within each
+    bool catalogLoaded_ = false;
+    int favGen_ = 0;
+    bool containerApplied_ = false;
+    bool nonMediaMoveUsed_ = false;
+    int64_t ownReconnectAt_ = 0;
+
+    // Zapping (LiveZap.cpp).
+    std::vector<const Channel*> ring() const;
+    void refreshZapNav();
+    // The hidden channels and the group orders as the preferences held them at a revision.
+    struct ManageChoices {
+        uint64_t revision = 0;
+        std::unordered_set<std::string> hidden;
+        std::map<std::string, std::vector<std::string>> orders;
+    };
+    const ManageChoices& manageChoices(const std::string& group) const;
+    mutable std::optional<ManageChoices> manage_;
+    std::unique_ptr<TimerSource::Handle> zapTimer_;
+    std::optional<Channel> zapPending_;
+
+    // Now and next (LiveGuide.cpp).
+    void loadEpg(const Channel& channel);
+    void prefetchNowTitles();
+    bool epgLoading_ = false;
+
+    // On-screen display and lock.
+    std::unique_ptr<TimerSource::Handle> hideTask_;
+    std::unique_ptr<TimerSource::Handle> lockTask_;
+
+    // Frozen picture and wrong copy (LivePictures.cpp).
+    void onMainStatic(const std::string& url, MainStaticWatch::Decision decision);
+    void onWrongCopy(const std::string& url);
+    // The closest duplicate by number that is not the frozen address, untried and not suspect.
+    std::optional<Channel> nextDuplicate(const std::string& frozenUrl);
+    void k100Step(int64_t nowMs, bool progressing, const StreamInfo& info);
+    void takeLuma();
+    SuspectCopies suspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
+                            SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY),
+                            key_.storedForm()};
+    SuspectCopies mainSuspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
+                                MainStaticWatch::SUSPECT_TTL_MS, std::string(MainStaticWatch::SUSPECT_KEY),
+                                key_.storedForm()};
+    StaticPictureDetector copyDetector_{20000, 8000, 0.4, 300.0, 0.35, 15000};
+    std::optional<std::string> copyWatchUrl_;
+    std::optional<MainStaticWatch> mainWatch_;
+    std::optional<std::string> mainWatchUrl_;
+    int64_t k100At_ = 0;
+    int64_t k100PrevFrames_ = -1;
+    int64_t k100PrevBytes_ = -1;
+    std::optional<std::vector<uint8_t>> k100Luma_;
+    std::optional<double> k100Diff_;
+    std::optional<double> refKbpsEma_;
+    int64_t lumaProbeAt_ = 0;
+
+    // Link rate, quality and bars (LiveLink.cpp).
+    // Every write of a panel flag or the lock recomputes the pill.
+    std::vector<Published<bool>::Subscription> watchPillInputs();
+    LinkRate linkRate_;
+    LinkRateText linkRateText_;
+    StreamQuality streamQuality_{services_.clock};
+    LinkHealth linkHealth_{services_.clock};
+    int64_t qualityAt_ = 0;
+    bool qualityWasPlaying_ = false;
+    int64_t qualityPics_ = -1;
+    int64_t qualityAudio_ = -1;
+    SignalBarsHold barsHold_;
+    bool barsWarmArmed_ = false;
+    std::unique_ptr<TimerSource::Handle> barsPillTask_;
+    BarTracker barTracker_;
+    int64_t barsAt_ = 0;
+    std::pair<double, double> fitVideo_{0, 0};
+    int barBlack_ = 0;
+    std::vector<Published<bool>::Subscription> pillInputs_ = watchPillInputs();
+
+    // Catch-up (LiveArchive.cpp).
+    // Who starts a programme: the transport's reopen keeps the programme's retry budget.
+    enum class CatchUpStart { chosen, reopen };
+    void startCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
+    void playM3uCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
+    void enterCatchUp(const EpgEvent& event, CatchUpStart how);
+    void openArchive(const EpgEvent& event, const std::string& url, std::optional<double> resumeAt);
+    void tickArchive(int64_t nowMs);
+    void archiveStalled(int64_t nowMs);
+    void archiveFailed(int64_t nowMs);
+    double archiveDuration() const;
+    static std::shared_ptr<XtreamClient> makeArchiveClient();
+    std::unique_ptr<TimerSource::Handle> seekCommit_;
+    // Shared with the guide call on its thread, so that call never holds the session.
+    const std::shared_ptr<XtreamClient> client_ = makeArchiveClient();
+    bool archive403Retried_ = false;
+    std::optional<double> pendingResume_;
+    StallTicks archiveStall_;
+    int archiveRetries_ = 0;
+    int catchUpGen_ = 0;
+    int archivePanelGen_ = 0;
+
+    // The watchdog's state beyond one open.
+    StartTimes startTimes_;
+    int64_t lastHttpAt_ = -1;
+    int64_t lastProgressMono_ = 0;
+    bool autoCopy() const;
+    // The mid-stream move to a copy, or with automatic copies off a reconnect of this one; the
+    // connection left is dead when it closed, hung or failed.
+    bool midStreamMove(int64_t nowMs, bool connectionDead);
+
+    // The watchdog's per-open state.
+    int64_t t0_ = 0;
+    bool everProgressed_ = false;
+    int retries_ = 0;
+    int64_t reopenAt_ = 0;
+    int eosCount_ = 0;
+    int64_t eosSince_ = 0;
+    StallTicks stallTicks_;
+    int64_t lastStallTick_ = 0;
+    double lastPos_ = -1;
+    // The picture and sound counters at the last tick; -1 before the first.
+    int64_t progressPictures_ = -1;
+    int64_t progressAudio_ = -1;
+    int64_t progressBytes_ = -1;
+    // When the byte counter last grew; wall ms.
+    int64_t bytesMovedAt_ = 0;
+    int64_t seenErr_ = 0;
+    bool timedOut_ = false;
+    bool firstFrameSeen_ = false;
+
+    // Stall diagnosis (LiveStall.cpp).
+    static std::optional<std::string> hostOf(const std::string& url);
+    void onStallConfirmed(int64_t stallAt, int64_t nowMs);
+    void onVerdictStarted();
+    void onVerdictResult(const StallProbeController::Outcome& outcome);
+    void endStall(int64_t nowMs, bool resumed);
+    void markMeteredVerdict();
+    int meteredVerdictsToday() const;
+    bool stSetting(std::string_view key, bool fallback) const;
+    // A history clear stamped since the last look: the open episode and the gates forget.
+    void applyHistoryClear();
+    std::shared_ptr<ConnectivityAudit> sharedAudit();
+    const std::shared_ptr<StallShared> stallShared_ = std::make_shared<StallShared>();
+    std::unique_ptr<StallChain> stallChain_;
+    std::shared_ptr<ConnectivityAudit> stallAudit_;
+    std::unique_ptr<SentenceGate> stallGate_;
+    std::shared_ptr<StallProbeController> stallProbe_;
+    StallTickRing stallRing_{120};
+    StreamRate stallRate_;
+    NetWatch netWatch_;
+    MeteredTestOnce meteredOnce_;
+    std::optional<std::string> netKeyNow_;
+    ReportTransport netTransport_ = ReportTransport::OTHER;
+    bool netMetered_ = false;
+    int64_t stallBeganAt_ = -1;
+    int64_t stallConfirmedFor_ = -1;
+    bool reach15Pending_ = false;
+    int stallId_ = 0;
+    std::optional<ChainCtx> lastCtx_;
+    int64_t lastCtxStallAt_ = -1;
+    std::optional<ChainDecision> pendingDecision_;
+    StallTrace lastTrace_ = StallTrace::U;
+    std::optional<VerdictOutcome> lastVerdict_;
+    std::optional<VerdictClass> lastVerdictClass_;
+    int64_t lastVerdictWall_ = 0;
+    std::optional<std::string> lastVerdictNet_;
+    bool anyChannelPlayedSinceStart_ = false;
+    std::set<std::string> playedThisSession_;
+    int64_t cleanRunSince_ = -1;
+    int64_t stallHealthyAt_ = 0;
+    int64_t lastBytesCum_ = -1;
+    int64_t lastBytesAt_ = -1;
+    int64_t stallMediaStartAt_ = 0;
+    // The report check's fields that the stall tick keeps.
+    int64_t reportPlayingSince_ = -1;
+    int64_t reportCheckAt_ = 0;
+    ClearNonceWatch clearWatch_{services_.prefs};
+
+    // Connection report (LiveReport.cpp).
+    bool secondTestAllowed() const;
+    int64_t reportEpisodeId_ = 0;
+    std::optional<ReportFlow::Outcome> reportOutcome_;
+    std::optional<ReportInput> reportInputNow_;
+    bool t2Running_ = false;
+    std::shared_ptr<std::atomic<bool>> t2Cancel_ = std::make_shared<std::atomic<bool>>(false);
+    // The session never marks an input: the last one is always long ago.
+    const InputClock inputClock_{std::numeric_limits<int64_t>::min() / 4};
+    std::unique_ptr<ReportHistoryStore> reportStore_;
+
+    // Background speed test (LiveBackground.cpp).
+    class ManualSink;
+    BackgroundSchedule& schedule() const;
+    void attachManualResults();
+    void detachManualResults();
+    // A confirmed stall stops a running background test: true when one ran.
+    bool cancelBackgroundForStall();
+    std::shared_ptr<SpeedProbe::Handle> bgHandle_;
+    int64_t bgLastEndAt_ = -1;
+    int64_t bgNextPollAt_ = 0;
+    std::unique_ptr<TimerSource::Handle> bgAbortTimer_;
+    LogOnChange bgWaitLog_;
+    std::shared_ptr<ManualSink> manualSink_;
+
+    // Stall card (LiveStallCard.cpp).
+    struct SentenceCache {
+        int stallId = 0;
+        std::optional<Sentence> sentence;
+        std::optional<std::string> text;
+    };
+    std::optional<SentenceCache> sentenceCache_;
+    ShortTimeText shortTimeText_;
+};
+
+// Work that runs only while the session still exists; it does not keep the session alive.
+template <class F>
+std::function<void()> LiveSession::weakly(F work) {
+    return [weak = weak_from_this(), work = std::move(work)]() mutable {
+        if (const std::shared_ptr<LiveSession> self = weak.lock()) work(*self);
+    };
+}
+
+} // namespace ondrel
