@@ -5,6 +5,7 @@
 #include "app/engine/VideoView.h"
 #include "app/engine/VlcReaders.h"
 #include "core/base/Clock.h"
+#include "core/engine/FitModeSetting.h"
 #include "core/engine/RelayPlaylist.h"
 #include "core/engine/StreamInfo.h"
 #include "core/engine/TrackRules.h"
@@ -22,7 +23,6 @@ namespace ondrel {
 namespace {
 
 constexpr const char* kVolumeKey = "volume";
-constexpr const char* kFitKey = "video_fit_mode";
 
 // The library takes volumes, times and seek targets as 32-bit integers.
 int toInt32(int64_t value) {
@@ -59,7 +59,7 @@ PlayerController::PlayerController(Preferences& preferences, const Clock& clock,
     if (const auto stored = preferences_.value(kVolumeKey);
         stored && std::holds_alternative<int64_t>(*stored))
         volume_ = toInt32(std::get<int64_t>(*stored));
-    fit_ = toInt32(preferences_.integer(kFitKey));
+    fit_ = rawValue(FitModeSetting::read(preferences_));
     openedAtMs_ = clock_.monotonicMs();
     logRelay_.controller = this;
     eventRelay_.controller = this;
@@ -283,12 +283,12 @@ void PlayerController::seek(int64_t toMs) {
 }
 
 void PlayerController::setFit(int mode) {
-    const int clamped = std::clamp(mode, 0, 2);
-    if (fit_ != clamped) {
-        fit_ = clamped;
+    const FitMode clamped = FitModeSetting::clamped(mode);
+    if (fit_ != rawValue(clamped)) {
+        fit_ = rawValue(clamped);
         emit fitChanged();
     }
-    preferences_.set(kFitKey, static_cast<int64_t>(fit_));
+    FitModeSetting::write(preferences_, clamped);
     applyFit();
 }
 

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "app/update/Updater.h"
 #include "core/base/Uuid.h"
+#include "core/engine/FitModeSetting.h"
 
 namespace ondrel {
 
@@ -89,7 +90,7 @@ void AppSettingsSource::raiseLanguage() {
 
 int AppSettingsSource::fitMode() const {
     const PlayerController* player = model_.player();
-    return player ? player->fit() : static_cast<int>(prefs_.integer("video_fit_mode"));
+    return player ? player->fit() : rawValue(FitModeSetting::read(prefs_));
 }
 
 void AppSettingsSource::setFit(int mode) {

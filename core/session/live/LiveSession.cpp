@@ -4,6 +4,7 @@
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
+#include "core/engine/FitModeSetting.h"
 #include "core/guide/ServerClock.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
@@ -33,7 +34,7 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     , store(storeIn)
     , epg(epgIn)
     , initialArchive(archive)
-    , fit(services.prefs.contains(kFitKey) ? static_cast<int>(services.prefs.integer(kFitKey)) : 0)
+    , fit(rawValue(FitModeSetting::read(services.prefs)))
     , services_(std::move(services))
     , parts_(std::move(parts))
     , key_(ChannelKey::of(services_.prefs)) {

@@ -134,7 +134,6 @@ public:
     static constexpr const char* kLastChannelKey = "last_channel_id";
     static constexpr const char* kLastGroupKey = "last_group";
     static constexpr const char* kLastLogoKey = "last_logo";
-    static constexpr const char* kFitKey = "video_fit_mode";
     static constexpr const char* kBadgePrefix = "badge_";
     // The stored ids whose chips are kept, newest first; older ones lose their "badge_" key.
     static constexpr const char* kBadgeOrderKey = "badge_recent";

@@ -1,6 +1,7 @@
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
+#include "core/engine/FitModeSetting.h"
 #include "core/prefs/Preferences.h"
 #include "core/session/vod/VodSession.h"
 #include "core/text/Utf.h"
@@ -73,8 +74,9 @@ void VodSession::cycleFit() {
 }
 
 void VodSession::setFit(int mode, std::optional<int> toastMs) {
-    fit.set(std::clamp(mode, 0, 2));
-    services_.prefs.set(kFitKey, static_cast<int64_t>(fit()));
+    const FitMode clamped = FitModeSetting::clamped(mode);
+    fit.set(rawValue(clamped));
+    FitModeSetting::write(services_.prefs, clamped);
     applyFit();
     const std::string name = text(fitName(fit()));
     const int length = static_cast<int>(text::scalars(name).size());

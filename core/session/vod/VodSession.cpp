@@ -4,6 +4,7 @@
 #include "core/base/MainQueue.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/engine/Engine.h"
+#include "core/engine/FitModeSetting.h"
 #include "core/engine/StreamAddress.h"
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
@@ -35,7 +36,7 @@ VodSession::VodSession(std::shared_ptr<Engine> engine, CatalogStore& storeIn, co
     , panelFilms(panelFilmsIn ? std::move(panelFilmsIn) : [] { return std::vector<CatalogItem>{}; })
     , item(itemIn)
     , episode(episodeIn)
-    , fit(static_cast<int>(std::clamp<int64_t>(services.prefs.integer(kFitKey), 0, 2)))
+    , fit(rawValue(FitModeSetting::read(services.prefs)))
     , engine_(std::move(engine))
     , services_(std::move(services))
     , langStore_(services_.prefs)

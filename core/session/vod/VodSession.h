@@ -75,7 +75,6 @@ public:
         std::function<void()> mediaEnd{};
     };
 
-    static constexpr const char* kFitKey = "video_fit_mode";
     static constexpr const char* kPlayErrorKey = "I18n.playError";
     static constexpr std::chrono::milliseconds kTickInterval{500};
     static constexpr std::chrono::milliseconds kHideDelay{10000};

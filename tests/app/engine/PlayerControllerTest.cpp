@@ -52,6 +52,11 @@ TEST_F(PlayerControllerTest, StartsFromStoredVolumeAndFit) {
     MemoryPreferences textVolume;
     textVolume.set("volume", std::string("150"));
     EXPECT_EQ(test::makeController(textVolume, Clock::system())->volume(), 100);
+
+    // A stored fit outside the three modes starts as the nearest one, as the sessions read it.
+    MemoryPreferences wideFit;
+    wideFit.set("video_fit_mode", int64_t{7});
+    EXPECT_EQ(test::makeController(wideFit, Clock::system())->fit(), 2);
 }
 
 TEST_F(PlayerControllerTest, VolumeIsClampedStoredAndUnmutes) {

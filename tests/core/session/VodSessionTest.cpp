@@ -414,7 +414,7 @@ TEST_F(VodSessionTest, FitCyclesStoresAndToasts) {
     session->start();
     session->setFit(7, std::nullopt);
     EXPECT_EQ(session->fit(), 2);
-    EXPECT_EQ(prefs->integer(VodSession::kFitKey), 2);
+    EXPECT_EQ(prefs->integer("video_fit_mode"), 2);
     EXPECT_EQ(engine.fitMode(), FitMode::fill);
     EXPECT_EQ(session->toast(), "<I18n.fitModeFill>");
     // 1800 + 55 per character of "<I18n.fitModeFill>".
