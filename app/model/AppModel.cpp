@@ -46,6 +46,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         // The program still shows its lists; nothing can play.
         Kanit::log(std::string("OYNATICI hata=") + error.what());
     }
+    playerStatus_ = std::make_unique<PlayerStatus>(player_.get());
     setup.parts.playback.engine = [this, &clock = setup.clock]() -> Engine* {
         if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
         return engine_.get();

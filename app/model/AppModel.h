@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/engine/PlayerController.h"
+#include "app/engine/PlayerStatus.h"
 #include "app/live/LiveRows.h"
 #include "app/model/KanitModelTarget.h"
 #include "app/model/QtEventSource.h"
@@ -56,6 +57,8 @@ class AppModel final : public QObject {
     Q_PROPERTY(int langTick READ langTick NOTIFY langTickChanged)
     Q_PROPERTY(QString toast READ toast NOTIFY toastChanged)
     Q_PROPERTY(ondrel::LiveSessionObject* live READ live CONSTANT)
+    // The player's named states where no session speaks for it.
+    Q_PROPERTY(ondrel::PlayerStatus* playerStatus READ playerStatus CONSTANT)
     // The full-window player's overlay (see the block below the commands).
     Q_PROPERTY(QObject* vod READ vod NOTIFY vodChanged)
     Q_PROPERTY(QVariant playing READ playing NOTIFY playingChanged)
@@ -119,6 +122,7 @@ public:
     LiveSessionObject* live() const { return live_.get(); }
     // The program's one player; absent only when libVLC cannot be started.
     PlayerController* player() const { return player_.get(); }
+    PlayerStatus* playerStatus() const { return playerStatus_.get(); }
     // The self-test run's reach into the window, filled by the window's owner.
     KanitModelTarget::Shell& kanitShell() { return kanitShell_; }
 
@@ -209,6 +213,7 @@ private:
     QtMainQueue main_;
     QtEventSource events_;
     std::unique_ptr<PlayerController> player_;
+    std::unique_ptr<PlayerStatus> playerStatus_;
     std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
     std::unique_ptr<WorkerPool> sessionWorkers_;
     // Outlives the model, whose sessions it follows.

@@ -1,6 +1,8 @@
 #include "app/player/LiveSessionObject.h"
 
 #include "app/player/SessionValues.h"
+#include "core/engine/Engine.h"
+#include "core/engine/FitModeSetting.h"
 #include "core/session/live/LiveSession.h"
 
 #include <QMetaMethod>
@@ -21,6 +23,8 @@ void eachField(Visit&& visit) {
     visit(&PlayerSession::archiveEvent, &O::archiveEventChanged);
     visit(&PlayerSession::archiveLoading, &O::archiveLoadingChanged);
     visit(&PlayerSession::archiveError, &O::archiveErrorChanged);
+    visit(&PlayerSession::position, &O::positionChanged);
+    visit(&PlayerSession::length, &O::lengthChanged);
     visit(&LiveSession::favOn, &O::favOnChanged);
     visit(&LiveSession::event, &O::eventChanged);
     visit(&LiveSession::nextEvent, &O::nextEventChanged);
@@ -114,6 +118,24 @@ bool LiveSessionObject::archiveLoading() const {
 
 QVariant LiveSessionObject::archiveError() const {
     return read(session_.get(), &PlayerSession::archiveError);
+}
+
+double LiveSessionObject::position() const {
+    return read(session_.get(), &PlayerSession::position);
+}
+
+QVariant LiveSessionObject::length() const {
+    return read(session_.get(), &PlayerSession::length);
+}
+
+int LiveSessionObject::fit() const {
+    return session_ ? rawValue(session_->engine.fitMode()) : 0;
+}
+
+void LiveSessionObject::setFit(int mode) {
+    if (!session_) return;
+    session_->engine.setFitMode(FitModeSetting::clamped(mode));
+    emit fitChanged();
 }
 
 bool LiveSessionObject::favOn() const {

@@ -32,6 +32,10 @@ class LiveSessionObject final : public QObject {
     Q_PROPERTY(QVariant archiveEvent READ archiveEvent NOTIFY archiveEventChanged)
     Q_PROPERTY(bool archiveLoading READ archiveLoading NOTIFY archiveLoadingChanged)
     Q_PROPERTY(QVariant archiveError READ archiveError NOTIFY archiveErrorChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(QVariant length READ length NOTIFY lengthChanged)
+    // The player's fit mode through the session's engine, which clamps and stores it.
+    Q_PROPERTY(int fit READ fit WRITE setFit NOTIFY fitChanged)
     // Of the live session.
     Q_PROPERTY(bool favOn READ favOn NOTIFY favOnChanged)
     Q_PROPERTY(QVariant event READ event NOTIFY eventChanged)
@@ -87,6 +91,10 @@ public:
     QVariant archiveEvent() const;
     bool archiveLoading() const;
     QVariant archiveError() const;
+    double position() const;
+    QVariant length() const;
+    int fit() const;
+    void setFit(int mode);
     bool favOn() const;
     QVariant event() const;
     QVariant nextEvent() const;
@@ -157,6 +165,9 @@ signals:
     void archiveEventChanged();
     void archiveLoadingChanged();
     void archiveErrorChanged();
+    void positionChanged();
+    void lengthChanged();
+    void fitChanged();
     void favOnChanged();
     void eventChanged();
     void nextEventChanged();

@@ -8,11 +8,9 @@ Item {
     id: band
     objectName: "archiveBand"
     property var s
-    property var player
     property color accent
-    readonly property var values: overlayRules.archiveBand(s.archiveEvent,
-                                                           player.lengthMs > 0 ? player.lengthMs / 1000 : undefined,
-                                                           player.timeMs / 1000, s.seekTarget, s.channel.name || "")
+    readonly property var values: overlayRules.archiveBand(s.archiveEvent, s.length, s.position, s.seekTarget,
+                                                           s.channel.name || "")
     readonly property string logo: s.channel.logo || ""
 
     Row {

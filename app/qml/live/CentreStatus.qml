@@ -7,18 +7,18 @@ Item {
     id: status
     objectName: "centreStatus"
     property var model
-    property var player
     property var arch
     property bool panelOpen: false
     property color accent
     readonly property var vod: model ? model.vod : null
+    readonly property var playerStatus: model.playerStatus
     readonly property string kind: overlayRules.status({
         film: vod !== null && vod !== undefined,
         archive: arch !== null,
-        playerLive: player.live,
+        playerLive: playerStatus.playingLive,
         liveSession: model.live !== null && model.live.active,
-        opening: player.state === 1 || player.state === 2,
-        failed: player.state === 5
+        opening: playerStatus.opening,
+        failed: playerStatus.failed
     })
 
     // 1: the film session.
@@ -99,7 +99,7 @@ Item {
         objectName: "playerLoading"
         anchors.centerIn: parent
         visible: status.kind === "loading"
-        showText: !status.player.live
+        showText: !status.playerStatus.playingLive
         enabled: false
     }
     // 5: the player failed.
@@ -107,7 +107,7 @@ Item {
         objectName: "playerError"
         anchors.centerIn: parent
         visible: status.kind === "error"
-        text: overlayRules.errorText(status.player.live)
+        text: overlayRules.errorText(status.playerStatus.playingLive)
         maxWidth: status.width
         enabled: false
     }

@@ -7,7 +7,6 @@ Item {
     id: strip
     objectName: "band"
     property var model
-    property var player
     property var arch
     property color accent
     readonly property bool film: model.vod !== null && model.vod !== undefined
@@ -26,7 +25,6 @@ Item {
         active: strip.arch !== null
         sourceComponent: ArchiveBand {
             s: strip.arch
-            player: strip.player
             accent: strip.accent
         }
     }

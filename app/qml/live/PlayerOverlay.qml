@@ -12,7 +12,8 @@ Item {
     id: overlay
     objectName: "playerOverlay"
     property var model: appModel
-    property var player
+    // The player, for its own track lists only.
+    property var player: null
     property var pal: theme
     property color nowCyan: Qt.rgba(145 / 255, 189 / 255, 198 / 255, 1)
     // The player's track lists; the overlay reads its own player's unless given others.
@@ -25,12 +26,13 @@ Item {
     readonly property var live: model.live && model.live.active ? model.live : null
     readonly property var arch: live !== null && live.mode === "archive" ? live : null
     readonly property var vod: model.vod !== undefined ? model.vod : null
+    readonly property var playerStatus: model.playerStatus
     readonly property var items: overlayRules.items({
         film: vod !== null,
         series: vod !== null && vod.isSeries,
         filmFav: vod !== null && vod.favOn,
         archive: arch !== null,
-        playerLive: player.live,
+        playerLive: playerStatus.playingLive,
         channelFav: model.isFav,
         subtitleIds: tracks.subtitleIds
     })
@@ -71,8 +73,10 @@ Item {
             vod.cycleFit()
             break
         case "channelFit": {
-            const mode = overlayRules.nextFit(player.fit)
-            player.fit = mode
+            // Through the live session's engine; without a session, on the player.
+            const fits = live !== null ? live : playerStatus
+            const mode = overlayRules.nextFit(fits.fit)
+            fits.fit = mode
             model.say(overlayRules.fitLabel(mode))
             break
         }
@@ -230,7 +234,6 @@ Item {
         CentreStatus {
             anchors.fill: parent
             model: overlay.model
-            player: overlay.player
             arch: overlay.arch
             panelOpen: overlay.panel !== ""
             accent: overlay.pal.accent
@@ -248,7 +251,6 @@ Item {
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
                     model: overlay.model
-                    player: overlay.player
                     arch: overlay.arch
                     accent: overlay.pal.accent
                 }
@@ -288,7 +290,7 @@ Item {
                 }
                 ZapNav {
                     anchors.fill: parent
-                    visible: overlay.player.live && overlay.arch === null
+                    visible: overlay.playerStatus.playingLive && overlay.arch === null
                     model: overlay.model
                     nowCyan: overlay.nowCyan
                 }
@@ -313,7 +315,7 @@ Item {
         }
         // 6: the signal pill, while the controls are hidden during live playback.
         SignalPill {
-            visible: overlay.player.live && overlay.arch === null && overlay.live !== null && !osd.visible
+            visible: overlay.playerStatus.playingLive && overlay.arch === null && overlay.live !== null && !osd.visible
                      && opacity > 0
             s: overlay.live
             canvasHeight: host.canvas.h

@@ -7,10 +7,11 @@ import "../common"
 Item {
     id: preview
     objectName: "previewOverlay"
-    property var player
+    // The player's named states.
+    property var status
     property var live
     signal open()
-    readonly property bool withCards: player.live && live !== null && live !== undefined && live.active
+    readonly property bool withCards: status.playingLive && live !== null && live !== undefined && live.active
 
     MouseArea {
         anchors.fill: parent
@@ -31,7 +32,7 @@ Item {
     AppIcon {
         objectName: "previewLoading"
         anchors.centerIn: parent
-        visible: !preview.withCards && (preview.player.state === 1 || preview.player.state === 2)
+        visible: !preview.withCards && preview.status.opening
         key: "sy_yukleniyor"
         size: 40
         color: Qt.rgba(1, 1, 1, 0.8)
@@ -40,7 +41,7 @@ Item {
         textFormat: Text.PlainText
         objectName: "previewNoAnswer"
         anchors.centerIn: parent
-        visible: !preview.player.live && preview.player.state === 5
+        visible: !preview.status.playingLive && preview.status.failed
         text: overlayRules.t("I18n.noAnswerTitle")
         font.pixelSize: 18
         font.weight: Font.Medium

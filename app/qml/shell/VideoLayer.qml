@@ -43,7 +43,7 @@ Item {
             anchors.fill: parent
             active: videoLayer.shellState.videoOverlay === "preview" && videoLayer.shellState.player !== null
             sourceComponent: PreviewOverlay {
-                player: videoLayer.shellState.player
+                status: appModel.playerStatus
                 live: appModel.live
                 onOpen: appModel.fullscreen = true
             }

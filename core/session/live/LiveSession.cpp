@@ -205,6 +205,7 @@ void LiveSession::tick() {
     sampleLinkRate();
     const int64_t nowMs = now();
     if (mode() == Mode::archive) {
+        publishPosition();
         tickArchive(nowMs);
     } else {
         tickLive(nowMs);

@@ -1,5 +1,7 @@
 #include "core/session/player/PlayerSession.h"
 
+#include "core/engine/Engine.h"
+
 #include <utility>
 
 namespace ondrel {
@@ -10,5 +12,10 @@ PlayerSession::PlayerSession(Engine& engineIn, Playlist playlistIn, Channel chan
     , channel(std::move(channelIn)) {}
 
 PlayerSession::~PlayerSession() = default;
+
+void PlayerSession::publishPosition() {
+    if (engine.position() != position()) position.set(engine.position());
+    if (engine.duration() != length()) length.set(engine.duration());
+}
 
 } // namespace ondrel

@@ -3,8 +3,8 @@
 #include "core/records/Channel.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
-#include "core/session/player/Published.h"
 #include "core/session/channel/RecentChannel.h"
+#include "core/session/player/Published.h"
 
 #include <functional>
 #include <memory>
@@ -78,9 +78,15 @@ public:
     Published<std::optional<EpgEvent>> archiveEvent;
     Published<bool> archiveLoading{false};
     Published<std::optional<std::string>> archiveError;
+    // The engine's position and length in seconds, as the catch-up band shows them; refreshed
+    // on the session's tick in catch-up mode, the length absent while the engine knows none.
+    Published<double> position{0};
+    Published<std::optional<double>> length;
 
 protected:
     PlayerSession(Engine& engine, Playlist playlist, Channel channel);
+    // Publishes the engine's position and length where either moved.
+    void publishPosition();
 };
 
 } // namespace ondrel

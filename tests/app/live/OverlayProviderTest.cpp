@@ -64,6 +64,9 @@ protected:
     property var archiveEvent: mode === "archive" ? archiveRowsCache[0] : undefined
     property bool archiveLoading: false
     property var archiveError
+    property real position: 0
+    property var length
+    property int fit: 0
     property bool archivePaused: false
     property var recent: [{id: "6", num: 6, name: )QML" +
                m + R"QML(, epg: "zdf"}, {id: "8", num: 8, name: "arte"}]
@@ -93,6 +96,7 @@ protected:
   QtObject {
     id: model
     property var live: live
+    property var playerStatus: status
     property var vod: null
     property var playing: live.channel
     property bool isFav: false
@@ -106,12 +110,11 @@ protected:
     function playRecentRow(i) {}
   }
   QtObject {
-    id: player
-    property int state: 3
-    property bool live: true
+    id: status
+    property bool opening: false
+    property bool failed: false
+    property bool playingLive: true
     property int fit: 0
-    property real timeMs: 0
-    property real lengthMs: 0
   }
   QtObject {
     id: tracks
@@ -129,7 +132,6 @@ protected:
     objectName: "overlay"
     anchors.fill: parent
     model: model
-    player: player
     tracks: tracks
     clickWait: 0
   }

@@ -24,6 +24,9 @@ std::string scene(const std::string& mode, const std::string& extra = {}) {
     property var archiveEvent: mode === "archive" ? ({epgChannelId: "eins", startSec: 1709323200, endSec: 1709328600, title: "Tatort", titleNorm: "", hasArchive: true}) : undefined
     property bool archiveLoading: false
     property var archiveError
+    property real position: 2700
+    property var length
+    property int fit: 0
     property bool archivePaused: false
     property var recent: [{id: "6", num: 6, name: "ZDF", epg: "zdf"}, {id: "8", num: 8, name: "arte"}]
     property var nowTitles: ({zdf: "heute journal"})
@@ -55,6 +58,7 @@ std::string scene(const std::string& mode, const std::string& extra = {}) {
     id: model
     objectName: "model"
     property var live: live
+    property var playerStatus: status
     property var vod: null
     property var playing: live.channel
     property bool isFav: true
@@ -71,13 +75,12 @@ std::string scene(const std::string& mode, const std::string& extra = {}) {
     function playRecentRow(i) {}
   }
   QtObject {
-    id: player
-    objectName: "player"
-    property int state: 3
-    property bool live: true
+    id: status
+    objectName: "status"
+    property bool opening: false
+    property bool failed: false
+    property bool playingLive: true
     property int fit: 0
-    property real timeMs: 2700000
-    property real lengthMs: 0
   }
   QtObject {
     id: tracks
@@ -94,7 +97,6 @@ std::string scene(const std::string& mode, const std::string& extra = {}) {
     objectName: "overlay"
     anchors.fill: parent
     model: model
-    player: player
     tracks: tracks
     clickWait: 0
 )QML" + extra +
@@ -214,8 +216,8 @@ TEST(OverlayWindowTest, CentreStates) {
         const char* shown;
     };
     const State states[] = {
-        {"loading", "player.live = false; player.state = 1", "playerLoading"},
-        {"error", "player.live = false; player.state = 5", "playerError"},
+        {"loading", "status.playingLive = false; status.opening = true", "playerLoading"},
+        {"error", "status.playingLive = false; status.failed = true", "playerError"},
         {"archiveLoading", "live.mode = 'archive'; live.archiveLoading = true", "archiveLoading"},
         {"archiveError", "live.mode = 'archive'; live.archiveError = 'Archiv nicht verfügbar'",
          "archiveError"},
@@ -235,7 +237,7 @@ TEST(OverlayWindowTest, CentreStates) {
 }
 
 TEST(OverlayWindowTest, ALiveErrorWithASessionShowsTheCardsNotTheGenericText) {
-    OverlayWindow w("de", kWidth, kHeight, scene("live", "Component.onCompleted: player.state = 5"));
+    OverlayWindow w("de", kWidth, kHeight, scene("live", "Component.onCompleted: status.failed = true"));
     EXPECT_FALSE(w.item("playerError")->isVisible());
     EXPECT_TRUE(w.item("liveCards")->property("active").toBool());
 }
@@ -266,9 +268,10 @@ TEST(OverlayWindowTest, VolumeBoxZapArrowsAndSignalPill) {
 }
 
 TEST(OverlayWindowTest, FitCyclesWithItsToastAndRequestsThatOpenNothingAreCleared) {
-    OverlayWindow w("de", kWidth, kHeight, scene("live", "Component.onCompleted: player.fit = 2"));
+    OverlayWindow w("de", kWidth, kHeight, scene("live", "Component.onCompleted: live.fit = 2"));
     w.click(centre(w, "topItem_fit"));
-    EXPECT_EQ(read(w, "player", "fit").toInt(), 0);
+    EXPECT_EQ(read(w, "live", "fit").toInt(), 0) << "the session's fit moves on";
+    EXPECT_EQ(read(w, "status", "fit").toInt(), 0);
     const QVariantList said = read(w, "model", "said").toList();
     ASSERT_EQ(said.size(), 1);
     EXPECT_FALSE(said[0].toString().isEmpty());
@@ -286,15 +289,16 @@ TEST(OverlayWindowTest, FitCyclesWithItsToastAndRequestsThatOpenNothingAreCleare
 
 TEST(OverlayWindowTest, PreviewOverlay) {
     const std::string preview = R"QML(
-  QtObject { id: player; objectName: "player"; property int state: 2; property bool live: false }
+  QtObject { id: status; objectName: "status"; property bool opening: true; property bool failed: false; property bool playingLive: false }
   QtObject { id: live; property bool active: false }
-  Live.PreviewOverlay { objectName: "preview"; width: 480; height: 270; player: player; live: live }
+  Live.PreviewOverlay { objectName: "preview"; width: 480; height: 270; status: status; live: live }
 )QML";
     for (const std::string& lang : kShotLanguages) {
         OverlayWindow w(lang, 480, 270, preview);
         EXPECT_TRUE(w.item("previewLoading")->isVisible());
         w.save("OverlayWindowTest.preview_loading_" + lang);
-        w.object("player")->setProperty("state", 5);
+        w.object("status")->setProperty("opening", false);
+        w.object("status")->setProperty("failed", true);
         w.settle();
         EXPECT_TRUE(w.item("previewNoAnswer")->isVisible());
         EXPECT_FALSE(w.item("previewLoading")->isVisible());

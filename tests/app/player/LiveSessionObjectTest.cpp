@@ -54,6 +54,8 @@ std::vector<Assignment> assignments() {
         {"archiveEvent", [](LiveSession& s) { s.archiveEvent.set(programme("Past", 0)); }, "title", "Past"},
         {"archiveLoading", [](LiveSession& s) { s.archiveLoading.set(true); }, "", true},
         {"archiveError", [](LiveSession& s) { s.archiveError.set("gone"); }, "", "gone"},
+        {"position", [](LiveSession& s) { s.position.set(61.5); }, "", 61.5},
+        {"length", [](LiveSession& s) { s.length.set(5400.0); }, "", 5400.0},
         {"favOn", [](LiveSession& s) { s.favOn.set(true); }, "", true},
         {"event", [](LiveSession& s) { s.event.set(programme("Now", 120)); }, "startSec",
          QVariant::fromValue<qint64>(120)},
@@ -185,8 +187,9 @@ TEST_F(LiveSessionObjectTest, UnbindingResetsEveryPropertyTellsEachOnceAndStopsF
     object.bind(session);
     for (const Assignment& a : assignments())
         a.assign(*session);
+    // The binding and the engine's fit mode are no fields of the session.
     for (const auto& [name, value] : propertiesOf(never))
-        if (name != "active") {
+        if (name != "active" && name != "fit") {
             EXPECT_NE(value, object.property(name.c_str())) << name << " was not assigned";
         }
 
@@ -280,6 +283,29 @@ TEST_F(LiveSessionObjectTest, OsdVisibleWrittenReachesTheSession) {
     object.setOsdVisible(true);
     EXPECT_FALSE(session->osdVisible());
     EXPECT_FALSE(object.osdVisible());
+}
+
+TEST_F(LiveSessionObjectTest, FitWrittenReachesTheEngineClamped) {
+    object.bind(session);
+    const ChangeCounts counts(object);
+    struct Case {
+        int written;
+        FitMode applied;
+    };
+    const Case cases[] = {
+        {1, FitMode::zoom}, {2, FitMode::fill}, {0, FitMode::fit}, {7, FitMode::fill}, {-3, FitMode::fit}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(object.setProperty("fit", c.written)) << c.written;
+        EXPECT_EQ(engine.fitMode(), c.applied) << c.written;
+        EXPECT_EQ(object.fit(), rawValue(c.applied)) << c.written;
+    }
+    EXPECT_EQ(counts.count("fit"), 5);
+
+    // Unbound, a write goes nowhere.
+    object.bind(nullptr);
+    object.setFit(2);
+    EXPECT_EQ(engine.fitMode(), FitMode::fit);
+    EXPECT_EQ(object.fit(), 0);
 }
 
 TEST_F(LiveSessionObjectTest, InvokablesReachTheSession) {

@@ -263,6 +263,26 @@ TEST_F(M3uArchiveTest, AScrubSeeksAtOnceAndCancelsAPendingRelativeSeek) {
     EXPECT_THAT(seeks(), ElementsAre("seek 900"));
 }
 
+TEST_F(M3uArchiveTest, TheTickPublishesTheEnginesPositionAndLengthForTheBand) {
+    const auto session = replaying();
+    EXPECT_EQ(session->length(), std::nullopt) << "no length before the engine knows one";
+    int told = 0;
+    const auto watched = session->position.subscribe([&](double) { ++told; });
+    play(100);
+    session->tick();
+    EXPECT_EQ(session->position(), 100.0);
+    EXPECT_EQ(session->length(), 1800.0);
+    EXPECT_EQ(told, 1);
+    // Nothing moved: nothing is told again.
+    session->tick();
+    EXPECT_EQ(told, 1);
+    play(101.5, 3600.0);
+    session->tick();
+    EXPECT_EQ(session->position(), 101.5);
+    EXPECT_EQ(session->length(), 3600.0);
+    EXPECT_EQ(told, 2);
+}
+
 TEST_F(M3uArchiveTest, PauseAndResumeReachThePlayer) {
     const auto session = replaying();
     play(100);
