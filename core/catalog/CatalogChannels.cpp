@@ -1,9 +1,11 @@
 #include "core/base/MoveIntoOrder.h"
+#include "core/base/ParallelSlices.h"
 #include "core/catalog/CatalogListInput.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/groups/TvGroupLabels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 
@@ -43,9 +45,62 @@ std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, con
     return channels;
 }
 
+// From this many rows on, a playlist's channels are read in two halves side by side.
+constexpr int64_t kHalvesFrom = 20000;
+
+// Reads the playlist's rows in two halves of its rowid range at once, each on a reader of its
+// own, straight into their places in one list reserved whole. Absent when the list is short, or
+// when a write of the channel table may have ended between the reads (the caller then reads it
+// in one go). The rows come in the order of the single read: the index's rowid order.
+std::optional<std::vector<Channel>> readInHalves(db::Database& pool, int64_t playlistId) {
+    const uint64_t before = pool.tableWrites("channel");
+    struct Split {
+        size_t rows = 0;
+        int64_t middle = 0; // the first rowid of the second half
+    };
+    const std::optional<Split> split = pool.read([&](db::Connection& c) -> std::optional<Split> {
+        const int64_t rows =
+            c.scalarInt("SELECT COUNT(*) FROM channel WHERE playlistId = ?", playlistId).value_or(0);
+        if (rows < kHalvesFrom) return std::nullopt;
+        const std::optional<int64_t> middle =
+            c.scalarInt("SELECT rowid FROM channel WHERE playlistId = ? ORDER BY rowid LIMIT 1 OFFSET ?",
+                        playlistId, rows / 2);
+        if (!middle) return std::nullopt;
+        return Split{static_cast<size_t>(rows), *middle};
+    });
+    if (!split) return std::nullopt;
+    std::vector<Channel> channels(split->rows);
+    const size_t firstRows = split->rows / 2;
+    std::array<bool, 2> filled{false, false};
+    runSlices(2, [&](size_t half) {
+        size_t at = half == 0 ? 0 : firstRows;
+        const size_t end = half == 0 ? firstRows : split->rows;
+        bool overflow = false;
+        pool.read([&](db::Connection& c) {
+            c.query(
+                half == 0 ? "SELECT * FROM channel WHERE playlistId = ? AND rowid < ?"
+                          : "SELECT * FROM channel WHERE playlistId = ? AND rowid >= ?",
+                [&](const db::Row& row) {
+                    if (at == end) {
+                        overflow = true;
+                        return;
+                    }
+                    channels[at++] = Channel::fromRow(row);
+                },
+                playlistId, split->middle);
+        });
+        filled[half] = !overflow && at == end;
+    });
+    if (!filled[0] || !filled[1] || pool.tableWritesBegun("channel") != before) return std::nullopt;
+    orderByNumber(channels);
+    return channels;
+}
+
 } // namespace
 
 std::vector<Channel> CatalogStore::channelsAll(int64_t playlistId) {
+    if (std::optional<std::vector<Channel>> halves = readInHalves(*pool_, playlistId))
+        return std::move(*halves);
     return pool_->read([&](db::Connection& c) {
         return readChannels(c, "SELECT * FROM channel WHERE playlistId = ?",
                             "SELECT COUNT(*) FROM channel WHERE playlistId = ?", playlistId, std::nullopt);

@@ -431,8 +431,18 @@ size_t threadsFor(size_t ids) {
     return std::min(sliceCount(ids, kIdsPerThread), kMaxThreads);
 }
 
+namespace {
+
+// A guide without a single programme (a playlist that has none) answers at once, before the
+// look-up table of a large list's ids is made.
+bool holdsNoProgramme(db::Database& database) {
+    return database.read([](db::Connection& c) { return !c.scalarInt("SELECT max(id) FROM epg_event"); });
+}
+
+} // namespace
+
 RunningEvents find(db::Database& database, std::span<const std::string_view> epgIds, int64_t now) {
-    if (epgIds.empty()) return {};
+    if (epgIds.empty() || holdsNoProgramme(database)) return {};
     std::optional<IdSet> ids;
     RunningEvents running;
     const Window window = epgIds.size() < kWindowFromIds

@@ -160,11 +160,12 @@ std::optional<ListLayout> AppCore::readLayout(int64_t playlistId) const {
 }
 
 AppCore::StoredList AppCore::readStored(int64_t playlistId) const {
-    StoredList stored;
-    stored.channels = readChannels(playlistId);
-    std::vector<std::string> titles = readTitles(playlistId);
-    if (titles.empty()) titles = ListLayout::channelTitles(stored.channels);
-    stored.layout = ListLayout::make(std::move(titles), playlistId, env_.prefs);
+    return storedOf(readChannels(playlistId), playlistId);
+}
+
+AppCore::StoredList AppCore::storedOf(ChannelList channels, int64_t playlistId) const {
+    StoredList stored{.channels = std::move(channels)};
+    stored.layout = ListLayout::make(ListLayout::groupTitles(stored.channels), playlistId, env_.prefs);
     return stored;
 }
 

@@ -180,6 +180,8 @@ private:
 
     // Off the main thread.
     StoredList readStored(int64_t playlistId) const;
+    // The channels read with their layout; the group titles come from the rows themselves.
+    StoredList storedOf(ChannelList channels, int64_t playlistId) const;
     // The layout alone, for channels read before; absent when it needs the channels' own titles.
     std::optional<ListLayout> readLayout(int64_t playlistId) const;
     ChannelList readChannels(int64_t playlistId) const;

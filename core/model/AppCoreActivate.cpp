@@ -8,7 +8,6 @@
 #include "core/settings/UpdateStrategy.h"
 #include "core/trace/Trace.h"
 
-#include <atomic>
 #include <optional>
 #include <utility>
 
@@ -57,36 +56,14 @@ void AppCore::activate(Playlist playlist, bool force) {
     replace(Field::programs, state_.programs, std::vector<EpgEvent>());
     replace(Field::nowTitles, state_.nowTitles, RunningEvents());
 
-    // A large playlist takes longer than a frame to read: the channels and the group layout
-    // are read side by side on the workers, and the list is shown when both are in.
+    // A large playlist takes longer than a frame to read: it is read on a worker, and its group
+    // titles are worked out from the rows read rather than by a second pass over the table.
     const uint64_t activation = ++activation_;
-    struct Read {
-        StoredList stored;
-        bool layoutDone = false;
-        std::atomic<int> pending{2};
-    };
-    auto read = std::make_shared<Read>();
-    auto done = [this, read, activation, playlist, force] {
-        if (--read->pending > 0) return;
-        // Without group counts the titles come from the channels themselves.
-        if (!read->layoutDone)
-            read->stored.layout =
-                ListLayout::make(ListLayout::channelTitles(read->stored.channels), *playlist.id, env_.prefs);
-        post([this, read, activation, playlist, force] {
-            showStored(activation, playlist, force, std::move(read->stored));
+    readers_->submit([this, id, activation, playlist, force] {
+        StoredList stored = storedOf(readChannels(id), id);
+        post([this, activation, playlist, force, stored = std::move(stored)]() mutable {
+            showStored(activation, playlist, force, std::move(stored));
         });
-    };
-    readers_->submit([this, read, id, done] {
-        read->stored.channels = readChannels(id);
-        done();
-    });
-    readers_->submit([this, read, id, done] {
-        std::vector<std::string> titles = readTitles(id);
-        if (!titles.empty()) {
-            read->stored.layout = ListLayout::make(std::move(titles), id, env_.prefs);
-            read->layoutDone = true;
-        }
-        done();
     });
 }
 

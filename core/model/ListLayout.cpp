@@ -11,6 +11,7 @@
 #include "core/settings/AdultMode.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ondrel {
@@ -48,6 +49,39 @@ std::vector<std::string> ListLayout::channelTitles(const std::vector<Channel>& c
         if (c.isSeparator || !c.grp) continue;
         if (seen.insert(*c.grp).second) titles.push_back(*c.grp);
     }
+    return titles;
+}
+
+std::vector<std::string> ListLayout::groupTitles(const std::vector<Channel>& channels) {
+    struct Group {
+        int64_t catOrder;
+        int64_t num;
+        std::string_view title;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string_view, size_t> at;
+    for (const Channel& c : channels) {
+        if (c.isSeparator || !c.grp) continue;
+        const auto [found, added] = at.try_emplace(*c.grp, groups.size());
+        if (added) {
+            groups.push_back(Group{c.catOrder, c.num, *c.grp});
+            continue;
+        }
+        Group& g = groups[found->second];
+        g.catOrder = std::min(g.catOrder, c.catOrder);
+        g.num = std::min(g.num, c.num);
+    }
+    // Groups whose smallest order and number are equal come in the grouping's order: by title,
+    // byte by byte.
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        if (a.catOrder != b.catOrder) return a.catOrder < b.catOrder;
+        if (a.num != b.num) return a.num < b.num;
+        return a.title < b.title;
+    });
+    std::vector<std::string> titles;
+    titles.reserve(groups.size());
+    for (const Group& g : groups)
+        titles.emplace_back(g.title);
     return titles;
 }
 

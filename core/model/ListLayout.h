@@ -41,6 +41,10 @@ struct ListLayout {
             if (count.grp) titles.push_back(*count.grp);
         return titles;
     }
+    // The titles the catalog's group counts give for these channels (separators and the absent
+    // title left out, each group placed by its smallest category order, then its smallest
+    // number), worked out from the rows instead of a second pass over the table.
+    static std::vector<std::string> groupTitles(const std::vector<Channel>& channels);
     // Distinct group titles of the channels in order of first appearance, separators and
     // channels without group left out.
     static std::vector<std::string> channelTitles(const std::vector<Channel>& channels);

@@ -187,7 +187,7 @@ std::string LI::cleanName(const Channel& channel) {
     const ListIndex::Ptr index = holder().current();
     if (const auto& live = index->live()) {
         const long i = live->posOf(channel);
-        if (i >= 0) return live->cleanName()[static_cast<size_t>(i)];
+        if (i >= 0) return std::string(live->cleanName()[static_cast<size_t>(i)]);
     }
     return ChannelNaming::clean(channel.name);
 }
@@ -196,7 +196,7 @@ std::string LI::normName(const Channel& channel) {
     const ListIndex::Ptr index = holder().current();
     if (const auto& live = index->live()) {
         const long i = live->posOf(channel);
-        if (i >= 0) return live->normName()[static_cast<size_t>(i)];
+        if (i >= 0) return std::string(live->normName()[static_cast<size_t>(i)]);
     }
     return SearchNorm::normalize(channel.name);
 }
@@ -205,7 +205,7 @@ std::string LI::variantKey(const Channel& channel) {
     const ListIndex::Ptr index = holder().current();
     if (const auto& live = index->live()) {
         const long i = live->posOf(channel);
-        if (i >= 0) return live->variantKey()[static_cast<size_t>(i)];
+        if (i >= 0) return std::string(live->variantKey()[static_cast<size_t>(i)]);
     }
     return computedKey(channel);
 }
@@ -215,7 +215,7 @@ std::string LI::displayName(const Channel& channel, bool tv) {
     const auto& live = index->live();
     if (live && live->hintsVersion() == GroupDecor::hintsVersion()) {
         const long i = live->posOf(channel);
-        if (i >= 0) return (tv ? live->tvName() : live->cleanName())[static_cast<size_t>(i)];
+        if (i >= 0) return std::string((tv ? live->tvName() : live->cleanName())[static_cast<size_t>(i)]);
     }
     std::string clean = ChannelNaming::clean(channel.name);
     if (!tv) return clean;

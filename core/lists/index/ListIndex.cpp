@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <string_view>
 
 namespace ondrel {
 
@@ -148,10 +149,13 @@ ListIndex::Ptr ListIndex::build(int64_t playlistId, ChannelList given, const std
         evidence = GroupIdentityParser::evidence(
             channels.size(), [&](size_t i) { return channels[i].grp; },
             [&](size_t i) { return channels[i].name; }, liveEvidence(channels));
+    // The table keeps each live title at its first appearance only: it is handed those alone
+    // rather than a copy of every channel's title.
     std::vector<std::optional<std::string>> titles;
-    titles.reserve(channels.size());
+    std::unordered_set<std::string_view> seen;
     for (const Channel& c : channels)
-        titles.push_back(c.grp);
+        if (c.grp && seen.insert(*c.grp).second) titles.push_back(c.grp);
+    seen.clear();
     auto groups = GroupTable::build(titles, films, series, evidence, previousGroups);
     std::shared_ptr<const LiveLayer> live;
     if (layer.valid()) {

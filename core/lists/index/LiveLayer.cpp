@@ -60,10 +60,6 @@ LiveLayer::LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> chann
     pos_.reserve(n);
     for (size_t i = 0; i < n; ++i)
         pos_.emplace(list[i].id, static_cast<long>(i));
-    cleanName_.resize(n);
-    normName_.resize(n);
-    variantKey_.resize(n);
-    family_.resize(n);
     // The group's part of the region key depends on the group alone: worked out once each.
     std::unordered_map<std::string, std::string> groupRegion;
     for (const Channel& c : list)
@@ -72,44 +68,66 @@ LiveLayer::LiveLayer(Untitled, std::shared_ptr<const std::vector<Channel>> chann
     if (previous && (previous->hintsVersion_ != hintsVersion_ || previous->aliases_ != aliases))
         previous = nullptr;
     if (previous) reusedFrom_.assign(n, -1);
-    forEachSlice(n, kSliceMin, [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
+    // Each slice writes its texts in order into pieces of its own; the pieces are joined after.
+    struct Pieces {
+        LayerTexts::Piece clean, norm, variant, family;
+    };
+    const size_t slices = sliceCount(n, kSliceMin);
+    const size_t step = slices == 0 ? 0 : (n + slices - 1) / slices;
+    std::vector<Pieces> pieces(slices);
+    std::vector<LayerFamilies::Kind> kinds(n, LayerFamilies::Kind::none);
+    runSlices(slices, [&](size_t k) {
+        Pieces& out = pieces[k];
+        for (size_t i = std::min(n, k * step); i < std::min(n, (k + 1) * step); ++i) {
             const Channel& c = list[i];
             if (const long j = previous ? previous->posOf(c) : -1; j >= 0) {
-                const auto k = static_cast<size_t>(j);
+                const auto at = static_cast<size_t>(j);
                 reusedFrom_[i] = static_cast<int32_t>(j);
-                cleanName_[i] = previous->cleanName_[k];
-                normName_[i] = previous->normName_[k];
-                variantKey_[i] = previous->variantKey_[k];
-                family_[i] = previous->family_[k];
+                out.clean.add(previous->cleanName_[at]);
+                out.norm.add(previous->normName_[at]);
+                out.variant.add(previous->variantKey_[at]);
+                kinds[i] = previous->family_.kind(at);
+                out.family.add(kinds[i] == LayerFamilies::Kind::own ? *previous->family_[at]
+                                                                    : std::string_view());
                 continue;
             }
-            cleanName_[i] = ChannelNaming::clean(c.name);
-            normName_[i] = SearchNorm::normalize(c.name);
+            out.clean.add(ChannelNaming::clean(c.name));
+            const std::string normName = SearchNorm::normalize(c.name);
+            out.norm.add(normName);
             // The variant words start from the same normal form unless the name needs preparing.
             const std::string norm = ChannelVariant::needsPrep(c.name)
                                          ? ChannelVariant::normName(c.name, true, false)
-                                         : ChannelVariant::normNameOfNormalized(normName_[i], true, false);
+                                         : ChannelVariant::normNameOfNormalized(normName, true, false);
             std::optional<std::string> region = ChannelVariant::regionKeyOfName(c.name);
             if (!region && c.grp) region = groupRegion.at(*c.grp);
-            std::string key = region.value_or(std::string()) + "|" + norm;
-            if (norm.empty()) {
-                family_[i] = std::nullopt;
-            } else if (auto alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama)) {
-                family_[i] = std::move(alias);
-            } else {
-                family_[i] = key;
-            }
-            variantKey_[i] = std::move(key);
+            const std::string key = region.value_or(std::string()) + "|" + norm;
+            out.variant.add(key);
+            std::optional<std::string> alias;
+            if (!norm.empty()) alias = aliases.canonical(c.name, c.grp, ChannelAliases::arama);
+            kinds[i] = norm.empty() ? LayerFamilies::Kind::none
+                       : alias      ? LayerFamilies::Kind::own
+                                    : LayerFamilies::Kind::variant;
+            out.family.add(alias ? std::string_view(*alias) : std::string_view());
         }
     });
+    std::vector<LayerTexts::Piece> clean, norm, variant, family;
+    for (Pieces& p : pieces) {
+        clean.push_back(std::move(p.clean));
+        norm.push_back(std::move(p.norm));
+        variant.push_back(std::move(p.variant));
+        family.push_back(std::move(p.family));
+    }
+    pieces.clear();
+    cleanName_ = LayerTexts(std::move(clean));
+    normName_ = LayerTexts(std::move(norm));
+    variantKey_ = LayerTexts(std::move(variant));
+    family_ = LayerFamilies(std::move(kinds), LayerTexts(std::move(family)), variantKey_);
 }
 
 void LiveLayer::addTitles(const GroupTable& groups, const LiveLayer* previous,
                           const GroupTable* previousGroups) {
     const std::vector<Channel>& list = *list_;
     const size_t n = list.size();
-    tvName_.assign(n, std::string());
     const std::vector<int32_t> from = std::move(reusedFrom_);
     reusedFrom_.clear();
     // A title depends on the cleaned name, the group's code and the hints' prefix.
@@ -130,21 +148,27 @@ void LiveLayer::addTitles(const GroupTable& groups, const LiveLayer* previous,
             g.sameCode = previous && previousGroups->liveDisplayCode(*c.grp) == g.code;
             groupOf.emplace(*c.grp, std::move(g));
         }
-    forEachSlice(n, kSliceMin, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
+    const size_t slices = sliceCount(n, kSliceMin);
+    const size_t step = slices == 0 ? 0 : (n + slices - 1) / slices;
+    std::vector<LayerTexts::Piece> pieces(slices);
+    runSlices(slices, [&](size_t k) {
+        LayerTexts::Piece& out = pieces[k];
+        for (size_t i = std::min(n, k * step); i < std::min(n, (k + 1) * step); ++i) {
             const Channel& c = list[i];
             const GroupTitle* g = c.grp ? &groupOf.at(*c.grp) : nullptr;
             if (previous && from[i] >= 0 && (!g || g->sameCode)) {
-                tvName_[i] = previous->tvName_[static_cast<size_t>(from[i])];
+                out.add(previous->tvName_[static_cast<size_t>(from[i])]);
                 continue;
             }
+            const std::string_view clean = cleanName_[i];
             if (g) {
-                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], g->code, g->prefix);
+                out.add(GroupDecor::channelTitle(clean, g->code, g->prefix));
             } else {
-                tvName_[i] = GroupDecor::channelTitle(cleanName_[i], std::nullopt, std::nullopt);
+                out.add(GroupDecor::channelTitle(clean, std::nullopt, std::nullopt));
             }
         }
     });
+    tvName_ = LayerTexts(std::move(pieces));
 }
 
 long LiveLayer::channelPos(const std::string& id) const {

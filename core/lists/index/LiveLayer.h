@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lists/groups/GroupTable.h"
+#include "core/lists/index/LayerTexts.h"
 #include "core/lists/naming/ChannelAliases.h"
 #include "core/records/Channel.h"
 
@@ -72,11 +73,12 @@ public:
     // Each channel's name and group title, read from the list itself.
     ChannelFieldView<&Channel::name> names() const { return ChannelFieldView<&Channel::name>(*list_); }
     ChannelFieldView<&Channel::grp> grps() const { return ChannelFieldView<&Channel::grp>(*list_); }
-    const std::vector<std::string>& cleanName() const { return cleanName_; }
-    const std::vector<std::string>& tvName() const { return tvName_; }
-    const std::vector<std::string>& normName() const { return normName_; }
-    const std::vector<std::string>& variantKey() const { return variantKey_; }
-    const std::vector<std::optional<std::string>>& family() const { return family_; }
+    // Each channel's derived names and keys, by position, kept in one block each.
+    const LayerTexts& cleanName() const { return cleanName_; }
+    const LayerTexts& tvName() const { return tvName_; }
+    const LayerTexts& normName() const { return normName_; }
+    const LayerTexts& variantKey() const { return variantKey_; }
+    const LayerFamilies& family() const { return family_; }
     int64_t hintsVersion() const { return hintsVersion_; }
     // Stamped at build from a process-wide counter; tells one layer from the next.
     uint64_t serial() const { return serial_; }
@@ -87,11 +89,11 @@ public:
 private:
     std::shared_ptr<const std::vector<Channel>> list_;
     std::unordered_map<std::string_view, long> pos_; // keys: the ids in list_
-    std::vector<std::string> cleanName_;
-    std::vector<std::string> tvName_;
-    std::vector<std::string> normName_;
-    std::vector<std::string> variantKey_;
-    std::vector<std::optional<std::string>> family_;
+    LayerTexts cleanName_;
+    LayerTexts tvName_;
+    LayerTexts normName_;
+    LayerTexts variantKey_;
+    LayerFamilies family_;
     int64_t hintsVersion_ = 0;
     uint64_t serial_ = 0;
     ChannelAliases aliases_; // what the family keys were made with

@@ -1,5 +1,6 @@
 #include "CatalogFixture.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace ondrel::test {
@@ -53,6 +54,28 @@ TEST_F(CatalogChannels, ListsComeInNumberOrderWithEqualNumbersAsStored) {
     };
     EXPECT_EQ(names(store->channelsAll(pid)), "bdfaecg");
     EXPECT_EQ(names(store->channels(pid, "Sport")), "bdfaecg");
+}
+
+// A list long enough to be read in two halves, stored out of number order with equal numbers and
+// with another playlist's rows between its own: the same records, in the same order, as stored.
+TEST_F(CatalogChannels, ALongListReadInHalvesKeepsEveryRecordAndItsOrder) {
+    std::vector<Channel> stored;
+    store->pool().write([&](db::Connection& connection) {
+        for (int64_t i = 0; i < 25001; ++i) {
+            Channel c =
+                make((i * 7919) % 9000, i % 5 == 0 ? std::nullopt : std::optional<std::string>("G"), i % 3);
+            c.id = "1:live:" + std::to_string(i);
+            c.logo = i % 2 ? std::optional<std::string>("http://logo/" + std::to_string(i)) : std::nullopt;
+            c.archiveDays = i % 4 - 1;
+            c.insert(connection);
+            stored.push_back(c);
+            if (i % 3 == 0) channel(2, i).insert(connection);
+        }
+    });
+    std::stable_sort(stored.begin(), stored.end(),
+                     [](const Channel& a, const Channel& b) { return a.num < b.num; });
+    EXPECT_TRUE(store->channelsAll(pid) == stored);
+    EXPECT_EQ(store->channelsAll(2).size(), 8334u);
 }
 
 TEST_F(CatalogChannels, OnlySeparatorsGiveNoGroupsButStillChannels) {

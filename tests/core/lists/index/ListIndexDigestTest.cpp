@@ -94,7 +94,9 @@ TEST(ListIndexDigest, GeneratedBuildOutputIsUnchanged) {
         out.record("live", i).field("name", live.names()[i]).field("grp", live.grps()[i]);
         out.field("cleanName", live.cleanName()[i]).field("tvName", live.tvName()[i]);
         out.field("normName", live.normName()[i]).field("variantKey", live.variantKey()[i]);
-        out.field("family", live.family()[i]).field("pos", static_cast<int64_t>(live.posOf(live.list()[i])));
+        const std::optional<std::string_view> family = live.family()[i];
+        out.field("family", family ? std::optional<std::string>(*family) : std::nullopt)
+            .field("pos", static_cast<int64_t>(live.posOf(live.list()[i])));
     }
     out.record("azRank", 0);
     for (int32_t r : *live.azRank(std::string("de")))

@@ -177,10 +177,11 @@ protected:
         if (const std::shared_ptr<const LiveLayer>& live = index->live())
             for (size_t i = 0; i < live->count(); ++i) {
                 digest.add(live->list()[i].id);
-                for (const std::string& text :
+                for (const std::string_view text :
                      {live->cleanName()[i], live->tvName()[i], live->normName()[i], live->variantKey()[i]})
                     digest.add(text);
-                digest.add(live->family()[i]);
+                const std::optional<std::string_view> family = live->family()[i];
+                digest.add(family ? std::optional<std::string>(*family) : std::nullopt);
                 digest.endRow();
             }
         return digest.hex();
