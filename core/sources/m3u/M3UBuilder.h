@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,10 +145,11 @@ public:
     int64_t total() const;
     // After finish: the catalog, its texts made on up to `threads` threads.
     M3UCatalog build(size_t threads);
-    // After finish: one section's records, each made once; build makes all three.
-    std::vector<Channel> outputChannels(size_t threads);
-    std::vector<Vod> outputFilms(size_t threads);
-    std::vector<M3USeries> outputSeries(size_t threads);
+    // After finish: one section's records, each made once; build makes all three. `between`
+    // runs after each batch of records: the text they were read from is not looked at again.
+    std::vector<Channel> outputChannels(size_t threads, const std::function<void()>& between = {});
+    std::vector<Vod> outputFilms(size_t threads, const std::function<void()>& between = {});
+    std::vector<M3USeries> outputSeries(size_t threads, const std::function<void()>& between = {});
     const M3UTyping& typing() const { return typing_; }
     int64_t unplayable() const { return unplayable_; }
 

@@ -3,6 +3,7 @@
 #include "core/sources/http/HttpHelpers.h"
 #include "core/sources/http/XtreamError.h"
 #include "core/sources/m3u/M3UEncoding.h"
+#include "core/text/Utf8Repair.h"
 
 namespace ondrel::M3UFetch {
 
@@ -21,6 +22,33 @@ std::string getText(const net::HttpClient& http, std::string_view url,
         throw XtreamError("HTTP " + std::to_string(response.status));
     if (auto text = m3u::playlistUtf8(body)) return std::move(*text);
     return std::move(body);
+}
+
+std::shared_ptr<const M3UTextFile> getTextFile(const net::HttpClient& http, std::string_view url,
+                                               std::shared_ptr<net::CancelToken> cancel) {
+    if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
+    net::HttpRequest request;
+    request.url = std::string(url);
+    request.userAgent = userAgent;
+    request.timeoutSec = timeoutSec;
+    request.requireSuccess = false;
+    request.cancel = std::move(cancel);
+    // The same bound as a text read into memory, failing the same way past it.
+    net::HttpClient bounded = http;
+    bounded.limits.fileBytes = http.limits.memoryBytes;
+    auto [file, response] = syDownload(bounded, std::move(request));
+    // Mapped and unlinked before anything else can fail.
+    std::shared_ptr<const M3UTextFile> text = M3UTextFile::adopt(file);
+    if (response.status != 0 && (response.status < 200 || response.status > 299))
+        throw XtreamError("HTTP " + std::to_string(response.status));
+    // Nearly every playlist is valid UTF-8 already: that is checked block by block, and only a
+    // text that is not is converted as a whole.
+    bool valid = true;
+    text->walk([&](std::string_view block) { valid = valid && !text::repairUtf8(block); });
+    if (valid) return text;
+    std::optional<std::string> converted = m3u::playlistUtf8(text->view());
+    text->release();
+    return converted ? M3UTextFile::of(*converted) : text;
 }
 
 M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
@@ -63,7 +91,7 @@ void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::share
     slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
 }
 
-void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const std::string> text,
+void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const M3UTextFile> text,
                   M3UReading reading) {
     auto catalog = std::make_shared<M3UCatalog>(reading.recordless());
     std::lock_guard guard(lock_);
@@ -92,6 +120,8 @@ M3UMemo::Kept M3UMemo::complete(int64_t playlistId, std::string_view url, const 
         slot.madeChannels = slot.madeChannels || makeChannels;
         slot.madeFilms = slot.madeFilms || makeFilms;
         slot.madeSeries = slot.madeSeries || makeSeries;
+        // The records hold their own texts: the pages they came from need not stay resident.
+        if (slot.text) slot.text->release();
         releaseSpent(slot);
     }
     return Kept{slot.catalog, slot.withChannels, slot.withFilms};
@@ -124,6 +154,7 @@ bool M3UMemo::drop(int64_t playlistId, Part part) {
         if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
         slot.madeChannels = slot.madeFilms = slot.madeSeries = true;
     }
+    if (slot.text) slot.text->release();
     releaseSpent(slot);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/net/Http.h"
 #include "core/sources/m3u/M3UParser.h"
 #include "core/sources/m3u/M3UShrinkStore.h"
+#include "core/sources/m3u/M3UTextFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,10 @@ inline constexpr double timeoutSec = 60;
 // (also "Cancelled" soon after `cancel` is set).
 std::string getText(const net::HttpClient& http, std::string_view url,
                     std::shared_ptr<net::CancelToken> cancel = nullptr);
+// getText into a file of the program's temporary folder, under the same size bound and with
+// the same errors; the file is gone on every way out (M3UTextFile).
+std::shared_ptr<const M3UTextFile> getTextFile(const net::HttpClient& http, std::string_view url,
+                                               std::shared_ptr<net::CancelToken> cancel = nullptr);
 
 // Parses the text and applies the validity rule and the shrink guard: XtreamError
 // "Invalid M3U body" or "Suspicious M3U shrink". oldRows is the playlist's stored channel,
@@ -62,7 +67,7 @@ public:
     // A parse read up to its records: each part's records are made when a section first asks
     // for them (complete), so that only one section's records are there at a time. The reading
     // refers into the text, which is kept with it.
-    void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const std::string> text,
+    void put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const M3UTextFile> text,
              M3UReading reading);
     // The kept parse with the records of the parts asked for made, unless a part was freed. No
     // catalog when the parse kept for the playlist and address is no longer `catalog`. Once every
@@ -84,7 +89,7 @@ private:
         bool withChannels = true;
         bool withFilms = true;
         // The reading the parts not made yet come from, and the text it refers into.
-        std::shared_ptr<const std::string> text{};
+        std::shared_ptr<const M3UTextFile> text{};
         std::unique_ptr<M3UReading> reading{};
         bool madeChannels = true;
         bool madeFilms = true;

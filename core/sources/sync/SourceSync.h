@@ -133,7 +133,7 @@ public:
     struct M3USource {
         int64_t fp = 0;
         std::shared_ptr<const M3UCatalog> catalog{};
-        std::shared_ptr<const std::string> text{};
+        std::shared_ptr<const M3UTextFile> text{};
         bool withChannels = true; // false: the parse's channels were freed
         bool withFilms = true;
     };
@@ -206,7 +206,7 @@ private:
         int64_t playlistId = 0;
         std::string url;
         int64_t atMs = 0;
-        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const M3UTextFile> text;
         int64_t fp = 0;
     };
     std::optional<TextMemo> textMemo_;

@@ -164,15 +164,21 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
 
 // A memo holding a reading of a text with a channel, a film and a series, not yet made into records.
 struct KeptReading {
-    KeptReading() { memo.put(7, url, t, text, M3UParser::read(*text, 7, true)); }
+    // The pages are dropped as the reading passes them, as a sync does: the records made later
+    // read them from the file again.
+    KeptReading() {
+        memo.put(7, url, t, text, M3UParser::read(text->view(), 7, true, [this](std::string_view part) {
+                     text->release(part);
+                 }));
+    }
 
     M3UMemo memo;
     const std::string url = "http://srv/list.m3u";
-    std::shared_ptr<const std::string> text = std::make_shared<const std::string>(
+    std::shared_ptr<const M3UTextFile> text = M3UTextFile::of(
         "#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-days=\"3\",One\nhttp://srv/live/u/p/1.ts\n"
         "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n"
         "#EXTINF:-1 group-title=\"Serien\",Dark S01 E02\nhttp://srv/series/u/p/3.mkv\n");
-    const M3UCatalog whole = M3UParser::parseAll(*text, 7, true);
+    const M3UCatalog whole = M3UParser::parseAll(text->view(), 7, true);
 };
 
 TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
