@@ -90,7 +90,11 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
     if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
 
     const IdPositions storedIds(stored, IdPositions::Repeated::last);
-    const RowDiff diff = diffRows(stored, storedIds, rows, channelHash, section_rows::idOf<Channel>);
+    // A first import keeps no set of every delivered id: it counts them once they are stored.
+    const bool firstImport = stored.empty();
+    const RowDiff diff = firstImport
+                             ? firstImportDiff(rows, channelHash)
+                             : diffRows(stored, storedIds, rows, channelHash, section_rows::idOf<Channel>);
     const int64_t nowMs = clock_.wallSeconds() * 1000;
     const bool wrote = pool.write([&](db::Connection& c) {
         if (!diff.dirtyIdx.empty() || !diff.gone.empty()) {
@@ -104,7 +108,8 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
         }
         if (alongside) alongside(c);
         // Rows and state commit together, so a failure leaves both as they were.
-        writeSyncState(c, pid, "live", fingerprint, diff.freshCount, nowMs);
+        const int64_t fresh = firstImport ? storedAfterImport(c, "channel", pid) : diff.freshCount;
+        writeSyncState(c, pid, "live", fingerprint, fresh, nowMs);
         return true;
     });
     if (!wrote) return Delta{.total = static_cast<int64_t>(stored.size())};
