@@ -117,7 +117,7 @@ std::vector<M3USeries> Builder::outputSeries(size_t threads, const std::function
 }
 
 void Builder::fillChannel(Channel& channel, Row& row, int64_t position) const {
-    const Entry& e = *row.entry;
+    const EntryTexts e = textsOf(row.texts);
     channel.id =
         row.suffixed >= 0 ? suffixedIds_[static_cast<size_t>(row.suffixed)] : joined(livePrefix_, e.url);
     channel.playlistId = pl_;
@@ -141,7 +141,7 @@ void Builder::fillChannel(Channel& channel, Row& row, int64_t position) const {
 }
 
 void Builder::fillFilm(Vod& film, const Row& row, int64_t position) const {
-    const Entry& e = *row.entry;
+    const EntryTexts e = textsOf(row.texts);
     film.id = row.suffixed >= 0 ? suffixedIds_[static_cast<size_t>(row.suffixed)] : joined(vodPrefix_, e.url);
     film.playlistId = pl_;
     film.num = position;
@@ -168,7 +168,7 @@ void Builder::fillSeries(M3USeries& out, const SeriesAcc& acc) const {
     out.episodes.resize(acc.eps.size());
     for (size_t i = 0; i < acc.eps.size(); ++i) {
         const EpisodeRow& row = acc.eps[i];
-        const Entry& e = *row.entry;
+        const EntryTexts e = textsOf(row.texts);
         XtreamSeriesEp& ep = out.episodes[i];
         ep.id.reserve(20);
         ep.id = "m3u:";

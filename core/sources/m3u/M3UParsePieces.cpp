@@ -23,7 +23,7 @@ std::unique_ptr<Builder> readPieces(std::string_view body, int64_t playlistId, b
                                     const std::function<void(std::string_view)>& passed) {
     const std::vector<size_t> starts = sliceStarts(body, std::max<size_t>(1, pieces));
     auto builder =
-        std::make_unique<Builder>(playlistId, heuristics, starts.size(), body.size() / bytesPerEntry);
+        std::make_unique<Builder>(body, playlistId, heuristics, starts.size(), body.size() / bytesPerEntry);
     std::vector<char> valid(starts.size(), 1);
     bool allValid = true;
     auto pieceOf = [&](size_t k) {
