@@ -175,6 +175,12 @@ public:
     std::vector<Channel> outputChannels(size_t threads, const std::function<void()>& between = {});
     std::vector<Vod> outputFilms(size_t threads, const std::function<void()>& between = {});
     std::vector<M3USeries> outputSeries(size_t threads, const std::function<void()>& between = {});
+    // The films as outputFilms makes them, in batches handed to `batch` one after another.
+    void filmBatches(size_t threads, const std::function<void()>& between,
+                     const std::function<void(std::vector<Vod>&)>& batch);
+    // Frees the rows of a kind whose records are made, or no longer wanted.
+    void releaseChannels() { std::vector<Row>().swap(live_); }
+    void releaseFilms() { std::vector<Row>().swap(vod_); }
     const M3UTyping& typing() const { return typing_; }
     int64_t unplayable() const { return unplayable_; }
 

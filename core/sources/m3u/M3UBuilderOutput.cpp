@@ -86,6 +86,20 @@ std::vector<Vod> Builder::outputFilms(size_t threads, const std::function<void()
     return films;
 }
 
+void Builder::filmBatches(size_t threads, const std::function<void()>& between,
+                          const std::function<void(std::vector<Vod>&)>& batch) {
+    std::vector<Vod> films;
+    for (size_t begin = 0; begin < vod_.size(); begin += rowsPerBatch) {
+        films.clear();
+        films.resize(std::min(rowsPerBatch, vod_.size() - begin));
+        fillInParts(
+            films.size(), threads,
+            [&](size_t i) { fillFilm(films[i], vod_[begin + i], static_cast<int64_t>(begin + i) + 1); }, {});
+        if (between) between();
+        batch(films);
+    }
+}
+
 std::vector<M3USeries> Builder::outputSeries(size_t threads, const std::function<void()>& between) {
     std::vector<M3USeries> series(seriesOrder_.size());
     const size_t parts = outputParts(threads);

@@ -134,6 +134,22 @@ void M3UMemo::releaseSpent(Slot& slot) {
     }
 }
 
+bool M3UMemo::streamFilms(int64_t playlistId, std::string_view url, int64_t nowMs,
+                          const std::function<void(const FilmBatches&)>& write) {
+    // Held while the films are written: the sections of one sync run one after another.
+    std::lock_guard guard(lock_);
+    if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs ||
+        !slot_->reading || !slot_->withFilms || slot_->madeFilms)
+        return false;
+    Slot& slot = *slot_;
+    write([&](const std::function<void(std::vector<Vod>&)>& batch) { slot.reading->filmBatches(batch); });
+    slot.madeFilms = true;
+    slot.withFilms = false;
+    if (slot.text) slot.text->release();
+    releaseSpent(slot);
+    return true;
+}
+
 bool M3UMemo::drop(int64_t playlistId, Part part) {
     std::lock_guard guard(lock_);
     // Copies of the pointer are only made here, under the lock: a count of one stays one.
@@ -145,14 +161,18 @@ bool M3UMemo::drop(int64_t playlistId, Part part) {
         std::vector<Vod>().swap(slot_->catalog->vod);
         slot_->withFilms = false;
     }
-    // The section that asks next would find the text and its reading beside whatever else is
-    // then held (the list shown, at a first start): the parts left are made now, and they go.
+    // The compact reading stays for the films, which are streamed from it in batches rather
+    // than made whole beside the list shown. Once the films are done the series are made and
+    // the reading goes, so the series section finds neither the text nor its reading.
     Slot& slot = *slot_;
     if (slot.reading) {
-        if (slot.withChannels && !slot.madeChannels) slot.catalog->channels = slot.reading->channels();
-        if (slot.withFilms && !slot.madeFilms) slot.catalog->vod = slot.reading->films();
-        if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
-        slot.madeChannels = slot.madeFilms = slot.madeSeries = true;
+        if (part == Part::channels) {
+            slot.reading->releaseChannels();
+            slot.madeChannels = true;
+        } else {
+            if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
+            slot.madeFilms = slot.madeSeries = true;
+        }
     }
     if (slot.text) slot.text->release();
     releaseSpent(slot);

@@ -74,9 +74,17 @@ public:
     // part is made or freed, the reading and its text go.
     Kept complete(int64_t playlistId, std::string_view url, const M3UCatalog* catalog, bool channels,
                   bool films, bool series);
-    // Frees that part of the playlist's kept parse; the rest stays, its records made now when
-    // they come from a reading, which then goes. False, and nothing freed, while anyone else
-    // holds the parse.
+    // The films of a kept reading whose films are not made yet, in batches: `write` gets a
+    // function that hands them over one batch after another. False, and `write` not called,
+    // when there is no such reading (the films are then taken from the catalog). Once `write`
+    // returns the films are spent: a part asked for again is downloaded again.
+    using FilmBatches = std::function<void(const std::function<void(std::vector<Vod>&)>&)>;
+    bool streamFilms(int64_t playlistId, std::string_view url, int64_t nowMs,
+                     const std::function<void(const FilmBatches&)>& write);
+    // Frees that part of the playlist's kept parse; the rest stays. Of a reading the channels'
+    // rows go with the channels, and the films stay to be streamed; with the films the series
+    // are made now and the reading goes. False, and nothing freed, while anyone else holds the
+    // parse.
     bool drop(int64_t playlistId, Part part);
     void clear();
 

@@ -120,6 +120,15 @@ std::vector<Vod> M3UReading::films() {
     return builder_->outputFilms(threads_, batchDone());
 }
 
+void M3UReading::filmBatches(const std::function<void(std::vector<Vod>&)>& batch) {
+    builder_->filmBatches(threads_, batchDone(), batch);
+    builder_->releaseFilms();
+}
+
+void M3UReading::releaseChannels() {
+    builder_->releaseChannels();
+}
+
 std::vector<M3USeries> M3UReading::series() {
     return builder_->outputSeries(threads_, batchDone());
 }

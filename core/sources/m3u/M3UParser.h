@@ -86,6 +86,11 @@ public:
     std::vector<Channel> channels();
     std::vector<Vod> films();
     std::vector<M3USeries> series();
+    // The films as films() makes them, in batches handed to `batch` one after another, so the
+    // whole film list is never held; they are not made again.
+    void filmBatches(const std::function<void(std::vector<Vod>&)>& batch);
+    // Frees what made the channels once they are made, or no longer wanted.
+    void releaseChannels();
 
 private:
     // Tells passed_ of the whole text, after each batch of records.

@@ -138,6 +138,9 @@ public:
         bool withFilms = true;
     };
     M3USource m3uSource(const Playlist& playlist, const Cancel& cancel = {});
+    // The films section of an M3U first parse written straight from its kept reading, a batch at
+    // a time; nothing when no reading with its films still to make is kept.
+    std::optional<Delta> streamM3uFilms(const Playlist& playlist, const Section<Vod>& section);
     // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
     M3UShrinkStore& shrinkStore();
 

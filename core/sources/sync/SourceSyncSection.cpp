@@ -118,6 +118,26 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
                  .removed = static_cast<int64_t>(diff.gone.size())};
 }
 
+std::optional<Delta> SourceSync::streamM3uFilms(const Playlist& playlist, const Section<Vod>& section) {
+    std::optional<Delta> delta;
+    m3uMemo_.streamFilms(
+        section.playlistId, playlist.url, clockMs(), [&](const M3UMemo::FilmBatches& batches) {
+            delta =
+                writeCatalog<Vod>(store_.pool(), clock_, section, [&](const auto& wanted, const auto& take) {
+                    batches([&](std::vector<Vod>& films) {
+                        for (Vod& film : films) {
+                            // The writer may take the row over: its id is kept apart.
+                            const std::string id = film.id;
+                            const int64_t hash = vodHash(film);
+                            take(SourceRow<Vod>{
+                                .id = id, .hash = hash, .row = wanted(id, hash) ? &film : nullptr});
+                        }
+                    });
+                });
+        });
+    return delta;
+}
+
 XtreamRawCatalog SourceSync::xtreamItemsRaw(const Playlist& playlist, bool films, const Cancel& cancel) {
     const ItemSection section = films ? itemSection<Vod>() : itemSection<Series>();
     const XtreamServer server = serverOf(playlist);
@@ -149,9 +169,10 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
                 ensureRep(table, pid);
                 return Delta{.total = store_.count(table, pid)};
             }
-            return writeCatalog<R>(store_.pool(), clock_,
-                                   section_rows::section<R>(playlist, pid, table, fingerprint, true),
-                                   m3uForFilms(playlist, cancel)->vod);
+            const CatalogWriter::Section<R> section =
+                section_rows::section<R>(playlist, pid, table, fingerprint, true);
+            if (std::optional<Delta> streamed = streamM3uFilms(playlist, section)) return *streamed;
+            return writeCatalog<R>(store_.pool(), clock_, section, m3uForFilms(playlist, cancel)->vod);
         }
     }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};

@@ -210,16 +210,32 @@ TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
     EXPECT_EQ(*memo.complete(7, url, made, true, true, true).catalog, whole);
 }
 
-TEST(M3UMemo, FreeingAPartOfAReadingMakesTheRestAndLetsTheReadingGo) {
+TEST(M3UMemo, AReadingStreamsItsFilmsAfterTheChannelsAndGoesWithThem) {
     KeptReading r;
     auto& [memo, url, text, whole] = r;
     const M3UCatalog* parse = memo.get(7, url, t).catalog.get();
     memo.complete(7, url, parse, true, false, false);
     ASSERT_TRUE(memo.drop(7, M3UMemo::Part::channels));
-    EXPECT_EQ(text.use_count(), 1) << "the text went with the reading";
-    const M3UMemo::Kept kept = memo.get(7, url, t);
+    M3UMemo::Kept kept = memo.get(7, url, t);
     EXPECT_FALSE(kept.withChannels);
     EXPECT_TRUE(kept.catalog->channels.empty());
-    EXPECT_EQ(kept.catalog->vod, whole.vod);
-    EXPECT_EQ(kept.catalog->series, whole.series);
+    EXPECT_TRUE(kept.catalog->vod.empty() && kept.catalog->series.empty())
+        << "nothing made whole beside the list";
+    kept = {};
+
+    EXPECT_FALSE(
+        memo.streamFilms(8, url, t, [](const auto&) { ADD_FAILURE() << "another playlist's parse"; }));
+    std::vector<Vod> streamed;
+    EXPECT_TRUE(memo.streamFilms(7, url, t, [&](const M3UMemo::FilmBatches& batches) {
+        batches(
+            [&](std::vector<Vod>& films) { streamed.insert(streamed.end(), films.begin(), films.end()); });
+    }));
+    EXPECT_EQ(streamed, whole.vod);
+    EXPECT_FALSE(memo.streamFilms(7, url, t, [](const auto&) { ADD_FAILURE() << "the films are spent"; }));
+    EXPECT_FALSE(memo.get(7, url, t).withFilms);
+
+    EXPECT_EQ(text.use_count(), 2) << "the reading stays for the series";
+    ASSERT_TRUE(memo.drop(7, M3UMemo::Part::films));
+    EXPECT_EQ(text.use_count(), 1) << "the text went with the reading";
+    EXPECT_EQ(memo.get(7, url, t).catalog->series, whole.series);
 }
