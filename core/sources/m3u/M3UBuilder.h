@@ -175,6 +175,9 @@ public:
     std::vector<Channel> outputChannels(size_t threads, const std::function<void()>& between = {});
     std::vector<Vod> outputFilms(size_t threads, const std::function<void()>& between = {});
     std::vector<M3USeries> outputSeries(size_t threads, const std::function<void()>& between = {});
+    // The channels as outputChannels makes them, in batches handed to `batch` one after another.
+    void channelBatches(size_t threads, const std::function<void()>& between,
+                        const std::function<void(std::vector<Channel>&)>& batch);
     // The films as outputFilms makes them, in batches handed to `batch` one after another.
     void filmBatches(size_t threads, const std::function<void()>& between,
                      const std::function<void(std::vector<Vod>&)>& batch);

@@ -86,6 +86,26 @@ std::vector<Vod> Builder::outputFilms(size_t threads, const std::function<void()
     return films;
 }
 
+void Builder::channelBatches(size_t threads, const std::function<void()>& between,
+                             const std::function<void(std::vector<Channel>&)>& batch) {
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (!live_[i].dropped) kept.push_back(i);
+    std::vector<Channel> channels;
+    for (size_t begin = 0; begin < kept.size(); begin += rowsPerBatch) {
+        channels.clear();
+        channels.resize(std::min(rowsPerBatch, kept.size() - begin));
+        fillInParts(channels.size(), threads,
+                    [&](size_t i) {
+                        const size_t row = kept[begin + i];
+                        fillChannel(channels[i], live_[row], static_cast<int64_t>(row) + 1);
+                    },
+                    {});
+        if (between) between();
+        batch(channels);
+    }
+}
+
 void Builder::filmBatches(size_t threads, const std::function<void()>& between,
                           const std::function<void(std::vector<Vod>&)>& batch) {
     std::vector<Vod> films;

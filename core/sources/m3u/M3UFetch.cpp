@@ -142,9 +142,39 @@ bool M3UMemo::streamFilms(int64_t playlistId, std::string_view url, int64_t nowM
         !slot_->reading || !slot_->withFilms || slot_->madeFilms)
         return false;
     Slot& slot = *slot_;
-    write([&](const std::function<void(std::vector<Vod>&)>& batch) { slot.reading->filmBatches(batch); });
     slot.madeFilms = true;
     slot.withFilms = false;
+    try {
+        write([&](const std::function<void(std::vector<Vod>&)>& batch) { slot.reading->filmBatches(batch); });
+    } catch (...) {
+        releaseSpent(slot);
+        throw;
+    }
+    if (slot.text) slot.text->release();
+    releaseSpent(slot);
+    return true;
+}
+
+bool M3UMemo::streamChannels(int64_t playlistId, std::string_view url, int64_t nowMs,
+                             const std::function<void(const ChannelBatches&)>& write) {
+    std::lock_guard guard(lock_);
+    if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs ||
+        !slot_->reading || !slot_->withChannels || slot_->madeChannels)
+        return false;
+    Slot& slot = *slot_;
+    // Made records take their catch-up texts from the reading: whatever becomes of the write,
+    // the channels are spent, and asked for again they are downloaded again.
+    slot.madeChannels = true;
+    slot.withChannels = false;
+    try {
+        write([&](const std::function<void(std::vector<Channel>&)>& batch) {
+            slot.reading->channelBatches(batch);
+        });
+    } catch (...) {
+        slot.reading->releaseChannels();
+        releaseSpent(slot);
+        throw;
+    }
     if (slot.text) slot.text->release();
     releaseSpent(slot);
     return true;

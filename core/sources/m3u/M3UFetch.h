@@ -81,6 +81,10 @@ public:
     using FilmBatches = std::function<void(const std::function<void(std::vector<Vod>&)>&)>;
     bool streamFilms(int64_t playlistId, std::string_view url, int64_t nowMs,
                      const std::function<void(const FilmBatches&)>& write);
+    // streamFilms for the channels of a reading whose channels are not made yet.
+    using ChannelBatches = std::function<void(const std::function<void(std::vector<Channel>&)>&)>;
+    bool streamChannels(int64_t playlistId, std::string_view url, int64_t nowMs,
+                        const std::function<void(const ChannelBatches&)>& write);
     // Frees that part of the playlist's kept parse; the rest stays. Of a reading the channels'
     // rows go with the channels, and the films stay to be streamed; with the films the series
     // are made now and the reading goes. False, and nothing freed, while anyone else holds the

@@ -120,6 +120,11 @@ std::vector<Vod> M3UReading::films() {
     return builder_->outputFilms(threads_, batchDone());
 }
 
+void M3UReading::channelBatches(const std::function<void(std::vector<Channel>&)>& batch) {
+    builder_->channelBatches(threads_, batchDone(), batch);
+    builder_->releaseChannels();
+}
+
 void M3UReading::filmBatches(const std::function<void(std::vector<Vod>&)>& batch) {
     builder_->filmBatches(threads_, batchDone(), batch);
     builder_->releaseFilms();

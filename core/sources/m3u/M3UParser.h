@@ -86,6 +86,9 @@ public:
     std::vector<Channel> channels();
     std::vector<Vod> films();
     std::vector<M3USeries> series();
+    // The channels as channels() makes them, in batches handed to `batch` one after another;
+    // they are not made again.
+    void channelBatches(const std::function<void(std::vector<Channel>&)>& batch);
     // The films as films() makes them, in batches handed to `batch` one after another, so the
     // whole film list is never held; they are not made again.
     void filmBatches(const std::function<void(std::vector<Vod>&)>& batch);

@@ -141,6 +141,9 @@ public:
     // The films section of an M3U first parse written straight from its kept reading, a batch at
     // a time; nothing when no reading with its films still to make is kept.
     std::optional<Delta> streamM3uFilms(const Playlist& playlist, const Section<Vod>& section);
+    // The live section of an M3U first parse into a playlist without stored channels, written
+    // straight from its kept reading a batch at a time; nothing when no such reading is kept.
+    std::optional<Delta> importM3uChannels(const Playlist& playlist, int64_t fingerprint);
     // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
     M3UShrinkStore& shrinkStore();
 

@@ -57,6 +57,8 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
         const int64_t stored = store_.count("channel", pid);
         if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
             return Delta{.total = store_.count("channel", pid)};
+        if (stored == 0)
+            if (std::optional<Delta> imported = importM3uChannels(playlist, fingerprint)) return *imported;
         return writeLive(playlist, fingerprint, parsedM3u(playlist, cancel, true, false, false)->channels);
     }
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
@@ -116,6 +118,35 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
     return Delta{.total = static_cast<int64_t>(rows.size()),
                  .added = diff.added,
                  .removed = static_cast<int64_t>(diff.gone.size())};
+}
+
+std::optional<Delta> SourceSync::importM3uChannels(const Playlist& playlist, int64_t fingerprint) {
+    // With nothing stored every channel is new: the rows are written as they are made, and the
+    // distinct ids are counted by the rows stored, as a first import of the live writer does.
+    const int64_t pid = *playlist.id;
+    std::optional<Delta> delta;
+    m3uMemo_.streamChannels(pid, playlist.url, clockMs(), [&](const M3UMemo::ChannelBatches& batches) {
+        const int64_t nowMs = clock_.wallSeconds() * 1000;
+        int64_t total = 0;
+        const bool wrote = store_.pool().write([&](db::Connection& c) {
+            bool allowed = true;
+            batches([&](std::vector<Channel>& rows) {
+                if (total == 0 && !rows.empty()) allowed = sameCredentials(c, playlist);
+                total += static_cast<int64_t>(rows.size());
+                if (!allowed) return;
+                for (Channel& row : rows) {
+                    row.contentHash = channelHash(row);
+                    writeRow(c, row);
+                }
+            });
+            // A source without channels writes nothing, not even the state.
+            if (!allowed || total == 0) return false;
+            writeSyncState(c, pid, "live", fingerprint, storedAfterImport(c, "channel", pid), nowMs);
+            return true;
+        });
+        delta = wrote ? Delta{.total = total, .added = total} : Delta{};
+    });
+    return delta;
 }
 
 std::optional<Delta> SourceSync::streamM3uFilms(const Playlist& playlist, const Section<Vod>& section) {

@@ -356,6 +356,29 @@ TEST_F(M3USyncTest, NoDownloadedTextIsLeftInTheTemporaryFolder) {
     EXPECT_EQ(files(), before) << "cancelled";
 }
 
+TEST_F(M3USyncTest, AFailedFirstChannelWriteIsRetriedWithWholeRows) {
+    // The first import writes the channels as they are made; a write that fails leaves
+    // nothing, and the retry of the same refresh writes every row whole, catch-up included.
+    serve("#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-days=\"3\" "
+          "catchup-source=\"http://srv/arch/{utc}\",Archive\nhttp://srv/live/u/p/77.ts\n" +
+          playlistText().substr(8));
+    store->pool().write([&](db::Connection& c) {
+        c.run("CREATE TRIGGER refuse BEFORE INSERT ON channel BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    const Playlist p = *store->playlist(m3u);
+    EXPECT_ANY_THROW(sync.syncChannels(p));
+    EXPECT_EQ(rows("channel"), 0);
+    EXPECT_FALSE(m3uState("live"));
+    store->pool().write([&](db::Connection& c) { c.run("DROP TRIGGER refuse"); });
+
+    EXPECT_EQ(sync.syncChannels(p), (Delta{.total = 4, .added = 4}));
+    EXPECT_EQ(m3uState("live")->rowCount, 4);
+    EXPECT_EQ(scalarP("SELECT archiveDays FROM channel WHERE playlistId = ? AND name = 'Archive'"), 3);
+    EXPECT_EQ(scalarP("SELECT COUNT(*) FROM channel WHERE playlistId = ? AND archiveSource = "
+                      "'http://srv/arch/{utc}'"),
+              1);
+}
+
 TEST_F(M3USyncTest, CollapseIsBelievedOnlyAfterSightingsOverADay) {
     serve(playlistText(60));
     refresh();
