@@ -7,8 +7,9 @@
 
 namespace ondrel::M3UFetch {
 
-std::string getText(const net::HttpClient& http, std::string_view url,
-                    std::shared_ptr<net::CancelToken> cancel) {
+namespace {
+
+net::HttpRequest playlistRequest(std::string_view url, std::shared_ptr<net::CancelToken> cancel) {
     // Only web addresses are fetched: a playlist address comes from outside.
     if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
     net::HttpRequest request;
@@ -17,30 +18,26 @@ std::string getText(const net::HttpClient& http, std::string_view url,
     request.timeoutSec = timeoutSec;
     request.requireSuccess = false;
     request.cancel = std::move(cancel);
-    auto [body, response] = syData(http, std::move(request));
+    return request;
+}
+
+void checkStatus(const net::HttpResponse& response) {
     if (response.status != 0 && (response.status < 200 || response.status > 299))
         throw XtreamError("HTTP " + std::to_string(response.status));
-    if (auto text = m3u::playlistUtf8(body)) return std::move(*text);
-    return std::move(body);
 }
+
+} // namespace
 
 std::shared_ptr<const M3UTextFile> getTextFile(const net::HttpClient& http, std::string_view url,
                                                std::shared_ptr<net::CancelToken> cancel) {
-    if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
-    net::HttpRequest request;
-    request.url = std::string(url);
-    request.userAgent = userAgent;
-    request.timeoutSec = timeoutSec;
-    request.requireSuccess = false;
-    request.cancel = std::move(cancel);
+    net::HttpRequest request = playlistRequest(url, std::move(cancel));
     // The same bound as a text read into memory, failing the same way past it.
     net::HttpClient bounded = http;
     bounded.limits.fileBytes = http.limits.memoryBytes;
     auto [file, response] = syDownload(bounded, std::move(request));
     // Mapped and unlinked before anything else can fail.
     std::shared_ptr<const M3UTextFile> text = M3UTextFile::adopt(file);
-    if (response.status != 0 && (response.status < 200 || response.status > 299))
-        throw XtreamError("HTTP " + std::to_string(response.status));
+    checkStatus(response);
     // Nearly every playlist is valid UTF-8 already: that is checked block by block, and only a
     // text that is not is converted as a whole.
     bool valid = true;
@@ -134,19 +131,25 @@ void M3UMemo::releaseSpent(Slot& slot) {
     }
 }
 
-bool M3UMemo::streamFilms(int64_t playlistId, std::string_view url, int64_t nowMs,
-                          const std::function<void(const FilmBatches&)>& write) {
-    // Held while the films are written: the sections of one sync run one after another.
+bool M3UMemo::streamPart(int64_t playlistId, std::string_view url, int64_t nowMs, Part part,
+                         const std::function<void(M3UReading&)>& write) {
+    // Held while the part is written: the sections of one sync run one after another.
     std::lock_guard guard(lock_);
     if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs ||
-        !slot_->reading || !slot_->withFilms || slot_->madeFilms)
+        !slot_->reading)
         return false;
     Slot& slot = *slot_;
-    slot.madeFilms = true;
-    slot.withFilms = false;
+    bool& made = part == Part::channels ? slot.madeChannels : slot.madeFilms;
+    bool& kept = part == Part::channels ? slot.withChannels : slot.withFilms;
+    if (made || !kept) return false;
+    // Made records take their catch-up texts from the reading: whatever becomes of the write,
+    // the part is spent, and asked for again it is downloaded again.
+    made = true;
+    kept = false;
     try {
-        write([&](const std::function<void(std::vector<Vod>&)>& batch) { slot.reading->filmBatches(batch); });
+        write(*slot.reading);
     } catch (...) {
+        if (part == Part::channels) slot.reading->releaseChannels();
         releaseSpent(slot);
         throw;
     }
@@ -157,27 +160,17 @@ bool M3UMemo::streamFilms(int64_t playlistId, std::string_view url, int64_t nowM
 
 bool M3UMemo::streamChannels(int64_t playlistId, std::string_view url, int64_t nowMs,
                              const std::function<void(const ChannelBatches&)>& write) {
-    std::lock_guard guard(lock_);
-    if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs ||
-        !slot_->reading || !slot_->withChannels || slot_->madeChannels)
-        return false;
-    Slot& slot = *slot_;
-    // Made records take their catch-up texts from the reading: whatever becomes of the write,
-    // the channels are spent, and asked for again they are downloaded again.
-    slot.madeChannels = true;
-    slot.withChannels = false;
-    try {
-        write([&](const std::function<void(std::vector<Channel>&)>& batch) {
-            slot.reading->channelBatches(batch);
-        });
-    } catch (...) {
-        slot.reading->releaseChannels();
-        releaseSpent(slot);
-        throw;
-    }
-    if (slot.text) slot.text->release();
-    releaseSpent(slot);
-    return true;
+    return streamPart(playlistId, url, nowMs, Part::channels, [&](M3UReading& reading) {
+        write(
+            [&](const std::function<void(std::vector<Channel>&)>& batch) { reading.channelBatches(batch); });
+    });
+}
+
+bool M3UMemo::streamFilms(int64_t playlistId, std::string_view url, int64_t nowMs,
+                          const std::function<void(const FilmBatches&)>& write) {
+    return streamPart(playlistId, url, nowMs, Part::films, [&](M3UReading& reading) {
+        write([&](const std::function<void(std::vector<Vod>&)>& batch) { reading.filmBatches(batch); });
+    });
 }
 
 bool M3UMemo::drop(int64_t playlistId, Part part) {

@@ -20,13 +20,10 @@ namespace ondrel::M3UFetch {
 inline constexpr const char* userAgent = "OndrelPlayer/2.0";
 inline constexpr double timeoutSec = 60;
 
-// One GET of an http or https address, the body as UTF-8 (m3u::playlistUtf8). Throws
-// XtreamError "Bad URL" or "HTTP <code>"; transport errors pass through as net::HttpError
-// (also "Cancelled" soon after `cancel` is set).
-std::string getText(const net::HttpClient& http, std::string_view url,
-                    std::shared_ptr<net::CancelToken> cancel = nullptr);
-// getText into a file of the program's temporary folder, under the same size bound and with
-// the same errors; the file is gone on every way out (M3UTextFile).
+// One GET of an http or https address, the body as UTF-8 (m3u::playlistUtf8) in a file of the
+// program's temporary folder, gone on every way out (M3UTextFile); at most the client's memory
+// bound, as for a body read into memory. Throws XtreamError "Bad URL" or "HTTP <code>";
+// transport errors pass through as net::HttpError (also "Cancelled" soon after `cancel` is set).
 std::shared_ptr<const M3UTextFile> getTextFile(const net::HttpClient& http, std::string_view url,
                                                std::shared_ptr<net::CancelToken> cancel = nullptr);
 
@@ -107,6 +104,9 @@ private:
         bool madeFilms = true;
         bool madeSeries = true;
     };
+    // The kept reading's part handed to `write` unless it is made or freed already.
+    bool streamPart(int64_t playlistId, std::string_view url, int64_t nowMs, Part part,
+                    const std::function<void(M3UReading&)>& write);
     // Frees the reading once no part is left to make from it.
     static void releaseSpent(Slot& slot);
     mutable std::mutex lock_;

@@ -18,6 +18,11 @@ std::string playlist(int entries) {
     return text;
 }
 
+// The downloaded text, read from its file.
+std::string fetched(const net::HttpClient& http, const std::string& url) {
+    return std::string(M3UFetch::getTextFile(http, url)->view());
+}
+
 template <typename F>
 std::string errorOf(F&& call) {
     try {
@@ -38,7 +43,7 @@ TEST(M3UFetch, GetText) {
     server.serve("/busy.m3u", test::TestResponse::text("<html><body>busy</body></html>", 503));
     net::HttpClient http;
 
-    std::string text = M3UFetch::getText(http, server.url("/list.m3u"));
+    std::string text = fetched(http, server.url("/list.m3u"));
     EXPECT_NE(text.find("Caf\uFFFD"), std::string::npos);
     EXPECT_EQ(server.lastRequest("/list.m3u")->header("User-Agent"), "OndrelPlayer/2.0");
 
@@ -48,7 +53,7 @@ TEST(M3UFetch, GetText) {
         {"ftp://127.0.0.1/list.m3u", "Bad URL"}, {"", "Bad URL"},
     };
     for (const auto& [url, expected] : failures)
-        EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, url); }), expected) << url;
+        EXPECT_EQ(errorOf([&] { fetched(http, url); }), expected) << url;
 }
 
 TEST(M3UFetch, EndlessBodyStopsAtTheMemoryBound) {
@@ -59,7 +64,7 @@ TEST(M3UFetch, EndlessBodyStopsAtTheMemoryBound) {
     net::HttpClient http;
     http.limits.memoryBytes = 200'000;
 
-    EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, server.url("/endless.m3u")); }), "Invalid response");
+    EXPECT_EQ(errorOf([&] { fetched(http, server.url("/endless.m3u")); }), "Invalid response");
 }
 
 TEST(M3UFetch, LegacyEncodingIsConverted) {
@@ -69,7 +74,7 @@ TEST(M3UFetch, LegacyEncodingIsConverted) {
                                 "#EXTM3U\n#EXTINF:-1,\xCF\xE5\xF0\xE2\xFB\xE9 \xEA\xE0\xED\xE0\xEB\n"
                                 "http://srv/live/1.ts\n#EXTINF:-1,\xD0\xEE\xF1\xF1\xE8\xFF 1\n"
                                 "http://srv/live/2.ts\n"));
-    const std::string text = M3UFetch::getText(net::HttpClient(), server.url("/ru.m3u"));
+    const std::string text = fetched(net::HttpClient(), server.url("/ru.m3u"));
     EXPECT_NE(text.find("Первый канал"), std::string::npos) << text;
     EXPECT_NE(text.find("Россия 1"), std::string::npos) << text;
 }
