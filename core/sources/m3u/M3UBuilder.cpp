@@ -12,8 +12,10 @@ constexpr size_t prefetchDistance = 8;
 
 } // namespace
 
-Builder::Builder(int64_t playlistId, bool heuristics, size_t pieces, size_t expectedEntries)
-    : pl_(playlistId)
+Builder::Builder(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces,
+                 size_t expectedEntries)
+    : text_(text)
+    , pl_(playlistId)
     , heuristics_(heuristics)
     , parts_(pieces)
     , pieceGroups_(pieces) {
@@ -72,6 +74,7 @@ void Builder::finish(size_t threads) {
         unplayable_ += part.unplayable;
     }
     valid_ = header || extinfUrl || (nonEmpty > 0 && 10 * schemeLines >= 9 * nonEmpty && !marker);
+    compact();
 }
 
 int64_t Builder::total() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,9 +83,30 @@ struct Pend {
     uint8_t flags = 0;
 };
 
+// Where a text of a record lies once the pieces' entries are gone: a part of the parsed text,
+// or (a name cleaned of control characters) one of the builder's own texts.
+struct TextRef {
+    static constexpr uint32_t own = UINT32_MAX; // length: offset indexes Builder::ownTexts_
+    uint32_t offset = 0;
+    uint32_t length = 0;
+};
+
+// What the records need of an entry, kept after the pieces' entries go.
+struct RowTexts {
+    TextRef url, name, logo, epg;
+    uint8_t bits = 0; // EntryBit
+};
+
+// RowTexts read back: the texts the records are made of.
+struct EntryTexts {
+    std::string_view url, name, logo, epg;
+    uint8_t bits = 0;
+};
+
 // A live channel or a film taken; its texts are made at the end.
 struct Row {
-    const Entry* entry = nullptr;
+    const Entry* entry = nullptr; // until the reading is compacted; then `texts`
+    RowTexts texts{};
     M3UCatchup::Info* catchup = nullptr; // live channels only
     GroupId group = noGroup;
     int32_t suffixed = -1; // the id in Builder::suffixedIds_, else "<prefix><url>"
@@ -95,7 +117,8 @@ struct Row {
 };
 
 struct EpisodeRow {
-    const Entry* entry = nullptr;
+    const Entry* entry = nullptr; // until the reading is compacted; then `texts`
+    RowTexts texts{};
     int64_t season = 1;
     int64_t episode = 0;
     uint64_t address = 0;
@@ -129,7 +152,9 @@ M3UCatalog parseInPieces(std::string_view text, int64_t playlistId, bool heurist
 class Builder {
 public:
     // The text comes in `pieces` pieces; expectedEntries sizes the tables (a guess is fine).
-    Builder(int64_t playlistId, bool heuristics, size_t pieces, size_t expectedEntries);
+    // The text must outlive the builder.
+    Builder(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces,
+            size_t expectedEntries);
 
     // Where piece p is read into (by scanPiece). Pieces may be read side by side, also while
     // earlier pieces are taken.
@@ -137,17 +162,28 @@ public:
     // Takes the entries of piece p, once it is read; pieces are taken in order.
     void takePiece(size_t p);
     // After every piece was taken: the waiting entries typed on up to `threads` threads, the
-    // separators found; the fingerprint, validity and row count known.
+    // separators found; the fingerprint, validity and row count known. The pieces' entries
+    // then go: each row keeps where its texts lie in the text, which the records are made from.
     void finish(size_t threads);
     int64_t fingerprint() const { return fingerprint_; }
     bool valid() const { return valid_; }
     int64_t total() const;
     // After finish: the catalog, its texts made on up to `threads` threads.
     M3UCatalog build(size_t threads);
-    // After finish: one section's records, each made once; build makes all three.
-    std::vector<Channel> outputChannels(size_t threads);
-    std::vector<Vod> outputFilms(size_t threads);
-    std::vector<M3USeries> outputSeries(size_t threads);
+    // After finish: one section's records, each made once; build makes all three. `between`
+    // runs after each batch of records: the text they were read from is not looked at again.
+    std::vector<Channel> outputChannels(size_t threads, const std::function<void()>& between = {});
+    std::vector<Vod> outputFilms(size_t threads, const std::function<void()>& between = {});
+    std::vector<M3USeries> outputSeries(size_t threads, const std::function<void()>& between = {});
+    // The channels as outputChannels makes them, in batches handed to `batch` one after another.
+    void channelBatches(size_t threads, const std::function<void()>& between,
+                        const std::function<void(std::vector<Channel>&)>& batch);
+    // The films as outputFilms makes them, in batches handed to `batch` one after another.
+    void filmBatches(size_t threads, const std::function<void()>& between,
+                     const std::function<void(std::vector<Vod>&)>& batch);
+    // Frees the rows of a kind whose records are made, or no longer wanted.
+    void releaseChannels() { std::vector<Row>().swap(live_); }
+    void releaseFilms() { std::vector<Row>().swap(vod_); }
     const M3UTyping& typing() const { return typing_; }
     int64_t unplayable() const { return unplayable_; }
 
@@ -189,6 +225,13 @@ private:
         return group == noGroup ? nullptr : &groups_[static_cast<size_t>(group)];
     }
 
+    // The pieces' entries replaced by each row's RowTexts (M3UBuilderCompact.cpp).
+    void compact();
+    RowTexts textsOf(const Entry& entry);
+    TextRef refOf(std::string_view part);
+    std::string_view textOf(TextRef ref) const;
+    EntryTexts textsOf(const RowTexts& texts) const;
+
     // The catalog's records and texts (M3UBuilderOutput.cpp).
     M3UCatalog output(size_t threads);
     // position: 1-based in the order the rows were taken.
@@ -200,9 +243,15 @@ private:
                                 : std::optional<std::string>(groups_[static_cast<size_t>(group)]);
     }
 
+    std::string_view text_;
     int64_t pl_;
     bool heuristics_;
     std::vector<ScanPart> parts_;
+    // What rows still point to once the pieces go: their catch-up facts and cleaned names
+    // (moved, so their addresses stay), and the views of texts that lie outside the text.
+    std::vector<std::vector<M3UCatchup::Info>> keptCatchups_;
+    std::vector<std::deque<std::string>> keptNames_;
+    std::vector<std::string_view> ownTexts_;
     // Per piece, its groups' catalog groups (unmapped until first met).
     std::vector<std::vector<GroupId>> pieceGroups_;
     bool longDuration_ = false; // the duration of the last "#EXTINF" line taken is positive

@@ -34,16 +34,25 @@ size_t outputParts(size_t& threads) {
     return threads == 1 ? 1 : threads * piecesPerThread;
 }
 
-// fill(i) for every i of [0, n), the parts side by side, each part's items in order.
-void fillInParts(size_t n, size_t threads, const std::function<void(size_t)>& fill) {
+// Records made between two calls of `between`: the text pages they read may be dropped then.
+constexpr size_t rowsPerBatch = 8192;
+
+// fill(i) for every i of [0, n), in batches of rowsPerBatch with `between` after each; within a
+// batch the parts side by side, each part's items in order.
+void fillInParts(size_t n, size_t threads, const std::function<void(size_t)>& fill,
+                 const std::function<void()>& between) {
     const size_t parts = outputParts(threads);
-    runPiecesInOrder(parts, threads,
-                     [&](size_t k) {
-                         auto [from, to] = partOf(n, k, parts);
-                         for (size_t i = from; i < to; ++i)
-                             fill(i);
-                     },
-                     {});
+    for (size_t begin = 0; begin < n; begin += rowsPerBatch) {
+        const size_t count = std::min(rowsPerBatch, n - begin);
+        runPiecesInOrder(parts, threads,
+                         [&](size_t k) {
+                             auto [from, to] = partOf(count, k, parts);
+                             for (size_t i = begin + from; i < begin + to; ++i)
+                                 fill(i);
+                         },
+                         {});
+        if (between) between();
+    }
 }
 
 } // namespace
@@ -56,51 +65,93 @@ M3UCatalog Builder::output(size_t threads) {
     return catalog;
 }
 
-std::vector<Channel> Builder::outputChannels(size_t threads) {
+std::vector<Channel> Builder::outputChannels(size_t threads, const std::function<void()>& between) {
     std::vector<size_t> kept;
     kept.reserve(live_.size());
     for (size_t i = 0; i < live_.size(); ++i)
         if (!live_[i].dropped) kept.push_back(i);
     std::vector<Channel> channels(kept.size());
-    fillInParts(kept.size(), threads, [&](size_t i) {
-        fillChannel(channels[i], live_[kept[i]], static_cast<int64_t>(kept[i]) + 1);
-    });
+    fillInParts(
+        kept.size(), threads,
+        [&](size_t i) { fillChannel(channels[i], live_[kept[i]], static_cast<int64_t>(kept[i]) + 1); },
+        between);
     return channels;
 }
 
-std::vector<Vod> Builder::outputFilms(size_t threads) {
+std::vector<Vod> Builder::outputFilms(size_t threads, const std::function<void()>& between) {
     std::vector<Vod> films(vod_.size());
-    fillInParts(vod_.size(), threads,
-                [&](size_t i) { fillFilm(films[i], vod_[i], static_cast<int64_t>(i) + 1); });
+    fillInParts(
+        vod_.size(), threads, [&](size_t i) { fillFilm(films[i], vod_[i], static_cast<int64_t>(i) + 1); },
+        between);
     return films;
 }
 
-std::vector<M3USeries> Builder::outputSeries(size_t threads) {
+void Builder::channelBatches(size_t threads, const std::function<void()>& between,
+                             const std::function<void(std::vector<Channel>&)>& batch) {
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (!live_[i].dropped) kept.push_back(i);
+    std::vector<Channel> channels;
+    for (size_t begin = 0; begin < kept.size(); begin += rowsPerBatch) {
+        channels.clear();
+        channels.resize(std::min(rowsPerBatch, kept.size() - begin));
+        fillInParts(channels.size(), threads,
+                    [&](size_t i) {
+                        const size_t row = kept[begin + i];
+                        fillChannel(channels[i], live_[row], static_cast<int64_t>(row) + 1);
+                    },
+                    {});
+        if (between) between();
+        batch(channels);
+    }
+}
+
+void Builder::filmBatches(size_t threads, const std::function<void()>& between,
+                          const std::function<void(std::vector<Vod>&)>& batch) {
+    std::vector<Vod> films;
+    for (size_t begin = 0; begin < vod_.size(); begin += rowsPerBatch) {
+        films.clear();
+        films.resize(std::min(rowsPerBatch, vod_.size() - begin));
+        fillInParts(
+            films.size(), threads,
+            [&](size_t i) { fillFilm(films[i], vod_[begin + i], static_cast<int64_t>(begin + i) + 1); }, {});
+        if (between) between();
+        batch(films);
+    }
+}
+
+std::vector<M3USeries> Builder::outputSeries(size_t threads, const std::function<void()>& between) {
     std::vector<M3USeries> series(seriesOrder_.size());
     const size_t parts = outputParts(threads);
-    // Series are cut by their episodes, which are most of their texts.
-    size_t episodes = 0;
-    for (const SeriesAcc* acc : seriesOrder_)
-        episodes += acc->eps.size() + 1;
-    std::vector<size_t> seriesStarts{0};
-    for (size_t s = 0, sum = 0; s < seriesOrder_.size(); ++s) {
-        sum += seriesOrder_[s]->eps.size() + 1;
-        if (seriesStarts.size() < parts && sum * parts >= episodes * seriesStarts.size())
-            seriesStarts.push_back(s + 1);
+    // Series are cut by their episodes, which are most of their texts: batches of about
+    // rowsPerBatch episodes, each cut into parts.
+    for (size_t first = 0; first < seriesOrder_.size();) {
+        size_t last = first;
+        size_t episodes = 0;
+        while (last < seriesOrder_.size() && episodes < rowsPerBatch)
+            episodes += seriesOrder_[last++]->eps.size() + 1;
+        std::vector<size_t> seriesStarts{first};
+        for (size_t s = first, sum = 0; s < last; ++s) {
+            sum += seriesOrder_[s]->eps.size() + 1;
+            if (seriesStarts.size() < parts && sum * parts >= episodes * seriesStarts.size())
+                seriesStarts.push_back(s + 1);
+        }
+        while (seriesStarts.size() <= parts)
+            seriesStarts.push_back(last);
+        runPiecesInOrder(parts, threads,
+                         [&](size_t k) {
+                             for (size_t s = seriesStarts[k]; s < seriesStarts[k + 1]; ++s)
+                                 fillSeries(series[s], *seriesOrder_[s]);
+                         },
+                         {});
+        if (between) between();
+        first = last;
     }
-    while (seriesStarts.size() <= parts)
-        seriesStarts.push_back(seriesOrder_.size());
-    runPiecesInOrder(parts, threads,
-                     [&](size_t k) {
-                         for (size_t s = seriesStarts[k]; s < seriesStarts[k + 1]; ++s)
-                             fillSeries(series[s], *seriesOrder_[s]);
-                     },
-                     {});
     return series;
 }
 
 void Builder::fillChannel(Channel& channel, Row& row, int64_t position) const {
-    const Entry& e = *row.entry;
+    const EntryTexts e = textsOf(row.texts);
     channel.id =
         row.suffixed >= 0 ? suffixedIds_[static_cast<size_t>(row.suffixed)] : joined(livePrefix_, e.url);
     channel.playlistId = pl_;
@@ -124,7 +175,7 @@ void Builder::fillChannel(Channel& channel, Row& row, int64_t position) const {
 }
 
 void Builder::fillFilm(Vod& film, const Row& row, int64_t position) const {
-    const Entry& e = *row.entry;
+    const EntryTexts e = textsOf(row.texts);
     film.id = row.suffixed >= 0 ? suffixedIds_[static_cast<size_t>(row.suffixed)] : joined(vodPrefix_, e.url);
     film.playlistId = pl_;
     film.num = position;
@@ -151,7 +202,7 @@ void Builder::fillSeries(M3USeries& out, const SeriesAcc& acc) const {
     out.episodes.resize(acc.eps.size());
     for (size_t i = 0; i < acc.eps.size(); ++i) {
         const EpisodeRow& row = acc.eps[i];
-        const Entry& e = *row.entry;
+        const EntryTexts e = textsOf(row.texts);
         XtreamSeriesEp& ep = out.episodes[i];
         ep.id.reserve(20);
         ep.id = "m3u:";

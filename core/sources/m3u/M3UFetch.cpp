@@ -3,11 +3,13 @@
 #include "core/sources/http/HttpHelpers.h"
 #include "core/sources/http/XtreamError.h"
 #include "core/sources/m3u/M3UEncoding.h"
+#include "core/text/Utf8Repair.h"
 
 namespace ondrel::M3UFetch {
 
-std::string getText(const net::HttpClient& http, std::string_view url,
-                    std::shared_ptr<net::CancelToken> cancel) {
+namespace {
+
+net::HttpRequest playlistRequest(std::string_view url, std::shared_ptr<net::CancelToken> cancel) {
     // Only web addresses are fetched: a playlist address comes from outside.
     if (!net::isHttpUrl(url)) throw XtreamError("Bad URL");
     net::HttpRequest request;
@@ -16,11 +18,34 @@ std::string getText(const net::HttpClient& http, std::string_view url,
     request.timeoutSec = timeoutSec;
     request.requireSuccess = false;
     request.cancel = std::move(cancel);
-    auto [body, response] = syData(http, std::move(request));
+    return request;
+}
+
+void checkStatus(const net::HttpResponse& response) {
     if (response.status != 0 && (response.status < 200 || response.status > 299))
         throw XtreamError("HTTP " + std::to_string(response.status));
-    if (auto text = m3u::playlistUtf8(body)) return std::move(*text);
-    return std::move(body);
+}
+
+} // namespace
+
+std::shared_ptr<const M3UTextFile> getTextFile(const net::HttpClient& http, std::string_view url,
+                                               std::shared_ptr<net::CancelToken> cancel) {
+    net::HttpRequest request = playlistRequest(url, std::move(cancel));
+    // The same bound as a text read into memory, failing the same way past it.
+    net::HttpClient bounded = http;
+    bounded.limits.fileBytes = http.limits.memoryBytes;
+    auto [file, response] = syDownload(bounded, std::move(request));
+    // Mapped and unlinked before anything else can fail.
+    std::shared_ptr<const M3UTextFile> text = M3UTextFile::adopt(file);
+    checkStatus(response);
+    // Nearly every playlist is valid UTF-8 already: that is checked block by block, and only a
+    // text that is not is converted as a whole.
+    bool valid = true;
+    text->walk([&](std::string_view block) { valid = valid && !text::repairUtf8(block); });
+    if (valid) return text;
+    std::optional<std::string> converted = m3u::playlistUtf8(text->view());
+    text->release();
+    return converted ? M3UTextFile::of(*converted) : text;
 }
 
 M3UCatalog checkedCatalog(std::string_view text, std::optional<int64_t> playlistId, int64_t oldRows,
@@ -63,7 +88,7 @@ void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::share
     slot_ = Slot{playlistId, std::move(url), nowMs, std::move(catalog)};
 }
 
-void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const std::string> text,
+void M3UMemo::put(int64_t playlistId, std::string url, int64_t nowMs, std::shared_ptr<const M3UTextFile> text,
                   M3UReading reading) {
     auto catalog = std::make_shared<M3UCatalog>(reading.recordless());
     std::lock_guard guard(lock_);
@@ -92,6 +117,8 @@ M3UMemo::Kept M3UMemo::complete(int64_t playlistId, std::string_view url, const 
         slot.madeChannels = slot.madeChannels || makeChannels;
         slot.madeFilms = slot.madeFilms || makeFilms;
         slot.madeSeries = slot.madeSeries || makeSeries;
+        // The records hold their own texts: the pages they came from need not stay resident.
+        if (slot.text) slot.text->release();
         releaseSpent(slot);
     }
     return Kept{slot.catalog, slot.withChannels, slot.withFilms};
@@ -102,6 +129,48 @@ void M3UMemo::releaseSpent(Slot& slot) {
         slot.reading.reset();
         slot.text.reset();
     }
+}
+
+bool M3UMemo::streamPart(int64_t playlistId, std::string_view url, int64_t nowMs, Part part,
+                         const std::function<void(M3UReading&)>& write) {
+    // Held while the part is written: the sections of one sync run one after another.
+    std::lock_guard guard(lock_);
+    if (!slot_ || slot_->playlistId != playlistId || slot_->url != url || nowMs - slot_->atMs >= lifetimeMs ||
+        !slot_->reading)
+        return false;
+    Slot& slot = *slot_;
+    bool& made = part == Part::channels ? slot.madeChannels : slot.madeFilms;
+    bool& kept = part == Part::channels ? slot.withChannels : slot.withFilms;
+    if (made || !kept) return false;
+    // Made records take their catch-up texts from the reading: whatever becomes of the write,
+    // the part is spent, and asked for again it is downloaded again.
+    made = true;
+    kept = false;
+    try {
+        write(*slot.reading);
+    } catch (...) {
+        if (part == Part::channels) slot.reading->releaseChannels();
+        releaseSpent(slot);
+        throw;
+    }
+    if (slot.text) slot.text->release();
+    releaseSpent(slot);
+    return true;
+}
+
+bool M3UMemo::streamChannels(int64_t playlistId, std::string_view url, int64_t nowMs,
+                             const std::function<void(const ChannelBatches&)>& write) {
+    return streamPart(playlistId, url, nowMs, Part::channels, [&](M3UReading& reading) {
+        write(
+            [&](const std::function<void(std::vector<Channel>&)>& batch) { reading.channelBatches(batch); });
+    });
+}
+
+bool M3UMemo::streamFilms(int64_t playlistId, std::string_view url, int64_t nowMs,
+                          const std::function<void(const FilmBatches&)>& write) {
+    return streamPart(playlistId, url, nowMs, Part::films, [&](M3UReading& reading) {
+        write([&](const std::function<void(std::vector<Vod>&)>& batch) { reading.filmBatches(batch); });
+    });
 }
 
 bool M3UMemo::drop(int64_t playlistId, Part part) {
@@ -115,15 +184,20 @@ bool M3UMemo::drop(int64_t playlistId, Part part) {
         std::vector<Vod>().swap(slot_->catalog->vod);
         slot_->withFilms = false;
     }
-    // The section that asks next would find the text and its reading beside whatever else is
-    // then held (the list shown, at a first start): the parts left are made now, and they go.
+    // The compact reading stays for the films, which are streamed from it in batches rather
+    // than made whole beside the list shown. Once the films are done the series are made and
+    // the reading goes, so the series section finds neither the text nor its reading.
     Slot& slot = *slot_;
     if (slot.reading) {
-        if (slot.withChannels && !slot.madeChannels) slot.catalog->channels = slot.reading->channels();
-        if (slot.withFilms && !slot.madeFilms) slot.catalog->vod = slot.reading->films();
-        if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
-        slot.madeChannels = slot.madeFilms = slot.madeSeries = true;
+        if (part == Part::channels) {
+            slot.reading->releaseChannels();
+            slot.madeChannels = true;
+        } else {
+            if (!slot.madeSeries) slot.catalog->series = slot.reading->series();
+            slot.madeFilms = slot.madeSeries = true;
+        }
     }
+    if (slot.text) slot.text->release();
     releaseSpent(slot);
     return true;
 }

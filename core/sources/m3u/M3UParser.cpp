@@ -69,9 +69,10 @@ size_t nameComma(std::string_view line, bool& openRun) {
 
 } // namespace
 
-M3UReading read(std::string_view text, int64_t playlistId, bool heuristics) {
+M3UReading read(std::string_view text, int64_t playlistId, bool heuristics,
+                const std::function<void(std::string_view)>& passed) {
     const size_t threads = sliceCount(text.size(), m3u::bytesPerPiece);
-    return M3UReading(text, playlistId, heuristics, m3u::pieceCount(text.size(), threads), threads);
+    return M3UReading(text, playlistId, heuristics, m3u::pieceCount(text.size(), threads), threads, passed);
 }
 
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics) {

@@ -6,6 +6,7 @@
 #include "core/sources/m3u/XtreamDetails.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,8 +62,11 @@ class Builder;
 // memory. The text must outlive the reading.
 class M3UReading {
 public:
-    // Reads on up to `threads` threads in about `pieces` pieces (1: in one go).
-    M3UReading(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces, size_t threads);
+    // Reads on up to `threads` threads in about `pieces` pieces (1: in one go). `passed`, when
+    // given, is told each part of the text as the reading goes past it: its bytes are looked at
+    // again only when the records are made.
+    M3UReading(std::string_view text, int64_t playlistId, bool heuristics, size_t pieces, size_t threads,
+               const std::function<void(std::string_view)>& passed = {});
     M3UReading(M3UReading&&) noexcept;
     M3UReading& operator=(M3UReading&&) noexcept;
     ~M3UReading();
@@ -82,10 +86,24 @@ public:
     std::vector<Channel> channels();
     std::vector<Vod> films();
     std::vector<M3USeries> series();
+    // The channels as channels() makes them, in batches handed to `batch` one after another;
+    // they are not made again.
+    void channelBatches(const std::function<void(std::vector<Channel>&)>& batch);
+    // The films as films() makes them, in batches handed to `batch` one after another, so the
+    // whole film list is never held; they are not made again.
+    void filmBatches(const std::function<void(std::vector<Vod>&)>& batch);
+    // Frees what made the channels once they are made, or no longer wanted.
+    void releaseChannels();
 
 private:
+    // Tells passed_ of the whole text, after each batch of records.
+    std::function<void()> batchDone() const;
     std::unique_ptr<const std::string> converted_; // the text in UTF-8, when it was not
     std::unique_ptr<m3u::Builder> builder_;
+    // The text read and who is told of each part passed; the records are made in batches, and
+    // the whole text is passed again after each.
+    std::string_view text_;
+    std::function<void(std::string_view)> passed_;
     size_t threads_ = 1;
     int64_t fingerprint_ = 0;
     bool valid_ = false;
@@ -102,7 +120,8 @@ inline constexpr int parserVersion = 2;
 // as U+FFFD (m3u::playlistUtf8).
 M3UCatalog parseAll(std::string_view text, int64_t playlistId, bool heuristics);
 // parseAll up to its records, on as many threads as it would use.
-M3UReading read(std::string_view text, int64_t playlistId, bool heuristics);
+M3UReading read(std::string_view text, int64_t playlistId, bool heuristics,
+                const std::function<void(std::string_view)>& passed = {});
 std::vector<Channel> parse(std::string_view text, int64_t playlistId);
 std::vector<Vod> parseVod(std::string_view text, int64_t playlistId);
 

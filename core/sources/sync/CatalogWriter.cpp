@@ -201,6 +201,13 @@ void CatalogWriter::writeSyncState(db::Connection& c, int64_t playlistId, const 
           playlistId, kind, bodyFp, rowCount, nowMs);
 }
 
+int64_t CatalogWriter::storedAfterImport(db::Connection& c, const std::string& table, int64_t playlistId) {
+    return c
+        .scalarInt("SELECT COUNT(*) FROM `" + catalog_tables::sectionTable(table) + "` WHERE playlistId = ?",
+                   playlistId)
+        .value_or(0);
+}
+
 bool CatalogWriter::sameCredentials(db::Connection& c, const Playlist& playlist) {
     if (!playlist.id) return true;
     const std::optional<std::string> stored =

@@ -102,6 +102,25 @@ public:
     static RowDiff diffRows(const std::vector<IdHash>& stored, const IdPositions& at,
                             const std::vector<R>& rows, HashOf hashOf, IdOf idOf);
 
+    // The diff against no stored rows (a first import): every row is written and counts as
+    // added. It holds no set of the delivered ids, so its freshCount is left 0: the rows stored
+    // for the playlist once they are all written are those distinct ids (storedAfterImport).
+    template <class R, class HashOf>
+    static RowDiff firstImportDiff(const std::vector<R>& rows, HashOf hashOf) {
+        RowDiff diff;
+        diff.hashes.reserve(rows.size());
+        diff.dirtyIdx.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            diff.hashes.push_back(hashOf(rows[i]));
+            diff.dirtyIdx.push_back(i);
+        }
+        diff.added = static_cast<int64_t>(rows.size());
+        return diff;
+    }
+    // After a first import's rows are written, in its transaction: the playlist's stored rows of
+    // the table, which are the distinct ids delivered (ids carry their playlist's id).
+    static int64_t storedAfterImport(db::Connection& c, const std::string& table, int64_t playlistId);
+
     struct HashOnlySplit {
         std::vector<size_t> positions{};
         std::vector<IdHash> hashOnly{};

@@ -133,11 +133,17 @@ public:
     struct M3USource {
         int64_t fp = 0;
         std::shared_ptr<const M3UCatalog> catalog{};
-        std::shared_ptr<const std::string> text{};
+        std::shared_ptr<const M3UTextFile> text{};
         bool withChannels = true; // false: the parse's channels were freed
         bool withFilms = true;
     };
     M3USource m3uSource(const Playlist& playlist, const Cancel& cancel = {});
+    // The films section of an M3U first parse written straight from its kept reading, a batch at
+    // a time; nothing when no reading with its films still to make is kept.
+    std::optional<Delta> streamM3uFilms(const Playlist& playlist, const Section<Vod>& section);
+    // The live section of an M3U first parse into a playlist without stored channels, written
+    // straight from its kept reading a batch at a time; nothing when no such reading is kept.
+    std::optional<Delta> importM3uChannels(const Playlist& playlist, int64_t fingerprint);
     // The shrink guard's memory, "m3u_shrink.json" beside the catalog; created on first use.
     M3UShrinkStore& shrinkStore();
 
@@ -206,7 +212,7 @@ private:
         int64_t playlistId = 0;
         std::string url;
         int64_t atMs = 0;
-        std::shared_ptr<const std::string> text;
+        std::shared_ptr<const M3UTextFile> text;
         int64_t fp = 0;
     };
     std::optional<TextMemo> textMemo_;

@@ -12,6 +12,26 @@ namespace ondrel {
 
 namespace {
 
+// Reads the text, letting each part's pages go once the reading has passed it, and again after
+// each batch of records made from it.
+M3UReading readText(const std::shared_ptr<const M3UTextFile>& text, int64_t playlistId) {
+    // The reading keeps the text for the records it makes later, in batches.
+    M3UReading reading = M3UParser::read(text->view(), playlistId, true,
+                                         [text](std::string_view part) { text->release(part); });
+    text->release();
+    return reading;
+}
+
+// A digest of the text, compared only with digests of earlier texts in this process; read a
+// block at a time, so the text need not be resident.
+uint64_t digestOf(const M3UTextFile& text) {
+    uint64_t digest = 0;
+    text.walk([&](std::string_view block) {
+        digest = digest * 1099511628211u ^ std::hash<std::string_view>{}(block);
+    });
+    return digest;
+}
+
 // Counts the addresses left out for their scheme; the addresses themselves are never traced.
 void traceUnplayable(int64_t playlistId, const M3UReading& reading) {
     if (reading.unplayable() > 0)
@@ -73,7 +93,7 @@ SourceSync::M3USource SourceSync::m3uSource(const Playlist& playlist, const Canc
 
 SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const Cancel& cancel) {
     const int64_t pid = playlist.id.value_or(0);
-    auto text = std::make_shared<const std::string>(M3UFetch::getText(http_, playlist.url, cancel));
+    const std::shared_ptr<const M3UTextFile> text = M3UFetch::getTextFile(http_, playlist.url, cancel);
 
     int64_t oldRows = 0;
     if (playlist.id) {
@@ -85,13 +105,13 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
         }
     }
 
-    const uint64_t digest = std::hash<std::string_view>{}(*text);
+    const uint64_t digest = digestOf(*text);
     std::optional<TextMark> known;
     if (playlist.id) {
         std::lock_guard guard(m3uLock_);
         auto it = textMarks_.find(pid);
         if (it != textMarks_.end() && it->second.url == playlist.url && it->second.digest == digest &&
-            it->second.size == text->size())
+            it->second.size == text->view().size())
             known = it->second;
     }
     if (known) {
@@ -102,7 +122,7 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
         return {known->fp, nullptr, text};
     }
 
-    M3UReading reading = M3UParser::read(*text, pid, true);
+    M3UReading reading = readText(text, pid);
     if (playlist.id && reading.valid() && m3uSectionsUpToDate(pid, versionedFp(reading.fingerprint()))) {
         // Every section stored is this text's and none writes: its records are not made at all.
         M3UFetch::guardShrink(pid, reading.fingerprint(), reading.total(), oldRows, manualSync(),
@@ -110,7 +130,7 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
         std::lock_guard guard(m3uLock_);
         textMemo_ = TextMemo{pid, playlist.url, clockMs(), text, reading.fingerprint()};
         textMarks_[pid] =
-            TextMark{playlist.url, digest, text->size(), reading.fingerprint(), reading.total()};
+            TextMark{playlist.url, digest, text->view().size(), reading.fingerprint(), reading.total()};
         return {reading.fingerprint(), nullptr, text};
     }
 
@@ -121,7 +141,7 @@ SourceSync::M3USource SourceSync::fetchM3uSource(const Playlist& playlist, const
     // The records are made a section at a time, as each is written (parsedM3u).
     std::lock_guard guard(m3uLock_);
     m3uMemo_.put(pid, playlist.url, clockMs(), text, std::move(reading));
-    if (playlist.id) textMarks_[pid] = TextMark{playlist.url, digest, text->size(), fp, total};
+    if (playlist.id) textMarks_[pid] = TextMark{playlist.url, digest, text->view().size(), fp, total};
     const M3UMemo::Kept kept = m3uMemo_.get(pid, playlist.url, clockMs());
     return {fp, kept.catalog, nullptr};
 }
@@ -160,7 +180,7 @@ std::shared_ptr<const M3UCatalog> SourceSync::parsedM3u(const Playlist& playlist
             source = fetchM3uSource(playlist, cancel);
         if (!source.catalog) {
             // A known text that a section needs in full after all: read it now, once per refresh.
-            M3UReading reading = M3UParser::read(*source.text, pid, true);
+            M3UReading reading = readText(source.text, pid);
             if (!reading.valid()) throw XtreamError("Invalid M3U body");
             traceUnplayable(pid, reading);
             std::lock_guard guard(m3uLock_);

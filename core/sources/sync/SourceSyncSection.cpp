@@ -57,6 +57,8 @@ Delta SourceSync::syncChannels(const Playlist& playlist, const Cancel& cancel) {
         const int64_t stored = store_.count("channel", pid);
         if (upToDate(store_.syncState(pid, "live"), fingerprint, stored))
             return Delta{.total = store_.count("channel", pid)};
+        if (stored == 0)
+            if (std::optional<Delta> imported = importM3uChannels(playlist, fingerprint)) return *imported;
         return writeLive(playlist, fingerprint, parsedM3u(playlist, cancel, true, false, false)->channels);
     }
     if (playlist.type != "XTREAM") return Delta{.total = store_.count("channel", pid)};
@@ -90,7 +92,11 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
     if (rows.empty()) return Delta{.total = static_cast<int64_t>(stored.size())};
 
     const IdPositions storedIds(stored, IdPositions::Repeated::last);
-    const RowDiff diff = diffRows(stored, storedIds, rows, channelHash, section_rows::idOf<Channel>);
+    // A first import keeps no set of every delivered id: it counts them once they are stored.
+    const bool firstImport = stored.empty();
+    const RowDiff diff = firstImport
+                             ? firstImportDiff(rows, channelHash)
+                             : diffRows(stored, storedIds, rows, channelHash, section_rows::idOf<Channel>);
     const int64_t nowMs = clock_.wallSeconds() * 1000;
     const bool wrote = pool.write([&](db::Connection& c) {
         if (!diff.dirtyIdx.empty() || !diff.gone.empty()) {
@@ -104,13 +110,63 @@ Delta SourceSync::writeLive(const Playlist& playlist, int64_t fingerprint, const
         }
         if (alongside) alongside(c);
         // Rows and state commit together, so a failure leaves both as they were.
-        writeSyncState(c, pid, "live", fingerprint, diff.freshCount, nowMs);
+        const int64_t fresh = firstImport ? storedAfterImport(c, "channel", pid) : diff.freshCount;
+        writeSyncState(c, pid, "live", fingerprint, fresh, nowMs);
         return true;
     });
     if (!wrote) return Delta{.total = static_cast<int64_t>(stored.size())};
     return Delta{.total = static_cast<int64_t>(rows.size()),
                  .added = diff.added,
                  .removed = static_cast<int64_t>(diff.gone.size())};
+}
+
+std::optional<Delta> SourceSync::importM3uChannels(const Playlist& playlist, int64_t fingerprint) {
+    // With nothing stored every channel is new: the rows are written as they are made, and the
+    // distinct ids are counted by the rows stored, as a first import of the live writer does.
+    const int64_t pid = *playlist.id;
+    std::optional<Delta> delta;
+    m3uMemo_.streamChannels(pid, playlist.url, clockMs(), [&](const M3UMemo::ChannelBatches& batches) {
+        const int64_t nowMs = clock_.wallSeconds() * 1000;
+        int64_t total = 0;
+        const bool wrote = store_.pool().write([&](db::Connection& c) {
+            bool allowed = true;
+            batches([&](std::vector<Channel>& rows) {
+                if (total == 0 && !rows.empty()) allowed = sameCredentials(c, playlist);
+                total += static_cast<int64_t>(rows.size());
+                if (!allowed) return;
+                for (Channel& row : rows) {
+                    row.contentHash = channelHash(row);
+                    writeRow(c, row);
+                }
+            });
+            // A source without channels writes nothing, not even the state.
+            if (!allowed || total == 0) return false;
+            writeSyncState(c, pid, "live", fingerprint, storedAfterImport(c, "channel", pid), nowMs);
+            return true;
+        });
+        delta = wrote ? Delta{.total = total, .added = total} : Delta{};
+    });
+    return delta;
+}
+
+std::optional<Delta> SourceSync::streamM3uFilms(const Playlist& playlist, const Section<Vod>& section) {
+    std::optional<Delta> delta;
+    m3uMemo_.streamFilms(
+        section.playlistId, playlist.url, clockMs(), [&](const M3UMemo::FilmBatches& batches) {
+            delta =
+                writeCatalog<Vod>(store_.pool(), clock_, section, [&](const auto& wanted, const auto& take) {
+                    batches([&](std::vector<Vod>& films) {
+                        for (Vod& film : films) {
+                            // The writer may take the row over: its id is kept apart.
+                            const std::string id = film.id;
+                            const int64_t hash = vodHash(film);
+                            take(SourceRow<Vod>{
+                                .id = id, .hash = hash, .row = wanted(id, hash) ? &film : nullptr});
+                        }
+                    });
+                });
+        });
+    return delta;
 }
 
 XtreamRawCatalog SourceSync::xtreamItemsRaw(const Playlist& playlist, bool films, const Cancel& cancel) {
@@ -144,9 +200,10 @@ Delta SourceSync::syncItems(const Playlist& playlist, const std::string& table, 
                 ensureRep(table, pid);
                 return Delta{.total = store_.count(table, pid)};
             }
-            return writeCatalog<R>(store_.pool(), clock_,
-                                   section_rows::section<R>(playlist, pid, table, fingerprint, true),
-                                   m3uForFilms(playlist, cancel)->vod);
+            const CatalogWriter::Section<R> section =
+                section_rows::section<R>(playlist, pid, table, fingerprint, true);
+            if (std::optional<Delta> streamed = streamM3uFilms(playlist, section)) return *streamed;
+            return writeCatalog<R>(store_.pool(), clock_, section, m3uForFilms(playlist, cancel)->vod);
         }
     }
     if (playlist.type != "XTREAM") return Delta{.total = table == "series" ? 0 : store_.count(table, pid)};

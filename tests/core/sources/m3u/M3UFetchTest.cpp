@@ -18,6 +18,11 @@ std::string playlist(int entries) {
     return text;
 }
 
+// The downloaded text, read from its file.
+std::string fetched(const net::HttpClient& http, const std::string& url) {
+    return std::string(M3UFetch::getTextFile(http, url)->view());
+}
+
 template <typename F>
 std::string errorOf(F&& call) {
     try {
@@ -38,7 +43,7 @@ TEST(M3UFetch, GetText) {
     server.serve("/busy.m3u", test::TestResponse::text("<html><body>busy</body></html>", 503));
     net::HttpClient http;
 
-    std::string text = M3UFetch::getText(http, server.url("/list.m3u"));
+    std::string text = fetched(http, server.url("/list.m3u"));
     EXPECT_NE(text.find("Caf\uFFFD"), std::string::npos);
     EXPECT_EQ(server.lastRequest("/list.m3u")->header("User-Agent"), "OndrelPlayer/2.0");
 
@@ -48,7 +53,7 @@ TEST(M3UFetch, GetText) {
         {"ftp://127.0.0.1/list.m3u", "Bad URL"}, {"", "Bad URL"},
     };
     for (const auto& [url, expected] : failures)
-        EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, url); }), expected) << url;
+        EXPECT_EQ(errorOf([&] { fetched(http, url); }), expected) << url;
 }
 
 TEST(M3UFetch, EndlessBodyStopsAtTheMemoryBound) {
@@ -59,7 +64,7 @@ TEST(M3UFetch, EndlessBodyStopsAtTheMemoryBound) {
     net::HttpClient http;
     http.limits.memoryBytes = 200'000;
 
-    EXPECT_EQ(errorOf([&] { M3UFetch::getText(http, server.url("/endless.m3u")); }), "Invalid response");
+    EXPECT_EQ(errorOf([&] { fetched(http, server.url("/endless.m3u")); }), "Invalid response");
 }
 
 TEST(M3UFetch, LegacyEncodingIsConverted) {
@@ -69,7 +74,7 @@ TEST(M3UFetch, LegacyEncodingIsConverted) {
                                 "#EXTM3U\n#EXTINF:-1,\xCF\xE5\xF0\xE2\xFB\xE9 \xEA\xE0\xED\xE0\xEB\n"
                                 "http://srv/live/1.ts\n#EXTINF:-1,\xD0\xEE\xF1\xF1\xE8\xFF 1\n"
                                 "http://srv/live/2.ts\n"));
-    const std::string text = M3UFetch::getText(net::HttpClient(), server.url("/ru.m3u"));
+    const std::string text = fetched(net::HttpClient(), server.url("/ru.m3u"));
     EXPECT_NE(text.find("Первый канал"), std::string::npos) << text;
     EXPECT_NE(text.find("Россия 1"), std::string::npos) << text;
 }
@@ -164,15 +169,21 @@ TEST(M3UMemo, ChannelsAreFreedOnlyWhenNoOneElseHoldsTheParse) {
 
 // A memo holding a reading of a text with a channel, a film and a series, not yet made into records.
 struct KeptReading {
-    KeptReading() { memo.put(7, url, t, text, M3UParser::read(*text, 7, true)); }
+    // The pages are dropped as the reading passes them, as a sync does: the records made later
+    // read them from the file again.
+    KeptReading() {
+        memo.put(7, url, t, text, M3UParser::read(text->view(), 7, true, [this](std::string_view part) {
+                     text->release(part);
+                 }));
+    }
 
     M3UMemo memo;
     const std::string url = "http://srv/list.m3u";
-    std::shared_ptr<const std::string> text = std::make_shared<const std::string>(
+    std::shared_ptr<const M3UTextFile> text = M3UTextFile::of(
         "#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-days=\"3\",One\nhttp://srv/live/u/p/1.ts\n"
         "#EXTINF:-1 group-title=\"Films\",Alpha (2020)\nhttp://srv/movie/u/p/2.mp4\n"
         "#EXTINF:-1 group-title=\"Serien\",Dark S01 E02\nhttp://srv/series/u/p/3.mkv\n");
-    const M3UCatalog whole = M3UParser::parseAll(*text, 7, true);
+    const M3UCatalog whole = M3UParser::parseAll(text->view(), 7, true);
 };
 
 TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
@@ -204,16 +215,32 @@ TEST(M3UMemo, AReadingMakesEachPartWhenFirstAskedForAndEndsAsTheWholeParse) {
     EXPECT_EQ(*memo.complete(7, url, made, true, true, true).catalog, whole);
 }
 
-TEST(M3UMemo, FreeingAPartOfAReadingMakesTheRestAndLetsTheReadingGo) {
+TEST(M3UMemo, AReadingStreamsItsFilmsAfterTheChannelsAndGoesWithThem) {
     KeptReading r;
     auto& [memo, url, text, whole] = r;
     const M3UCatalog* parse = memo.get(7, url, t).catalog.get();
     memo.complete(7, url, parse, true, false, false);
     ASSERT_TRUE(memo.drop(7, M3UMemo::Part::channels));
-    EXPECT_EQ(text.use_count(), 1) << "the text went with the reading";
-    const M3UMemo::Kept kept = memo.get(7, url, t);
+    M3UMemo::Kept kept = memo.get(7, url, t);
     EXPECT_FALSE(kept.withChannels);
     EXPECT_TRUE(kept.catalog->channels.empty());
-    EXPECT_EQ(kept.catalog->vod, whole.vod);
-    EXPECT_EQ(kept.catalog->series, whole.series);
+    EXPECT_TRUE(kept.catalog->vod.empty() && kept.catalog->series.empty())
+        << "nothing made whole beside the list";
+    kept = {};
+
+    EXPECT_FALSE(
+        memo.streamFilms(8, url, t, [](const auto&) { ADD_FAILURE() << "another playlist's parse"; }));
+    std::vector<Vod> streamed;
+    EXPECT_TRUE(memo.streamFilms(7, url, t, [&](const M3UMemo::FilmBatches& batches) {
+        batches(
+            [&](std::vector<Vod>& films) { streamed.insert(streamed.end(), films.begin(), films.end()); });
+    }));
+    EXPECT_EQ(streamed, whole.vod);
+    EXPECT_FALSE(memo.streamFilms(7, url, t, [](const auto&) { ADD_FAILURE() << "the films are spent"; }));
+    EXPECT_FALSE(memo.get(7, url, t).withFilms);
+
+    EXPECT_EQ(text.use_count(), 2) << "the reading stays for the series";
+    ASSERT_TRUE(memo.drop(7, M3UMemo::Part::films));
+    EXPECT_EQ(text.use_count(), 1) << "the text went with the reading";
+    EXPECT_EQ(memo.get(7, url, t).catalog->series, whole.series);
 }

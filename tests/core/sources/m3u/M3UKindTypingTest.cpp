@@ -1,7 +1,10 @@
+#include "core/sources/m3u/M3UBuilder.h"
 #include "core/sources/m3u/M3UParser.h"
 #include "core/sources/m3u/M3UPatterns.h"
+#include "core/sources/m3u/M3UTextFile.h"
 #include "core/text/Regex.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace ondrel;
@@ -232,4 +235,45 @@ TEST(M3UKindTyping, HandMatchersAgreeWithTheExpressions) {
             EXPECT_EQ(std::string(*last), years.back().text()) << sample;
         }
     }
+}
+
+TEST(M3UKindTyping, AReadingOfTheTextOnDiskTypesAsOneReadingInMemory) {
+    // The group's first entries carry no film sign; its later entries make it a film group, and
+    // the guide ids of a few entries late in the text are not flat: typing needs the whole text
+    // first. Read in pieces from a file whose pages are dropped as each piece is passed and after
+    // each batch of records, the result is the in-memory reading's in one piece.
+    std::vector<Entry> entries = repeat(120, [](int i) {
+        return Entry{"Story " + std::to_string(i), "Kino Abend", url(i, ".mp4"), "", "-1"};
+    });
+    for (int i = 0; i < 240; ++i) {
+        const bool late = i >= 120;
+        entries.push_back(late ? Entry{"Story " + std::to_string(i) + " (199" + std::to_string(i % 10) + ")",
+                                       "Kino Abend", url(i + 1000, ".mp4"),
+                                       "tvg-logo=\"" + std::string(poster) + "\"", "5400"}
+                               : Entry{"News " + std::to_string(i), "Nachrichten", url(i + 2000, ".ts")});
+    }
+    for (int i = 0; i < 60; ++i)
+        entries.push_back(Entry{"Show S01E" + std::to_string(i + 1), "Serien", url(i + 3000, ".mkv")});
+    for (int i = 0; i < 6; ++i)
+        entries.push_back(Entry{"Sender " + std::to_string(i), "Sport", url(i + 4000),
+                                "tvg-id=\"s" + std::to_string(i) + "\""});
+    const std::string text = playlist(entries);
+    const M3UCatalog whole = m3u::parseInPieces(text, pl, true, 1, 1);
+    ASSERT_GT(std::count_if(whole.vod.begin(), whole.vod.end(),
+                            [](const Vod& film) { return film.name.rfind("Story 0", 0) == 0; }),
+              0)
+        << "an early entry without any film sign is typed by its group's later entries";
+
+    const std::shared_ptr<const M3UTextFile> file = M3UTextFile::of(text);
+    size_t passed = 0;
+    M3UReading reading(file->view(), pl, true, 8, 4, [&](std::string_view part) {
+        ++passed;
+        file->release(part);
+    });
+    M3UCatalog onDisk = reading.recordless();
+    onDisk.channels = reading.channels();
+    onDisk.vod = reading.films();
+    onDisk.series = reading.series();
+    EXPECT_GT(passed, 8u) << "the pages are dropped as the reading goes";
+    EXPECT_EQ(onDisk, whole);
 }

@@ -1,11 +1,14 @@
+#include "core/base/Paths.h"
 #include "core/sources/http/XtreamError.h"
 #include "core/vod/SeriesTreeCodec.h"
 #include "tests/core/sources/SourceSyncTestPanel.h"
 #include "tests/core/sources/SyncReportPrinter.h"
 #include "tests/support/TraceCapture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 
 using namespace ondrel;
@@ -306,6 +309,74 @@ TEST_F(M3USyncTest, CancelledRefreshEndsItsDownload) {
     EXPECT_FALSE(m3uState("live"));
     // The later sections see the cancellation before they ask the server again.
     EXPECT_EQ(panel.server.requestCount("/slow.m3u"), 1u);
+}
+
+TEST_F(M3USyncTest, NoDownloadedTextIsLeftInTheTemporaryFolder) {
+    // The text goes through a file of the program's temporary folder on every way out of a
+    // section: written, refused, failed by status, converted from a legacy encoding, cancelled.
+    namespace fs = std::filesystem;
+    auto files = [] {
+        std::set<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(paths::tempFolder()))
+            found.insert(entry.path());
+        return found;
+    };
+    const std::set<fs::path> before = files();
+    struct Case {
+        const char* label;
+        std::string body;
+        int status;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"written", playlistText(5), 200, false},
+        {"HTML page", "<!DOCTYPE html><html><body>Login</body></html>", 200, true},
+        {"server error", "#EXTM3U\n", 503, true},
+        {"legacy encoding", "#EXTM3U\n#EXTINF:-1,Caf\xe9\nhttp://srv/live/u/p/9.ts\n", 200, false},
+    };
+    for (const Case& c : cases) {
+        serve(c.body, c.status);
+        clock.advance(3'600'000);
+        EXPECT_EQ(refresh(true).failed, c.failed) << c.label;
+        EXPECT_EQ(files(), before) << c.label;
+    }
+
+    auto cancel = std::make_shared<net::CancelToken>();
+    panel.server.route("GET", "/slow.m3u", [&](const RecordedRequest&) {
+        cancel->cancel();
+        TestResponse response = TestResponse::text(playlistText(40));
+        response.dripBytes = 64;
+        response.dripIntervalMs = 100;
+        return response;
+    });
+    store->pool().write([&](db::Connection& c) {
+        c.run("UPDATE playlist SET url = ? WHERE id = ?", panel.server.url("/slow.m3u"), m3u);
+    });
+    EXPECT_TRUE(sync.updateList(m3u, false, false, {}, {}, cancel).failed);
+    EXPECT_EQ(files(), before) << "cancelled";
+}
+
+TEST_F(M3USyncTest, AFailedFirstChannelWriteIsRetriedWithWholeRows) {
+    // The first import writes the channels as they are made; a write that fails leaves
+    // nothing, and the retry of the same refresh writes every row whole, catch-up included.
+    serve("#EXTM3U\n#EXTINF:-1 catchup=\"default\" catchup-days=\"3\" "
+          "catchup-source=\"http://srv/arch/{utc}\",Archive\nhttp://srv/live/u/p/77.ts\n" +
+          playlistText().substr(8));
+    store->pool().write([&](db::Connection& c) {
+        c.run("CREATE TRIGGER refuse BEFORE INSERT ON channel BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    });
+    const Playlist p = *store->playlist(m3u);
+    EXPECT_ANY_THROW(sync.syncChannels(p));
+    EXPECT_EQ(rows("channel"), 0);
+    EXPECT_FALSE(m3uState("live"));
+    store->pool().write([&](db::Connection& c) { c.run("DROP TRIGGER refuse"); });
+
+    EXPECT_EQ(sync.syncChannels(p), (Delta{.total = 4, .added = 4}));
+    EXPECT_EQ(m3uState("live")->rowCount, 4);
+    EXPECT_EQ(scalarP("SELECT archiveDays FROM channel WHERE playlistId = ? AND name = 'Archive'"), 3);
+    EXPECT_EQ(scalarP("SELECT COUNT(*) FROM channel WHERE playlistId = ? AND archiveSource = "
+                      "'http://srv/arch/{utc}'"),
+              1);
 }
 
 TEST_F(M3USyncTest, CollapseIsBelievedOnlyAfterSightingsOverADay) {

@@ -41,6 +41,19 @@ TEST_F(SectionSyncTest, UnchangedBodyIsSkippedUntilTheRowsAreLost) {
     EXPECT_EQ(store->count("channel", pid), 2);
 }
 
+TEST_F(SectionSyncTest, FirstImportCountsARepeatedIdOnce) {
+    // A first import counts the distinct ids it stored: with a repeat counted twice, the next
+    // sync of the same body would find the count unequal and write again.
+    panel.set("get_live_streams", nlohmann::json::array({liveStream(1, "One"), liveStream(2, "Two"),
+                                                         liveStream(1, "One again")}));
+    const Playlist p = playlist();
+    EXPECT_EQ(sync.syncChannels(p), (Delta{.total = 3, .added = 3}));
+    EXPECT_EQ(state("live")->rowCount, 2);
+    const int64_t before = writerChanges();
+    EXPECT_EQ(sync.syncChannels(p), Delta{.total = 2});
+    EXPECT_EQ(writerChanges(), before);
+}
+
 TEST_F(SectionSyncTest, EmptySourceKeepsTheStoredRowsAndState) {
     const Playlist p = playlist();
     sync.syncChannels(p);
