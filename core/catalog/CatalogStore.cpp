@@ -30,6 +30,7 @@ CatalogStore::CatalogStore(const std::filesystem::path& dataFolder, const Clock&
                                                                .readerCacheKiB = kReaderCacheKiB,
                                                                .checkpointInBackground = true,
                                                                .watchedTables = {"channel", "vod", "series"},
+                                                               .rowsKeptOf = {"channel"},
                                                                .changedRowsKept = kChangedRowsKept});
     pool_->migrate(migrator());
     CatalogNormVersion::ensure(*pool_);

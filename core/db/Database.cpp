@@ -112,6 +112,7 @@ struct Database::Pool {
         bool committing = false; // `begun` already counts the open transaction
         std::atomic<uint64_t> begun{0};
         std::atomic<uint64_t> writes{0};
+        bool keepsRows = false;
         // The row ids the open transaction changed (the writer's own), while they are few enough.
         std::vector<int64_t> pending;
         bool overflowed = false;
@@ -128,7 +129,7 @@ struct Database::Pool {
 
     // Ends the open transaction's record of a watched table: `counted` when its count moves.
     void recordChanges(Watch& watch, bool counted, bool committed, bool unseen) {
-        if (changedRowsKept > 0 && counted) {
+        if (watch.keepsRows && counted) {
             Watch::Change change{.writes = watch.writes.load() + 1, .rows = std::vector<int64_t>()};
             // A write that did not commit changed nothing.
             if (committed) {
@@ -205,8 +206,12 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
         pool_->idle.push_back(reader.get());
         pool_->readers.push_back(std::move(reader));
     }
-    for (const std::string& table : options_.watchedTables)
-        pool_->watches.emplace_back(table);
+    for (const std::string& table : options_.watchedTables) {
+        Pool::Watch& watch = pool_->watches.emplace_back(table);
+        watch.keepsRows = options_.changedRowsKept > 0 &&
+                          std::find(options_.rowsKeptOf.begin(), options_.rowsKeptOf.end(), table) !=
+                              options_.rowsKeptOf.end();
+    }
     pool_->changedRowsKept = options_.changedRowsKept;
     if (!pool_->watches.empty())
         // Called inside the writer's statements, so always within a WriteLock.
@@ -217,7 +222,7 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
                 ++pool.hookedChanges;
                 if (std::strcmp(database, "main") != 0) return;
                 for (Pool::Watch& watch : pool.watches) {
-                    if (pool.changedRowsKept == 0) {
+                    if (!watch.keepsRows) {
                         if (!watch.touched && watch.table == table) watch.touched = true;
                         continue;
                     }
@@ -273,7 +278,7 @@ std::optional<std::vector<int64_t>> Database::changedRows(std::string_view table
     for (const Pool::Watch& w : pool_->watches)
         if (w.table == table) watch = &w;
     if (!watch) throw std::logic_error("table not watched: " + std::string(table));
-    if (from > to) return std::nullopt;
+    if (!watch->keepsRows || from > to) return std::nullopt;
     std::vector<int64_t> rows;
     std::lock_guard lock(pool_->changesMutex);
     uint64_t next = from + 1;

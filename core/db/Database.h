@@ -214,8 +214,9 @@ struct DatabaseOptions {
     bool checkpointInBackground = false;
     // Tables whose committed writes are counted (`tableWrites`), for caches of what they hold.
     std::vector<std::string> watchedTables{};
-    // Of each watched table's last few writes, the row ids each changed (`changedRows`) when it
-    // changed no more than this many; 0 keeps none.
+    // Watched tables of whose last few writes the row ids each changed are kept (`changedRows`),
+    // for each write that changed no more than `changedRowsKept`.
+    std::vector<std::string> rowsKeptOf{};
     size_t changedRowsKept = 0;
 };
 
@@ -249,8 +250,8 @@ public:
     uint64_t tableWritesBegun(std::string_view table) const;
     // The row ids of the watched table that the writes after the state counted `from` up to
     // the one counted `to` (counts of `tableWrites`) inserted, changed or deleted, ascending.
-    // None when one of those writes is no longer kept, changed more rows than are kept, or
-    // changed rows the update hook did not see.
+    // None when the table's rows are not kept, one of those writes is no longer kept, changed
+    // more rows than are kept, or changed rows the update hook did not see.
     std::optional<std::vector<int64_t>> changedRows(std::string_view table, uint64_t from, uint64_t to) const;
 
     // Empties the page caches of the writer and of the readers not in use. After a large

@@ -412,8 +412,9 @@ TEST(DatabaseFileTest, MissingFolderIsAnError) {
 // table at one count learns which rows to read again at a later one, or that it cannot.
 TEST(DatabaseWatchTest, KeepsTheRowIdsOfTheLastWrites) {
     test::TempDir dir;
-    Database database(dir / "d.sqlite",
-                      DatabaseOptions{.watchedTables = {"item", "other"}, .changedRowsKept = 4});
+    Database database(
+        dir / "d.sqlite",
+        DatabaseOptions{.watchedTables = {"item", "other"}, .rowsKeptOf = {"item"}, .changedRowsKept = 4});
     database.write([](Connection& c) {
         c.exec("CREATE TABLE item (k INTEGER PRIMARY KEY, v TEXT); CREATE TABLE other (v TEXT);"
                "CREATE TABLE keyed (k TEXT PRIMARY KEY) WITHOUT ROWID");
@@ -492,6 +493,7 @@ TEST(DatabaseWatchTest, KeepsTheRowIdsOfTheLastWrites) {
         database.write([&](Connection& c) { c.run("UPDATE item SET v = ? WHERE k = 1", std::to_string(i)); });
     EXPECT_EQ(since(before), std::nullopt);
     EXPECT_EQ(since(database.tableWrites("item") - 2), Rows(std::vector<int64_t>{1}));
+    EXPECT_EQ(database.changedRows("other", 0, database.tableWrites("other")), std::nullopt) << "not kept";
     EXPECT_THROW((void)database.changedRows("plain", 0, 0), std::logic_error);
 }
 
