@@ -1,7 +1,7 @@
-#include "core/base/MoveIntoOrder.h"
 #include "core/base/ParallelSlices.h"
 #include "core/catalog/CatalogListInput.h"
 #include "core/catalog/CatalogStore.h"
+#include "core/catalog/ChannelRows.h"
 #include "core/lists/groups/TvGroupLabels.h"
 
 #include <algorithm>
@@ -13,46 +13,38 @@ namespace ondrel {
 
 namespace {
 
-// Puts the channels in number order, equal numbers in the order read. A sync stores a list in
-// number order, so it is mostly sorted already; otherwise the records are moved along the
-// cycles of the order, with no second list beside them.
-void orderByNumber(std::vector<Channel>& channels) {
-    const auto byNumber = [](const Channel& a, const Channel& b) { return a.num < b.num; };
-    if (std::is_sorted(channels.begin(), channels.end(), byNumber)) return;
-    std::vector<uint32_t> from(channels.size());
-    std::iota(from.begin(), from.end(), 0u);
-    std::stable_sort(from.begin(), from.end(),
-                     [&](uint32_t a, uint32_t b) { return channels[a].num < channels[b].num; });
-    moveIntoOrder(channels, std::move(from));
-}
-
 // `count` counts the rows `sql` reads, bound alike. The list is reserved whole: grown by
 // doubling, a large one would hold up to twice its rows and, at its last growth, the old block
 // beside the new one. The rows are read unordered and put in number order here: SQLite's sorter
-// would hold a copy of every row until the last one is read.
-std::vector<Channel> readChannels(db::Connection& c, const std::string& sql, const std::string& count,
-                                  int64_t playlistId, const std::optional<std::string>& group) {
-    std::vector<Channel> channels;
+// would hold a copy of every row until the last one is read. With `withRowids`, `sql` reads the
+// row id first and the rows come with theirs.
+ChannelRows readChannels(db::Connection& c, const std::string& sql, const std::string& count,
+                         int64_t playlistId, const std::optional<std::string>& group, bool withRowids) {
+    ChannelRows read;
     const std::optional<int64_t> rows =
         group ? c.scalarInt(count, playlistId, *group) : c.scalarInt(count, playlistId);
-    channels.reserve(static_cast<size_t>(std::max<int64_t>(rows.value_or(0), 0)));
-    auto onRow = [&](const db::Row& row) { channels.push_back(Channel::fromRow(row)); };
+    read.channels.reserve(static_cast<size_t>(std::max<int64_t>(rows.value_or(0), 0)));
+    if (withRowids) read.rowids.reserve(read.channels.capacity());
+    auto onRow = [&](const db::Row& row) {
+        read.channels.push_back(Channel::fromRow(row));
+        if (withRowids) read.rowids.push_back(row.int64At(0));
+    };
     if (group)
         c.query(sql, onRow, playlistId, *group);
     else
         c.query(sql, onRow, playlistId);
-    orderByNumber(channels);
-    return channels;
+    orderByNumber(read);
+    return read;
 }
 
 // From this many rows on, a playlist's channels are read in two halves side by side.
 constexpr int64_t kHalvesFrom = 20000;
 
 // Reads the playlist's rows in two halves of its rowid range at once, each on a reader of its
-// own, straight into their places in one list reserved whole. Absent when the list is short, or
-// when a write of the channel table may have ended between the reads (the caller then reads it
-// in one go). The rows come in the order of the single read: the index's rowid order.
-std::optional<std::vector<Channel>> readInHalves(db::Database& pool, int64_t playlistId) {
+// own, straight into their places in one list reserved whole, with their row ids. Absent when the list is
+// short, or when a write of the channel table may have ended between the reads (the caller then reads it in
+// one go). The rows come in the order of the single read: the index's rowid order.
+std::optional<ChannelRows> readInHalves(db::Database& pool, int64_t playlistId) {
     const uint64_t before = pool.tableWrites("channel");
     struct Split {
         size_t rows = 0;
@@ -69,7 +61,9 @@ std::optional<std::vector<Channel>> readInHalves(db::Database& pool, int64_t pla
         return Split{static_cast<size_t>(rows), *middle};
     });
     if (!split) return std::nullopt;
-    std::vector<Channel> channels(split->rows);
+    ChannelRows read;
+    read.channels.resize(split->rows);
+    read.rowids.resize(split->rows);
     const size_t firstRows = split->rows / 2;
     std::array<bool, 2> filled{false, false};
     runSlices(2, [&](size_t half) {
@@ -78,49 +72,110 @@ std::optional<std::vector<Channel>> readInHalves(db::Database& pool, int64_t pla
         bool overflow = false;
         pool.read([&](db::Connection& c) {
             c.query(
-                half == 0 ? "SELECT * FROM channel WHERE playlistId = ? AND rowid < ?"
-                          : "SELECT * FROM channel WHERE playlistId = ? AND rowid >= ?",
+                half == 0 ? "SELECT rowid, * FROM channel WHERE playlistId = ? AND rowid < ?"
+                          : "SELECT rowid, * FROM channel WHERE playlistId = ? AND rowid >= ?",
                 [&](const db::Row& row) {
                     if (at == end) {
                         overflow = true;
                         return;
                     }
-                    channels[at++] = Channel::fromRow(row);
+                    read.rowids[at] = row.int64At(0);
+                    read.channels[at++] = Channel::fromRow(row);
                 },
                 playlistId, split->middle);
         });
         filled[half] = !overflow && at == end;
     });
     if (!filled[0] || !filled[1] || pool.tableWritesBegun("channel") != before) return std::nullopt;
-    orderByNumber(channels);
-    return channels;
+    orderByNumber(read);
+    return read;
+}
+
+constexpr const char* kAllRows = "SELECT rowid, * FROM channel WHERE playlistId = ?";
+constexpr const char* kCountRows = "SELECT COUNT(*) FROM channel WHERE playlistId = ?";
+
+ChannelRows readAll(db::Database& pool, int64_t playlistId) {
+    if (std::optional<ChannelRows> halves = readInHalves(pool, playlistId)) return std::move(*halves);
+    return pool.read([&](db::Connection& c) {
+        return readChannels(c, kAllRows, kCountRows, playlistId, std::nullopt, true);
+    });
+}
+
+// The playlist's rows, from the rows `held` was read as and the rows the writes since changed
+// (`changed`, row ids), read in one snapshot. None when the snapshot may be another state than
+// the one the changes lead to, or the rows do not add up.
+std::optional<ChannelRows> patchedRead(db::Database& pool, int64_t playlistId,
+                                       const std::vector<Channel>& held,
+                                       const std::vector<int64_t>& heldRowids,
+                                       const std::vector<int64_t>& changed, uint64_t writes) {
+    ChannelRows fresh;
+    int64_t count = 0;
+    pool.read([&](db::Connection& c) {
+        count = c.scalarInt(kCountRows, playlistId).value_or(0);
+        for (size_t from = 0; from < changed.size(); from += CatalogStore::kIdBatch) {
+            const size_t n = std::min(CatalogStore::kIdBatch, changed.size() - from);
+            std::string sql = "SELECT rowid, * FROM channel WHERE playlistId = ? AND rowid IN (";
+            for (size_t i = 0; i < n; ++i)
+                sql += i ? ",?" : "?";
+            sql += ")";
+            db::Statement& statement = c.prepare(sql);
+            try {
+                statement.bind(1, playlistId);
+                for (size_t i = 0; i < n; ++i)
+                    statement.bind(static_cast<int>(i) + 2, changed[from + i]);
+                while (statement.step()) {
+                    fresh.channels.push_back(Channel::fromRow(statement.row()));
+                    fresh.rowids.push_back(statement.row().int64At(0));
+                }
+            } catch (...) {
+                statement.reset();
+                throw;
+            }
+            statement.reset();
+        }
+    });
+    // A write that began since the count was taken may be in the snapshot without its rows.
+    if (pool.tableWritesBegun("channel") != writes) return std::nullopt;
+    return patchedRows(held, heldRowids, changed, std::move(fresh), count);
 }
 
 } // namespace
 
 std::vector<Channel> CatalogStore::channelsAll(int64_t playlistId) {
-    if (std::optional<std::vector<Channel>> halves = readInHalves(*pool_, playlistId))
-        return std::move(*halves);
-    return pool_->read([&](db::Connection& c) {
-        return readChannels(c, "SELECT * FROM channel WHERE playlistId = ?",
-                            "SELECT COUNT(*) FROM channel WHERE playlistId = ?", playlistId, std::nullopt);
-    });
+    return readAll(*pool_, playlistId).channels;
 }
 
 ChannelList CatalogStore::channelList(int64_t playlistId) {
     const uint64_t before = pool_->tableWrites("channel");
+    ChannelList::Shared last;
+    std::shared_ptr<const std::vector<int64_t>> lastRowids;
+    uint64_t lastWrites = 0;
     {
         std::lock_guard guard(heldLock_);
-        if (auto it = held_.find(playlistId); it != held_.end() && it->second.writes == before)
-            if (ChannelList::Shared list = it->second.list.lock()) return ChannelList(std::move(list));
+        if (auto it = held_.find(playlistId); it != held_.end()) {
+            last = it->second.list.lock();
+            if (last && it->second.writes == before) return ChannelList(std::move(last));
+            lastRowids = it->second.rowids;
+            lastWrites = it->second.writes;
+        }
     }
-    ChannelList list(channelsAll(playlistId));
+    // Still held and a few rows written since: only those are read.
+    std::optional<ChannelRows> rows;
+    if (last && lastRowids)
+        if (const auto changed = pool_->changedRows("channel", lastWrites, before);
+            changed && changed->size() <= last->size() / 2)
+            rows = patchedRead(*pool_, playlistId, *last, *lastRowids, *changed, before);
+    last.reset();
+    if (rows) ++patchedLists_;
+    if (!rows) rows = readAll(*pool_, playlistId);
+    auto rowids = std::make_shared<const std::vector<int64_t>>(std::move(rows->rowids));
+    ChannelList list(std::move(rows->channels));
     // Kept only when no channel write ended while the rows were read: otherwise they may be
     // older than the count says.
     if (pool_->tableWrites("channel") == before) {
         std::lock_guard guard(heldLock_);
         std::erase_if(held_, [](const auto& entry) { return entry.second.list.expired(); });
-        held_[playlistId] = HeldList{.writes = before, .list = list.shared()};
+        held_[playlistId] = HeldList{.writes = before, .list = list.shared(), .rowids = std::move(rowids)};
     }
     return list;
 }
@@ -129,7 +184,8 @@ std::vector<Channel> CatalogStore::channels(int64_t playlistId, const std::strin
     return pool_->read([&](db::Connection& c) {
         return readChannels(c, "SELECT * FROM channel WHERE playlistId = ? AND grp = ?",
                             "SELECT COUNT(*) FROM channel WHERE playlistId = ? AND grp = ?", playlistId,
-                            group);
+                            group, false)
+            .channels;
     });
 }
 

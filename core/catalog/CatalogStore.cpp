@@ -24,12 +24,14 @@ CatalogStore::CatalogStore(const std::filesystem::path& dataFolder, const Clock&
     std::error_code error;
     if (!std::filesystem::is_directory(dataFolder, error))
         throw db::DbError(SQLITE_CANTOPEN, "unable to open database file");
-    pool_ = std::make_unique<db::Database>(
-        dataFolder / kFileName, db::DatabaseOptions{.readers = 5,
-                                                    .busyTimeoutMs = 3000,
-                                                    .readerCacheKiB = kReaderCacheKiB,
-                                                    .checkpointInBackground = true,
-                                                    .watchedTables = {"channel", "vod", "series"}});
+    pool_ = std::make_unique<db::Database>(dataFolder / kFileName,
+                                           db::DatabaseOptions{.readers = 5,
+                                                               .busyTimeoutMs = 3000,
+                                                               .readerCacheKiB = kReaderCacheKiB,
+                                                               .checkpointInBackground = true,
+                                                               .watchedTables = {"channel", "vod", "series"},
+                                                               .rowsKeptOf = {"channel"},
+                                                               .changedRowsKept = kChangedRowsKept});
     pool_->migrate(migrator());
     CatalogNormVersion::ensure(*pool_);
 }

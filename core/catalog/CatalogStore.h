@@ -14,6 +14,7 @@
 #include "core/vod/SeriesDetail.h"
 #include "core/vod/VodInfoRow.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,9 @@ public:
     // Page cache of each reader: their reads are mostly scans and short index ranges, which a
     // larger cache does not speed up, and five readers would each keep SQLite's 2 MiB.
     static constexpr int kReaderCacheKiB = 512;
+    // Row ids of one write kept for the reads that patch what they read before; a write that
+    // changes more makes them read everything again.
+    static constexpr size_t kChangedRowsKept = 8192;
 
     struct GroupCount {
         std::optional<std::string> grp;
@@ -90,8 +94,11 @@ public:
     // Channels, sync state and group hints.
     std::vector<Channel> channelsAll(int64_t playlistId);
     // The rows of `channelsAll`, shared: while anyone still holds the list last read and no
-    // write has changed a channel since, every read hands out that same list.
+    // write has changed a channel since, every read hands out that same list; after a few rows
+    // were written, a new list made of it and of those rows, read again.
     ChannelList channelList(int64_t playlistId);
+    // How many of those lists were made from the one before and the rows written since.
+    uint64_t patchedChannelLists() const { return patchedLists_.load(); }
     std::vector<Channel> channels(int64_t playlistId, const std::string& group);
     std::vector<GroupCount> groupCounts(int64_t playlistId);
     std::set<std::string> epgIds(int64_t playlistId);
@@ -200,7 +207,9 @@ private:
     struct HeldList {
         uint64_t writes = 0; // the channel writes counted when it was read
         std::weak_ptr<const std::vector<Channel>> list;
+        std::shared_ptr<const std::vector<int64_t>> rowids; // of the list's rows, in its order
     };
+    std::atomic<uint64_t> patchedLists_{0};
     std::mutex heldLock_;
     std::map<int64_t, HeldList> held_; // by playlist
 };

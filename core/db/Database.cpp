@@ -112,7 +112,39 @@ struct Database::Pool {
         bool committing = false; // `begun` already counts the open transaction
         std::atomic<uint64_t> begun{0};
         std::atomic<uint64_t> writes{0};
+        bool keepsRows = false;
+        // The row ids the open transaction changed (the writer's own), while they are few enough.
+        std::vector<int64_t> pending;
+        bool overflowed = false;
+        // Of the last counted writes, oldest first, under changesMutex: the count each made
+        // and its row ids, none when they are not all known.
+        struct Change {
+            uint64_t writes = 0;
+            std::optional<std::vector<int64_t>> rows;
+        };
+        std::deque<Change> changes;
     };
+    // Writes kept per watched table.
+    static constexpr size_t kChangesKept = 8;
+
+    // Ends the open transaction's record of a watched table: `counted` when its count moves.
+    void recordChanges(Watch& watch, bool counted, bool committed, bool unseen) {
+        if (watch.keepsRows && counted) {
+            Watch::Change change{.writes = watch.writes.load() + 1, .rows = std::vector<int64_t>()};
+            // A write that did not commit changed nothing.
+            if (committed) {
+                if (watch.overflowed || unseen)
+                    change.rows.reset();
+                else
+                    change.rows = std::move(watch.pending);
+            }
+            std::lock_guard lock(changesMutex);
+            watch.changes.push_back(std::move(change));
+            if (watch.changes.size() > kChangesKept) watch.changes.pop_front();
+        }
+        watch.pending.clear();
+        watch.overflowed = false;
+    }
 
     // Whether the writer's open transaction changed rows the update hook did not see.
     bool unseenChanges() const {
@@ -120,6 +152,8 @@ struct Database::Pool {
     }
 
     std::deque<Watch> watches; // before the writer, whose update hook points here
+    size_t changedRowsKept = 0;
+    mutable std::mutex changesMutex;
     // Of the writer's open transaction: its row changes as SQLite counts them at its start, and
     // those the update hook saw. SQLite's hook misses some (a DELETE without WHERE, tables
     // without rowid); a transaction with changes it missed counts for every watched table.
@@ -172,18 +206,37 @@ Database::Database(std::filesystem::path path, DatabaseOptions options)
         pool_->idle.push_back(reader.get());
         pool_->readers.push_back(std::move(reader));
     }
-    for (const std::string& table : options_.watchedTables)
-        pool_->watches.emplace_back(table);
+    for (const std::string& table : options_.watchedTables) {
+        Pool::Watch& watch = pool_->watches.emplace_back(table);
+        watch.keepsRows = options_.changedRowsKept > 0 &&
+                          std::find(options_.rowsKeptOf.begin(), options_.rowsKeptOf.end(), table) !=
+                              options_.rowsKeptOf.end();
+    }
+    pool_->changedRowsKept = options_.changedRowsKept;
     if (!pool_->watches.empty())
         // Called inside the writer's statements, so always within a WriteLock.
         sqlite3_update_hook(
             pool_->writer->handle(),
-            [](void* data, int, const char* database, const char* table, sqlite3_int64) {
+            [](void* data, int, const char* database, const char* table, sqlite3_int64 rowid) {
                 Pool& pool = *static_cast<Pool*>(data);
                 ++pool.hookedChanges;
                 if (std::strcmp(database, "main") != 0) return;
-                for (Pool::Watch& watch : pool.watches)
-                    if (!watch.touched && watch.table == table) watch.touched = true;
+                for (Pool::Watch& watch : pool.watches) {
+                    if (!watch.keepsRows) {
+                        if (!watch.touched && watch.table == table) watch.touched = true;
+                        continue;
+                    }
+                    if (watch.table != table) continue;
+                    watch.touched = true;
+                    if (watch.overflowed) break;
+                    if (watch.pending.size() < pool.changedRowsKept) {
+                        watch.pending.push_back(rowid);
+                    } else {
+                        watch.overflowed = true;
+                        std::vector<int64_t>().swap(watch.pending);
+                    }
+                    break;
+                }
             },
             pool_.get());
     if (options_.checkpointInBackground) {
@@ -217,6 +270,28 @@ uint64_t Database::tableWrites(std::string_view table) const {
 
 uint64_t Database::tableWritesBegun(std::string_view table) const {
     return watchCount(table, true).load();
+}
+
+std::optional<std::vector<int64_t>> Database::changedRows(std::string_view table, uint64_t from,
+                                                          uint64_t to) const {
+    const Pool::Watch* watch = nullptr;
+    for (const Pool::Watch& w : pool_->watches)
+        if (w.table == table) watch = &w;
+    if (!watch) throw std::logic_error("table not watched: " + std::string(table));
+    if (!watch->keepsRows || from > to) return std::nullopt;
+    std::vector<int64_t> rows;
+    std::lock_guard lock(pool_->changesMutex);
+    uint64_t next = from + 1;
+    for (const Pool::Watch::Change& change : watch->changes) {
+        if (change.writes < next || change.writes > to) continue;
+        if (change.writes != next || !change.rows) return std::nullopt;
+        rows.insert(rows.end(), change.rows->begin(), change.rows->end());
+        ++next;
+    }
+    if (next != to + 1) return std::nullopt;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void Database::waitForCheckpoints() {
@@ -324,7 +399,10 @@ Database::WriteLock::~WriteLock() {
     const bool unseen = pool.unseenChanges();
     for (Pool::Watch& watch : pool.watches) {
         const bool committing = std::exchange(watch.committing, false);
-        if (!std::exchange(watch.touched, false) && !unseen && !committing) continue;
+        const bool counted = std::exchange(watch.touched, false) || unseen || committing;
+        // Recorded before the count moves, so a reader that sees the count finds its rows.
+        pool.recordChanges(watch, counted, done_, unseen);
+        if (!counted) continue;
         if (!committing) ++watch.begun;
         ++watch.writes;
     }

@@ -214,6 +214,10 @@ struct DatabaseOptions {
     bool checkpointInBackground = false;
     // Tables whose committed writes are counted (`tableWrites`), for caches of what they hold.
     std::vector<std::string> watchedTables{};
+    // Watched tables of whose last few writes the row ids each changed are kept (`changedRows`),
+    // for each write that changed no more than `changedRowsKept`.
+    std::vector<std::string> rowsKeptOf{};
+    size_t changedRowsKept = 0;
 };
 
 // The database of one file: one writer connection (writes serialized, each call one
@@ -244,6 +248,11 @@ public:
     // never fewer than tableWrites. Several reads, each its own snapshot, saw one committed
     // state of the table when this count after the last equals tableWrites before the first.
     uint64_t tableWritesBegun(std::string_view table) const;
+    // The row ids of the watched table that the writes after the state counted `from` up to
+    // the one counted `to` (counts of `tableWrites`) inserted, changed or deleted, ascending.
+    // None when the table's rows are not kept, one of those writes is no longer kept, changed
+    // more rows than are kept, or changed rows the update hook did not see.
+    std::optional<std::vector<int64_t>> changedRows(std::string_view table, uint64_t from, uint64_t to) const;
 
     // Empties the page caches of the writer and of the readers not in use. After a large
     // write the writer's cache stays full; what reads or writes next fills it again as needed.

@@ -22,6 +22,13 @@ SerialQueue& listIndexQueue() {
     return *queue;
 }
 
+// Where replaced indexes are freed and the memory given back, so that neither holds up the
+// next build or a drain of the build queue.
+SerialQueue& releaseQueue() {
+    static SerialQueue* queue = new SerialQueue(); // lives to the end of the process, as the build queue
+    return *queue;
+}
+
 } // namespace
 
 ListIndexHolder& ListIndexHolder::shared() {
@@ -195,20 +202,36 @@ void ListIndexHolder::buildAndPublish(int64_t generation, int64_t playlistId, Ch
         ListIndex::build(playlistId, std::move(channels), films, series, aliases, generation, previous.get());
     previous.reset();
     std::vector<Listener> listeners;
+    // The indexes this one replaces: freed after the listeners have the new one, and not here.
+    std::vector<ListIndex::Ptr> replaced;
     {
         std::lock_guard guard(lock_);
         if (gen_ != generation) return; // overtaken while building: dropped unseen
-        current_ = index;
+        replaced.push_back(std::exchange(current_, index));
         ++builds_;
-        std::erase_if(cache_, [&](const ListIndex::Ptr& c) { return c->playlistId() == playlistId; });
+        for (auto it = cache_.begin(); it != cache_.end();) {
+            if ((*it)->playlistId() != playlistId) {
+                ++it;
+                continue;
+            }
+            replaced.push_back(std::move(*it));
+            it = cache_.erase(it);
+        }
         cache_.insert(cache_.begin(), index);
-        if (cache_.size() > cacheSize) cache_.resize(cacheSize);
+        while (cache_.size() > cacheSize) {
+            replaced.push_back(std::move(cache_.back()));
+            cache_.pop_back();
+        }
         listeners = listenersLocked();
     }
     notify(listeners, index);
     // A build frees far more than its index keeps (the list read for it, sort keys, group
-    // evidence); without this, it stays resident until the next build reuses it.
-    returnFreeMemory();
+    // evidence), and a replaced index as much again once no one holds it; without giving it
+    // back, it stays resident until the next build reuses it.
+    releaseQueue().submit([replaced = std::move(replaced)]() mutable {
+        replaced.clear();
+        returnFreeMemory();
+    });
 }
 
 void ListIndexHolder::buildNow(int64_t playlistId, const std::vector<Channel>& channels,

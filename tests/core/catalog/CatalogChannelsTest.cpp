@@ -211,6 +211,80 @@ TEST_F(CatalogChannels, AHeldListIsHandedOutAgainUntilAChannelChanges) {
     EXPECT_EQ(store->channelList(pid).front().name, "Again");
 }
 
+// While a list is held, a read after a few channel writes reads only the rows written and
+// makes of them and the held list the very rows a full read gives, equal numbers in the order
+// they were stored; a write it cannot follow makes it read everything.
+TEST_F(CatalogChannels, AListReadAfterAFewWritesEqualsAFullRead) {
+    const auto run = [&](const std::string& sql) {
+        store->pool().write([&](db::Connection& c) {
+            if (sql.find('?') == std::string::npos)
+                c.exec(sql);
+            else
+                c.run(sql, pid);
+        });
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> writes; // bound with the playlist id where they take one
+        bool patched;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", {"UPDATE channel SET name = 'Renamed' WHERE playlistId = ? AND num = 2"}, true},
+        {"moved to another group",
+         {"UPDATE channel SET grp = 'Kids' WHERE playlistId = ? AND num = 4"},
+         true},
+        {"added beside an equal number and first",
+         {"INSERT INTO channel (id, playlistId, num, name, grp, streamUrl) VALUES ('n1', ?, 3, 'New 3', "
+          "'News', "
+          "'u'), ('n0', 1, 0, 'New 0', NULL, 'u')"},
+         true},
+        {"removed", {"DELETE FROM channel WHERE playlistId = ? AND num = 5"}, true},
+        {"one of equal numbers removed",
+         {"DELETE FROM channel WHERE playlistId = ? AND id = '1:live:3'"},
+         true},
+        {"renumbered to an equal number",
+         {"UPDATE channel SET num = 3 WHERE playlistId = ? AND num IN (1, 6)"},
+         true},
+        {"numbers swapped",
+         {"UPDATE channel SET num = CASE num WHEN 2 THEN 4 ELSE 2 END WHERE playlistId = ? AND num IN (2, "
+          "4)"},
+         true},
+        {"one of equal numbers renamed",
+         {"UPDATE channel SET name = 'Second' WHERE playlistId = ? AND id = 'b:3'"},
+         true},
+        {"two writes",
+         {"UPDATE channel SET name = 'First' WHERE playlistId = ? AND num = 1",
+          "DELETE FROM channel WHERE playlistId = ? AND num = 2"},
+         true},
+        {"another playlist's channel", {"UPDATE channel SET name = 'Other' WHERE playlistId = ? + 1"}, true},
+        // The old row goes unseen: the read must not keep it beside the new one.
+        {"replaced under a new row id",
+         {"INSERT OR REPLACE INTO channel (id, playlistId, num, name, grp, streamUrl) VALUES ('1:live:4', ?, "
+          "4, "
+          "'Replaced', 'News', 'u')"},
+         false},
+        {"emptied past the hook", {"DELETE FROM channel"}, false},
+    };
+    for (const Case& each : cases) {
+        store->pool().write([](db::Connection& c) { c.exec("DELETE FROM channel WHERE playlistId > 0"); });
+        for (int64_t num = 1; num <= 6; ++num)
+            insert(make(num, num % 2 ? "News" : "Sport", 0));
+        Channel equal = make(3, "Sport", 0);
+        equal.id = "b:3"; // a second channel 3, stored after the first
+        insert(equal);
+        insert(channel(2, 1, "Other"));
+        const ChannelList held = store->channelList(pid);
+        ASSERT_EQ(held.all(), store->channelsAll(pid)) << each.what;
+        const uint64_t patched = store->patchedChannelLists();
+        for (const std::string& sql : each.writes)
+            run(sql);
+        const ChannelList read = store->channelList(pid);
+        EXPECT_EQ(read.all(), store->channelsAll(pid)) << each.what;
+        EXPECT_EQ(store->patchedChannelLists(), patched + (each.patched ? 1 : 0)) << each.what;
+        EXPECT_EQ(store->channelList(pid).shared(), read.shared()) << each.what << ": the new list is held";
+    }
+}
+
 // The list index built after the list was shown keeps the shown list, not a second copy.
 TEST_F(CatalogChannels, TheListIndexKeepsTheListShown) {
     const int64_t own = 104; // a playlist id of its own in the shared hint state

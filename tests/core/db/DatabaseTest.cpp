@@ -408,5 +408,94 @@ TEST(DatabaseFileTest, MissingFolderIsAnError) {
     EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
 }
 
+// The row ids each counted write changed are kept for the last few writes: whoever read the
+// table at one count learns which rows to read again at a later one, or that it cannot.
+TEST(DatabaseWatchTest, KeepsTheRowIdsOfTheLastWrites) {
+    test::TempDir dir;
+    Database database(
+        dir / "d.sqlite",
+        DatabaseOptions{.watchedTables = {"item", "other"}, .rowsKeptOf = {"item"}, .changedRowsKept = 4});
+    database.write([](Connection& c) {
+        c.exec("CREATE TABLE item (k INTEGER PRIMARY KEY, v TEXT); CREATE TABLE other (v TEXT);"
+               "CREATE TABLE keyed (k TEXT PRIMARY KEY) WITHOUT ROWID");
+        for (int k = 1; k <= 3; ++k)
+            c.run("INSERT INTO item (k, v) VALUES (?, 'x')", k);
+    });
+    using Rows = std::optional<std::vector<int64_t>>;
+    const uint64_t start = database.tableWrites("item");
+    const auto since = [&](uint64_t from) {
+        return database.changedRows("item", from, database.tableWrites("item"));
+    };
+    EXPECT_EQ(since(start), Rows(std::vector<int64_t>{})) << "nothing since";
+    EXPECT_EQ(database.changedRows("item", 0, start), Rows(std::vector<int64_t>{1, 2, 3}));
+
+    struct Case {
+        const char* what;
+        std::function<void(Connection&)> write;
+        Rows rows; // of this write alone
+    };
+    const std::vector<Case> cases = {
+        {"an update and an insert",
+         [](Connection& c) {
+             c.run("UPDATE item SET v = 'y' WHERE k = 2");
+             c.run("INSERT INTO item (k, v) VALUES (7, 'n')");
+         },
+         std::vector<int64_t>{2, 7}},
+        {"a delete beside another table",
+         [](Connection& c) {
+             c.run("DELETE FROM item WHERE k = 1");
+             c.run("INSERT INTO other VALUES ('o')");
+         },
+         std::vector<int64_t>{1}},
+        {"one row twice",
+         [](Connection& c) {
+             c.run("UPDATE item SET v = 'z' WHERE k = 3");
+             c.run("UPDATE item SET v = 'w' WHERE k = 3");
+         },
+         std::vector<int64_t>{3}},
+        {"more rows than are kept",
+         [](Connection& c) {
+             for (int k = 10; k < 15; ++k)
+                 c.run("INSERT INTO item (k, v) VALUES (?, 'm')", k);
+         },
+         std::nullopt},
+        // Rows the hook does not see: nothing is known of the write.
+        {"a table without rowid",
+         [](Connection& c) {
+             c.run("UPDATE item SET v = 'q' WHERE k = 2");
+             c.run("INSERT INTO keyed VALUES ('k')");
+         },
+         std::nullopt},
+        {"emptied past the hook", [](Connection& c) { c.run("DELETE FROM item"); }, std::nullopt},
+    };
+    for (const Case& each : cases) {
+        const uint64_t before = database.tableWrites("item");
+        database.write(each.write);
+        ASSERT_EQ(database.tableWrites("item"), before + 1) << each.what;
+        EXPECT_EQ(since(before), each.rows) << each.what;
+    }
+    // Over several writes: their rows together, each once and ascending; none once one is unknown.
+    EXPECT_EQ(database.changedRows("item", start, start + 3), Rows(std::vector<int64_t>{1, 2, 3, 7}));
+    EXPECT_EQ(database.changedRows("item", start + 2, start + 4), std::nullopt);
+    EXPECT_EQ(database.changedRows("item", start + 1, start), std::nullopt) << "backwards";
+
+    // A write that rolls back is counted and changed nothing.
+    database.write([](Connection& c) { c.run("INSERT INTO item (k, v) VALUES (1, 'a')"); });
+    const uint64_t before = database.tableWrites("item");
+    EXPECT_THROW(database.write([](Connection& c) {
+        c.run("UPDATE item SET v = 'b' WHERE k = 1");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(since(before), Rows(std::vector<int64_t>{}));
+    // Only the last few writes are kept.
+    for (int i = 0; i < 10; ++i)
+        database.write([&](Connection& c) { c.run("UPDATE item SET v = ? WHERE k = 1", std::to_string(i)); });
+    EXPECT_EQ(since(before), std::nullopt);
+    EXPECT_EQ(since(database.tableWrites("item") - 2), Rows(std::vector<int64_t>{1}));
+    EXPECT_EQ(database.changedRows("other", 0, database.tableWrites("other")), std::nullopt) << "not kept";
+    EXPECT_THROW((void)database.changedRows("plain", 0, 0), std::logic_error);
+}
+
 } // namespace
 } // namespace ondrel::db

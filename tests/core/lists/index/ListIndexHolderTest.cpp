@@ -4,10 +4,12 @@
 #include "tests/support/ChannelBuilder.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using namespace ondrel;
 
@@ -304,4 +306,20 @@ TEST_F(Holder, AStampedLoadReadsOnlyWhatMayHaveChanged) {
     EXPECT_EQ(reads, 7);
     EXPECT_EQ(holder->builds(), 1);
     EXPECT_EQ(holder->current()->live()->list(), channels);
+}
+
+// An index that a build replaces, as the current one, in the cache or pushed out of it, is freed
+// once no one else holds it; the build queue does not wait for that.
+TEST_F(Holder, ReplacedIndexesAreFreed) {
+    const std::weak_ptr<const ListIndex> replaced = built(1, list("A"));
+    const std::weak_ptr<const ListIndex> pushedOut = built(2, list("B"));
+    built(1, list("C"));
+    for (int64_t playlist = 3; playlist <= 5; ++playlist)
+        built(playlist, list("D"));
+    ASSERT_EQ(cachedPlaylists(), (std::vector<int64_t>{5, 4, 3}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!replaced.expired() || !pushedOut.expired()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(replaced.expired());
+    EXPECT_TRUE(pushedOut.expired());
 }

@@ -103,3 +103,55 @@ TEST_F(SyncListIndexTest, AWriteBesideTheSyncIsReadAtTheNextLoad) {
 
     expectSameIndex(*syncAndWait(), *fresh());
 }
+
+// After a churned sync the index reads only the channel rows the sync wrote, into the list the
+// last index was built from; every kind of change gives the index a full build gives. (The sync
+// numbers the channels itself, so equal numbers are the catalog test's.)
+TEST_F(SyncListIndexTest, AChurnedSyncReadsOnlyTheWrittenChannels) {
+    using nlohmann::json;
+    // Channels no case changes, numbered first: a list of which most rows are written is read
+    // whole, and the sync numbers the rows in the order of the panel's numbers.
+    const auto withRest = [](const std::vector<json>& live) {
+        json all = json::array();
+        for (int id = 1; id <= 10; ++id)
+            all.push_back(liveStream(id, "Kanal " + std::to_string(id)));
+        for (const json& s : live)
+            all.push_back(s);
+        return all;
+    };
+    const json a = liveStream(11, "DE: Das Erste HD");
+    const json b = liveStream(12, "ZDF");
+    const json c = liveStream(13, "AR: Al Jazeera", 2);
+    const json d = liveStream(14, "beIN Sports 1 FHD", 2);
+    const json e = liveStream(15, "TF1", 3);
+    const auto numbered = [](json stream, int num) {
+        stream["num"] = num;
+        return stream;
+    };
+    struct Case {
+        const char* what;
+        std::vector<json> live;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", {a, liveStream(12, "ZDF HD"), c, d, e}},
+        {"moved to another group", {a, liveStream(12, "ZDF", 3), c, d, e}},
+        {"added", {a, b, c, liveStream(16, "AR: MBC 1", 2), d, e}},
+        {"removed", {a, c, d, e}},
+        {"renumbered", {b, c, numbered(a, 16), d, e}},
+        {"added, removed and renamed",
+         {liveStream(17, "DE: Sat.1"), b, liveStream(13, "AR: Al Jazeera HD", 2), d}},
+    };
+    for (const Case& each : cases) {
+        // Each case begins from the base list (after the first, by a churned sync back to it).
+        serve(withRest({a, b, c, d, e}), kFilms);
+        SCOPED_TRACE(each.what);
+        const ListIndex::Ptr before = syncAndWait(); // before fresh() reads the catalog
+        expectSameIndex(*before, *fresh());
+        const uint64_t patched = store->patchedChannelLists();
+
+        serve(withRest(each.live), kFilms);
+        const ListIndex::Ptr churned = syncAndWait();
+        EXPECT_EQ(store->patchedChannelLists(), patched + 1);
+        expectSameIndex(*churned, *fresh());
+    }
+}
