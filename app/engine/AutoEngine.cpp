@@ -22,7 +22,12 @@ AutoEngine::AutoEngine(PlayerController& controller, const Clock& clock, TimerSo
     , anchor_(std::make_shared<Anchor>(Anchor{this}))
     , openedAtMs_(clock.monotonicMs())
     , watch_(std::make_shared<VLCErrorWatch>()) {
-    claim();
+    pc_.setLogWatch(watch_);
+    std::weak_ptr<Anchor> weak = anchor_;
+    pc_.engineState = [weak](int vlcState) {
+        const auto anchor = weak.lock();
+        if (anchor && !anchor->engine->statesIgnored_) anchor->engine->vlcStateChanged(vlcState);
+    };
 }
 
 // A hook left in the controller holds only the anchor, which goes with the engine, so it does
@@ -37,16 +42,8 @@ std::string AutoEngine::libraryVersion() {
     return libvlc_get_version();
 }
 
-void AutoEngine::claim() {
-    pc_.setLogWatch(watch_);
-    std::weak_ptr<Anchor> weak = anchor_;
-    pc_.engineState = [weak](int vlcState) {
-        if (const auto anchor = weak.lock()) anchor->engine->vlcStateChanged(vlcState);
-    };
-}
-
 void AutoEngine::open(const StreamItem& item) {
-    claim();
+    statesIgnored_ = false;
     ticker_.reset();
     current_ = item;
     firstFrame_ = false;
@@ -63,9 +60,9 @@ void AutoEngine::open(const StreamItem& item) {
         // Only network addresses play: the item never reaches the player and fails as an open
         // that found no stream. What an earlier open still plays stops, so that nothing goes
         // on under the failed item, and the reports of that media, some still on their way,
-        // go nowhere until the next open claims the player again.
+        // go nowhere until the next open.
         pc_.stop();
-        pc_.engineState = [](int) {};
+        statesIgnored_ = true;
         errorBucket_ = ErrorBucket::network();
         ++errorSeq_;
         state_ = PlaybackState::failed(PlaybackState::openFailedMessage);

@@ -18,16 +18,12 @@ class Clock;
 class PlayerController;
 class VLCErrorWatch;
 
-// The engine over the program's player. Every session makes its own engine over the one
-// controller; the engine that claimed the player last (at its creation and at every open)
-// receives the player's state changes and log. Main thread only.
+// The engine over one player: the player's only engine, made with it, which every session of
+// that player drives in turn and which alone receives the player's state changes and log.
+// Main thread only.
 class AutoEngine final : public Engine {
 public:
     enum class Kind { vlc };
-
-    // The one controller of the program, set where the program makes it; film sessions make
-    // their engines over it.
-    static inline PlayerController* sharedController = nullptr;
 
     explicit AutoEngine(PlayerController& controller, const Clock& clock, TimerSource& timers = qtTimers());
     ~AutoEngine() override;
@@ -77,7 +73,6 @@ private:
         AutoEngine* engine;
     };
 
-    void claim();
     void startTicker();
     void refreshTracks();
     void moveTo(const PlaybackState& state, const char* traceLine);
@@ -88,6 +83,9 @@ private:
     TimerSource& timers_;
     // The player's hook and the ticker hold the engine through this; it dies with the engine.
     std::shared_ptr<Anchor> anchor_;
+    // After an open refused its address, until the next open: the player's states of the media
+    // it left go nowhere.
+    bool statesIgnored_ = false;
 
     PlaybackState state_ = PlaybackState::idle();
     double position_ = 0;

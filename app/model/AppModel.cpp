@@ -41,15 +41,12 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , kanit_(setup.kanit) {
     try {
         player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
-        AutoEngine::sharedController = player_.get();
+        engine_ = std::make_shared<AutoEngine>(*player_, setup.clock);
     } catch (const std::exception& error) {
         // The program still shows its lists; nothing can play.
         Kanit::log(std::string("OYNATICI hata=") + error.what());
     }
-    setup.parts.playback.engine = [this, &clock = setup.clock]() -> Engine* {
-        if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
-        return engine_.get();
-    };
+    setup.parts.playback.engine = [this]() -> Engine* { return engine_.get(); };
     sessionWorkers_ = std::make_unique<WorkerPool>(2);
     if (!setup.parts.playback.liveSession)
         setup.parts.playback.liveSession = [this, &prefs = setup.prefs, &clock = setup.clock](
@@ -78,9 +75,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
                 },
                 makeLiveParts(prefs, clock, main_, *sessionWorkers_));
         };
-    // Films and episodes play in sessions of their own, each over a new engine.
+    // Films and episodes play in sessions of their own over the player's one engine.
     if (!setup.parts.playback.vodSession)
-        setup.parts.playback.vodSession = makeVodSessions(setup.prefs, setup.clock, main_, *sessionWorkers_);
+        setup.parts.playback.vodSession =
+            makeVodSessions(engine_, setup.prefs, setup.clock, main_, *sessionWorkers_);
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {
@@ -167,7 +165,6 @@ AppModel::~AppModel() {
     vod_->bind(nullptr);
     model_.reset();
     engine_.reset();
-    if (AutoEngine::sharedController == player_.get()) AutoEngine::sharedController = nullptr;
 }
 
 void AppModel::bindLive() {

@@ -209,7 +209,8 @@ private:
     QtMainQueue main_;
     QtEventSource events_;
     std::unique_ptr<PlayerController> player_;
-    std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
+    // The player's one engine, which every session drives; film sessions share it.
+    std::shared_ptr<AutoEngine> engine_;
     std::unique_ptr<WorkerPool> sessionWorkers_;
     // Outlives the model, whose sessions it follows.
     std::unique_ptr<LiveSessionObject> live_;
