@@ -30,6 +30,17 @@ AutoEngine::AutoEngine(PlayerController& controller, const Clock& clock, TimerSo
     };
 }
 
+AutoEngine::AutoEngine(std::unique_ptr<PlayerController> player, const Clock& clock, TimerSource& timers)
+    : AutoEngine(*player, clock, timers) {
+    ownPlayer_ = std::move(player);
+}
+
+std::shared_ptr<AutoEngine> AutoEngine::withOwnPlayer(Preferences& preferences, const Clock& clock,
+                                                      bool silent) {
+    return std::make_shared<AutoEngine>(std::make_unique<PlayerController>(preferences, clock, silent),
+                                        clock);
+}
+
 // A hook left in the controller holds only the anchor, which goes with the engine, so it does
 // nothing from here on; the ticker stops with its handle.
 AutoEngine::~AutoEngine() = default;
@@ -124,6 +135,30 @@ void AutoEngine::setSelectedAudioTrack(int id) {
 void AutoEngine::setSelectedSubtitleTrack(int id) {
     pc_.setCurrentSubtitleTrack(id);
     selectedSubtitleTrack_ = id;
+}
+
+QObject* AutoEngine::playerObject() const {
+    return &pc_;
+}
+
+void AutoEngine::togglePause() {
+    pc_.togglePause();
+}
+
+void AutoEngine::toggleMute() {
+    pc_.toggleMute();
+}
+
+void AutoEngine::skip(int seconds) {
+    pc_.skip(seconds);
+}
+
+void AutoEngine::stopPlayer() {
+    pc_.stop();
+}
+
+bool AutoEngine::playsLive() const {
+    return pc_.live();
 }
 
 void AutoEngine::startTicker() {

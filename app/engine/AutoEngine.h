@@ -16,6 +16,7 @@ namespace ondrel {
 
 class Clock;
 class PlayerController;
+class Preferences;
 class VLCErrorWatch;
 
 // The engine over one player: the player's only engine, made with it, which every session of
@@ -26,7 +27,15 @@ public:
     enum class Kind { vlc };
 
     explicit AutoEngine(PlayerController& controller, const Clock& clock, TimerSource& timers = qtTimers());
+    // The engine of a player of its own, which lives as long as the engine.
+    AutoEngine(std::unique_ptr<PlayerController> player, const Clock& clock,
+               TimerSource& timers = qtTimers());
     ~AutoEngine() override;
+
+    // A new player and its engine; `silent` keeps the player's sound at 0. Throws
+    // std::runtime_error when libVLC cannot be started.
+    static std::shared_ptr<AutoEngine> withOwnPlayer(Preferences& preferences, const Clock& clock,
+                                                     bool silent);
 
     void open(const StreamItem& item) override;
     void stop() override;
@@ -60,6 +69,17 @@ public:
     void setSelectedSubtitleTrack(int id) override;
     VLCErrorWatch& watch() const { return *watch_; }
 
+    // The player as the views bind it: its video item's source and its published state.
+    QObject* playerObject() const;
+    // The direct commands of the keys and menus, carried out on the player past the sessions.
+    void togglePause();
+    void toggleMute();
+    void skip(int seconds);
+    // Stops the player; the engine's own state follows the player's reports.
+    void stopPlayer();
+    // Whether the player's media is a live stream (also while it has none).
+    bool playsLive() const;
+
     // The player's state hook and one firing of the half-second ticker.
     void vlcStateChanged(int vlcState);
     void tick() override;
@@ -78,6 +98,8 @@ private:
     void moveTo(const PlaybackState& state, const char* traceLine);
     void classifyError();
 
+    // Declared first, so that it goes last: what else the engine holds may still reach it.
+    std::unique_ptr<PlayerController> ownPlayer_;
     PlayerController& pc_;
     const Clock& clock_;
     TimerSource& timers_;

@@ -40,8 +40,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , main_(this)
     , kanit_(setup.kanit) {
     try {
-        player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
-        engine_ = std::make_shared<AutoEngine>(*player_, setup.clock);
+        engine_ = AutoEngine::withOwnPlayer(setup.prefs, setup.clock, setup.kanit.sessiz());
     } catch (const std::exception& error) {
         // The program still shows its lists; nothing can play.
         Kanit::log(std::string("OYNATICI hata=") + error.what());
@@ -114,7 +113,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         .lang = [] { return L10n::code(); },
         .stopPlayer =
             [this] {
-                if (player_) player_->stop();
+                if (engine_) engine_->stopPlayer();
             },
     });
     visibleRows_ = std::make_unique<ChannelRows>(
@@ -138,9 +137,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
 void AppModel::bindKanit() {
     kanitShell_.zap = [this](int step) { zap(step); };
     kanitShell_.setGuideOpen = [this](bool open) { setGuideOpen(open); };
-    kanitShell_.player = [this] { return selfTestFacts(player_.get()); };
+    kanitShell_.player = [this] { return selfTestFacts(engine_.get()); };
     kanitShell_.stopPlayer = [this] {
-        if (player_) player_->stop();
+        if (engine_) engine_->stopPlayer();
     };
     kanitShell_.quit = [] { QCoreApplication::quit(); };
     kanitTarget_ = std::make_shared<KanitModelTarget>(*model_, kanitShell_);
@@ -180,10 +179,18 @@ void AppModel::togglePause() {
     } else if (const auto& live = playback.live()) {
         if (live->mode() == PlayerSession::Mode::archive) {
             live->archiveTogglePause();
-        } else if (player_) {
-            player_->togglePause();
+        } else if (engine_) {
+            engine_->togglePause();
         }
     }
+}
+
+void AppModel::toggleMute() {
+    if (engine_) engine_->toggleMute();
+}
+
+PlayerController* AppModel::player() const {
+    return engine_ ? &engine_->pc() : nullptr;
 }
 
 void AppModel::openGroup(const QString& key) {
