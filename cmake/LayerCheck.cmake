@@ -71,10 +71,9 @@ endfunction()
 
 # The player controller is app/engine's own: outside it no file reads the player, its library
 # or its media through the controller, and only the files listed here, which still hold the
-# controller itself, include its header: the start film's own second player and the settings
-# page's fit mode.
-set(ONDREL_CONTROLLER_HOLDERS app/update/VlcFilmPlayer.cpp app/update/StartFilm.h
-    app/settings/AppSettingsSource.cpp)
+# controller itself, include its header: the settings page, which shows and sets the player's
+# fit mode.
+set(ONDREL_CONTROLLER_HOLDERS app/settings/AppSettingsSource.cpp)
 
 # ondrel_engine_private_check(<file>): refuses, at configure time, a file of app/ outside
 # app/engine that calls the controller's mp(), instance() or media(), or includes the

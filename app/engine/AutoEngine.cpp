@@ -141,6 +141,10 @@ QObject* AutoEngine::playerObject() const {
     return &pc_;
 }
 
+QObject* AutoEngine::objectOf(PlayerController* player) {
+    return player;
+}
+
 void AutoEngine::togglePause() {
     pc_.togglePause();
 }

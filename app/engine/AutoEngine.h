@@ -71,6 +71,8 @@ public:
 
     // The player as the views bind it: its video item's source and its published state.
     QObject* playerObject() const;
+    // Any player as the views bind it, for code that only names it; none for none.
+    static QObject* objectOf(PlayerController* player);
     // The direct commands of the keys and menus, carried out on the player past the sessions.
     void togglePause();
     void toggleMute();
