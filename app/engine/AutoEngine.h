@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QObject;
+
 namespace ondrel {
 
 class Clock;
