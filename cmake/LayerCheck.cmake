@@ -71,9 +71,9 @@ endfunction()
 
 # The player controller is app/engine's own: outside it no file reads the player, its library
 # or its media through the controller, and only the files listed here, which still hold the
-# controller itself, include its header.
-set(ONDREL_CONTROLLER_HOLDERS app/model/AppModel.h app/window/ModelInput.cpp app/window/KanitWindow.cpp
-    app/update/VlcFilmPlayer.cpp app/update/StartFilm.h app/live/PlayerTracks.cpp)
+# controller itself, include its header: the settings page, which shows and sets the player's
+# fit mode.
+set(ONDREL_CONTROLLER_HOLDERS app/settings/AppSettingsSource.cpp)
 
 # ondrel_engine_private_check(<file>): refuses, at configure time, a file of app/ outside
 # app/engine that calls the controller's mp(), instance() or media(), or includes the

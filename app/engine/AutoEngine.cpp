@@ -22,7 +22,23 @@ AutoEngine::AutoEngine(PlayerController& controller, const Clock& clock, TimerSo
     , anchor_(std::make_shared<Anchor>(Anchor{this}))
     , openedAtMs_(clock.monotonicMs())
     , watch_(std::make_shared<VLCErrorWatch>()) {
-    claim();
+    pc_.setLogWatch(watch_);
+    std::weak_ptr<Anchor> weak = anchor_;
+    pc_.engineState = [weak](int vlcState) {
+        const auto anchor = weak.lock();
+        if (anchor && !anchor->engine->statesIgnored_) anchor->engine->vlcStateChanged(vlcState);
+    };
+}
+
+AutoEngine::AutoEngine(std::unique_ptr<PlayerController> player, const Clock& clock, TimerSource& timers)
+    : AutoEngine(*player, clock, timers) {
+    ownPlayer_ = std::move(player);
+}
+
+std::shared_ptr<AutoEngine> AutoEngine::withOwnPlayer(Preferences& preferences, const Clock& clock,
+                                                      bool silent) {
+    return std::make_shared<AutoEngine>(std::make_unique<PlayerController>(preferences, clock, silent),
+                                        clock);
 }
 
 // A hook left in the controller holds only the anchor, which goes with the engine, so it does
@@ -37,16 +53,8 @@ std::string AutoEngine::libraryVersion() {
     return libvlc_get_version();
 }
 
-void AutoEngine::claim() {
-    pc_.setLogWatch(watch_);
-    std::weak_ptr<Anchor> weak = anchor_;
-    pc_.engineState = [weak](int vlcState) {
-        if (const auto anchor = weak.lock()) anchor->engine->vlcStateChanged(vlcState);
-    };
-}
-
 void AutoEngine::open(const StreamItem& item) {
-    claim();
+    statesIgnored_ = false;
     ticker_.reset();
     current_ = item;
     firstFrame_ = false;
@@ -63,9 +71,9 @@ void AutoEngine::open(const StreamItem& item) {
         // Only network addresses play: the item never reaches the player and fails as an open
         // that found no stream. What an earlier open still plays stops, so that nothing goes
         // on under the failed item, and the reports of that media, some still on their way,
-        // go nowhere until the next open claims the player again.
+        // go nowhere until the next open.
         pc_.stop();
-        pc_.engineState = [](int) {};
+        statesIgnored_ = true;
         errorBucket_ = ErrorBucket::network();
         ++errorSeq_;
         state_ = PlaybackState::failed(PlaybackState::openFailedMessage);
@@ -127,6 +135,34 @@ void AutoEngine::setSelectedAudioTrack(int id) {
 void AutoEngine::setSelectedSubtitleTrack(int id) {
     pc_.setCurrentSubtitleTrack(id);
     selectedSubtitleTrack_ = id;
+}
+
+QObject* AutoEngine::playerObject() const {
+    return &pc_;
+}
+
+QObject* AutoEngine::objectOf(PlayerController* player) {
+    return player;
+}
+
+void AutoEngine::togglePause() {
+    pc_.togglePause();
+}
+
+void AutoEngine::toggleMute() {
+    pc_.toggleMute();
+}
+
+void AutoEngine::skip(int seconds) {
+    pc_.skip(seconds);
+}
+
+void AutoEngine::stopPlayer() {
+    pc_.stop();
+}
+
+bool AutoEngine::playsLive() const {
+    return pc_.live();
 }
 
 void AutoEngine::startTicker() {

@@ -12,25 +12,32 @@
 #include <string>
 #include <vector>
 
+class QObject;
+
 namespace ondrel {
 
 class Clock;
 class PlayerController;
+class Preferences;
 class VLCErrorWatch;
 
-// The engine over the program's player. Every session makes its own engine over the one
-// controller; the engine that claimed the player last (at its creation and at every open)
-// receives the player's state changes and log. Main thread only.
+// The engine over one player: the player's only engine, made with it, which every session of
+// that player drives in turn and which alone receives the player's state changes and log.
+// Main thread only.
 class AutoEngine final : public Engine {
 public:
     enum class Kind { vlc };
 
-    // The one controller of the program, set where the program makes it; film sessions make
-    // their engines over it.
-    static inline PlayerController* sharedController = nullptr;
-
     explicit AutoEngine(PlayerController& controller, const Clock& clock, TimerSource& timers = qtTimers());
+    // The engine of a player of its own, which lives as long as the engine.
+    AutoEngine(std::unique_ptr<PlayerController> player, const Clock& clock,
+               TimerSource& timers = qtTimers());
     ~AutoEngine() override;
+
+    // A new player and its engine; `silent` keeps the player's sound at 0. Throws
+    // std::runtime_error when libVLC cannot be started.
+    static std::shared_ptr<AutoEngine> withOwnPlayer(Preferences& preferences, const Clock& clock,
+                                                     bool silent);
 
     void open(const StreamItem& item) override;
     void stop() override;
@@ -64,6 +71,19 @@ public:
     void setSelectedSubtitleTrack(int id) override;
     VLCErrorWatch& watch() const { return *watch_; }
 
+    // The player as the views bind it: its video item's source and its published state.
+    QObject* playerObject() const;
+    // Any player as the views bind it, for code that only names it; none for none.
+    static QObject* objectOf(PlayerController* player);
+    // The direct commands of the keys and menus, carried out on the player past the sessions.
+    void togglePause();
+    void toggleMute();
+    void skip(int seconds);
+    // Stops the player; the engine's own state follows the player's reports.
+    void stopPlayer();
+    // Whether the player's media is a live stream (also while it has none).
+    bool playsLive() const;
+
     // The player's state hook and one firing of the half-second ticker.
     void vlcStateChanged(int vlcState);
     void tick() override;
@@ -77,17 +97,21 @@ private:
         AutoEngine* engine;
     };
 
-    void claim();
     void startTicker();
     void refreshTracks();
     void moveTo(const PlaybackState& state, const char* traceLine);
     void classifyError();
 
+    // Declared first, so that it goes last: what else the engine holds may still reach it.
+    std::unique_ptr<PlayerController> ownPlayer_;
     PlayerController& pc_;
     const Clock& clock_;
     TimerSource& timers_;
     // The player's hook and the ticker hold the engine through this; it dies with the engine.
     std::shared_ptr<Anchor> anchor_;
+    // After an open refused its address, until the next open: the player's states of the media
+    // it left go nowhere.
+    bool statesIgnored_ = false;
 
     PlaybackState state_ = PlaybackState::idle();
     double position_ = 0;

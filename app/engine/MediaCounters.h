@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/engine/PlayerController.h"
+#include "app/engine/MediaStatistics.h"
 #include "core/health/speed/PlayerByteCount.h"
 
 #include <vector>
@@ -13,7 +13,7 @@ namespace ondrel {
 // far within half the counters' range.
 class MediaCounters {
 public:
-    using Reading = PlayerController::MediaStatistics;
+    using Reading = MediaStatistics;
 
     MediaCounters() { restart(); }
     // The counts read the latest reading where it is.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/engine/MediaStatistics.h"
 #include "app/engine/PlayerHandOff.h"
 #include "app/engine/ThreadInbox.h"
 #include "app/engine/VlcHandles.h"
@@ -69,14 +70,7 @@ public:
         friend bool operator==(const TrackEntry&, const TrackEntry&) = default;
     };
 
-    // The player's counters of the current media.
-    struct MediaStatistics {
-        int64_t readBytes = 0;
-        int64_t decodedAudio = 0;
-        int64_t displayedPictures = 0;
-        int64_t lostPictures = 0;
-        int64_t playedAudioBuffers = 0;
-    };
+    using MediaStatistics = ondrel::MediaStatistics;
 
     // What a pending resume position does once a time notification arrives.
     enum class ResumeAction { wait, drop, seek };

@@ -1,5 +1,6 @@
 #include "app/engine/SelfTestFacts.h"
 
+#include "app/engine/AutoEngine.h"
 #include "app/engine/PlayerController.h"
 
 #include <algorithm>
@@ -7,8 +8,9 @@
 
 namespace ondrel {
 
-KanitTarget::PlayerFacts selfTestFacts(const PlayerController* player) {
-    if (!player) return {};
+KanitTarget::PlayerFacts selfTestFacts(const AutoEngine* engine) {
+    if (!engine) return {};
+    const PlayerController* player = &engine->pc();
     // In the order of the controller's states.
     static constexpr std::array<const char*, 7> kStates{"idle",   "opening", "buffering", "playing",
                                                         "paused", "error",   "ended"};

@@ -1,7 +1,7 @@
 #include "app/live/LiveQml.h"
 
+#include "app/engine/PlayerTracks.h"
 #include "app/live/OverlayPanel.h"
-#include "app/live/PlayerTracks.h"
 
 #include <QtQml/qqml.h>
 

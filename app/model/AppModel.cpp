@@ -40,17 +40,13 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , main_(this)
     , kanit_(setup.kanit) {
     try {
-        player_ = std::make_unique<PlayerController>(setup.prefs, setup.clock, setup.kanit.sessiz());
-        AutoEngine::sharedController = player_.get();
+        engine_ = AutoEngine::withOwnPlayer(setup.prefs, setup.clock, setup.kanit.sessiz());
     } catch (const std::exception& error) {
         // The program still shows its lists; nothing can play.
         Kanit::log(std::string("OYNATICI hata=") + error.what());
     }
-    playerStatus_ = std::make_unique<PlayerStatus>(player_.get());
-    setup.parts.playback.engine = [this, &clock = setup.clock]() -> Engine* {
-        if (!engine_ && player_) engine_ = std::make_unique<AutoEngine>(*player_, clock);
-        return engine_.get();
-    };
+    playerStatus_ = std::make_unique<PlayerStatus>(player());
+    setup.parts.playback.engine = [this]() -> Engine* { return engine_.get(); };
     sessionWorkers_ = std::make_unique<WorkerPool>(2);
     if (!setup.parts.playback.liveSession)
         setup.parts.playback.liveSession = [this, &prefs = setup.prefs, &clock = setup.clock](
@@ -79,9 +75,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
                 },
                 makeLiveParts(prefs, clock, main_, *sessionWorkers_));
         };
-    // Films and episodes play in sessions of their own, each over a new engine.
+    // Films and episodes play in sessions of their own over the player's one engine.
     if (!setup.parts.playback.vodSession)
-        setup.parts.playback.vodSession = makeVodSessions(setup.prefs, setup.clock, main_, *sessionWorkers_);
+        setup.parts.playback.vodSession =
+            makeVodSessions(engine_, setup.prefs, setup.clock, main_, *sessionWorkers_);
     live_ = std::make_unique<LiveSessionObject>(
         [this](const Channel& channel) { model_->parts().playback().play(channel); });
     setup.parts.changed = [this](ModelParts::Change change) {
@@ -117,7 +114,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         .lang = [] { return L10n::code(); },
         .stopPlayer =
             [this] {
-                if (player_) player_->stop();
+                if (engine_) engine_->stopPlayer();
             },
     });
     visibleRows_ = std::make_unique<ChannelRows>(
@@ -141,9 +138,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
 void AppModel::bindKanit() {
     kanitShell_.zap = [this](int step) { zap(step); };
     kanitShell_.setGuideOpen = [this](bool open) { setGuideOpen(open); };
-    kanitShell_.player = [this] { return selfTestFacts(player_.get()); };
+    kanitShell_.player = [this] { return selfTestFacts(engine_.get()); };
     kanitShell_.stopPlayer = [this] {
-        if (player_) player_->stop();
+        if (engine_) engine_->stopPlayer();
     };
     kanitShell_.quit = [] { QCoreApplication::quit(); };
     kanitTarget_ = std::make_shared<KanitModelTarget>(*model_, kanitShell_);
@@ -168,7 +165,6 @@ AppModel::~AppModel() {
     vod_->bind(nullptr);
     model_.reset();
     engine_.reset();
-    if (AutoEngine::sharedController == player_.get()) AutoEngine::sharedController = nullptr;
 }
 
 void AppModel::bindLive() {
@@ -184,10 +180,18 @@ void AppModel::togglePause() {
     } else if (const auto& live = playback.live()) {
         if (live->mode() == PlayerSession::Mode::archive) {
             live->archiveTogglePause();
-        } else if (player_) {
-            player_->togglePause();
+        } else if (engine_) {
+            engine_->togglePause();
         }
     }
+}
+
+void AppModel::toggleMute() {
+    if (engine_) engine_->toggleMute();
+}
+
+PlayerController* AppModel::player() const {
+    return engine_ ? &engine_->pc() : nullptr;
 }
 
 void AppModel::openGroup(const QString& key) {

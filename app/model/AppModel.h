@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/engine/PlayerController.h"
 #include "app/engine/PlayerStatus.h"
 #include "app/live/LiveRows.h"
 #include "app/model/KanitModelTarget.h"
@@ -26,6 +25,7 @@ class AutoEngine;
 class KanitDriver;
 class Clock;
 class Kanit;
+class PlayerController;
 class Preferences;
 class WorkerPool;
 
@@ -120,8 +120,10 @@ public:
     QString toast() const;
     // The live session of the model, or none; lives as long as the model.
     LiveSessionObject* live() const { return live_.get(); }
-    // The program's one player; absent only when libVLC cannot be started.
-    PlayerController* player() const { return player_.get(); }
+    // The engine of the program's one player; absent only when libVLC cannot be started.
+    AutoEngine* engine() const { return engine_.get(); }
+    // The player itself, for the checks of the program's tests.
+    PlayerController* player() const;
     PlayerStatus* playerStatus() const { return playerStatus_.get(); }
     // The self-test run's reach into the window, filled by the window's owner.
     KanitModelTarget::Shell& kanitShell() { return kanitShell_; }
@@ -140,9 +142,7 @@ public:
     // Playback commands of the menu. Pausing goes through the session that plays (a film, a
     // catch-up programme) and to the player for a live channel; nothing plays, nothing happens.
     Q_INVOKABLE void togglePause();
-    Q_INVOKABLE void toggleMute() {
-        if (player_) player_->toggleMute();
-    }
+    Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void zap(int step) {
         model_->parts().playback().zap(step);
         emit zapRequested(step);
@@ -212,9 +212,9 @@ private:
     std::function<std::string(std::string_view)> text_;
     QtMainQueue main_;
     QtEventSource events_;
-    std::unique_ptr<PlayerController> player_;
+    // The engine of the program's one player, which owns the player; every session drives it.
+    std::shared_ptr<AutoEngine> engine_;
     std::unique_ptr<PlayerStatus> playerStatus_;
-    std::unique_ptr<AutoEngine> engine_; // of every live session, made on first use
     std::unique_ptr<WorkerPool> sessionWorkers_;
     // Outlives the model, whose sessions it follows.
     std::unique_ptr<LiveSessionObject> live_;

@@ -1,6 +1,5 @@
 #include "app/model/VodSessions.h"
 
-#include "app/engine/AutoEngine.h"
 #include "app/engine/QtTimerSource.h"
 #include "app/engine/ScreenAwake.h"
 #include "app/engine/SystemMedia.h"
@@ -10,16 +9,15 @@
 
 namespace ondrel {
 
-VodSession::Maker makeVodSessions(Preferences& prefs, const Clock& clock, MainQueue& main,
-                                  WorkerPool& workers) {
-    return [&prefs, &clock, &main, &workers](CatalogStore& store, const CatalogItem& item,
-                                             const std::optional<EpisodeRef>& episode,
-                                             const std::optional<SeriesDetail>& detail, double startSec,
-                                             VodSession::PanelFilms films) -> std::shared_ptr<VodSession> {
-        if (!AutoEngine::sharedController) return nullptr;
+VodSession::Maker makeVodSessions(std::shared_ptr<Engine> engine, Preferences& prefs, const Clock& clock,
+                                  MainQueue& main, WorkerPool& workers) {
+    return [engine = std::move(engine), &prefs, &clock, &main,
+            &workers](CatalogStore& store, const CatalogItem& item, const std::optional<EpisodeRef>& episode,
+                      const std::optional<SeriesDetail>& detail, double startSec,
+                      VodSession::PanelFilms films) -> std::shared_ptr<VodSession> {
+        if (!engine) return nullptr;
         return VodSession::make(
-            std::make_shared<AutoEngine>(*AutoEngine::sharedController, clock), store, item, episode, detail,
-            startSec, std::move(films),
+            engine, store, item, episode, detail, startSec, std::move(films),
             VodSession::Services{
                 .prefs = prefs,
                 .clock = clock,

@@ -1,5 +1,6 @@
 #include "app/settings/AppSettingsSource.h"
 
+#include "app/engine/PlayerController.h"
 #include "app/model/AppModel.h"
 #include "app/update/Updater.h"
 #include "core/base/Uuid.h"

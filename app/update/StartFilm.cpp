@@ -1,6 +1,7 @@
 #include "app/update/StartFilm.h"
 
-#include "app/update/VlcFilmPlayer.h"
+#include "app/engine/AutoEngine.h"
+#include "app/engine/VlcFilmPlayer.h"
 #include "core/base/FreeMemory.h"
 #include "core/trace/Trace.h"
 
@@ -34,8 +35,8 @@ StartFilm::PlayerFactory StartFilm::vlcPlayers(const Clock& clock) {
     return [&clock]() -> std::unique_ptr<FilmPlayer> { return std::make_unique<VlcFilmPlayer>(clock); };
 }
 
-PlayerController* StartFilm::controller() const {
-    return player_ ? player_->controller() : nullptr;
+QObject* StartFilm::controller() const {
+    return player_ ? AutoEngine::objectOf(player_->controller()) : nullptr;
 }
 
 void StartFilm::begin() {

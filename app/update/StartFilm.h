@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/engine/PlayerController.h"
 #include "app/engine/QtTimerSource.h"
 #include "core/update/FilmPlayer.h"
 #include "core/update/StartFilmCoordinator.h"
@@ -23,7 +22,7 @@ class StartFilm final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
     Q_PROPERTY(bool fading READ fading NOTIFY fadingChanged)
-    Q_PROPERTY(ondrel::PlayerController* controller READ controller NOTIFY controllerChanged)
+    Q_PROPERTY(QObject* controller READ controller NOTIFY controllerChanged)
 
 public:
     using PlayerFactory = std::function<std::unique_ptr<FilmPlayer>()>;
@@ -53,7 +52,8 @@ public:
 
     bool visible() const { return visible_; }
     bool fading() const { return fading_; }
-    PlayerController* controller() const;
+    // The film's player as its video item binds it; none before the film starts and after it goes.
+    QObject* controller() const;
 
     // The view was made: start the film (once).
     Q_INVOKABLE void begin();

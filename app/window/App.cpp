@@ -23,8 +23,8 @@
 #include "app/window/QuitOnSignal.h"
 #include "app/window/ShellState.h"
 #include "core/health/speed/SpeedRefStore.h"
-#include "core/model/window/WindowFrame.h"
 #include "core/model/vod/VodModel.h"
+#include "core/model/window/WindowFrame.h"
 #include "core/program/Kanit.h"
 #include "core/program/L10n.h"
 #include "core/program/SystemInfo.h"
@@ -106,7 +106,7 @@ App::App(Setup setup)
         views_->osd().setPanelRequest(QString::fromStdString(name));
     };
     kanitShell.turnWheel = [this](int32_t lines) {
-        return KanitWindow::turnWheel(views_->input(), model_->player(), lines);
+        return KanitWindow::turnWheel(views_->input(), model_->engine(), lines);
     };
     kanitShell.savePicture = &KanitWindow::savePicture;
     speedRun_ = std::make_unique<SpeedTestRun>([this] { return SpeedTest::standard(prefs_, L10n::code()); });

@@ -1,6 +1,6 @@
 #include "app/window/KanitWindow.h"
 
-#include "app/engine/PlayerController.h"
+#include "app/engine/AutoEngine.h"
 #include "app/window/InputFilter.h"
 
 #include <QGuiApplication>
@@ -18,8 +18,7 @@ constexpr int kAnglePerLine = 120;
 
 } // namespace
 
-std::optional<KanitTarget::WheelTurn> turnWheel(InputFilter& input, const PlayerController* player,
-                                                int32_t lines) {
+std::optional<KanitTarget::WheelTurn> turnWheel(InputFilter& input, const AutoEngine* engine, int32_t lines) {
     const int64_t angle = int64_t{lines} * kAnglePerLine;
     if (angle < std::numeric_limits<int>::min() || angle > std::numeric_limits<int>::max())
         return std::nullopt;
@@ -27,12 +26,12 @@ std::optional<KanitTarget::WheelTurn> turnWheel(InputFilter& input, const Player
                             Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized);
     const std::optional<InputEvent> event = InputFilter::translate(wheel);
     if (!event) return std::nullopt;
-    const int before = player ? player->volume() : 0;
+    const int before = engine ? engine->volume() : 0;
     input.handle(*event);
     return KanitTarget::WheelTurn{.dy = event->delta,
                                   .inverted = event->inverted,
                                   .volumeBefore = before,
-                                  .volumeAfter = player ? player->volume() : 0};
+                                  .volumeAfter = engine ? engine->volume() : 0};
 }
 
 void savePicture(const std::string& path) {

@@ -1,11 +1,11 @@
 #include "app/window/ModelInput.h"
 
-#include "app/engine/PlayerController.h"
+#include "app/engine/AutoEngine.h"
 #include "app/live/OsdState.h"
-#include "core/session/player/PlayerSession.h"
 #include "app/model/AppModel.h"
 #include "app/window/ModalCheck.h"
 #include "app/window/WindowFullScreen.h"
+#include "core/session/player/PlayerSession.h"
 #include "core/session/vod/VodSession.h"
 
 #include <QGuiApplication>
@@ -18,8 +18,8 @@ ModelInput::ModelInput(AppModel& model, OsdState& osd, const QWindow* window)
     , osd_(osd)
     , window_(window) {}
 
-PlayerController* ModelInput::player() const {
-    return model_.player();
+AutoEngine* ModelInput::engine() const {
+    return model_.engine();
 }
 
 bool ModelInput::modalOpen() const {
@@ -52,13 +52,13 @@ bool ModelInput::filmPlaying() const {
 }
 
 bool ModelInput::playerLive() const {
-    const PlayerController* pc = player();
-    return !pc || pc->live();
+    const AutoEngine* engine = this->engine();
+    return !engine || engine->playsLive();
 }
 
 int ModelInput::playerVolume() const {
-    const PlayerController* pc = player();
-    return pc ? pc->volume() : 100;
+    const AutoEngine* engine = this->engine();
+    return engine ? engine->volume() : 100;
 }
 
 bool ModelInput::windowInSystemFullScreen() const {
@@ -79,19 +79,19 @@ void ModelInput::showVolume(int volume) {
 }
 
 void ModelInput::togglePause() {
-    if (PlayerController* pc = player()) pc->togglePause();
+    if (AutoEngine* engine = this->engine()) engine->togglePause();
 }
 
 void ModelInput::toggleMute() {
-    if (PlayerController* pc = player()) pc->toggleMute();
+    if (AutoEngine* engine = this->engine()) engine->toggleMute();
 }
 
 void ModelInput::skip(int seconds) {
-    if (PlayerController* pc = player()) pc->skip(seconds);
+    if (AutoEngine* engine = this->engine()) engine->skip(seconds);
 }
 
 void ModelInput::setVolume(int volume) {
-    if (PlayerController* pc = player()) pc->setVolume(volume);
+    if (AutoEngine* engine = this->engine()) engine->setVolume(volume);
 }
 
 void ModelInput::zap(int step) {

@@ -9,7 +9,7 @@ namespace ondrel {
 
 class AppModel;
 class OsdState;
-class PlayerController;
+class AutoEngine;
 
 // The input rules' target in the program: the application model with its player, sessions
 // and PIN prompt, the on-screen display and the main window.
@@ -44,7 +44,7 @@ public:
     void toggleWindowFullscreen() override;
 
 private:
-    PlayerController* player() const;
+    AutoEngine* engine() const;
 
     AppModel& model_;
     OsdState& osd_;

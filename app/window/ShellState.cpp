@@ -1,5 +1,6 @@
 #include "app/window/ShellState.h"
 
+#include "app/engine/AutoEngine.h"
 #include "app/model/AppModel.h"
 #include "core/model/window/ShellTabs.h"
 #include "core/program/L10n.h"
@@ -133,7 +134,7 @@ QString ShellState::videoOverlay() const {
 }
 
 QObject* ShellState::player() const {
-    return model_ ? model_->player() : nullptr;
+    return model_ && model_->engine() ? model_->engine()->playerObject() : nullptr;
 }
 
 void ShellState::retry() {

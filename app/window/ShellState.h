@@ -14,7 +14,6 @@
 namespace ondrel {
 
 class AppModel;
-class PlayerController;
 
 // The state of one shell of the main window: the screen chosen from the model, the selected
 // tab and what a tab change does, and where the video view sits. A new shell is made for

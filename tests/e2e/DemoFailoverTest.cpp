@@ -1,3 +1,4 @@
+#include "app/engine/PlayerController.h"
 #include "app/engine/VideoView.h"
 #include "tests/e2e/DemoApp.h"
 #include "tests/support/qt/ScreenShot.h"

@@ -1,3 +1,4 @@
+#include "app/engine/PlayerController.h"
 #include "core/net/Http.h"
 #include "core/session/live/LiveSession.h"
 #include "tests/e2e/DemoApp.h"

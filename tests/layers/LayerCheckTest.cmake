@@ -123,7 +123,12 @@ engine_case(update/Planted.cpp "void f(Pc& pc) { use(pc.instance()); }\n" "reads
 engine_case(live/Planted.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
             "includes app/engine/PlayerController.h, which is private to app/engine")
 engine_case(engine/Planted.cpp "#include \"app/engine/PlayerController.h\"\nvoid f(Pc& pc) { use(pc.mp()); }\n" PASS)
-engine_case(update/VlcFilmPlayer.cpp "#include \"app/engine/PlayerController.h\"\n" PASS)
+engine_case(settings/AppSettingsSource.cpp "#include \"app/engine/PlayerController.h\"\n" PASS)
+# The model, the keys and the start film reach the player through the engine now.
+engine_case(model/AppModel.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
+            "includes app/engine/PlayerController.h, which is private to app/engine")
+engine_case(update/StartFilm.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
+            "includes app/engine/PlayerController.h, which is private to app/engine")
 engine_case(settings/Planted.cpp "void f() { QCoreApplication::instance(); }\n" PASS)
 
 file(REMOVE_RECURSE ${LAYER_TREE})

@@ -165,7 +165,8 @@ public:
     void openArchivePanel();
     std::vector<RecentChannel> recentRows() const override;
 
-    // Opens a source of the tuned channel, or adopts the engine's running stream.
+    // Opens a source of the tuned channel, or adopts the engine's running stream; an address
+    // that is not well formed opens nothing.
     void openSource(const std::string& raw);
     // Reopens the current source; without resetTimes it keeps its start time and counters.
     void reopenLive(bool silent, bool resetTimes);
@@ -380,6 +381,8 @@ private:
     void rememberLast(const Channel& channel);
     std::vector<std::string> storedChips(const std::string& channelId) const;
     void keepChipsOf(const std::string& storedId);
+    // openSource for an address already found well formed where it entered the session.
+    void openCheckedSource(const std::string& raw);
     void openItem(const std::string& url);
     void applyFit();
     void armHide(int seconds);

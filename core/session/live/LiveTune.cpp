@@ -101,7 +101,13 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     identityResolved.set(false);
     cachedChips.set(storedChips(ch.id));
 
-    openSource(start);
+    // The channel's own address was checked above, and its other container form keeps it well
+    // formed; a remembered address or a family copy is checked where it is opened.
+    if (start == ch.streamUrl || start == containerUrl) {
+        openCheckedSource(start);
+    } else {
+        openSource(start);
+    }
 
     if (copyWatch) {
         startCopyWatch(start);
@@ -116,7 +122,11 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
 }
 
 void LiveSession::openSource(const std::string& raw) {
-    if (!StreamAddress::wellFormed(raw)) return;
+    if (StreamAddress::wellFormed(raw)) openCheckedSource(raw);
+}
+
+void LiveSession::openCheckedSource(const std::string& raw) {
+    // The played form of a well-formed address is well formed too.
     const std::string abs = StreamAddress::playable(raw);
     if (everProgressed_ && !currentRaw_.empty()) parts_.lease->deliveringClosed(currentRaw_, now());
     currentRaw_ = raw;
@@ -141,7 +151,6 @@ void LiveSession::openSource(const std::string& raw) {
     barBlack_ = 0;
     barsAt_ = now();
     seenErr_ = engine.errorSeq();
-    if (!StreamAddress::wellFormed(abs)) return;
 
     bool adopted = false;
     if (adoptRunning_) {

@@ -2,8 +2,8 @@
 
 #include "core/base/TimerSource.h"
 #include "core/engine/MediaTrack.h"
-#include "core/session/vod/BookmarkWriter.h"
 #include "core/session/player/Published.h"
+#include "core/session/vod/BookmarkWriter.h"
 #include "core/vod/CatalogItem.h"
 #include "core/vod/LangPrefStore.h"
 #include "core/vod/SeriesDetail.h"
@@ -26,7 +26,7 @@ class Engine;
 class MainQueue;
 class Preferences;
 
-// The playback session of one film or of one episode of a series over its own engine: it
+// The playback session of one film or of one episode of a series over the player's engine: it
 // opens the stream, resumes at the stored position, reopens failed opens and long stalls with
 // growing waits, saves the position as a bookmark, moves on to the next episode of a season,
 // mirrors the tracks with the remembered languages and publishes what the player overlay
@@ -34,7 +34,7 @@ class Preferences;
 class VodSession : public std::enable_shared_from_this<VodSession> {
 public:
     using PanelFilms = std::function<std::vector<CatalogItem>()>;
-    // Creates the session on a new engine over the shared player controller; startSec is the
+    // Creates the session on the player's engine; startSec is the
     // start position in seconds and panelFilms supplies the films of the player's list panel.
     // Nothing plays before start().
     using Maker = std::function<std::shared_ptr<VodSession>(
@@ -85,7 +85,7 @@ public:
     // Opens without a first picture before the error text stays.
     static constexpr int kFinalRetry = 7;
 
-    // The engine is the session's own; the session keeps it as long as it lives.
+    // The session keeps the engine as long as it lives; no other session drives it meanwhile.
     static std::shared_ptr<VodSession> make(std::shared_ptr<Engine> engine, CatalogStore& store,
                                             const CatalogItem& item, const std::optional<EpisodeRef>& episode,
                                             const std::optional<SeriesDetail>& detail, double startSec,

@@ -64,8 +64,9 @@ protected:
     }
 };
 
-TEST_F(AutoEngineTest, NewEngineIsIdleAndClaimsThePlayer) {
-    AutoEngine engine(*controller, clock, timers);
+TEST_F(AutoEngineTest, NewEngineIsIdleAndReceivesThePlayersStates) {
+    auto owned = std::make_unique<AutoEngine>(*controller, clock, timers);
+    AutoEngine& engine = *owned;
     EXPECT_EQ(engine.state(), PlaybackState::idle());
     EXPECT_EQ(engine.current(), std::nullopt);
     EXPECT_EQ(engine.errorSeq(), 0);
@@ -76,14 +77,11 @@ TEST_F(AutoEngineTest, NewEngineIsIdleAndClaimsThePlayer) {
     EXPECT_EQ(timers.pending(), 0u);
     ASSERT_TRUE(controller->engineState);
 
-    // The engine made last receives the player's states; a released one none.
-    auto later = std::make_unique<AutoEngine>(*controller, clock, timers);
+    // The player's states reach its engine; once the engine is gone, the hook left does nothing.
     controller->engineState(VlcState::playing);
-    EXPECT_EQ(later->state(), PlaybackState::playing());
-    EXPECT_EQ(engine.state(), PlaybackState::idle());
-    later.reset();
+    EXPECT_EQ(engine.state(), PlaybackState::playing());
+    owned.reset();
     controller->engineState(VlcState::paused);
-    EXPECT_EQ(engine.state(), PlaybackState::idle());
 }
 
 TEST_F(AutoEngineTest, OpenResetsTheStreamAndRunsTheTickerUntilStop) {

@@ -3,8 +3,8 @@
 #include "UpdateTestSupport.h"
 #include "app/engine/EngineQml.h"
 #include "app/engine/PlayerController.h"
+#include "app/engine/VlcFilmPlayer.h"
 #include "app/update/UpdateQml.h"
-#include "app/update/VlcFilmPlayer.h"
 #include "core/base/Clock.h"
 
 #include <QMouseEvent>
@@ -177,8 +177,9 @@ TEST(StartFilmViewTest, FilmOverTheWindow) {
     window.show();
 
     ASSERT_TRUE(test::waitUntil([&] { return film.visible(); }, 10000)) << "a picture of the film";
-    ASSERT_NE(film.controller(), nullptr);
-    EXPECT_LE(libvlc_audio_get_volume(film.controller()->mp()), 0) << "muted";
+    const auto* controller = qobject_cast<PlayerController*>(film.controller());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_LE(libvlc_audio_get_volume(controller->mp()), 0) << "muted";
 
     // While the film plays, a click stays on the film.
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(320, 180));

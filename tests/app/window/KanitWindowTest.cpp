@@ -109,7 +109,7 @@ TEST_F(KanitWheelTest, ThreeLinesInTheFullWindowRaiseTheVolume) {
     model.setFullscreen(true);
     model.player()->setVolume(50);
     model.kanitShell().turnWheel = [this](int32_t lines) {
-        return KanitWindow::turnWheel(filter, model.player(), lines);
+        return KanitWindow::turnWheel(filter, model.engine(), lines);
     };
     // The run's end is counted from here; its closing steps fall due at once.
     kanit.started();
@@ -121,12 +121,12 @@ TEST_F(KanitWheelTest, ThreeLinesInTheFullWindowRaiseTheVolume) {
 
 TEST_F(KanitWheelTest, TurnsOfTheWholeRangeAreMadeOrLeftOut) {
     filter.setTarget(&target);
-    const auto down = KanitWindow::turnWheel(filter, model.player(), -1);
+    const auto down = KanitWindow::turnWheel(filter, model.engine(), -1);
     ASSERT_TRUE(down);
     EXPECT_EQ(down->dy, -1.0);
     EXPECT_FALSE(down->inverted);
     // Beyond what an event's angle can hold.
-    EXPECT_FALSE(KanitWindow::turnWheel(filter, model.player(), 20'000'000));
+    EXPECT_FALSE(KanitWindow::turnWheel(filter, model.engine(), 20'000'000));
 }
 
 } // namespace

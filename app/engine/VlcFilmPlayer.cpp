@@ -1,4 +1,4 @@
-#include "app/update/VlcFilmPlayer.h"
+#include "app/engine/VlcFilmPlayer.h"
 
 #include "app/engine/PlayerController.h"
 #include "app/engine/VideoView.h"

@@ -1,4 +1,4 @@
-#include "app/live/PlayerTracks.h"
+#include "app/engine/PlayerTracks.h"
 
 #include "app/engine/PlayerController.h"
 
