@@ -70,14 +70,11 @@ function(ondrel_layer_check name file)
 endfunction()
 
 # The player controller is app/engine's own: outside it no file reads the player, its library
-# or its media through the controller, and only the files listed here, which still hold the
-# controller itself, include its header: the settings page, which shows and sets the player's
-# fit mode.
-set(ONDREL_CONTROLLER_HOLDERS app/settings/AppSettingsSource.cpp)
+# or its media through the controller, nor includes the controller's header.
 
 # ondrel_engine_private_check(<file>): refuses, at configure time, a file of app/ outside
 # app/engine that calls the controller's mp(), instance() or media(), or includes the
-# controller's header without being one of ONDREL_CONTROLLER_HOLDERS.
+# controller's header.
 function(ondrel_engine_private_check file)
   file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
   if(NOT relative MATCHES "^app/" OR relative MATCHES "^app/engine/")
@@ -88,7 +85,7 @@ function(ondrel_engine_private_check file)
     message(FATAL_ERROR "${file} reads the player past the engine: ${reads}")
   endif()
   file(STRINGS ${file} includes REGEX "^#include \"app/engine/PlayerController\\.h\"")
-  if(includes AND NOT relative IN_LIST ONDREL_CONTROLLER_HOLDERS)
+  if(includes)
     message(FATAL_ERROR "${file} includes app/engine/PlayerController.h, which is private to app/engine")
   endif()
 endfunction()

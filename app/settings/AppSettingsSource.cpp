@@ -1,6 +1,6 @@
 #include "app/settings/AppSettingsSource.h"
 
-#include "app/engine/PlayerController.h"
+#include "app/engine/PlayerStatus.h"
 #include "app/model/AppModel.h"
 #include "app/update/Updater.h"
 #include "core/base/Uuid.h"
@@ -17,8 +17,7 @@ AppSettingsSource::AppSettingsSource(AppModel& model, Preferences& prefs, Update
                         &AppModel::panelCheckingChanged, &AppModel::identityChanged,
                         &AppModel::listExpiryChanged, &AppModel::themeKeyChanged})
         connect(&model_, signal, this, &SettingsSource::changed);
-    if (PlayerController* player = model_.player())
-        connect(player, &PlayerController::fitChanged, this, &SettingsSource::changed);
+    connect(model_.playerStatus(), &PlayerStatus::fitChanged, this, &SettingsSource::changed);
 }
 
 const std::vector<Playlist>& AppSettingsSource::playlists() const {
@@ -90,12 +89,12 @@ void AppSettingsSource::raiseLanguage() {
 }
 
 int AppSettingsSource::fitMode() const {
-    const PlayerController* player = model_.player();
-    return player ? player->fit() : rawValue(FitModeSetting::read(prefs_));
+    // Without a player the stored choice, as the player would take it.
+    return model_.engine() ? model_.playerStatus()->fit() : rawValue(FitModeSetting::read(prefs_));
 }
 
 void AppSettingsSource::setFit(int mode) {
-    if (PlayerController* player = model_.player()) player->setFit(mode);
+    model_.playerStatus()->setFit(mode);
 }
 
 int AppSettingsSource::previewMode() const {

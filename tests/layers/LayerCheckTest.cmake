@@ -115,16 +115,17 @@ app_layer_case(model model/Planted.h app/engine/QtTimerSource.h PASS)
 app_layer_case(window window/Planted.h app/model/AppModel.h PASS)
 app_layer_case(live live/Sibling.h app/live/OverlayRules.h PASS)
 
-# Outside app/engine nothing reads the player through the controller, and only the files that
-# still hold the controller include its header; inside app/engine both are its own business.
+# Outside app/engine nothing reads the player through the controller nor includes its header;
+# inside app/engine both are its own business.
 engine_case(settings/Planted.cpp "void f(Pc* pc) { libvlc_x(pc->mp()); }\n" "reads the player past the engine")
 engine_case(model/Planted.cpp "void f(Pc& pc) { use(pc.media()); }\n" "reads the player past the engine")
 engine_case(update/Planted.cpp "void f(Pc& pc) { use(pc.instance()); }\n" "reads the player past the engine")
 engine_case(live/Planted.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
             "includes app/engine/PlayerController.h, which is private to app/engine")
 engine_case(engine/Planted.cpp "#include \"app/engine/PlayerController.h\"\nvoid f(Pc& pc) { use(pc.mp()); }\n" PASS)
-engine_case(settings/AppSettingsSource.cpp "#include \"app/engine/PlayerController.h\"\n" PASS)
-# The model, the keys and the start film reach the player through the engine now.
+# The model, the settings page and the start film reach the player through the engine.
+engine_case(settings/AppSettingsSource.cpp "#include \"app/engine/PlayerController.h\"\n"
+            "includes app/engine/PlayerController.h, which is private to app/engine")
 engine_case(model/AppModel.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
             "includes app/engine/PlayerController.h, which is private to app/engine")
 engine_case(update/StartFilm.h "#pragma once\n\n#include \"app/engine/PlayerController.h\"\n"
