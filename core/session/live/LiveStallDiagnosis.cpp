@@ -1,6 +1,7 @@
+#include "core/session/live/LiveStallDiagnosis.h"
+
 #include "core/base/Clock.h"
 #include "core/base/MainQueue.h"
-#include "core/base/ThreadSpawner.h"
 #include "core/engine/Engine.h"
 #include "core/engine/StreamAddress.h"
 #include "core/health/connectivity/AuditEndpoint.h"
@@ -22,7 +23,6 @@
 #include "core/health/trace/StallTraceClassifier.h"
 #include "core/health/trace/StallTraceWindow.h"
 #include "core/prefs/Preferences.h"
-#include "core/session/live/LiveSession.h"
 
 #include <cmath>
 #include <functional>
@@ -30,163 +30,169 @@
 
 namespace ondrel {
 
-std::optional<std::string> LiveSession::hostOf(const std::string& url) {
+LiveStallDiagnosis::LiveStallDiagnosis(Services services, Link link)
+    : services_(std::move(services))
+    , link_(std::move(link))
+    , clearWatch_(services_.prefs) {}
+
+std::optional<std::string> LiveStallDiagnosis::hostOf(const std::string& url) {
     std::string_view host = StreamAddress::parts(url).host;
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     if (host.empty() || host.front() == '[') return std::nullopt;
     return std::string(host);
 }
 
-void LiveSession::spawnMeasurement(std::function<void()> work) {
-    // Measurements, not playback: a lower priority. The process's threads end before it does.
-    static ThreadSpawner threads(10);
-    threads.spawn(std::move(work));
+std::function<void()> LiveStallDiagnosis::onMain(std::function<void(LiveStallDiagnosis&)> work) {
+    return [main = services_.main, alive = std::weak_ptr<char>(alive_), self = this, work = std::move(work)] {
+        main->post([alive, self, work] {
+            if (alive.lock()) work(*self);
+        });
+    };
 }
 
 // The lazy parts.
 
-StallChain& LiveSession::stallChain() {
-    if (!stallChain_) {
-        stallChain_ = std::make_unique<StallChain>(services_.clock);
+StallChain& LiveStallDiagnosis::chain() {
+    if (!chain_) {
+        chain_ = std::make_unique<StallChain>(services_.clock);
         const std::string key(ByteBudget::PREFERENCE_KEY);
         const std::optional<std::string> stored = services_.prefs.contains(key)
                                                       ? std::optional<std::string>(services_.prefs.text(key))
                                                       : std::nullopt;
-        stallChain_->budget.decode(stored);
+        chain_->budget.decode(stored);
     }
-    return *stallChain_;
+    return *chain_;
 }
 
-std::shared_ptr<ConnectivityAudit> LiveSession::sharedAudit() {
-    if (!stallAudit_) {
+std::shared_ptr<ConnectivityAudit> LiveStallDiagnosis::sharedAudit() {
+    if (!audit_) {
         // Both addresses are settings, empty by default: without them the audit sends nothing.
-        stallAudit_ = std::make_shared<ConnectivityAudit>(
+        audit_ = std::make_shared<ConnectivityAudit>(
             services_.clock, ConnectivityAudit::primaryUrl(SpeedTestEndpoint::read(services_.prefs)),
             ConnectivityAudit::secondaryUrl(AuditEndpoint::read(services_.prefs)),
             ConnectivityProbe::over(ProbeSession::shared(), services_.clock), SpeedProbe::sharedBackoff());
     }
-    return stallAudit_;
+    return audit_;
 }
 
-ConnectivityAudit& LiveSession::stallAudit() {
+ConnectivityAudit& LiveStallDiagnosis::audit() {
     return *sharedAudit();
 }
 
-SentenceGate& LiveSession::stallGate() {
-    if (!stallGate_) stallGate_ = std::make_unique<SentenceGate>(services_.clock);
-    return *stallGate_;
+SentenceGate& LiveStallDiagnosis::gate() {
+    if (!gate_) gate_ = std::make_unique<SentenceGate>(services_.clock);
+    return *gate_;
 }
 
-StallProbeController& LiveSession::stallProbe() {
-    if (!stallProbe_) {
-        const std::shared_ptr<MainQueueLink> main = mainLink_;
-        const std::weak_ptr<LiveSession> weak = weak_from_this();
-        const std::shared_ptr<StallShared> shared = stallShared_;
-        stallProbe_ = StallProbeController::make(StallProbeController::Setup{
-            .runner = parts_.probes->fullTest(shared),
+StallProbeController& LiveStallDiagnosis::probe() {
+    if (!probe_) {
+        const std::shared_ptr<StallShared> shared = shared_;
+        probe_ = StallProbeController::make(StallProbeController::Setup{
+            .runner = services_.parts.probes->fullTest(shared),
             .spawn = services_.spawn,
-            .onChange =
-                [main, weak] {
-                    main->post([weak] {
-                        if (const auto self = weak.lock()) self->refreshStallCard();
-                    });
-                },
+            .onChange = onMain([](LiveStallDiagnosis& self) { self.refreshCard(); }),
             .clock = &services_.clock,
             .checkRunner = ConnectivityAudit::checkRunner(sharedAudit(), [shared] { return shared->key(); }),
         });
-        stallProbe_->setOnVerdictStarted([main, weak] {
-            main->post([weak] {
-                if (const auto self = weak.lock()) self->onVerdictStarted();
-            });
-        });
-        stallProbe_->setOnVerdictResult([main, weak](const StallProbeController::Outcome& outcome) {
-            main->post([weak, outcome] {
-                if (const auto self = weak.lock()) self->onVerdictResult(outcome);
+        probe_->setOnVerdictStarted(onMain([](LiveStallDiagnosis& self) { self.onVerdictStarted(); }));
+        probe_->setOnVerdictResult([main = services_.main, alive = std::weak_ptr<char>(alive_),
+                                    self = this](const StallProbeController::Outcome& outcome) {
+            main->post([alive, self, outcome] {
+                if (alive.lock()) self->onVerdictResult(outcome);
             });
         });
     }
-    return *stallProbe_;
+    return *probe_;
 }
 
-int64_t LiveSession::stallCid() const {
-    return StallChannelId::of(channel().id);
+int64_t LiveStallDiagnosis::cid() const {
+    return StallChannelId::of(link_.facts().channelId);
 }
 
-bool LiveSession::stSetting(std::string_view key, bool fallback) const {
+bool LiveStallDiagnosis::setting(std::string_view key, bool fallback) const {
     return services_.prefs.contains(key) ? services_.prefs.flag(key) : fallback;
 }
 
-void LiveSession::markMeteredVerdict() {
+void LiveStallDiagnosis::markMeteredVerdict() {
     MeteredVerdictDay::mark(services_.prefs, services_.clock.wallMs());
 }
 
-int LiveSession::meteredVerdictsToday() const {
+int LiveStallDiagnosis::meteredVerdictsToday() const {
     return static_cast<int>(MeteredVerdictDay::today(services_.prefs, services_.clock.wallMs()));
+}
+
+void LiveStallDiagnosis::addTestBytes(int64_t bytes) {
+    chain().budget.add(bytes);
+}
+
+void LiveStallDiagnosis::onFullTest(bool normal) {
+    gate().onFullTest(normal);
 }
 
 // The tick's stall step.
 
-void LiveSession::stallTick() {
+void LiveStallDiagnosis::tick() {
     applyHistoryClear();
+    const Facts facts = link_.facts();
     const int64_t nowMs = services_.clock.uptimeMs();
-    const PlaybackState::Kind state = engine.state().kind();
-    const StreamInfo& info = engine.streamInfo();
-    stallShared_->setBytes(info.readBytes);
-    const bool progressing = state == PlaybackState::Kind::playing && nowMs - lastProgressMono_ < 1000;
+    const PlaybackState::Kind state = services_.engine.state().kind();
+    const StreamInfo& info = services_.engine.streamInfo();
+    shared_->setBytes(info.readBytes);
+    const bool progressing = state == PlaybackState::Kind::playing && nowMs - facts.lastProgressMono < 1000;
 
     const int64_t bufferedMs = info.bufferAhead ? static_cast<int64_t>(std::llround(*info.bufferAhead * 1000))
                                                 : (progressing ? 1500 : 0);
     const bool loading = state != PlaybackState::Kind::idle && state != PlaybackState::Kind::paused;
     if (const std::optional<StallTick> tick =
-            stallRing_.onTick(nowMs, info.readBytes, bufferedMs, loading, progressing))
-        stallRate_.onTick(*tick);
-    const StreamRate::Required required = stallRate_.effective(
-        std::nullopt, std::nullopt,
-        info.videoH > 0 ? std::optional<int>(static_cast<int>(info.videoH)) : std::nullopt);
-    stallShared_->setRequired({required.kbps, required.isDefault});
+            ring_.onTick(nowMs, info.readBytes, bufferedMs, loading, progressing))
+        rate_.onTick(*tick);
+    const StreamRate::Required required =
+        rate_.effective(std::nullopt, std::nullopt,
+                        info.videoH > 0 ? std::optional<int>(static_cast<int>(info.videoH)) : std::nullopt);
+    shared_->setRequired({required.kbps, required.isDefault});
 
     if (lastBytesCum_ >= 0 && info.readBytes - lastBytesCum_ > 1023) lastBytesAt_ = nowMs;
     lastBytesCum_ = info.readBytes;
 
-    if (mode() == Mode::archive || stopped_) return;
+    if (facts.archive || facts.stopped) return;
     if (state == PlaybackState::Kind::paused) {
-        if (stallBeganAt_ >= 0) endStall(nowMs, false);
-        reportPlayingSince_ = -1;
+        if (beganAt_ >= 0) endStall(nowMs, false);
+        link_.interrupted();
         return;
     }
 
     bool stalled = false;
-    if (everProgressed_ && !refusalStopped()) {
+    if (facts.everProgressed && !facts.refusalStopped) {
         if (state == PlaybackState::Kind::opening || state == PlaybackState::Kind::buffering ||
             state == PlaybackState::Kind::ended) {
             stalled = true;
         } else {
-            stalled = nowMs - lastProgressMono_ >= 1000;
+            stalled = nowMs - facts.lastProgressMono >= 1000;
         }
     }
 
     bool healthy = false;
-    StallChain& chain = stallChain();
+    StallChain& chain = this->chain();
     if (stalled) {
-        if (stallBeganAt_ < 0) {
+        if (beganAt_ < 0) {
             // Dated back to the last progress.
-            stallBeganAt_ = lastProgressMono_;
-            ++stallId_;
-            reportPlayingSince_ = -1;
+            beganAt_ = facts.lastProgressMono;
+            ++id_;
+            link_.interrupted();
             chain.episode.onStallEvent();
         }
-        if (nowMs - stallBeganAt_ >= 1000 && stallConfirmedFor_ != stallBeganAt_) {
-            stallConfirmedFor_ = stallBeganAt_;
-            onStallConfirmed(stallBeganAt_, nowMs);
+        if (nowMs - beganAt_ >= 1000 && confirmedFor_ != beganAt_) {
+            confirmedFor_ = beganAt_;
+            onConfirmed(facts, beganAt_, nowMs);
             reach15Pending_ = true;
         }
-        if (reach15Pending_ && nowMs - stallBeganAt_ >= 1500) {
+        if (reach15Pending_ && nowMs - beganAt_ >= 1500) {
             reach15Pending_ = false;
-            if (!lastCtx_ || lastCtxStallAt_ != stallBeganAt_) {
+            if (!lastCtx_ || lastCtxStallAt_ != beganAt_) {
                 chain.episode.abandonProvisional();
             } else {
                 if (chain.onStallReached(*lastCtx_) && lastCtx_->metered &&
-                    meteredOnce_.firstTime(stallProbe().testSeq()))
+                    meteredOnce_.firstTime(probe().testSeq()))
                     markMeteredVerdict();
                 persistChain();
             }
@@ -194,11 +200,11 @@ void LiveSession::stallTick() {
         cleanRunSince_ = -1;
         chain.witnesses.cleanEnd();
     } else {
-        if (stallBeganAt_ >= 0) endStall(nowMs, true);
-        if (progressing && firstFrameSeen_) {
+        if (beganAt_ >= 0) endStall(nowMs, true);
+        if (progressing && facts.firstFrameSeen) {
             anyChannelPlayedSinceStart_ = true;
-            playedThisSession_.insert(channel().id);
-            if (reportPlayingSince_ < 0) reportPlayingSince_ = nowMs;
+            playedThisSession_.insert(facts.channelId);
+            link_.playing(nowMs);
             if (cleanRunSince_ < 0) cleanRunSince_ = nowMs;
             healthy = true;
         } else {
@@ -206,38 +212,36 @@ void LiveSession::stallTick() {
         }
     }
 
-    StallProbeController& probe = stallProbe();
+    StallProbeController& probe = this->probe();
     if (cleanRunSince_ >= 0 && nowMs - cleanRunSince_ >= 5000 && probe.carried()) probe.endCarried();
-    if (probe.carried()) probe.cancelCarriedIfNoSignal(nowMs - stallMediaStartAt_, firstFrameSeen_);
+    if (probe.carried()) probe.cancelCarriedIfNoSignal(nowMs - mediaStartAt_, facts.firstFrameSeen);
 
-    if (nowMs - stallHealthyAt_ >= 1000) {
-        stallHealthyAt_ = nowMs;
+    if (nowMs - healthyAt_ >= 1000) {
+        healthyAt_ = nowMs;
         if (healthy) {
-            chain.witnesses.cleanStart(netKeyNow_.value_or(std::string(NetKey::UNKNOWN)), stallCid(),
-                                       hostOf(currentRaw_), required.kbps);
+            chain.witnesses.cleanStart(netKeyNow_.value_or(std::string(NetKey::UNKNOWN)),
+                                       StallChannelId::of(facts.channelId), hostOf(facts.currentRaw),
+                                       required.kbps);
             chain.episode.onHealthy(1000);
         }
     }
 
-    if (reportCheckAt_ > 0 && nowMs >= reportCheckAt_) {
-        reportCheckAt_ = 0;
-        runReportCheck();
-    }
-    if (stallCard() || probe.phase() != StallProbeController::Phase::IDLE) refreshStallCard();
+    link_.reportTick(nowMs);
+    if (services_.card() || probe.phase() != StallProbeController::Phase::IDLE) refreshCard();
 }
 
-void LiveSession::onStallConfirmed(int64_t stallAt, int64_t nowMs) {
-    StallChain& chain = stallChain();
-    const auto [rKbps, rIsDefault] = stallShared_->required();
-    const std::vector<StallTick> ticks = stallRing_.snapshot();
+void LiveStallDiagnosis::onConfirmed(const Facts& facts, int64_t stallAt, int64_t nowMs) {
+    StallChain& chain = this->chain();
+    const auto [rKbps, rIsDefault] = shared_->required();
+    const std::vector<StallTick> ticks = ring_.snapshot();
     const TraceWindow window = StallTraceWindow::classify(ticks, rKbps, rIsDefault);
 
     const int64_t wallNow = services_.clock.wallMs();
-    const bool hardSource =
-        lastHttpAt_ >= 0 && wallNow - lastHttpAt_ <= 10'000 && debugLastHttp() && *debugLastHttp() >= 400;
-    const std::optional<double> bufferAhead = engine.streamInfo().bufferAhead;
+    const bool hardSource = facts.lastHttpAt >= 0 && wallNow - facts.lastHttpAt <= 10'000 && facts.lastHttp &&
+                            *facts.lastHttp >= 400;
+    const std::optional<double> bufferAhead = services_.engine.streamInfo().bufferAhead;
     TraceSignals signals;
-    signals.osNetworkDown = !online_;
+    signals.osNetworkDown = !facts.online;
     signals.hardSourceError = hardSource;
     signals.bufferedMs = bufferAhead ? static_cast<int64_t>(*bufferAhead * 1000) : 0;
     signals.window = window;
@@ -246,18 +250,20 @@ void LiveSession::onStallConfirmed(int64_t stallAt, int64_t nowMs) {
     lastTrace_ = trace;
 
     bool ownCaused = false;
-    if (cancelBackgroundForStall()) {
+    if (link_.cancelBackground()) {
         ownCaused = true;
     } else {
-        ownCaused = bgLastEndAt_ >= 0 && nowMs - bgLastEndAt_ <= 3000;
+        const int64_t bgEnd = link_.backgroundEndedAt();
+        ownCaused = bgEnd >= 0 && nowMs - bgEnd <= 3000;
     }
 
     std::shared_ptr<SpeedRefStore> speedRefs = SpeedRefStore::shared();
-    stallShared_->setStats(speedRefs->stats(netKeyNow_));
-    const bool accessProof = online_ && lastBytesAt_ > 0 && nowMs - lastBytesAt_ <= 10'000;
-    const std::optional<std::string> host = hostOf(currentRaw_);
-    chain.log.onStall(stallCid(), host, trace, ownCaused, false, nowMs, false,
-                      std::to_string(std::hash<std::string>{}(currentUrl_)),
+    shared_->setStats(speedRefs->stats(netKeyNow_));
+    const bool accessProof = facts.online && lastBytesAt_ > 0 && nowMs - lastBytesAt_ <= 10'000;
+    const std::optional<std::string> host = hostOf(facts.currentRaw);
+    const int64_t channelId = StallChannelId::of(facts.channelId);
+    chain.log.onStall(channelId, host, trace, ownCaused, false, nowMs, false,
+                      std::to_string(std::hash<std::string>{}(facts.currentUrl)),
                       std::max<int64_t>(0, nowMs - stallAt), stallAt);
 
     std::optional<StallInputs::LastVerdict> lastVerdict;
@@ -278,49 +284,50 @@ void LiveSession::onStallConfirmed(int64_t stallAt, int64_t nowMs) {
         .accessProof = accessProof,
         .warmup = false,
         .ownCaused = ownCaused,
-        .chanPlayedThisSession = playedThisSession_.contains(channel().id),
+        .chanPlayedThisSession = playedThisSession_.contains(facts.channelId),
         .anyChannelPlayedSinceStart = anyChannelPlayedSinceStart_,
         .metered = netMetered_,
         .meteredVerdictsToday = meteredVerdictsToday(),
-        .meteredTestAllowed = stSetting("st_metered_test", false),
-        .measureEnabled = stSetting("st_measure", true),
+        .meteredTestAllowed = setting("st_metered_test", false),
+        .measureEnabled = setting("st_measure", true),
         .backoffBlocked = backoff && backoff->blocked(),
         .rKbps = rKbps,
         .rIsDefault = rIsDefault,
         .host = host,
-        .channelId = stallCid(),
+        .channelId = channelId,
         .deliveryKbps = ServerDelivery::rateKbps(ticks, nowMs),
         .lastVerdict = lastVerdict,
-        .callAccessEvidence = everProgressed_,
-        .channelDelivered = everProgressed_,
+        .callAccessEvidence = facts.everProgressed,
+        .channelDelivered = facts.everProgressed,
     };
-    const ChainCtx ctx = StallDecisionAssembly::ctx(chain, stallAudit(), inputs);
-    const ChainDecision decision = NeverPlayedGate::apply(chain.decide(ctx), inputs.channelDelivered,
-                                                          [this] { return parts_.refusals->checkAllowed(); });
+    const ChainCtx ctx = StallDecisionAssembly::ctx(chain, audit(), inputs);
+    const ChainDecision decision = NeverPlayedGate::apply(chain.decide(ctx), inputs.channelDelivered, [this] {
+        return services_.parts.refusals->checkAllowed();
+    });
     lastCtx_ = ctx;
     lastCtxStallAt_ = stallAt;
     pendingDecision_ = decision;
     StallDecisionAssembly::logDecision(ctx, decision, window.rho);
-    stallProbe().onDecision(decision, stallAt);
-    refreshStallCard();
+    probe().onDecision(decision, stallAt);
+    refreshCard(facts);
 }
 
-void LiveSession::onVerdictStarted() {
-    StallChain& chain = stallChain();
+void LiveStallDiagnosis::onVerdictStarted() {
+    StallChain& chain = this->chain();
     const int64_t nowMs = services_.clock.uptimeMs();
     chain.onVerdictStarted(lastCtx_ ? lastCtx_->kind : EventKind::STALL, nowMs - lastCtxStallAt_,
                            lastCtxStallAt_);
-    MeteredCounting::onTestStart(lastCtx_ && lastCtx_->metered, stallProbe().testSeq(), meteredOnce_,
+    MeteredCounting::onTestStart(lastCtx_ && lastCtx_->metered, probe().testSeq(), meteredOnce_,
                                  [this] { markMeteredVerdict(); });
 }
 
-void LiveSession::onVerdictResult(const StallProbeController::Outcome& outcome) {
-    StallChain& chain = stallChain();
+void LiveStallDiagnosis::onVerdictResult(const StallProbeController::Outcome& outcome) {
+    StallChain& chain = this->chain();
     chain.budget.add(outcome.bytes);
     if (!outcome.cancelled) {
         if (outcome.verdict) {
-            const auto [rKbps, rIsDefault] = stallShared_->required();
-            const std::optional<SpeedReference::Stats> stats = stallShared_->stats();
+            const auto [rKbps, rIsDefault] = shared_->required();
+            const std::optional<SpeedReference::Stats> stats = shared_->stats();
             const VerdictClass cls = StallVerdictLogic::classify(
                 *outcome.verdict, stats ? std::optional<double>(stats->p50) : std::nullopt, std::nullopt,
                 rKbps, rIsDefault, outcome.slowRamp);
@@ -332,18 +339,18 @@ void LiveSession::onVerdictResult(const StallProbeController::Outcome& outcome) 
             lastVerdictClass_ = cls;
             lastVerdictWall_ = services_.clock.wallMs();
             lastVerdictNet_ = netKeyNow_;
-            stallGate().onFullTest(cls.normalOrSufficient);
+            gate().onFullTest(cls.normalOrSufficient);
         } else if (!outcome.carriedUnshown) {
             chain.episode.onUnmeasured();
         }
     }
     persistChain();
-    refreshStallCard();
+    refreshCard();
 }
 
-void LiveSession::persistChain() {
+void LiveStallDiagnosis::persistChain() {
     applyHistoryClear();
-    StallChain& chain = stallChain();
+    StallChain& chain = this->chain();
     services_.prefs.set(ByteBudget::PREFERENCE_KEY, chain.budget.encode());
     NetKeyPrivacy& privacy = SpeedRefStore::shared()->privacy();
     std::lock_guard guard(privacy.lock());
@@ -351,44 +358,44 @@ void LiveSession::persistChain() {
                         chain.episode.encode(services_.clock.wallMs(), privacy));
 }
 
-void LiveSession::applyHistoryClear() {
+void LiveStallDiagnosis::applyHistoryClear() {
     if (!clearWatch_.changed(services_.prefs)) return;
     // The cleared episode would otherwise be written back with the next save.
-    if (stallChain_) stallChain_->episode.close();
-    resetAfterHistoryClear(reportStore_.get(), {stallGate_.get(), parts_.refusals->sentenceGate()});
+    if (chain_) chain_->episode.close();
+    resetAfterHistoryClear(link_.historyStore(), {gate_.get(), services_.parts.refusals->sentenceGate()});
 }
 
-void LiveSession::endStall(int64_t nowMs, bool resumed) {
-    StallChain& chain = stallChain();
+void LiveStallDiagnosis::endStall(int64_t nowMs, bool resumed) {
+    StallChain& chain = this->chain();
     if (reach15Pending_) {
         reach15Pending_ = false;
         chain.episode.abandonProvisional();
     }
     chain.log.onStallEnded(nowMs);
     if (resumed) {
-        stallProbe().onResumed();
+        probe().onResumed();
     } else {
-        stallProbe().onContextEnded();
+        probe().onContextEnded();
     }
-    stallBeganAt_ = -1;
+    beganAt_ = -1;
     sentenceCache_.reset();
-    if (resumed) scheduleReportCheck();
-    refreshStallCard();
+    if (resumed) link_.resumed();
+    refreshCard();
 }
 
-void LiveSession::stallContextChanged() {
-    StallChain& chain = stallChain();
+void LiveStallDiagnosis::contextChanged() {
+    StallChain& chain = this->chain();
     const int64_t nowMs = services_.clock.uptimeMs();
-    if (stallBeganAt_ >= 0) {
+    if (beganAt_ >= 0) {
         chain.log.onStallEnded(nowMs);
-        stallBeganAt_ = -1;
+        beganAt_ = -1;
     }
     if (reach15Pending_) {
         reach15Pending_ = false;
         chain.episode.abandonProvisional();
     }
-    const bool shown = stallCard() && stallCard()->due && !locked();
-    StallProbeController& probe = stallProbe();
+    const bool shown = services_.card() && services_.card()->due && !link_.facts().locked;
+    StallProbeController& probe = this->probe();
     if (probe.carryOver(shown)) {
         if (chain.onTestCarried(shown) && lastCtx_ && lastCtx_->metered &&
             meteredOnce_.firstTime(probe.testSeq()))
@@ -396,30 +403,26 @@ void LiveSession::stallContextChanged() {
     } else {
         probe.onContextEnded();
     }
-    stallRing_.reset();
-    stallRate_.reset();
+    ring_.reset();
+    rate_.reset();
     chain.tracker.reset();
-    lastProgressMono_ = nowMs;
-    stallMediaStartAt_ = nowMs;
+    mediaStartAt_ = nowMs;
     cleanRunSince_ = -1;
-    reportPlayingSince_ = -1;
-    reportCheckAt_ = 0;
     sentenceCache_.reset();
-    reportBox.set(std::nullopt);
-    t2Cancel_->store(true);
-    refreshStallCard();
+    link_.contextEnded();
+    refreshCard();
 }
 
-void LiveSession::stallPathUpdate(const NetPath& path) {
+void LiveStallDiagnosis::pathUpdate(const NetPath& path) {
     netTransport_ = reportTransportOf(NetPathWatch::transportOf(path));
     NetPathWatch::shared().update(path);
     const std::optional<std::string> key = NetPathWatch::keyOf(path);
     netMetered_ = NetPathWatch::meteredOf(path);
-    stallShared_->setKey(key);
-    StallChain& chain = stallChain();
+    shared_->setKey(key);
+    StallChain& chain = this->chain();
     if (netWatch_.observe(key, chain.episode.netKey)) {
-        parts_.refusals->onNetworkChanged();
-        NetworkChangeFlow::apply(chain, stallProbe(), stallAudit(), stallGate()); // traces the change
+        services_.parts.refusals->onNetworkChanged();
+        NetworkChangeFlow::apply(chain, probe(), audit(), gate()); // traces the change
     }
     netKeyNow_ = key;
     if (NetKey::known(key)) chain.episode.netKey = key;
