@@ -39,7 +39,7 @@ class ReportHistoryStore;
 // The live session's stall diagnosis and its card: the tick's stall step, a tune's new context
 // and the network path, over the lazily made chain, audit, sentence gate and stall-time probe;
 // the card is rebuilt and published only when it changed. Main thread; owned by the session,
-// which it outlives never.
+// whose published card it writes.
 class LiveStallDiagnosis {
 public:
     // What the diagnosis reads of the session, taken fresh at each step.
@@ -53,7 +53,7 @@ public:
         bool locked = false;
         int64_t lastProgressMono = 0;
         int64_t lastHttpAt = -1;
-        std::optional<int> lastHttp;
+        std::optional<int> lastHttp; // the last HTTP status of the source
         std::string channelId;
         std::string currentRaw;
         std::string currentUrl;
