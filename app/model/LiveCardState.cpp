@@ -7,6 +7,7 @@
 #include "core/program/L10n.h"
 #include "core/reports/stall/StallSentenceTexts.h"
 #include "core/reports/status/StatusLines.h"
+#include "core/session/live/LiveSession.h"
 
 namespace ondrel {
 namespace {

@@ -11,6 +11,7 @@
 namespace ondrel {
 
 class AppModel;
+class LiveSession;
 
 // What the status cards over live video show, decided over a copy of the live session's fields
 // each time it is read; `revision` rises whenever the session publishes a field the cards

@@ -168,7 +168,7 @@ QVariantMap variantOf(const ReportBoxModel::Box& box) {
     };
 }
 
-QVariantMap variantOf(const LiveSession::StallCard& card) {
+QVariantMap variantOf(const StallCard& card) {
     QVariantMap map{
         {"phase", qt(name(card.phase))},
         {"due", card.due},

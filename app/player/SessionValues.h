@@ -5,9 +5,9 @@
 #include "core/reports/quality/QualityResult.h"
 #include "core/reports/report/ReportBoxModel.h"
 #include "core/reports/stall/Sentence.h"
-#include "core/session/live/LiveSession.h"
-#include "core/session/player/PlayerSession.h"
 #include "core/session/channel/RecentChannel.h"
+#include "core/session/live/StallCard.h"
+#include "core/session/player/PlayerSession.h"
 #include "core/session/retry/RetryBadge.h"
 
 #include <QString>
@@ -53,7 +53,7 @@ QVariantMap variantOf(const RetryBadge& badge);
 // {level: "neutral" ... "excellent", hex, bars}.
 QVariantMap variantOf(const QualityResult& quality);
 QVariantMap variantOf(const ReportBoxModel::Box& box);
-QVariantMap variantOf(const LiveSession::StallCard& card);
+QVariantMap variantOf(const StallCard& card);
 
 template <class T>
 QVariant variantOf(const std::optional<T>& value) {

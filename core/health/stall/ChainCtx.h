@@ -31,14 +31,14 @@ struct ChainCtx {
     bool backoffBlocked = false;
     bool budgetCeiling = false;
     bool endpointUnreachable = false;
-    std::optional<Witness> witness;
+    std::optional<Witness> witness{};
     bool fEstablished = false;
     int64_t stallMs = 1000;
-    std::optional<double> rKbps;
+    std::optional<double> rKbps{};
     int64_t stallAt = 0;
     std::optional<double> deliveryKbps;
     bool verdictLineNormal = false;
-    std::optional<Witness> otherWitness;
+    std::optional<Witness> otherWitness{};
     bool rIsDefault = false;
     bool callAccessEvidence = false;
 

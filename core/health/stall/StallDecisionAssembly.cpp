@@ -44,7 +44,7 @@ std::string fixed(double value, int digits) {
 ChainCtx StallDecisionAssembly::ctx(StallChain& chain, ConnectivityAudit& audit, const StallInputs& in) {
     const int64_t now = in.now;
     const std::string key = in.netKey.value_or(std::string(NetKey::UNKNOWN));
-    ChainCtx c;
+    ChainCtx c = in.facts;
     c.witness = chain.witnesses.current(key, now);
     c.verdictLineNormal = verdictLineNormal(in);
     const auto lastA = chain.tracker.lastA();
@@ -54,28 +54,13 @@ ChainCtx StallDecisionAssembly::ctx(StallChain& chain, ConnectivityAudit& audit,
     c.endpointUnreachable = audit.endpointUnreachable(key);
     c.fEstablished = chain.log.frequent(key, now);
     c.stallMs = std::max(saturatingSub(now, in.stallStartedAt), MIN_STALL_MS);
-    if (in.channelId) c.otherWitness = chain.witnesses.otherChannelWitness(key, *in.channelId, in.rKbps, now);
+    c.otherWitness = in.facts.channelId
+                         ? chain.witnesses.otherChannelWitness(key, *in.facts.channelId, in.rKbps, now)
+                         : std::nullopt;
     c.paused = false;
     c.background = false;
     c.rKbps = in.rKbps;
     c.stallAt = in.stallStartedAt;
-    c.kind = in.kind;
-    c.trace = in.trace;
-    c.accessProof = in.accessProof;
-    c.warmup = in.warmup;
-    c.ownCaused = in.ownCaused;
-    c.chanPlayedThisSession = in.chanPlayedThisSession;
-    c.anyChannelPlayedSinceStart = in.anyChannelPlayedSinceStart;
-    c.metered = in.metered;
-    c.meteredVerdictsToday = in.meteredVerdictsToday;
-    c.meteredTestAllowed = in.meteredTestAllowed;
-    c.host = in.host;
-    c.channelId = in.channelId;
-    c.measureEnabled = in.measureEnabled;
-    c.backoffBlocked = in.backoffBlocked;
-    c.deliveryKbps = in.deliveryKbps;
-    c.rIsDefault = in.rIsDefault;
-    c.callAccessEvidence = in.callAccessEvidence;
     return c;
 }
 

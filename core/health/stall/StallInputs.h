@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/health/speed/ChainDecision.h"
+#include "core/health/stall/ChainCtx.h"
 #include "core/health/stall/VerdictClass.h"
 #include "core/health/trace/StallTrace.h"
 
@@ -23,27 +24,14 @@ struct StallInputs {
 
     int64_t now = 0;            // monotonic ms
     int64_t stallStartedAt = 0; // monotonic ms
-    EventKind kind = EventKind::STALL;
-    StallTrace trace = StallTrace::U;
     std::optional<std::string> netKey;
-    bool accessProof = false;
-    bool warmup = false;
-    bool ownCaused = false;
-    bool chanPlayedThisSession = false;
-    bool anyChannelPlayedSinceStart = false;
-    bool metered = false;
-    int meteredVerdictsToday = 0;
-    bool meteredTestAllowed = false;
-    bool measureEnabled = true;
-    bool backoffBlocked = false;
     double rKbps = 0;
-    bool rIsDefault = false;
-    std::optional<std::string> host;
-    std::optional<int64_t> channelId;
-    std::optional<double> deliveryKbps;
     std::optional<LastVerdict> lastVerdict;
-    bool callAccessEvidence = false;
     bool channelDelivered = false;
+    // The chain's evidence as the session gathers it (kind, trace, access proof, the played and
+    // metered facts, host, channel, delivery rate, ...); the assembly fills in what the chain's
+    // parts and the audit know, overwriting those fields here.
+    ChainCtx facts;
 
     friend bool operator==(const StallInputs&, const StallInputs&) = default;
 };

@@ -2,8 +2,8 @@
 
 #include "core/health/speed/SpeedNumber.h"
 #include "core/health/speed/SpeedVerdict.h"
-#include "core/reports/speed/SpeedTexts.h"
 #include "core/reports/quality/StreamQualityTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 
 #include <variant>
 
@@ -30,7 +30,7 @@ bool showConnect(const Input& in) {
 
 std::optional<double> stallNumber(const Input& in) {
     if (!in.stallCard || !in.online) return std::nullopt;
-    const LiveSession::StallCard& card = *in.stallCard;
+    const StallCard& card = *in.stallCard;
     if (card.statusLine) return std::nullopt;
     if (card.phase != Phase::LIVE && card.phase != Phase::DONE) return std::nullopt;
     if (!card.numberReady || !in.measure) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<double> stallNumber(const Input& in) {
 
 std::optional<std::string> stallText(const Input& in, std::optional<double> number) {
     if (!in.stallCard) return std::nullopt;
-    const LiveSession::StallCard& card = *in.stallCard;
+    const StallCard& card = *in.stallCard;
     const StreamQualityL& texts = StreamQualityTexts::of(in.lang);
     switch (card.phase) {
     case Phase::MEASURING:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/health/speed/SpeedReference.h"
-#include "core/session/live/LiveSession.h"
+#include "core/session/live/StallCard.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ struct Input {
     bool noAnswer = false;
     bool refusalStopped = false;
     bool online = true;
-    std::optional<LiveSession::StallCard> stallCard{};
+    std::optional<StallCard> stallCard{};
     std::optional<SpeedReference::Stats> stats{}; // the current network's, from StallShared
     bool measure = true;                          // the preference "st_measure", on when missing
     std::string lang = "de";

@@ -9,6 +9,9 @@
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
 #include "core/session/channel/RecentList.h"
+#include "core/session/live/LiveBackgroundProbe.h"
+#include "core/session/live/LiveConnectionReport.h"
+#include "core/session/live/LiveStallDiagnosis.h"
 #include "core/settings/OsdDuration.h"
 
 #include <algorithm>
@@ -41,6 +44,7 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     if (!services_.serverClock) services_.serverClock = &ServerClock::shared();
     if (!services_.spawn) services_.spawn = &LiveSession::spawnMeasurement;
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
+    makeTopics();
     attachParts();
 }
 
@@ -172,18 +176,18 @@ void LiveSession::start() {
     // The texts' formatters cost a millisecond to make: made here, never in a tick.
     const std::string language = L10n::code();
     linkRateText_(0.0, language);
-    shortTimeText_(services_.clock.wallMs(), language);
+    stall_->warmTexts(services_.clock.wallMs(), language);
     ticker_.reset();
     ticker_ = services_.timers.repeat(kTickInterval, weakly([](LiveSession& self) { self.tick(); }));
     beginSystemMedia();
-    attachManualResults();
+    backgroundProbe_->attachManualResults();
 }
 
 void LiveSession::end() {
     ticker_.reset();
     stopped_ = true;
-    stopBackgroundProbe();
-    detachManualResults();
+    backgroundProbe_->stop();
+    backgroundProbe_->detachManualResults();
     zapTimer_.reset();
     hideTask_.reset();
     seekCommit_.reset();
@@ -212,7 +216,7 @@ void LiveSession::tick() {
         stallTick();
         lumaProbeLog();
     }
-    bgPoll();
+    backgroundProbe_->poll();
     pushSystemMedia(false);
     if (mode() == Mode::live && event() && services_.serverClock->nowSec() >= event()->endSec)
         loadEpg(channel());

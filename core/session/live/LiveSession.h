@@ -1,65 +1,49 @@
 #pragma once
 
-#include "core/base/LogOnChange.h"
 #include "core/base/MainQueueLink.h"
 #include "core/base/TimerSource.h"
 #include "core/engine/BarTracker.h"
 #include "core/engine/ErrorBucket.h"
 #include "core/engine/StreamInfo.h"
-#include "core/health/connectivity/ConnectivityAudit.h"
 #include "core/health/link/LinkHealth.h"
 #include "core/health/link/LinkRate.h"
 #include "core/health/link/LinkRateText.h"
 #include "core/health/netpath/NetPath.h"
-#include "core/health/netpath/NetWatch.h"
-#include "core/health/netpath/ReportTransport.h"
 #include "core/health/picture/MainStaticWatch.h"
 #include "core/health/picture/StaticPictureDetector.h"
 #include "core/health/recovery/SuspectCopies.h"
-#include "core/health/speed/MeteredCounting.h"
-#include "core/health/stall/StallChain.h"
 #include "core/health/stall/StallProbeController.h"
-#include "core/health/stall/VerdictClass.h"
-#include "core/health/trace/StallTickRing.h"
-#include "core/health/trace/StreamRate.h"
 #include "core/prefs/DefaultsKv.h"
 #include "core/records/Channel.h"
 #include "core/records/ChannelList.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
-#include "core/reports/report/LoadedLatencyProbe.h"
 #include "core/reports/quality/QualityResult.h"
-#include "core/reports/report/ReportBoxGuard.h"
+#include "core/reports/quality/StreamQuality.h"
+#include "core/reports/report/LoadedLatencyProbe.h"
 #include "core/reports/report/ReportBoxModel.h"
 #include "core/reports/report/ReportFlow.h"
-#include "core/reports/report/ReportHistoryStore.h"
 #include "core/reports/stall/Sentence.h"
-#include "core/reports/stall/SentenceGate.h"
 #include "core/reports/status/StatusLine.h"
-#include "core/reports/quality/StreamQuality.h"
-#include "core/reports/connection/VerbindungActions.h"
 #include "core/session/channel/ChannelKey.h"
-#include "core/session/parts/LiveParts.h"
-#include "core/session/player/PlayerSession.h"
-#include "core/session/player/Published.h"
 #include "core/session/channel/RecentChannel.h"
-#include "core/session/retry/RetryBadge.h"
-#include "core/session/overlay/ShortTimeText.h"
 #include "core/session/live/SignalBarsHold.h"
-#include "core/session/parts/StallShared.h"
+#include "core/session/live/StallCard.h"
 #include "core/session/live/StallTicks.h"
 #include "core/session/live/StartTimes.h"
+#include "core/session/parts/LiveParts.h"
+#include "core/session/parts/StallShared.h"
+#include "core/session/player/PlayerSession.h"
+#include "core/session/player/Published.h"
+#include "core/session/retry/RetryBadge.h"
 
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -70,10 +54,15 @@ namespace ondrel {
 class CatalogStore;
 class Clock;
 class EpgStore;
+class LiveBackgroundProbe;
+class LiveConnectionReport;
+class LiveStallDiagnosis;
 class MainQueue;
 class Preferences;
 class BackgroundSchedule;
+class ReportHistoryStore;
 class ServerClock;
+class StallChain;
 class XtreamClient;
 
 // The live and catch-up session of the player window: one playlist, tuned to one channel at a
@@ -114,21 +103,7 @@ public:
         std::optional<int64_t> processStartWallMs{};
     };
 
-    // What the live screen shows about a running stall.
-    struct StallCard {
-        StallProbeController::Phase phase = StallProbeController::Phase::IDLE;
-        bool due = false;
-        std::optional<double> liveMbps;
-        bool numberReady = false;
-        std::optional<StallProbeController::Outcome> outcome;
-        std::optional<Sentence> sentence;
-        std::optional<std::string> text; // none whenever there is a status line
-        std::optional<StatusLine> statusLine;
-        std::optional<std::string> stamp; // the last verdict's time when this test has none
-        std::optional<std::string> levelLabel;
-        bool checkOnly = false;
-        friend bool operator==(const StallCard&, const StallCard&) = default;
-    };
+    using StallCard = ondrel::StallCard;
     using StallShared = ondrel::StallShared;
 
     static constexpr const char* kLastChannelKey = "last_channel_id";
@@ -226,57 +201,47 @@ public:
     // A stalled connection that read no byte for this long hangs.
     static constexpr int64_t kHungMs = 5000;
 
-    // Stall diagnosis (LiveStall.cpp): the tick's stall step, a tune's new context and the
-    // network path, over the lazily made chain, audit, sentence gate and stall-time probe.
+    // The topics below are objects of their own that the session owns; these members forward
+    // to them (LiveSessionTopics.cpp).
+
+    // Stall diagnosis and its card (LiveStallDiagnosis): the tick's stall step, a tune's new
+    // context and the network path.
     void stallTick();
     void stallContextChanged();
     void stallPathUpdate(const NetPath& path);
     // The program's threads for the speed tests, each started at once at a low priority.
     static void spawnMeasurement(std::function<void()> work);
-    // Stores "st_budget" and "st_episode".
-    void persistChain();
     StallChain& stallChain();
-    ConnectivityAudit& stallAudit();
-    SentenceGate& stallGate();
     StallProbeController& stallProbe();
     int64_t stallCid() const;
-    const StallShared& stallShared() const { return *stallShared_; }
-    int64_t stallBeganAt() const { return stallBeganAt_; }
-    int stallId() const { return stallId_; }
-    int64_t stallMediaStartAt() const { return stallMediaStartAt_; }
-    int64_t reportPlayingSince() const { return reportPlayingSince_; }
-    const std::optional<ChainDecision>& pendingDecision() const { return pendingDecision_; }
-    StallTrace lastTrace() const { return lastTrace_; }
-    const std::optional<std::string>& netKeyNow() const { return netKeyNow_; }
-    // Stall card (LiveStallCard.cpp): rebuilt and published only when it changed.
+    const StallShared& stallShared() const;
+    int64_t stallBeganAt() const;
+    int stallId() const;
+    int64_t stallMediaStartAt() const;
+    const std::optional<ChainDecision>& pendingDecision() const;
+    // Rebuilt and published only when it changed.
     void refreshStallCard();
 
-    // Connection report (LiveReport.cpp): checked once after a stall ends, its box published
-    // for the status cards, its second test run on a worker.
+    // Connection report (LiveConnectionReport): checked once after a stall ends, its box
+    // published for the status cards, its second test run on a worker.
     void scheduleReportCheck();
     void runReportCheck();
     void reportBoxMore();
     void reportBoxClosed();
-    const std::optional<ReportFlow::Outcome>& reportOutcome() const { return reportOutcome_; }
+    const std::optional<ReportFlow::Outcome>& reportOutcome() const;
     ReportHistoryStore& reportStore();
-    bool secondTestRunning() const { return t2Running_; }
-    int64_t reportCheckAt() const { return reportCheckAt_; }
-    int64_t reportEpisodeId() const { return reportEpisodeId_; }
-    static constexpr int64_t kReportCheckDelayMs = 10'500;
-    static constexpr int64_t kVerdictFreshMs = 1'800'000;
-    static constexpr int64_t kWitnessRecentMs = 90'000;
+    bool secondTestRunning() const;
+    int64_t reportPlayingSince() const;
+    int64_t reportCheckAt() const;
+    int64_t reportEpisodeId() const;
 
-    // Background speed test (LiveBackground.cpp): on the schedule of process uptime, only while
+    // Background speed test (LiveBackgroundProbe): on the schedule of process uptime, only while
     // nothing plays; and the user's manual results while the session runs.
-    void bgPoll();
-    void tryStartBackgroundProbe();
     void bgAbortCheck();
     void backgroundProbeDone(const std::shared_ptr<SpeedProbe::Handle>& handle,
                              const SpeedProbe::Result& result, const std::optional<std::string>& key);
-    void stopBackgroundProbe();
-    bool backgroundRunning() const { return bgHandle_ != nullptr; }
-    int64_t bgLastEndAt() const { return bgLastEndAt_; }
-    static constexpr int64_t kBgAbortCheckMs = 100;
+    bool backgroundRunning() const;
+    int64_t bgLastEndAt() const;
 
     bool stopped() const { return stopped_; }
     bool online() const { return online_; }
@@ -536,87 +501,12 @@ private:
     bool timedOut_ = false;
     bool firstFrameSeen_ = false;
 
-    // Stall diagnosis (LiveStall.cpp).
+    // The topics, made with the session and wired to it (LiveSessionTopics.cpp).
+    void makeTopics();
     static std::optional<std::string> hostOf(const std::string& url);
-    void onStallConfirmed(int64_t stallAt, int64_t nowMs);
-    void onVerdictStarted();
-    void onVerdictResult(const StallProbeController::Outcome& outcome);
-    void endStall(int64_t nowMs, bool resumed);
-    void markMeteredVerdict();
-    int meteredVerdictsToday() const;
-    bool stSetting(std::string_view key, bool fallback) const;
-    // A history clear stamped since the last look: the open episode and the gates forget.
-    void applyHistoryClear();
-    std::shared_ptr<ConnectivityAudit> sharedAudit();
-    const std::shared_ptr<StallShared> stallShared_ = std::make_shared<StallShared>();
-    std::unique_ptr<StallChain> stallChain_;
-    std::shared_ptr<ConnectivityAudit> stallAudit_;
-    std::unique_ptr<SentenceGate> stallGate_;
-    std::shared_ptr<StallProbeController> stallProbe_;
-    StallTickRing stallRing_{120};
-    StreamRate stallRate_;
-    NetWatch netWatch_;
-    MeteredTestOnce meteredOnce_;
-    std::optional<std::string> netKeyNow_;
-    ReportTransport netTransport_ = ReportTransport::OTHER;
-    bool netMetered_ = false;
-    int64_t stallBeganAt_ = -1;
-    int64_t stallConfirmedFor_ = -1;
-    bool reach15Pending_ = false;
-    int stallId_ = 0;
-    std::optional<ChainCtx> lastCtx_;
-    int64_t lastCtxStallAt_ = -1;
-    std::optional<ChainDecision> pendingDecision_;
-    StallTrace lastTrace_ = StallTrace::U;
-    std::optional<VerdictOutcome> lastVerdict_;
-    std::optional<VerdictClass> lastVerdictClass_;
-    int64_t lastVerdictWall_ = 0;
-    std::optional<std::string> lastVerdictNet_;
-    bool anyChannelPlayedSinceStart_ = false;
-    std::set<std::string> playedThisSession_;
-    int64_t cleanRunSince_ = -1;
-    int64_t stallHealthyAt_ = 0;
-    int64_t lastBytesCum_ = -1;
-    int64_t lastBytesAt_ = -1;
-    int64_t stallMediaStartAt_ = 0;
-    // The report check's fields that the stall tick keeps.
-    int64_t reportPlayingSince_ = -1;
-    int64_t reportCheckAt_ = 0;
-    ClearNonceWatch clearWatch_{services_.prefs};
-
-    // Connection report (LiveReport.cpp).
-    bool secondTestAllowed() const;
-    int64_t reportEpisodeId_ = 0;
-    std::optional<ReportFlow::Outcome> reportOutcome_;
-    std::optional<ReportInput> reportInputNow_;
-    bool t2Running_ = false;
-    std::shared_ptr<std::atomic<bool>> t2Cancel_ = std::make_shared<std::atomic<bool>>(false);
-    // The session never marks an input: the last one is always long ago.
-    const InputClock inputClock_{std::numeric_limits<int64_t>::min() / 4};
-    std::unique_ptr<ReportHistoryStore> reportStore_;
-
-    // Background speed test (LiveBackground.cpp).
-    class ManualSink;
-    BackgroundSchedule& schedule() const;
-    void attachManualResults();
-    void detachManualResults();
-    // A confirmed stall stops a running background test: true when one ran.
-    bool cancelBackgroundForStall();
-    std::shared_ptr<SpeedProbe::Handle> bgHandle_;
-    int64_t bgLastEndAt_ = -1;
-    int64_t bgNextPollAt_ = 0;
-    std::unique_ptr<TimerSource::Handle> bgAbortTimer_;
-    LogOnChange bgWaitLog_;
-    std::shared_ptr<ManualSink> manualSink_;
-
-    // Stall card (LiveStallCard.cpp).
-    struct SentenceCache {
-        int stallId = 0;
-        std::optional<Sentence> sentence;
-        std::optional<std::string> text;
-    };
-    std::optional<SentenceCache> sentenceCache_;
-    ShortTimeText shortTimeText_;
+    std::unique_ptr<LiveStallDiagnosis> stall_;
+    std::unique_ptr<LiveConnectionReport> report_;
+    std::unique_ptr<LiveBackgroundProbe> backgroundProbe_;
 };
 
 // Work that runs only while the session still exists; it does not keep the session alive.

@@ -1,7 +1,7 @@
 #include "core/model/window/LiveCardRules.h"
 
-#include "core/reports/speed/SpeedTexts.h"
 #include "core/reports/quality/StreamQualityTexts.h"
+#include "core/reports/speed/SpeedTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 using namespace LiveCardRules;
 using Phase = StallProbeController::Phase;
 
-LiveSession::StallCard liveCard(double mbps) {
-    LiveSession::StallCard card;
+StallCard liveCard(double mbps) {
+    StallCard card;
     card.phase = Phase::LIVE;
     card.due = true;
     card.liveMbps = mbps;

@@ -1,3 +1,4 @@
+#include "core/health/stall/StallChain.h"
 #include "core/health/stall/StallChannelId.h"
 #include "tests/core/session/LiveStallSupport.h"
 

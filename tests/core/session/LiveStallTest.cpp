@@ -1,5 +1,6 @@
 #include "core/health/speed/SpeedRefStore.h"
 #include "core/health/stall/NetworkChangeFlow.h"
+#include "core/health/stall/StallChain.h"
 #include "core/reports/connection/VerbindungActions.h"
 #include "tests/core/session/LiveStallSupport.h"
 

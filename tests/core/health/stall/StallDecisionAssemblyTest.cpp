@@ -26,7 +26,7 @@ struct Assembly {
         in.stallStartedAt = clock.monotonicMs() - 2000;
         in.netKey = KEY;
         in.rKbps = 10'000;
-        in.channelId = 7;
+        in.facts.channelId = 7;
         return in;
     }
 };
@@ -107,7 +107,7 @@ TEST(StallDecisionAssembly, WitnessesNeedTheNetworkKeyAndTheOtherOneAChannel) {
     EXPECT_EQ(c.witness->channelId, 3);
     EXPECT_TRUE(c.otherWitness);
 
-    in.channelId.reset();
+    in.facts.channelId.reset();
     EXPECT_FALSE(StallDecisionAssembly::ctx(a.chain, a.audit, in).otherWitness);
     in.netKey.reset();
     c = StallDecisionAssembly::ctx(a.chain, a.audit, in);
@@ -123,13 +123,13 @@ TEST(StallDecisionAssembly, PartsOfTheChainFillTheContext) {
     a.chain.log.onStall(2, std::nullopt, StallTrace::U, false, false, a.clock.monotonicMs(), false,
                         std::nullopt, 1000, -1);
     StallInputs in = a.inputs();
-    in.trace = StallTrace::A_CUT;
-    in.accessProof = true;
-    in.metered = true;
-    in.meteredVerdictsToday = 1;
-    in.host = "cdn.example";
-    in.deliveryKbps = 7000;
-    in.backoffBlocked = true;
+    in.facts.trace = StallTrace::A_CUT;
+    in.facts.accessProof = true;
+    in.facts.metered = true;
+    in.facts.meteredVerdictsToday = 1;
+    in.facts.host = "cdn.example";
+    in.facts.deliveryKbps = 7000;
+    in.facts.backoffBlocked = true;
     const ChainCtx c = StallDecisionAssembly::ctx(a.chain, a.audit, in);
     EXPECT_TRUE(c.budgetCeiling);
     EXPECT_TRUE(c.fEstablished);
@@ -148,9 +148,9 @@ TEST(StallDecisionAssembly, PartsOfTheChainFillTheContext) {
 TEST(StallDecisionAssembly, DecideAppliesTheNeverPlayedGate) {
     Assembly a;
     StallInputs in = a.inputs();
-    in.trace = StallTrace::A;
+    in.facts.trace = StallTrace::A;
     a.chain.tracker.note(StallTrace::A, in.now);
-    in.chanPlayedThisSession = true;
+    in.facts.chanPlayedThisSession = true;
     in.channelDelivered = false;
     const StallStep step = StallDecisionAssembly::decide(a.chain, a.audit, in, [] { return true; });
     EXPECT_EQ(step.decision.measure(), Measure::NONE);

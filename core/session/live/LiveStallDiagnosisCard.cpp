@@ -1,20 +1,26 @@
 #include "core/base/Clock.h"
 #include "core/health/netpath/NetKey.h"
 #include "core/health/speed/SpeedRefStore.h"
+#include "core/health/stall/StallChannelId.h"
 #include "core/program/L10n.h"
+#include "core/reports/quality/StreamQualityTexts.h"
 #include "core/reports/speed/SpeedTexts.h"
 #include "core/reports/stall/StallSentencePicker.h"
 #include "core/reports/stall/StallSentenceTexts.h"
 #include "core/reports/status/StatusLines.h"
-#include "core/reports/quality/StreamQualityTexts.h"
-#include "core/session/live/LiveSession.h"
+#include "core/session/live/LiveStallDiagnosis.h"
 
 namespace ondrel {
 
-void LiveSession::refreshStallCard() {
-    StallProbeController& probe = stallProbe();
+void LiveStallDiagnosis::refreshCard() {
+    refreshCard(link_.facts());
+}
+
+void LiveStallDiagnosis::refreshCard(const Facts& facts) {
+    Published<std::optional<StallCard>>& stallCard = services_.card;
+    StallProbeController& probe = this->probe();
     const StallProbeController::Phase phase = probe.phase();
-    if (mode() == Mode::archive || (phase == StallProbeController::Phase::IDLE && stallBeganAt_ < 0)) {
+    if (facts.archive || (phase == StallProbeController::Phase::IDLE && beganAt_ < 0)) {
         if (stallCard()) stallCard.set(std::nullopt);
         return;
     }
@@ -25,24 +31,23 @@ void LiveSession::refreshStallCard() {
 
     std::optional<std::string> sentenceText;
     if (card.due) {
-        if (sentenceCache_ && sentenceCache_->stallId == stallId_ && online_) {
+        if (sentenceCache_ && sentenceCache_->stallId == id_ && facts.online) {
             card.sentence = sentenceCache_->sentence;
             sentenceText = sentenceCache_->text;
         } else {
-            StallChain& chain = stallChain();
+            StallChain& chain = this->chain();
             const int64_t upNow = services_.clock.uptimeMs();
             const int64_t wallNow = services_.clock.wallMs();
-            const int64_t cid = stallCid();
+            const int64_t cid = StallChannelId::of(facts.channelId);
             const std::optional<Witness> witness =
                 chain.witnesses.current(netKeyNow_.value_or(std::string(NetKey::UNKNOWN)), upNow);
             const bool internetOk = (lastBytesAt_ > 0 && upNow - lastBytesAt_ <= 10'000) ||
-                                    (lastHttpAt_ >= 0 && wallNow - lastHttpAt_ <= 10'000);
+                                    (facts.lastHttpAt >= 0 && wallNow - facts.lastHttpAt <= 10'000);
             const bool freshVerdict = lastVerdictWall_ >= 1 && wallNow - lastVerdictWall_ <= 1'800'000 &&
                                       lastVerdictNet_ == netKeyNow_;
-            const bool copiesExhausted =
-                parts_.failover->hops() <= 0 && parts_.families->familyAlts(channel()).empty();
+            const bool copiesExhausted = link_.copiesExhausted();
             const SentenceCtx ctx{
-                .traceB = !online_,
+                .traceB = !facts.online,
                 .accountCause = false,
                 .hardSource = lastTrace_ == StallTrace::K_HARD,
                 .copiesExhausted = copiesExhausted,
@@ -58,17 +63,17 @@ void LiveSession::refreshStallCard() {
             const Sentence picked = StallSentencePicker::pick(ctx);
             // The full address stays in memory: the gate never stores it.
             const SentenceGate::ShownCtx shown{.channelId = cid,
-                                               .host = hostOf(currentRaw_),
-                                               .source = currentUrl_,
-                                               .rKbps = stallShared_->required().first};
-            card.sentence = stallGate().admit(picked, cid, stSetting("st_hints", true), shown, stallId_);
+                                               .host = hostOf(facts.currentRaw),
+                                               .source = facts.currentUrl,
+                                               .rKbps = shared_->required().first};
+            card.sentence = gate().admit(picked, cid, setting("st_hints", true), shown, id_);
             if (card.sentence) sentenceText = StallSentenceTexts::text(*card.sentence, lang, false);
             if (picked != Sentence::C1 && picked != Sentence::C9)
-                sentenceCache_ = SentenceCache{stallId_, card.sentence, sentenceText};
+                sentenceCache_ = SentenceCache{id_, card.sentence, sentenceText};
         }
         if (card.sentence)
             card.statusLine = StatusLines::forSentence(
-                *card.sentence, online_,
+                *card.sentence, facts.online,
                 lastVerdict_ ? std::optional<double>(lastVerdict_->lineMbps) : std::nullopt, false, lang);
     }
 
