@@ -180,6 +180,24 @@ void v27SearchIndex(db::Connection& c) {
     }
 }
 
+// The search walks a playlist's names newest first and stops at its 600th card, so its index
+// holds the names in that order in place of name order. Walking newest first meets each card's
+// chosen copy first while every number and added time lies in the range kept apart here, which
+// a small partial index tells at once (CatalogSearch).
+void v28NewestSearchIndex(db::Connection& c) {
+    for (const char* table : {"vod", "series"}) {
+        if (!c.tableExists(table)) continue;
+        const std::string t = table;
+        c.exec("DROP INDEX IF EXISTS index_" + t + "_playlistId_nameNorm_card");
+        // Ordered by the negated added time, an expression the browsing statements do not name,
+        // so their plans keep their own indexes.
+        c.exec("CREATE INDEX IF NOT EXISTS index_" + t + "_playlistId_newest_card ON " + t +
+               " (playlistId, -added, num, nameNorm, cardKey, added)");
+        c.exec("CREATE INDEX IF NOT EXISTS index_" + t + "_playlistId_rank_apart ON " + t +
+               " (playlistId) WHERE " + kRankApart);
+    }
+}
+
 } // namespace
 
 const std::vector<db::Migration>& migrations() {
@@ -194,6 +212,7 @@ const std::vector<db::Migration>& migrations() {
         {"v25-xtream-memo", [](db::Connection& c) { c.exec(kV25XtreamMemo); }},
         {"v26-group-rank-index", v26GroupRankIndex},
         {"v27-search-index", v27SearchIndex},
+        {"v28-newest-search-index", v28NewestSearchIndex},
     };
     return list;
 }

@@ -1,3 +1,4 @@
+#include "core/catalog/CatalogSchema.h"
 #include "core/catalog/CatalogStore.h"
 #include "core/lists/index/LI.h"
 
@@ -5,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ondrel {
 
@@ -28,6 +30,9 @@ constexpr const char* kMatchesOpen = "SELECT rowid AS r, cardKey, nameNorm, adde
 constexpr const char* kRowsByRowid =
     " WHERE rowid IN (SELECT value FROM json_each(?)) ORDER BY added DESC, num LIMIT 600";
 constexpr size_t kRowCap = 600;
+// Newest first, the walk's order: the first match of each card is its chosen copy, and the
+// first 600 cards met are the newest 600.
+constexpr const char* kNewestFirstOrder = " ORDER BY -added, num";
 constexpr const char* kArchiveChannels =
     "SELECT * FROM channel WHERE playlistId = ? AND isSeparator = 0 AND archiveSid IS NOT NULL AND "
     "epgChannelId IS NOT NULL ORDER BY num";
@@ -59,6 +64,48 @@ struct Match {
 std::string matchesStatement(CatalogKind kind, bool withCategory) {
     std::string sql = std::string(kMatchesOpen) + table(kind) + kMatch;
     return withCategory ? sql + kInCategory : sql;
+}
+
+std::string newestMatchesStatement(CatalogKind kind) {
+    const std::string t = table(kind);
+    return kMatchesOpen + t + " INDEXED BY index_" + t + "_playlistId_newest_card" + kMatch +
+           kNewestFirstOrder;
+}
+
+// Named, as the planner without statistics would rather scan a covering index.
+std::string rankApartStatement(CatalogKind kind) {
+    const std::string t = table(kind);
+    return "SELECT 1 FROM " + t + " INDEXED BY index_" + t +
+           "_playlistId_rank_apart WHERE playlistId = ? AND " + CatalogSchema::kRankApart + " LIMIT 1";
+}
+
+// The card of a match: its card key, or for rows without one its normal name marked apart.
+std::string cardOf(const db::Row& row) {
+    std::string card = row.text("cardKey");
+    if (card.empty()) card.append("~").append(row.text("nameNorm"));
+    return card;
+}
+
+// Walks the matches newest first and stops at the 600th card: with every number and added
+// time in the range of kRankApart the first copy met of a card is the one of greatest rank,
+// and the cards come in the final order. Nothing when a row lies outside that range.
+std::optional<std::vector<int64_t>> newestCardsWalk(db::Connection& c, CatalogKind kind, int64_t playlistId,
+                                                    const std::string& pattern) {
+    if (c.scalarInt(rankApartStatement(kind), playlistId)) return std::nullopt;
+    db::Statement& statement = c.prepare(newestMatchesStatement(kind));
+    // A statement stopped before its end would keep its read snapshot.
+    struct ResetOnExit {
+        db::Statement& statement;
+        ~ResetOnExit() { statement.reset(); }
+    } guard{statement};
+    statement.bindAll(playlistId, pattern);
+    std::unordered_set<std::string> cards;
+    std::vector<int64_t> rowids;
+    while (rowids.size() < kRowCap && statement.step()) {
+        const db::Row row = statement.row();
+        if (cards.insert(cardOf(row)).second) rowids.push_back(row.int64("r"));
+    }
+    return rowids;
 }
 
 std::string rowsStatement(CatalogKind kind) {
@@ -102,27 +149,30 @@ std::vector<CatalogItem> CatalogStore::searchCatalog(CatalogKind kind, int64_t p
     // The query goes into the pattern unchanged: its "%" and "_" act as wildcards.
     const std::string pattern = "%" + q + "%";
     std::vector<CatalogItem> items = pool_->read([&](db::Connection& c) {
+        std::optional<std::vector<int64_t>> cards;
+        if (!category) cards = newestCardsWalk(c, kind, playlistId, pattern);
         std::vector<std::pair<std::string, Match>> matches;
         const auto match = [&](const db::Row& row) {
-            std::string card = row.text("cardKey");
-            if (card.empty()) card.append("~").append(row.text("nameNorm"));
+            std::string card = cardOf(row);
             const int64_t added = row.int64("added");
             const int64_t num = row.int64("num");
             matches.emplace_back(std::move(card), Match{row.int64("r"), added, num,
                                                         static_cast<long double>(added) * 1'000'000 -
                                                             static_cast<long double>(num)});
         };
-        const std::string sql = matchesStatement(kind, category.has_value());
-        if (category)
-            c.query(sql, match, playlistId, pattern, *category);
-        else
-            c.query(sql, match, playlistId, pattern);
+        if (!cards) {
+            const std::string sql = matchesStatement(kind, category.has_value());
+            if (category)
+                c.query(sql, match, playlistId, pattern, *category);
+            else
+                c.query(sql, match, playlistId, pattern);
+            cards = newestCards(matches);
+        }
         std::vector<CatalogItem> rows;
-        const std::vector<int64_t> cards = newestCards(matches);
-        if (cards.empty()) return rows;
+        if (cards->empty()) return rows;
         c.query(
             rowsStatement(kind), [&](const db::Row& row) { rows.push_back(CatalogItem::fromRow(row, kind)); },
-            nlohmann::json(cards).dump());
+            nlohmann::json(*cards).dump());
         return rows;
     });
     std::erase_if(

@@ -58,6 +58,9 @@ public:
     // every channel (the same without ids).
     static const char* const searchEndedStatement;
     static const char* const searchEndedIndexedStatement;
+    // The ids, starts and guide ids of searchEndedIndexedStatement's rows in its order (the same
+    // bindings), read from the search index alone.
+    static const char* const searchEndedKeysStatement;
     static const char* const searchEndedAnyStatement;
     // A long list of guide channels is searched in slices of at least this many, side by side.
     static constexpr size_t searchIdsPerSlice = 500;

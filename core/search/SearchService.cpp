@@ -115,15 +115,25 @@ std::vector<Channel> SearchService::walkLive(const std::vector<IndexedChannel>& 
     return kept;
 }
 
-std::vector<ArchiveHit> SearchService::searchArchive(const std::vector<IndexedChannel>& list,
-                                                     const std::string& q, const Hidden& hiddenLive,
-                                                     const Hidden& hiddenChannels, int64_t nowSec) {
+std::shared_ptr<const SearchService::ArchiveChannels>
+SearchService::archiveChannels(int64_t pl, const std::vector<IndexedChannel>& list, const Hidden& hiddenLive,
+                               const Hidden& hiddenChannels) {
+    // Whether a group is adult comes from the process's list index, so the channels made are
+    // kept only while that index and the hidden sets stay the same; the channel list itself is
+    // the service's for its life.
+    const ListIndex::Ptr listIndex = LI::holder().current();
+    {
+        std::lock_guard<std::mutex> guard(archiveLock_);
+        const ArchiveMemo& memo = archiveMemo_;
+        if (memo.channels && memo.pl == pl && memo.listIndex.lock() == listIndex &&
+            memo.hiddenLive == hiddenLive && memo.hiddenChannels == hiddenChannels)
+            return memo.channels;
+    }
     // The archive channels come from the index, the same rows the catalog's archive read gives
     // while the catalog is unchanged, and the service is made anew for each catalog version.
     // Reading them again on every search cost more than the rest of it.
-    std::unordered_map<std::string_view, const Channel*> byGuide;
-    std::vector<std::string> guideIds;
-    // Whether a group is adult or hidden, asked once per group title and search.
+    auto made = std::make_shared<ArchiveChannels>();
+    // Whether a group is adult or hidden, asked once per group title.
     std::unordered_map<std::string_view, bool> droppedGroups;
     const auto dropped = [&](const std::string& group) {
         const auto [it, fresh] = droppedGroups.emplace(group, false);
@@ -136,9 +146,22 @@ std::vector<ArchiveHit> SearchService::searchArchive(const std::vector<IndexedCh
         if (channel.grp && dropped(*channel.grp)) continue;
         if (hiddenChannels.count(channel.id) > 0) continue;
         // The lowest-numbered visible copy stands for its guide channel.
-        if (byGuide.emplace(*channel.epgChannelId, &channel).second)
-            guideIds.push_back(*channel.epgChannelId);
+        if (made->byGuide.emplace(*channel.epgChannelId, &channel).second)
+            made->guideIds.push_back(*channel.epgChannelId);
     }
+    std::shared_ptr<const ArchiveChannels> channels = std::move(made);
+    std::lock_guard<std::mutex> guard(archiveLock_);
+    archiveMemo_ = ArchiveMemo{pl, listIndex, hiddenLive, hiddenChannels, channels};
+    return channels;
+}
+
+std::vector<ArchiveHit> SearchService::searchArchive(int64_t pl, const std::vector<IndexedChannel>& list,
+                                                     const std::string& q, const Hidden& hiddenLive,
+                                                     const Hidden& hiddenChannels, int64_t nowSec) {
+    const std::shared_ptr<const ArchiveChannels> channels =
+        archiveChannels(pl, list, hiddenLive, hiddenChannels);
+    const auto& byGuide = channels->byGuide;
+    const std::vector<std::string>& guideIds = channels->guideIds;
     if (byGuide.empty()) return {};
     const std::vector<EpgEvent> events = orEmpty([&] {
         return epg_.searchEnded(q, nowSec, SearchRules::archiveDays, SearchRules::programmeRowCap, guideIds);
@@ -196,7 +219,7 @@ std::optional<SearchGroups> SearchService::run(const std::string& query, int64_t
     // One read of the index serves the live walk and the archive, so one search reads once.
     const ChannelList list = channels(pl);
     auto archive =
-        std::async(policy, [&] { return searchArchive(*list, *q, hiddenLive, hiddenChannels, nowSec); });
+        std::async(policy, [&] { return searchArchive(pl, *list, *q, hiddenLive, hiddenChannels, nowSec); });
     groups.live = walkLive(*list, *q, hiddenLive, hiddenChannels, std::nullopt);
     groups.films = films.get();
     groups.series = series.get();

@@ -13,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,16 +56,35 @@ private:
     static std::vector<Channel> walkLive(const std::vector<IndexedChannel>& list, const std::string& q,
                                          const Hidden& hiddenGroups, const Hidden& hiddenChannels,
                                          const std::optional<std::string>& group);
+    // The visible archive channels of a playlist: the lowest-numbered copy of each guide channel.
+    struct ArchiveChannels {
+        std::unordered_map<std::string_view, const Channel*> byGuide; // views into the index
+        std::vector<std::string> guideIds;
+    };
+    // The last archive channels made, with what they were made from.
+    struct ArchiveMemo {
+        int64_t pl = 0;
+        std::weak_ptr<const void> listIndex; // whose adult groups were asked
+        Hidden hiddenLive;
+        Hidden hiddenChannels;
+        std::shared_ptr<const ArchiveChannels> channels;
+    };
+    std::shared_ptr<const ArchiveChannels> archiveChannels(int64_t pl,
+                                                           const std::vector<IndexedChannel>& list,
+                                                           const Hidden& hiddenLive,
+                                                           const Hidden& hiddenChannels);
     // The archive channels are those of the index; the programmes are read anew.
-    std::vector<ArchiveHit> searchArchive(const std::vector<IndexedChannel>& list, const std::string& q,
-                                          const Hidden& hiddenLive, const Hidden& hiddenChannels,
-                                          int64_t nowSec);
+    std::vector<ArchiveHit> searchArchive(int64_t pl, const std::vector<IndexedChannel>& list,
+                                          const std::string& q, const Hidden& hiddenLive,
+                                          const Hidden& hiddenChannels, int64_t nowSec);
 
     CatalogStore& store_;
     EpgStore& epg_;
     ChannelRead read_;
     std::mutex lock_;
     std::map<int64_t, ChannelList> index_;
+    std::mutex archiveLock_;
+    ArchiveMemo archiveMemo_;
 };
 
 } // namespace ondrel

@@ -38,7 +38,8 @@ const std::vector<std::string> kMigrationNames = {"v19",
                                                   "v24-norm-version",
                                                   "v25-xtream-memo",
                                                   "v26-group-rank-index",
-                                                  "v27-search-index"};
+                                                  "v27-search-index",
+                                                  "v28-newest-search-index"};
 
 void expectFullSchema(db::Database& database) {
     EXPECT_EQ(
@@ -47,7 +48,7 @@ void expectFullSchema(db::Database& database) {
                                   "playlist", "resume", "series", "series_info", "store_meta", "sync_state",
                                   "vod", "vod_info", "watched", "xtream_memo"}));
     std::vector<std::string> indexes = names(database, "index");
-    EXPECT_EQ(indexes.size(), 20u);
+    EXPECT_EQ(indexes.size(), 22u);
     EXPECT_EQ(columns(database, "channel"),
               (std::vector<std::string>{"id", "playlistId", "num", "name", "grp", "logo", "streamUrl",
                                         "epgChannelId", "archiveSid", "isSeparator", "catOrder",
@@ -83,13 +84,15 @@ TEST_F(CatalogSchema, NewFileHasTheFullSchemaAndPrivateMode) {
                                         "index_series_playlistId_cardKey_added_num",
                                         "index_series_playlistId_category_added",
                                         "index_series_playlistId_grp_rank",
-                                        "index_series_playlistId_nameNorm_card",
+                                        "index_series_playlistId_newest_card",
+                                        "index_series_playlistId_rank_apart",
                                         "index_series_playlistId_rep_added_num",
                                         "index_vod_nameNorm",
                                         "index_vod_playlistId_cardKey_added_num",
                                         "index_vod_playlistId_category_added",
                                         "index_vod_playlistId_grp_rank",
-                                        "index_vod_playlistId_nameNorm_card",
+                                        "index_vod_playlistId_newest_card",
+                                        "index_vod_playlistId_rank_apart",
                                         "index_vod_playlistId_rep_added_num"}));
     struct stat info {};
     ASSERT_EQ(::stat((dir.path() / "catalog.sqlite").c_str(), &info), 0);

@@ -130,6 +130,38 @@ TEST_F(SearchServiceTest, ArchiveFollowsEachChannelsDepthAndTheFourDayWindow) {
     EXPECT_EQ(groups->archive.front().event.title, "Match ended now");
 }
 
+// One service answers searches with different hidden sets: each search's archive channels
+// follow its own sets, also when a later search goes back to earlier ones.
+TEST_F(SearchServiceTest, EachSearchOfOneServiceNamesTheArchiveChannelsOfItsHiddenSets) {
+    live({
+        {1, "Sport first", "Sport", "g1", 7},
+        {2, "News second", "News", "g1", 7},
+        {3, "News only", "News", "g2", 7},
+    });
+    programmes({programme("g1", kNow - 3000, kNow - 2000, "Match one"),
+                programme("g2", kNow - 4000, kNow - 3000, "Match two")});
+    const std::string one = "|" + std::to_string(kNow - 3000);
+    const std::string two = "|" + std::to_string(kNow - 4000);
+    struct Case {
+        SearchService::Hidden groups;
+        SearchService::Hidden channels;
+        std::vector<std::string> hits;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, {liveId(1, 1) + one, liveId(1, 3) + two}},
+        {{"Sport"}, {}, {liveId(1, 2) + one, liveId(1, 3) + two}},
+        {{"Sport"}, {liveId(1, 3)}, {liveId(1, 2) + one}},
+        {{}, {liveId(1, 1)}, {liveId(1, 2) + one, liveId(1, 3) + two}},
+        {{}, {}, {liveId(1, 1) + one, liveId(1, 3) + two}},
+        {{"News", "Sport"}, {}, {}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto groups = run(service, "match", std::nullopt, cases[i].groups, cases[i].channels);
+        ASSERT_TRUE(groups);
+        EXPECT_EQ(hitIds(groups->archive), cases[i].hits) << "search " << i;
+    }
+}
+
 TEST_F(SearchServiceTest, ArchiveKeepsSixtyHitsLatestFirst) {
     live({{1, "Cinema", "News", "g1", 7}});
     std::vector<EpgEvent> events;

@@ -200,5 +200,77 @@ TEST_F(SearchStatementsTest, ArchiveHitsNameTheChannelsTheCatalogsArchiveReadGiv
                                         liveId(1, 8) + "|" + std::to_string(kNow - 4000)}));
 }
 
+// The film and series search walks newest first and stops at its 600th card. It parts from the
+// plain statement's choice of copy where numbers or added times lie so far apart that a copy
+// added later ranks lower; each such catalog must give the plain statement's rows all the same.
+TEST_F(SearchStatementsTest, TheNewestFirstWalkGivesThePlainRowsWhereRankAndAgeDisagree) {
+    struct Case {
+        const char* name;
+        int64_t laterNum;   // the copy added one second later
+        int64_t earlierNum; // the older copy
+        int64_t added;
+    };
+    // The later copy of each card ranks lower than the older one in the first four.
+    const std::vector<Case> cases = {
+        {"numbers just over a million apart", 1'000'002, 1, 1000},
+        {"numbers a million apart", 2'500'000, 1'400'000, 1000},
+        {"negative number", 5, -2'000'000, 1000},
+        {"added beyond the exact range", 3, 1, 9'500'000'000'000},
+        {"numbers in range", 999'000, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->pool().write([](db::Connection& conn) { conn.exec("DELETE FROM vod"); });
+        std::vector<Item> rows;
+        int64_t serial = 0;
+        // 650 cards of two copies, beyond the cap, and names that match in part.
+        for (int card = 0; card < 650; ++card) {
+            const std::string name = (card % 4 ? "Kino " : "Film ") + std::to_string(card);
+            const std::string key = card % 5 == 0 ? "" : "card " + std::to_string(card);
+            const int64_t added = c.added + card % 9;
+            rows.push_back(
+                {"1:vod:" + std::to_string(++serial), c.laterNum + card, name, "Drama", added + 1, key});
+            rows.push_back(
+                {"1:vod:" + std::to_string(++serial), c.earlierNum + card, name, "Drama", added, key});
+        }
+        films(rows);
+        for (const std::string& pattern : patterns()) {
+            const std::string q = pattern.substr(1, pattern.size() - 2);
+            EXPECT_EQ(
+                ids(store->searchCatalog(CatalogKind::vod, 1, q, {}, std::nullopt, 600)),
+                itemIds(CatalogStore::searchCatalogStatement(CatalogKind::vod, false), pattern, std::nullopt))
+                << pattern;
+        }
+    }
+}
+
+// Without the search index (an import's bulk load) and through it, the guide search over a few
+// channels gives the plain statement's rows, equal starts and the window's edges included.
+TEST_F(SearchStatementsTest, TheGuideSearchOverFewChannelsGivesThePlainRows) {
+    std::vector<EpgEvent> all;
+    for (int channel = 0; channel < 5; ++channel) {
+        const std::string guide = "g" + std::to_string(channel);
+        for (int slot = 0; slot < 20; ++slot) {
+            const int64_t start = kNow - 4 * kDay + slot * 5 * 3600;
+            all.push_back(programme(guide, start, start + 3600, slot % 3 ? "Kino" : "KINO nacht"));
+        }
+        all.push_back(programme(guide, kNow - 4 * kDay - 1, kNow - 3 * kDay, "Kino too early"));
+        all.push_back(programme(guide, kNow - 600, kNow, "Kino ends now"));
+        all.push_back(programme(guide, kNow - 600, kNow + 1, "Kino still running"));
+    }
+    programmes(all);
+    const std::vector<std::string> guides = {"g3", "g0", "g1", "g3"};
+    for (const char* q : {"kino", "k_no", "nacht", "zzz"})
+        for (const int64_t limit : {int64_t{1}, int64_t{4}, int64_t{400}, int64_t{-1}}) {
+            const auto plain =
+                events(EpgStore::searchEndedStatement, "%" + std::string(q) + "%", limit, {"g0", "g1", "g3"});
+            EXPECT_EQ(epg->searchEnded(q, kNow, 4, limit, guides), plain) << q << " " << limit;
+            EpgStore::BulkLoad load(*epg);
+            EXPECT_EQ(epg->searchEnded(q, kNow, 4, limit, guides), plain)
+                << "during a load: " << q << " " << limit;
+            load.finish();
+        }
+}
+
 } // namespace
 } // namespace ondrel::test
