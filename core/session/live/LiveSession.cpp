@@ -8,6 +8,11 @@
 #include "core/prefs/Preferences.h"
 #include "core/program/L10n.h"
 #include "core/session/channel/RecentList.h"
+#include "core/session/live/LiveCatchup.h"
+#include "core/session/live/LiveLinkState.h"
+#include "core/session/live/LiveNowNext.h"
+#include "core/session/live/LivePictureWatch.h"
+#include "core/session/live/LiveZapping.h"
 #include "core/settings/OsdDuration.h"
 
 #include <algorithm>
@@ -36,9 +41,15 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     , fit(services.prefs.contains(kFitKey) ? static_cast<int>(services.prefs.integer(kFitKey)) : 0)
     , services_(std::move(services))
     , parts_(std::move(parts))
-    , key_(ChannelKey::of(services_.prefs)) {
+    , key_(ChannelKey::of(services_.prefs))
+    , pictures_(makePictures())
+    , link_(makeLink())
+    , linkHealth_(link_->health()) {
     if (!services_.serverClock) services_.serverClock = &ServerClock::shared();
     if (!services_.spawn) services_.spawn = &LiveSession::spawnMeasurement;
+    catchup_ = makeCatchup();
+    zapping_ = makeZapping();
+    nowNext_ = makeNowNext();
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
     attachParts();
 }
@@ -83,6 +94,248 @@ void LiveSession::attachParts() {
             },
         .reopenAt = [this](int64_t atMs) { reopenAt_ = atMs; },
     });
+}
+
+static_assert(LiveSession::kLumaWidth == LivePictureWatch::kLumaWidth &&
+              LiveSession::kLumaHeight == LivePictureWatch::kLumaHeight);
+
+std::unique_ptr<LivePictureWatch> LiveSession::makePictures() {
+    // The watch lives and dies with the session, so its links may hold it plainly.
+    return std::make_unique<LivePictureWatch>(
+        LivePictureWatch::Session{
+            .clock = services_.clock,
+            .engine = engine,
+            .failover = *parts_.failover,
+            .families = *parts_.families,
+            .channel = [this] { return channel(); },
+            .playingLive =
+                [this](const StreamInfo& info) {
+                    return mode() == Mode::live && engine.state().kind() == PlaybackState::Kind::playing &&
+                           info.videoW > 0;
+                },
+            .lastProgressMs = [this] { return lastProgressMono_; },
+            .playingRaw = [this]() -> const std::string& { return currentRaw_; },
+            .archive = [this] { return mode() == Mode::archive; },
+            .autoCopy = [this] { return autoCopy(); },
+            .reconnect = [this] { reopenLive(false, false); },
+            .openCopy = [this](const Channel& copy) { open(copy, false, false); },
+            .openOwn =
+                [this](const Channel& own) {
+                    sourceChId.set(own.id);
+                    openSource(own.streamUrl);
+                },
+            .lumaProbe = services_.lumaProbe,
+            .systemLog = services_.systemLog,
+        },
+        services_.prefs, key_.storedForm());
+}
+
+std::unique_ptr<LiveLinkState> LiveSession::makeLink() {
+    return std::make_unique<LiveLinkState>(LiveLinkState::Session{
+        .clock = services_.clock,
+        .prefs = services_.prefs,
+        .timers = services_.timers,
+        .engine = engine,
+        .live = [this] { return mode() == Mode::live; },
+        .linkText = linkText,
+        .linkStalls = linkStalls,
+        .quality = quality,
+        .barsPill = barsPill,
+        .locked = locked,
+        .archivePanel = archivePanel,
+        .recentPanel = recentPanel,
+        .subsPanel = subsPanel,
+    });
+}
+
+void LiveSession::sampleLinkRate() {
+    const StreamInfo info = link_->sampleRate();
+    link_->sampleQuality(info);
+    pictures_->tick(info);
+    link_->fitTick(info);
+}
+
+void LiveSession::sampleQuality(const StreamInfo& info) {
+    link_->sampleQuality(info);
+}
+
+void LiveSession::refreshBarsPill() {
+    link_->refreshBarsPill();
+}
+
+std::unique_ptr<LiveNowNext> LiveSession::makeNowNext() {
+    return std::make_unique<LiveNowNext>(LiveNowNext::Session{
+        .main = services_.main,
+        .background = services_.background,
+        .serverClock = *services_.serverClock,
+        .epg = epg,
+        .owner = [this] { return std::weak_ptr<const void>(weak_from_this()); },
+        .channel = channel,
+        .recentRows = [this] { return recentRows(); },
+        .event = event,
+        .nextEvent = nextEvent,
+        .identityResolved = identityResolved,
+        .nowTitles = nowTitles,
+    });
+}
+
+void LiveSession::loadEpg(const Channel& c) {
+    nowNext_->load(c);
+}
+
+void LiveSession::prefetchNowTitles() {
+    nowNext_->prefetchNowTitles();
+}
+
+std::string LiveSession::shortTime(int64_t ms) {
+    return ShortTimeText()(ms, L10n::code());
+}
+
+static_assert(LiveSession::kZapDelay == LiveZapping::kDelay);
+
+std::unique_ptr<LiveZapping> LiveSession::makeZapping() {
+    return std::make_unique<LiveZapping>(LiveZapping::Session{
+        .prefs = services_.prefs,
+        .timers = services_.timers,
+        .main = services_.main,
+        .background = services_.background,
+        .serverClock = *services_.serverClock,
+        .epg = epg,
+        .engine = engine,
+        .playlistId = playlistId(),
+        .channels = allChannels_,
+        .groups = groups_,
+        .owner = [this] { return std::weak_ptr<const void>(weak_from_this()); },
+        .mode = mode,
+        .locked = locked,
+        .channel = channel,
+        .zapNav = zapNav,
+        .event = event,
+        .nextEvent = nextEvent,
+        .identityResolved = identityResolved,
+        .everPlayed = everPlayed,
+        .reopenAt = reopenAt_,
+        .currentUrl = currentUrl_,
+        .show = [this](const Channel& shown) { setChannel(shown); },
+        .showOsd = [this] { showLiveOsd(); },
+        .tune = [this](const Channel& tuned, bool showOsd) { playChannel(tuned, showOsd); },
+    });
+}
+
+void LiveSession::zap(int step) {
+    zapping_->zap(step);
+}
+
+void LiveSession::flushZap() {
+    zapping_->flush();
+}
+
+void LiveSession::refreshZapNav() {
+    zapping_->refreshNav();
+}
+
+std::unique_ptr<LiveCatchup> LiveSession::makeCatchup() {
+    return std::make_unique<LiveCatchup>(LiveCatchup::Session{
+        .engine = engine,
+        .epg = epg,
+        .playlist = playlist,
+        .timers = services_.timers,
+        .main = services_.main,
+        .background = services_.background,
+        .serverClock = *services_.serverClock,
+        .channel = [this] { return channel(); },
+        .streamId = &LiveSession::streamId,
+        .whileAlive = [this](std::function<void()> work) -> std::function<void()> {
+            return weakly([work = std::move(work)](LiveSession&) { work(); });
+        },
+        .owner = [this] { return std::weak_ptr<const void>(weak_from_this()); },
+        .mode = mode,
+        .archiveEvent = archiveEvent,
+        .archiveError = archiveError,
+        .archiveLoading = archiveLoading,
+        .archivePaused = archivePaused,
+        .seekTarget = seekTarget,
+        .archiveRowsCache = archiveRowsCache,
+        .reopenAt = reopenAt_,
+        .lastStallTick = lastStallTick_,
+        .seenErr = seenErr_,
+        .currentUrl = currentUrl_,
+        .flushZap = [this] { flushZap(); },
+        .leaveLive =
+            [this] {
+                setOsdVisible(true);
+                zapNav.set(std::nullopt);
+                badge.set(std::nullopt);
+                noAnswer.set(false);
+                connectCard.set(false);
+                recentPanel.set(false);
+                refreshBarsPill();
+                subsPanel.set(false);
+                refreshBarsPill();
+            },
+        .opened =
+            [this] {
+                applyFit();
+                if (services_.keepAwake) services_.keepAwake(this, true);
+                armHide(kArchiveOsdSeconds);
+            },
+        .showOsd = [this] { showLiveOsd(); },
+    });
+}
+
+void LiveSession::playCatchUp(const EpgEvent& event, std::optional<double> resumeAt) {
+    catchup_->play(event, resumeAt);
+}
+
+void LiveSession::archiveNudge(double seconds) {
+    catchup_->nudge(seconds);
+}
+
+void LiveSession::archiveTogglePause() {
+    catchup_->togglePause();
+}
+
+void LiveSession::archiveScrub(double fraction) {
+    catchup_->scrub(fraction);
+}
+
+void LiveSession::openArchivePanel() {
+    archivePanel.set(true);
+    refreshBarsPill();
+    setOsdVisible(false);
+    catchup_->listPanel();
+}
+
+void LiveSession::k100Tick(const StreamInfo& info) {
+    pictures_->tick(info);
+}
+
+void LiveSession::stopMainWatch() {
+    pictures_->stopMain();
+}
+
+std::function<bool(const Channel&)> LiveSession::suspectFor(const Channel& channel) {
+    return pictures_->suspectFor(channel);
+}
+
+SuspectCopies& LiveSession::suspects() {
+    return pictures_->suspects();
+}
+
+SuspectCopies& LiveSession::mainSuspects() {
+    return pictures_->mainSuspects();
+}
+
+const std::optional<std::string>& LiveSession::mainWatchUrl() const {
+    return pictures_->mainWatchUrl();
+}
+
+const std::optional<std::string>& LiveSession::copyWatchUrl() const {
+    return pictures_->copyWatchUrl();
+}
+
+std::optional<double> LiveSession::refKbpsEma() const {
+    return pictures_->refKbpsEma();
 }
 
 bool LiveSession::activateCard() {
@@ -170,7 +423,7 @@ void LiveSession::start() {
     }
     // The texts' formatters cost a millisecond to make: made here, never in a tick.
     const std::string language = L10n::code();
-    linkRateText_(0.0, language);
+    link_->warmText(language);
     shortTimeText_(services_.clock.wallMs(), language);
     ticker_.reset();
     ticker_ = services_.timers.repeat(kTickInterval, weakly([](LiveSession& self) { self.tick(); }));
@@ -183,13 +436,13 @@ void LiveSession::end() {
     stopped_ = true;
     stopBackgroundProbe();
     detachManualResults();
-    zapTimer_.reset();
+    zapping_->end();
     hideTask_.reset();
-    seekCommit_.reset();
+    catchup_->end();
     lockTask_.reset();
     pathMonitor_.reset();
 
-    if (mode() == Mode::archive || zapPending_ || !engine.current()) {
+    if (mode() == Mode::archive || zapping_->pending() || !engine.current()) {
         engine.stop();
     } else if (engine.current()->kind == StreamItem::Kind::live && keepsPlayingOnEnd()) {
         if (engine.fitMode() != FitMode::fit) engine.setFitMode(FitMode::fit);
@@ -204,11 +457,11 @@ void LiveSession::tick() {
     sampleLinkRate();
     const int64_t nowMs = now();
     if (mode() == Mode::archive) {
-        tickArchive(nowMs);
+        catchup_->tick(nowMs);
     } else {
         tickLive(nowMs);
         stallTick();
-        lumaProbeLog();
+        pictures_->lumaProbeLog();
     }
     bgPoll();
     pushSystemMedia(false);
@@ -269,9 +522,9 @@ void LiveSession::setOsdVisible(bool visible) {
 
 void LiveSession::osdChanged(bool visible) {
     if (visible) {
-        barsHold_.onOsdShown(now());
+        link_->onOsdShown(now());
     } else {
-        barsHold_.onOsdHidden();
+        link_->onOsdHidden();
     }
     refreshBarsPill();
 }

@@ -7,8 +7,11 @@
 #include "core/lists/order/FavKey.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
-#include "core/session/live/LiveSession.h"
 #include "core/session/channel/RecentList.h"
+#include "core/session/live/LiveLinkState.h"
+#include "core/session/live/LivePictureWatch.h"
+#include "core/session/live/LiveSession.h"
+#include "core/session/live/LiveZapping.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,7 +53,7 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     setChannel(ch);
     archiveEvent.set(std::nullopt);
     archiveError.set(std::nullopt);
-    zapPending_.reset();
+    zapping_->dropPending();
     rememberLast(ch);
 
     parts_.failover->newTune();
@@ -74,11 +77,9 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     containerApplied_ = !remembered && containerUrl != ch.streamUrl;
     std::string start = remembered.value_or(containerUrl);
 
-    copyWatchUrl_.reset();
-    copyDetector_.stop();
-    stopMainWatch();
+    pictures_->stopAll();
     bool copyWatch = false;
-    if (mainSuspects_.isSuspect(ch.id, ch.streamUrl)) {
+    if (pictures_->mainSuspects().isSuspect(ch.id, ch.streamUrl)) {
         const std::vector<Channel> alternatives = parts_.families->familyAlts(ch);
         if (!alternatives.empty()) {
             start = alternatives.front().streamUrl;
@@ -104,9 +105,9 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     openSource(start);
 
     if (copyWatch) {
-        startCopyWatch(start);
+        pictures_->startCopy(start);
     } else if (start == ch.streamUrl) {
-        startMainWatch(start);
+        pictures_->startMain(start);
     }
 
     recent.set(RecentList::push(recent(), ch, key_));
@@ -137,9 +138,7 @@ void LiveSession::openSource(const std::string& raw) {
     connectCard.set(false);
     lastStallTick_ = now();
     t0_ = now();
-    barTracker_.reset();
-    barBlack_ = 0;
-    barsAt_ = now();
+    link_->onOpen(now());
     seenErr_ = engine.errorSeq();
     if (!StreamAddress::wellFormed(abs)) return;
 
@@ -215,8 +214,8 @@ void LiveSession::open(const Channel& copy, bool http, bool remember) {
     debugOpens.set(debugOpens() + 1);
     openSource(copy.streamUrl);
     timedOut_ = http ? false : keptTimedOut;
-    stopMainWatch();
-    startCopyWatch(copy.streamUrl);
+    pictures_->stopMain();
+    pictures_->startCopy(copy.streamUrl);
 }
 
 std::optional<std::string> LiveSession::streamId(const std::string& url) {
