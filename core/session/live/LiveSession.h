@@ -157,7 +157,8 @@ public:
     void zap(int step) override;
     void archiveNudge(double seconds) override;
     void archiveTogglePause() override;
-    // Catch-up (LiveCatchup): seeks at once to a fraction of the programme, dropping a pending relative seek.
+    // Catch-up (LiveCatchup): seeks at once to a fraction of the programme, dropping a pending
+    // relative seek.
     void archiveScrub(double fraction);
     // Opens the catch-up panel and lists the channel's replayable programmes, newest first.
     void openArchivePanel();
@@ -329,9 +330,8 @@ public:
     bool containerApplied() const { return containerApplied_; }
     const std::vector<Channel>& allChannels() const { return allChannels_; }
 
-    // Frozen picture and wrong copy (LivePictureWatch): the session's watch, and what its
-    // tests read of it.
-    LivePictureWatch& pictures() { return *pictures_; }
+    // Frozen picture and wrong copy (LivePictureWatch): the watch's step and what its tests
+    // read of it.
     void k100Tick(const StreamInfo& info);
     void stopMainWatch();
     std::function<bool(const Channel&)> suspectFor(const Channel& channel);
