@@ -12,6 +12,7 @@
 #include "core/session/live/LiveLinkState.h"
 #include "core/session/live/LiveNowNext.h"
 #include "core/session/live/LivePictureWatch.h"
+#include "core/session/live/LiveWatchdog.h"
 #include "core/session/live/LiveZapping.h"
 #include "core/settings/OsdDuration.h"
 
@@ -50,6 +51,7 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     catchup_ = makeCatchup();
     zapping_ = makeZapping();
     nowNext_ = makeNowNext();
+    watchdog_ = makeWatchdog();
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
     attachParts();
 }

@@ -69,6 +69,7 @@ class ServerClock;
 class LiveCatchup;
 class LiveLinkState;
 class LiveNowNext;
+class LiveWatchdog;
 class LiveZapping;
 class LivePictureWatch;
 class SuspectCopies;
@@ -201,9 +202,9 @@ public:
     // One half-second step; the session's timer drives it, tests and benchmarks call it.
     void tick();
 
-    // The live watchdog (LiveWatchdog.cpp): progress, errors, stalls, ends of stream and a
-    // first open that takes too long, answered by a copy, a reopen with back-off or the
-    // refusal policy's stop.
+    // The live watchdog (LiveWatchdog): progress, errors, stalls, ends of stream and a first
+    // open that takes too long, answered by a copy, a reopen with back-off or the refusal
+    // policy's stop.
     void tickLive(int64_t nowMs);
     void onProgress(int64_t nowMs);
     void onError(const ErrorBucket& bucket, int64_t nowMs);
@@ -211,18 +212,7 @@ public:
     void manualRetry();
     // The no-answer card's action: a retry while the refusal handling has stopped.
     bool activateCard();
-    const StartTimes& startTimes() const { return startTimes_; }
-    static constexpr int64_t kFirstOpenMs = 6000;
-    static constexpr int64_t kSlowFirstOpenMs = 16000;
-    static constexpr int64_t kStallSampleMs = 2000;
-    static constexpr int64_t kMidStreamBadMs = 7000;
-    static constexpr int64_t kEndQuietMs = 2500;
-    static constexpr int64_t kConnectCardMs = 2000;
-    // A position this many seconds below the last one started again; a smaller step back is
-    // the player's jitter.
-    static constexpr double kPositionResetS = 1.0;
-    // A stalled connection that read no byte for this long hangs.
-    static constexpr int64_t kHungMs = 5000;
+    const StartTimes& startTimes() const;
 
     // Stall diagnosis (LiveStall.cpp): the tick's stall step, a tune's new context and the
     // network path, over the lazily made chain, audit, sentence gate and stall-time probe.
@@ -435,34 +425,20 @@ private:
     std::unique_ptr<LiveCatchup> makeCatchup();
     std::unique_ptr<LiveCatchup> catchup_;
 
-    // The watchdog's state beyond one open.
-    StartTimes startTimes_;
+    // The open's state that the watchdog shares with the tuning, catch-up and the stall
+    // diagnosis.
     int64_t lastHttpAt_ = -1;
     int64_t lastProgressMono_ = 0;
-    bool autoCopy() const;
-    // The mid-stream move to a copy, or with automatic copies off a reconnect of this one; the
-    // connection left is dead when it closed, hung or failed.
-    bool midStreamMove(int64_t nowMs, bool connectionDead);
-
-    // The watchdog's per-open state.
-    int64_t t0_ = 0;
     bool everProgressed_ = false;
-    int retries_ = 0;
     int64_t reopenAt_ = 0;
-    int eosCount_ = 0;
-    int64_t eosSince_ = 0;
-    StallTicks stallTicks_;
     int64_t lastStallTick_ = 0;
-    double lastPos_ = -1;
-    // The picture and sound counters at the last tick; -1 before the first.
-    int64_t progressPictures_ = -1;
-    int64_t progressAudio_ = -1;
-    int64_t progressBytes_ = -1;
-    // When the byte counter last grew; wall ms.
-    int64_t bytesMovedAt_ = 0;
     int64_t seenErr_ = 0;
     bool timedOut_ = false;
     bool firstFrameSeen_ = false;
+
+    // The watchdog and its retries.
+    std::unique_ptr<LiveWatchdog> makeWatchdog();
+    std::unique_ptr<LiveWatchdog> watchdog_;
 
     // Stall diagnosis (LiveStall.cpp).
     static std::optional<std::string> hostOf(const std::string& url);

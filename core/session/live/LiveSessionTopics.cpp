@@ -7,6 +7,7 @@
 #include "core/session/live/LiveNowNext.h"
 #include "core/session/live/LivePictureWatch.h"
 #include "core/session/live/LiveSession.h"
+#include "core/session/live/LiveWatchdog.h"
 #include "core/session/live/LiveZapping.h"
 
 namespace ondrel {
@@ -34,7 +35,7 @@ std::unique_ptr<LivePictureWatch> LiveSession::makePictures() {
             .lastProgressMs = [this] { return lastProgressMono_; },
             .playingRaw = [this]() -> const std::string& { return currentRaw_; },
             .archive = [this] { return mode() == Mode::archive; },
-            .autoCopy = [this] { return autoCopy(); },
+            .autoCopy = [this] { return LiveWatchdog::autoCopy(services_.prefs); },
             .reconnect = [this] { reopenLive(false, false); },
             .openCopy = [this](const Channel& copy) { open(copy, false, false); },
             .openOwn =
@@ -254,6 +255,68 @@ const std::optional<std::string>& LiveSession::copyWatchUrl() const {
 
 std::optional<double> LiveSession::refKbpsEma() const {
     return pictures_->refKbpsEma();
+}
+
+std::unique_ptr<LiveWatchdog> LiveSession::makeWatchdog() {
+    return std::make_unique<LiveWatchdog>(LiveWatchdog::Session{
+        .clock = services_.clock,
+        .prefs = services_.prefs,
+        .engine = engine,
+        .parts = parts_,
+        .playlistId = playlistId(),
+        .channel = channel,
+        .reopenAt = reopenAt_,
+        .lastStallTick = lastStallTick_,
+        .seenErr = seenErr_,
+        .everProgressed = everProgressed_,
+        .firstFrameSeen = firstFrameSeen_,
+        .lastHttpAt = lastHttpAt_,
+        .lastProgressMono = lastProgressMono_,
+        .currentRaw = currentRaw_,
+        .online = online_,
+        .containerApplied = containerApplied_,
+        .nonMediaMoveUsed = nonMediaMoveUsed_,
+        .ownReconnectAt = ownReconnectAt_,
+        .refusalStopped = refusalStopped,
+        .connectCard = connectCard,
+        .badge = badge,
+        .noAnswer = noAnswer,
+        .everPlayed = everPlayed,
+        .locked = locked,
+        .statusSentence = statusSentence,
+        .httpCode = httpCode,
+        .debugLastHttp = debugLastHttp,
+        .debugErrors = debugErrors,
+        .hostOf = &LiveSession::hostOf,
+        .reopen = [this](bool silent, bool resetTimes) { reopenLive(silent, resetTimes); },
+        .openCopy = [this](const Channel& copy, bool http) { open(copy, http, false); },
+        .openSource = [this](const std::string& raw) { openSource(raw); },
+        .firstProgress =
+            [this] {
+                if (osdVisible() && osdSeconds() > 0) armHide(osdSeconds());
+                writeChips();
+            },
+    });
+}
+
+void LiveSession::tickLive(int64_t nowMs) {
+    watchdog_->tick(nowMs);
+}
+
+void LiveSession::onProgress(int64_t nowMs) {
+    watchdog_->onProgress(nowMs);
+}
+
+void LiveSession::onError(const ErrorBucket& bucket, int64_t nowMs) {
+    watchdog_->onError(bucket, nowMs);
+}
+
+void LiveSession::manualRetry() {
+    watchdog_->manualRetry();
+}
+
+const StartTimes& LiveSession::startTimes() const {
+    return watchdog_->startTimes();
 }
 
 } // namespace ondrel

@@ -11,6 +11,7 @@
 #include "core/session/live/LiveLinkState.h"
 #include "core/session/live/LivePictureWatch.h"
 #include "core/session/live/LiveSession.h"
+#include "core/session/live/LiveWatchdog.h"
 #include "core/session/live/LiveZapping.h"
 
 #include <nlohmann/json.hpp>
@@ -127,17 +128,12 @@ void LiveSession::openSource(const std::string& raw) {
     everProgressed_ = false;
     firstFrameSeen_ = false;
     timedOut_ = false;
-    retries_ = 0;
     reopenAt_ = 0;
-    eosCount_ = 0;
-    eosSince_ = 0;
-    stallTicks_.reset();
-    lastPos_ = -1;
     badge.set(std::nullopt);
     noAnswer.set(false);
     connectCard.set(false);
     lastStallTick_ = now();
-    t0_ = now();
+    watchdog_->onOpen(now());
     link_->onOpen(now());
     seenErr_ = engine.errorSeq();
     if (!StreamAddress::wellFormed(abs)) return;
@@ -154,8 +150,8 @@ void LiveSession::openSource(const std::string& raw) {
             everPlayed.set(true);
             everProgressed_ = true;
             firstFrameSeen_ = true;
-            lastPos_ = engine.position();
-            parts_.failover->progressed(t0_);
+            watchdog_->adopt(engine.position());
+            parts_.failover->progressed(watchdog_->openedAt());
         }
     }
     if (!adopted) {
@@ -187,7 +183,7 @@ void LiveSession::applyFit() {
 
 void LiveSession::reopenLive(bool silent, bool resetTimes) {
     ownReconnectAt_ = now();
-    const int keptRetries = retries_;
+    const int keptRetries = watchdog_->retries();
     const std::optional<RetryBadge> keptBadge = badge();
     const std::string url = currentUrl_.empty() ? ownUrl_ : currentUrl_;
     if (resetTimes) {
@@ -199,10 +195,9 @@ void LiveSession::reopenLive(bool silent, bool resetTimes) {
     engine.stop();
     if (StreamAddress::wellFormed(url)) openItem(url);
     applyFit();
-    lastPos_ = -1;
-    stallTicks_.reset();
+    watchdog_->onReopen();
     lastStallTick_ = now();
-    retries_ = keptRetries;
+    watchdog_->setRetries(keptRetries);
     badge.set(keptBadge);
     if (silent) badge.set(std::nullopt);
 }
