@@ -33,7 +33,6 @@
 #include "core/session/channel/ChannelKey.h"
 #include "core/session/channel/RecentChannel.h"
 #include "core/session/live/SignalBarsHold.h"
-#include "core/session/live/StallTicks.h"
 #include "core/session/live/StartTimes.h"
 #include "core/session/overlay/ShortTimeText.h"
 #include "core/session/parts/LiveParts.h"
@@ -54,7 +53,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ondrel {
