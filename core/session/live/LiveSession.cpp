@@ -10,8 +10,14 @@
 #include "core/program/L10n.h"
 #include "core/session/channel/RecentList.h"
 #include "core/session/live/LiveBackgroundProbe.h"
+#include "core/session/live/LiveCatchup.h"
 #include "core/session/live/LiveConnectionReport.h"
+#include "core/session/live/LiveLinkState.h"
+#include "core/session/live/LiveNowNext.h"
+#include "core/session/live/LivePictureWatch.h"
 #include "core/session/live/LiveStallDiagnosis.h"
+#include "core/session/live/LiveWatchdog.h"
+#include "core/session/live/LiveZapping.h"
 #include "core/settings/OsdDuration.h"
 
 #include <algorithm>
@@ -40,9 +46,16 @@ LiveSession::LiveSession(Token, Engine& engineIn, CatalogStore& storeIn, EpgStor
     , fit(rawValue(FitModeSetting::read(services.prefs)))
     , services_(std::move(services))
     , parts_(std::move(parts))
-    , key_(ChannelKey::of(services_.prefs)) {
+    , key_(ChannelKey::of(services_.prefs))
+    , pictures_(makePictures())
+    , link_(makeLink())
+    , linkHealth_(link_->health()) {
     if (!services_.serverClock) services_.serverClock = &ServerClock::shared();
     if (!services_.spawn) services_.spawn = &LiveSession::spawnMeasurement;
+    catchup_ = makeCatchup();
+    zapping_ = makeZapping();
+    nowNext_ = makeNowNext();
+    watchdog_ = makeWatchdog();
     recent.set(RecentList::decode(services_.prefs.text(RecentList::kKey), key_));
     makeTopics();
     attachParts();
@@ -175,7 +188,7 @@ void LiveSession::start() {
     }
     // The texts' formatters cost a millisecond to make: made here, never in a tick.
     const std::string language = L10n::code();
-    linkRateText_(0.0, language);
+    link_->warmText(language);
     stall_->warmTexts(services_.clock.wallMs(), language);
     ticker_.reset();
     ticker_ = services_.timers.repeat(kTickInterval, weakly([](LiveSession& self) { self.tick(); }));
@@ -188,13 +201,13 @@ void LiveSession::end() {
     stopped_ = true;
     backgroundProbe_->stop();
     backgroundProbe_->detachManualResults();
-    zapTimer_.reset();
+    zapping_->end();
     hideTask_.reset();
-    seekCommit_.reset();
+    catchup_->end();
     lockTask_.reset();
     pathMonitor_.reset();
 
-    if (mode() == Mode::archive || zapPending_ || !engine.current()) {
+    if (mode() == Mode::archive || zapping_->pending() || !engine.current()) {
         engine.stop();
     } else if (engine.current()->kind == StreamItem::Kind::live && keepsPlayingOnEnd()) {
         if (engine.fitMode() != FitMode::fit) engine.setFitMode(FitMode::fit);
@@ -210,11 +223,11 @@ void LiveSession::tick() {
     const int64_t nowMs = now();
     if (mode() == Mode::archive) {
         publishPosition();
-        tickArchive(nowMs);
+        catchup_->tick(nowMs);
     } else {
         tickLive(nowMs);
         stallTick();
-        lumaProbeLog();
+        pictures_->lumaProbeLog();
     }
     backgroundProbe_->poll();
     pushSystemMedia(false);
@@ -275,9 +288,9 @@ void LiveSession::setOsdVisible(bool visible) {
 
 void LiveSession::osdChanged(bool visible) {
     if (visible) {
-        barsHold_.onOsdShown(now());
+        link_->onOsdShown(now());
     } else {
-        barsHold_.onOsdHidden();
+        link_->onOsdHidden();
     }
     refreshBarsPill();
 }

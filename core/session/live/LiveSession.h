@@ -2,24 +2,16 @@
 
 #include "core/base/MainQueueLink.h"
 #include "core/base/TimerSource.h"
-#include "core/engine/BarTracker.h"
 #include "core/engine/ErrorBucket.h"
 #include "core/engine/StreamInfo.h"
 #include "core/health/link/LinkHealth.h"
-#include "core/health/link/LinkRate.h"
-#include "core/health/link/LinkRateText.h"
 #include "core/health/netpath/NetPath.h"
-#include "core/health/picture/MainStaticWatch.h"
-#include "core/health/picture/StaticPictureDetector.h"
-#include "core/health/recovery/SuspectCopies.h"
 #include "core/health/stall/StallProbeController.h"
-#include "core/prefs/DefaultsKv.h"
 #include "core/records/Channel.h"
 #include "core/records/ChannelList.h"
 #include "core/records/EpgEvent.h"
 #include "core/records/Playlist.h"
 #include "core/reports/quality/QualityResult.h"
-#include "core/reports/quality/StreamQuality.h"
 #include "core/reports/report/LoadedLatencyProbe.h"
 #include "core/reports/report/ReportBoxModel.h"
 #include "core/reports/report/ReportFlow.h"
@@ -29,7 +21,6 @@
 #include "core/session/channel/RecentChannel.h"
 #include "core/session/live/SignalBarsHold.h"
 #include "core/session/live/StallCard.h"
-#include "core/session/live/StallTicks.h"
 #include "core/session/live/StartTimes.h"
 #include "core/session/parts/LiveParts.h"
 #include "core/session/parts/StallShared.h"
@@ -46,7 +37,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace ondrel {
@@ -63,7 +53,13 @@ class BackgroundSchedule;
 class ReportHistoryStore;
 class ServerClock;
 class StallChain;
-class XtreamClient;
+class LiveCatchup;
+class LiveLinkState;
+class LiveNowNext;
+class LiveWatchdog;
+class LiveZapping;
+class LivePictureWatch;
+class SuspectCopies;
 
 // The live and catch-up session of the player window: one playlist, tuned to one channel at a
 // time over the one engine. It keeps the stream playing, remembers the last and recent channels
@@ -134,7 +130,8 @@ public:
     void zap(int step) override;
     void archiveNudge(double seconds) override;
     void archiveTogglePause() override;
-    // Seeks at once to a fraction of the programme, dropping a pending relative seek.
+    // Catch-up (LiveCatchup): seeks at once to a fraction of the programme, dropping a pending
+    // relative seek.
     void archiveScrub(double fraction);
     // Opens the catch-up panel and lists the channel's replayable programmes, newest first.
     void openArchivePanel();
@@ -157,7 +154,7 @@ public:
     void beginSystemMedia() {}
     void pushSystemMedia(bool force);
 
-    // Tunes a pending zap step at once.
+    // Zapping (LiveZapping): tunes a pending zap step at once.
     void flushZap();
     // A short clock time of Unix milliseconds in the interface language and the program's zone.
     static std::string shortTime(int64_t ms);
@@ -178,9 +175,9 @@ public:
     // One half-second step; the session's timer drives it, tests and benchmarks call it.
     void tick();
 
-    // The live watchdog (LiveWatchdog.cpp): progress, errors, stalls, ends of stream and a
-    // first open that takes too long, answered by a copy, a reopen with back-off or the
-    // refusal policy's stop.
+    // The live watchdog (LiveWatchdog): progress, errors, stalls, ends of stream and a first
+    // open that takes too long, answered by a copy, a reopen with back-off or the refusal
+    // policy's stop.
     void tickLive(int64_t nowMs);
     void onProgress(int64_t nowMs);
     void onError(const ErrorBucket& bucket, int64_t nowMs);
@@ -188,18 +185,7 @@ public:
     void manualRetry();
     // The no-answer card's action: a retry while the refusal handling has stopped.
     bool activateCard();
-    const StartTimes& startTimes() const { return startTimes_; }
-    static constexpr int64_t kFirstOpenMs = 6000;
-    static constexpr int64_t kSlowFirstOpenMs = 16000;
-    static constexpr int64_t kStallSampleMs = 2000;
-    static constexpr int64_t kMidStreamBadMs = 7000;
-    static constexpr int64_t kEndQuietMs = 2500;
-    static constexpr int64_t kConnectCardMs = 2000;
-    // A position this many seconds below the last one started again; a smaller step back is
-    // the player's jitter.
-    static constexpr double kPositionResetS = 1.0;
-    // A stalled connection that read no byte for this long hangs.
-    static constexpr int64_t kHungMs = 5000;
+    const StartTimes& startTimes() const;
 
     // The topics below are objects of their own that the session owns; these members forward
     // to them (LiveSessionTopics.cpp).
@@ -297,30 +283,23 @@ public:
     bool containerApplied() const { return containerApplied_; }
     const std::vector<Channel>& allChannels() const { return allChannels_; }
 
-    // Frozen picture and wrong copy (LivePictures.cpp): once a second the main source or a copy
-    // is watched for a picture that does not move; a frozen source is left for another one and
-    // remembered as suspect.
+    // Frozen picture and wrong copy (LivePictureWatch): the watch's step and what its tests
+    // read of it.
     void k100Tick(const StreamInfo& info);
-    void startMainWatch(const std::string& url);
-    void startCopyWatch(const std::string& url);
     void stopMainWatch();
-    // Whether a channel's stream is marked suspect for the given channel.
     std::function<bool(const Channel&)> suspectFor(const Channel& channel);
-    // The luminance sample line of the stall step, only while LUMA_PROBE is "1".
-    void lumaProbeLog();
-    SuspectCopies& suspects() { return suspects_; }
-    SuspectCopies& mainSuspects() { return mainSuspects_; }
-    const std::optional<std::string>& mainWatchUrl() const { return mainWatchUrl_; }
-    const std::optional<std::string>& copyWatchUrl() const { return copyWatchUrl_; }
-    std::optional<double> refKbpsEma() const { return refKbpsEma_; }
+    SuspectCopies& suspects();
+    SuspectCopies& mainSuspects();
+    const std::optional<std::string>& mainWatchUrl() const;
+    const std::optional<std::string>& copyWatchUrl() const;
+    std::optional<double> refKbpsEma() const;
     static constexpr int kLumaWidth = 32;
     static constexpr int kLumaHeight = 18;
 
-    // Link rate, quality and bars (LiveLink.cpp): the tick's engine snapshot gives the link
+    // Link rate, quality and bars (LiveLinkState): the tick's engine snapshot gives the link
     // rate, the quality level and whether the signal-bars pill shows.
     void sampleLinkRate();
     void sampleQuality(const StreamInfo& info);
-    void fitTick(const StreamInfo& info);
     void refreshBarsPill();
     // The pill shows at once; hidden, it fades out over this many milliseconds.
     static constexpr int kBarsPillFadeMs = static_cast<int>(SignalBarsHold::FADE_MS);
@@ -382,127 +361,52 @@ private:
     bool nonMediaMoveUsed_ = false;
     int64_t ownReconnectAt_ = 0;
 
-    // Zapping (LiveZap.cpp).
-    std::vector<const Channel*> ring() const;
+    // Zapping.
+    std::unique_ptr<LiveZapping> makeZapping();
+    std::unique_ptr<LiveZapping> zapping_;
     void refreshZapNav();
-    // The hidden channels and the group orders as the preferences held them at a revision.
-    struct ManageChoices {
-        uint64_t revision = 0;
-        std::unordered_set<std::string> hidden;
-        std::map<std::string, std::vector<std::string>> orders;
-    };
-    const ManageChoices& manageChoices(const std::string& group) const;
-    mutable std::optional<ManageChoices> manage_;
-    std::unique_ptr<TimerSource::Handle> zapTimer_;
-    std::optional<Channel> zapPending_;
 
-    // Now and next (LiveGuide.cpp).
+    // Now and next.
+    std::unique_ptr<LiveNowNext> makeNowNext();
+    std::unique_ptr<LiveNowNext> nowNext_;
     void loadEpg(const Channel& channel);
     void prefetchNowTitles();
-    bool epgLoading_ = false;
 
     // On-screen display and lock.
     std::unique_ptr<TimerSource::Handle> hideTask_;
     std::unique_ptr<TimerSource::Handle> lockTask_;
 
-    // Frozen picture and wrong copy (LivePictures.cpp).
-    void onMainStatic(const std::string& url, MainStaticWatch::Decision decision);
-    void onWrongCopy(const std::string& url);
-    // The closest duplicate by number that is not the frozen address, untried and not suspect.
-    std::optional<Channel> nextDuplicate(const std::string& frozenUrl);
-    void k100Step(int64_t nowMs, bool progressing, const StreamInfo& info);
-    void takeLuma();
-    SuspectCopies suspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
-                            SuspectCopies::COPIES_TTL_MS, std::string(SuspectCopies::COPIES_KEY),
-                            key_.storedForm()};
-    SuspectCopies mainSuspects_{std::make_shared<DefaultsKv>(services_.prefs), services_.clock,
-                                MainStaticWatch::SUSPECT_TTL_MS, std::string(MainStaticWatch::SUSPECT_KEY),
-                                key_.storedForm()};
-    StaticPictureDetector copyDetector_{20000, 8000, 0.4, 300.0, 0.35, 15000};
-    std::optional<std::string> copyWatchUrl_;
-    std::optional<MainStaticWatch> mainWatch_;
-    std::optional<std::string> mainWatchUrl_;
-    int64_t k100At_ = 0;
-    int64_t k100PrevFrames_ = -1;
-    int64_t k100PrevBytes_ = -1;
-    std::optional<std::vector<uint8_t>> k100Luma_;
-    std::optional<double> k100Diff_;
-    std::optional<double> refKbpsEma_;
-    int64_t lumaProbeAt_ = 0;
+    // Frozen picture and wrong copy.
+    std::unique_ptr<LivePictureWatch> makePictures();
+    const std::unique_ptr<LivePictureWatch> pictures_;
 
-    // Link rate, quality and bars (LiveLink.cpp).
-    // Every write of a panel flag or the lock recomputes the pill.
-    std::vector<Published<bool>::Subscription> watchPillInputs();
-    LinkRate linkRate_;
-    LinkRateText linkRateText_;
-    StreamQuality streamQuality_{services_.clock};
-    LinkHealth linkHealth_{services_.clock};
-    int64_t qualityAt_ = 0;
-    bool qualityWasPlaying_ = false;
-    int64_t qualityPics_ = -1;
-    int64_t qualityAudio_ = -1;
-    SignalBarsHold barsHold_;
-    bool barsWarmArmed_ = false;
-    std::unique_ptr<TimerSource::Handle> barsPillTask_;
-    BarTracker barTracker_;
-    int64_t barsAt_ = 0;
-    std::pair<double, double> fitVideo_{0, 0};
-    int barBlack_ = 0;
-    std::vector<Published<bool>::Subscription> pillInputs_ = watchPillInputs();
+    // Link rate, quality and bars.
+    std::unique_ptr<LiveLinkState> makeLink();
+    const std::unique_ptr<LiveLinkState> link_;
+    // The link's stall record, which the background test reads.
+    const LinkHealth& linkHealth_;
 
-    // Catch-up (LiveArchive.cpp).
-    // Who starts a programme: the transport's reopen keeps the programme's retry budget.
-    enum class CatchUpStart { chosen, reopen };
-    void startCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
-    void playM3uCatchUp(const EpgEvent& event, std::optional<double> resumeAt, CatchUpStart how);
-    void enterCatchUp(const EpgEvent& event, CatchUpStart how);
-    void openArchive(const EpgEvent& event, const std::string& url, std::optional<double> resumeAt);
-    void tickArchive(int64_t nowMs);
-    void archiveStalled(int64_t nowMs);
-    void archiveFailed(int64_t nowMs);
-    double archiveDuration() const;
-    static std::shared_ptr<XtreamClient> makeArchiveClient();
-    std::unique_ptr<TimerSource::Handle> seekCommit_;
-    // Shared with the guide call on its thread, so that call never holds the session.
-    const std::shared_ptr<XtreamClient> client_ = makeArchiveClient();
-    bool archive403Retried_ = false;
-    std::optional<double> pendingResume_;
-    StallTicks archiveStall_;
-    int archiveRetries_ = 0;
-    int catchUpGen_ = 0;
-    int archivePanelGen_ = 0;
+    // Catch-up.
+    std::unique_ptr<LiveCatchup> makeCatchup();
+    std::unique_ptr<LiveCatchup> catchup_;
 
-    // The watchdog's state beyond one open.
-    StartTimes startTimes_;
+    // The open's state that the watchdog shares with the tuning, catch-up and the stall
+    // diagnosis.
     int64_t lastHttpAt_ = -1;
     int64_t lastProgressMono_ = 0;
-    bool autoCopy() const;
-    // The mid-stream move to a copy, or with automatic copies off a reconnect of this one; the
-    // connection left is dead when it closed, hung or failed.
-    bool midStreamMove(int64_t nowMs, bool connectionDead);
-
-    // The watchdog's per-open state.
-    int64_t t0_ = 0;
     bool everProgressed_ = false;
-    int retries_ = 0;
     int64_t reopenAt_ = 0;
-    int eosCount_ = 0;
-    int64_t eosSince_ = 0;
-    StallTicks stallTicks_;
     int64_t lastStallTick_ = 0;
-    double lastPos_ = -1;
-    // The picture and sound counters at the last tick; -1 before the first.
-    int64_t progressPictures_ = -1;
-    int64_t progressAudio_ = -1;
-    int64_t progressBytes_ = -1;
-    // When the byte counter last grew; wall ms.
-    int64_t bytesMovedAt_ = 0;
     int64_t seenErr_ = 0;
     bool timedOut_ = false;
     bool firstFrameSeen_ = false;
 
     // The topics, made with the session and wired to it (LiveSessionTopics.cpp).
     void makeTopics();
+    // The watchdog and its retries.
+    std::unique_ptr<LiveWatchdog> makeWatchdog();
+    std::unique_ptr<LiveWatchdog> watchdog_;
+
     static std::optional<std::string> hostOf(const std::string& url);
     std::unique_ptr<LiveStallDiagnosis> stall_;
     std::unique_ptr<LiveConnectionReport> report_;

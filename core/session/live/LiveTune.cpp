@@ -7,8 +7,12 @@
 #include "core/lists/order/FavKey.h"
 #include "core/prefs/Preferences.h"
 #include "core/prefs/TextArray.h"
-#include "core/session/live/LiveSession.h"
 #include "core/session/channel/RecentList.h"
+#include "core/session/live/LiveLinkState.h"
+#include "core/session/live/LivePictureWatch.h"
+#include "core/session/live/LiveSession.h"
+#include "core/session/live/LiveWatchdog.h"
+#include "core/session/live/LiveZapping.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,7 +54,7 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     setChannel(ch);
     archiveEvent.set(std::nullopt);
     archiveError.set(std::nullopt);
-    zapPending_.reset();
+    zapping_->dropPending();
     rememberLast(ch);
 
     parts_.failover->newTune();
@@ -74,11 +78,9 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     containerApplied_ = !remembered && containerUrl != ch.streamUrl;
     std::string start = remembered.value_or(containerUrl);
 
-    copyWatchUrl_.reset();
-    copyDetector_.stop();
-    stopMainWatch();
+    pictures_->stopAll();
     bool copyWatch = false;
-    if (mainSuspects_.isSuspect(ch.id, ch.streamUrl)) {
+    if (pictures_->mainSuspects().isSuspect(ch.id, ch.streamUrl)) {
         const std::vector<Channel> alternatives = parts_.families->familyAlts(ch);
         if (!alternatives.empty()) {
             start = alternatives.front().streamUrl;
@@ -110,9 +112,9 @@ void LiveSession::playChannel(const Channel& ch, bool showOsd) {
     }
 
     if (copyWatch) {
-        startCopyWatch(start);
+        pictures_->startCopy(start);
     } else if (start == ch.streamUrl) {
-        startMainWatch(start);
+        pictures_->startMain(start);
     }
 
     recent.set(RecentList::push(recent(), ch, key_));
@@ -136,20 +138,13 @@ void LiveSession::openCheckedSource(const std::string& raw) {
     everProgressed_ = false;
     firstFrameSeen_ = false;
     timedOut_ = false;
-    retries_ = 0;
     reopenAt_ = 0;
-    eosCount_ = 0;
-    eosSince_ = 0;
-    stallTicks_.reset();
-    lastPos_ = -1;
     badge.set(std::nullopt);
     noAnswer.set(false);
     connectCard.set(false);
     lastStallTick_ = now();
-    t0_ = now();
-    barTracker_.reset();
-    barBlack_ = 0;
-    barsAt_ = now();
+    watchdog_->onOpen(now());
+    link_->onOpen(now());
     seenErr_ = engine.errorSeq();
 
     bool adopted = false;
@@ -164,8 +159,8 @@ void LiveSession::openCheckedSource(const std::string& raw) {
             everPlayed.set(true);
             everProgressed_ = true;
             firstFrameSeen_ = true;
-            lastPos_ = engine.position();
-            parts_.failover->progressed(t0_);
+            watchdog_->adopt(engine.position());
+            parts_.failover->progressed(watchdog_->openedAt());
         }
     }
     if (!adopted) {
@@ -197,7 +192,7 @@ void LiveSession::applyFit() {
 
 void LiveSession::reopenLive(bool silent, bool resetTimes) {
     ownReconnectAt_ = now();
-    const int keptRetries = retries_;
+    const int keptRetries = watchdog_->retries();
     const std::optional<RetryBadge> keptBadge = badge();
     const std::string url = currentUrl_.empty() ? ownUrl_ : currentUrl_;
     if (resetTimes) {
@@ -209,10 +204,9 @@ void LiveSession::reopenLive(bool silent, bool resetTimes) {
     engine.stop();
     if (StreamAddress::wellFormed(url)) openItem(url);
     applyFit();
-    lastPos_ = -1;
-    stallTicks_.reset();
+    watchdog_->onReopen();
     lastStallTick_ = now();
-    retries_ = keptRetries;
+    watchdog_->setRetries(keptRetries);
     badge.set(keptBadge);
     if (silent) badge.set(std::nullopt);
 }
@@ -224,8 +218,8 @@ void LiveSession::open(const Channel& copy, bool http, bool remember) {
     debugOpens.set(debugOpens() + 1);
     openSource(copy.streamUrl);
     timedOut_ = http ? false : keptTimedOut;
-    stopMainWatch();
-    startCopyWatch(copy.streamUrl);
+    pictures_->stopMain();
+    pictures_->startCopy(copy.streamUrl);
 }
 
 std::optional<std::string> LiveSession::streamId(const std::string& url) {

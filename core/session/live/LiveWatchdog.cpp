@@ -1,8 +1,9 @@
+#include "core/session/live/LiveWatchdog.h"
+
 #include "core/base/Clock.h"
 #include "core/engine/Engine.h"
 #include "core/program/Kanit.h"
 #include "core/reports/connection/StallSettings.h"
-#include "core/session/live/LiveSession.h"
 #include "core/session/retry/RetryPolicy.h"
 
 #include <cinttypes>
@@ -10,72 +11,75 @@
 
 namespace ondrel {
 
-bool LiveSession::autoCopy() const {
-    StallSettings::Defaults settings(services_.prefs);
+LiveWatchdog::LiveWatchdog(Session session)
+    : session_(std::move(session)) {}
+
+bool LiveWatchdog::autoCopy(Preferences& prefs) {
+    StallSettings::Defaults settings(prefs);
     return StallSettings::get(settings, StallSettings::Id::AUTO_COPY);
 }
 
-bool LiveSession::midStreamMove(int64_t nowMs, bool connectionDead) {
-    LiveParts::Failover& failover = *parts_.failover;
+bool LiveWatchdog::midStreamMove(int64_t nowMs, bool connectionDead) {
+    LiveParts::Failover& failover = *session_.parts.failover;
     if (failover.midStreamBadSince == 0) failover.midStreamBadSince = nowMs;
-    if (nowMs - failover.midStreamBadSince < kMidStreamBadMs || !online_) return false;
-    if (!autoCopy()) {
+    if (nowMs - failover.midStreamBadSince < kMidStreamBadMs || !session_.online) return false;
+    if (!autoCopy(session_.prefs)) {
         // Automatic copies are off: the current copy reconnects, and is given as long again.
         failover.midStreamBadSince = nowMs;
-        reopenLive(false, false);
+        session_.reopen(false, false);
         return true;
     }
     if (const std::optional<Channel> copy = failover.trySilentFailover(nowMs, connectionDead)) {
-        open(*copy, false, false);
+        session_.openCopy(*copy, false);
         return true;
     }
     return false;
 }
 
-void LiveSession::tickLive(int64_t nowMs) {
-    if (refusalStopped()) {
-        connectCard.set(false);
-        seenErr_ = engine.errorSeq();
+void LiveWatchdog::tick(int64_t nowMs) {
+    if (session_.refusalStopped()) {
+        session_.connectCard.set(false);
+        session_.seenErr = session_.engine.errorSeq();
         return;
     }
-    if (reopenAt_ != 0 && nowMs >= reopenAt_) {
-        reopenAt_ = 0;
-        reopenLive(false, false);
+    if (session_.reopenAt != 0 && nowMs >= session_.reopenAt) {
+        session_.reopenAt = 0;
+        session_.reopen(false, false);
         return;
     }
-    if (engine.errorSeq() != seenErr_) {
-        seenErr_ = engine.errorSeq();
-        if (const std::optional<ErrorBucket> bucket = engine.errorBucket()) onError(*bucket, nowMs);
+    if (session_.engine.errorSeq() != session_.seenErr) {
+        session_.seenErr = session_.engine.errorSeq();
+        if (const std::optional<ErrorBucket> bucket = session_.engine.errorBucket()) onError(*bucket, nowMs);
         return;
     }
-    const PlaybackState::Kind state = engine.state().kind();
-    if (reopenAt_ == 0 && state == PlaybackState::Kind::ended) {
+    const PlaybackState::Kind state = session_.engine.state().kind();
+    if (session_.reopenAt == 0 && state == PlaybackState::Kind::ended) {
         if (eosSince_ == 0) eosSince_ = nowMs;
         ++eosCount_;
-        if (!everProgressed_ && online_)
+        if (!session_.everProgressed && session_.online)
             if (const std::optional<Channel> copy =
-                    parts_.failover->tryFailover(false, nowMs, std::nullopt)) {
-                open(*copy, false, false);
+                    session_.parts.failover->tryFailover(false, nowMs, std::nullopt)) {
+                session_.openCopy(*copy, false);
                 return;
             }
         // A stream that played and now ends at every reopen fails mid-stream as a stall does:
         // its reopens keep it "played", so only the mid-stream move leads it to a copy.
-        if (everProgressed_) {
-            parts_.failover->healthySince = 0;
+        if (session_.everProgressed) {
+            session_.parts.failover->healthySince = 0;
             if (midStreamMove(nowMs, true)) return;
         }
         if (nowMs - eosSince_ >= kEndQuietMs) {
-            badge.set(std::nullopt);
-            noAnswer.set(eosCount_ >= RetryPolicy::maxRetries);
+            session_.badge.set(std::nullopt);
+            session_.noAnswer.set(eosCount_ >= RetryPolicy::maxRetries);
         }
-        reopenAt_ = nowMs + RetryPolicy::stallBackoffMs(eosCount_);
+        session_.reopenAt = nowMs + RetryPolicy::stallBackoffMs(eosCount_);
         return;
     }
 
     // Pictures or sound that moved since the last tick: a live stream's time starts again at
     // encoder restarts and discontinuities while it plays on. Bytes alone are no proof, since a
     // slow line refills the buffer with the position standing.
-    const StreamInfo& info = engine.streamInfo();
+    const StreamInfo& info = session_.engine.streamInfo();
     const bool moving = (progressPictures_ >= 0 && info.displayedPictures > progressPictures_) ||
                         (progressAudio_ >= 0 && info.decodedAudio > progressAudio_);
     progressPictures_ = info.displayedPictures;
@@ -85,14 +89,14 @@ void LiveSession::tickLive(int64_t nowMs) {
 
     bool stallSample = false;
     if (state == PlaybackState::Kind::playing) {
-        const double pos = engine.position();
+        const double pos = session_.engine.position();
         if (pos > lastPos_) {
-            if (engine.firstFrame() || pos > 0) {
+            if (session_.engine.firstFrame() || pos > 0) {
                 // The first position after an open without a picture only primes.
-                if (!(lastPos_ < 0 && !engine.firstFrame())) onProgress(nowMs);
+                if (!(lastPos_ < 0 && !session_.engine.firstFrame())) onProgress(nowMs);
             }
             lastPos_ = pos;
-        } else if (moving && lastPos_ >= 0 && engine.firstFrame()) {
+        } else if (moving && lastPos_ >= 0 && session_.engine.firstFrame()) {
             if (pos <= lastPos_ - kPositionResetS) {
                 char line[128];
                 std::snprintf(line, sizeof line, "OndrelPlayer POS başa döndü %.1f → %.1f", lastPos_, pos);
@@ -108,85 +112,88 @@ void LiveSession::tickLive(int64_t nowMs) {
     }
 
     if (stallSample) {
-        if (nowMs - lastStallTick_ >= kStallSampleMs) {
-            lastStallTick_ = nowMs;
-            parts_.failover->healthySince = 0;
+        if (nowMs - session_.lastStallTick >= kStallSampleMs) {
+            session_.lastStallTick = nowMs;
+            session_.parts.failover->healthySince = 0;
             // A connection that delivers nothing any more hangs; one that still does may recover.
-            if (everProgressed_ && midStreamMove(nowMs, nowMs - bytesMovedAt_ >= kHungMs)) return;
+            if (session_.everProgressed && midStreamMove(nowMs, nowMs - bytesMovedAt_ >= kHungMs)) return;
             if (stallTicks_.tick(true)) {
                 ++retries_;
-                badge.set(std::nullopt);
-                noAnswer.set(retries_ >= RetryPolicy::maxRetries);
-                reopenAt_ = nowMs + RetryPolicy::stallBackoffMs(retries_);
+                session_.badge.set(std::nullopt);
+                session_.noAnswer.set(retries_ >= RetryPolicy::maxRetries);
+                session_.reopenAt = nowMs + RetryPolicy::stallBackoffMs(retries_);
             }
         }
-        if (!everProgressed_ && online_) {
-            const int64_t limit = startTimes_.isSlow(channel().id) ? kSlowFirstOpenMs : kFirstOpenMs;
+        if (!session_.everProgressed && session_.online) {
+            const int64_t limit = startTimes_.isSlow(session_.channel().id) ? kSlowFirstOpenMs : kFirstOpenMs;
             if (nowMs - t0_ >= limit)
                 if (const std::optional<Channel> copy =
-                        parts_.failover->tryFailover(false, nowMs, std::nullopt)) {
-                    parts_.failover->firstFrameTimeout();
-                    startTimes_.record(channel().id, StartTimes::kFailed);
-                    open(*copy, false, false);
+                        session_.parts.failover->tryFailover(false, nowMs, std::nullopt)) {
+                    session_.parts.failover->firstFrameTimeout();
+                    startTimes_.record(session_.channel().id, StartTimes::kFailed);
+                    session_.openCopy(*copy, false);
                 }
         }
     }
-    connectCard.set(!everPlayed() && nowMs - t0_ >= kConnectCardMs && !noAnswer() && !locked());
+    session_.connectCard.set(!session_.everPlayed() && nowMs - t0_ >= kConnectCardMs &&
+                             !session_.noAnswer() && !session_.locked());
 }
 
-void LiveSession::onProgress(int64_t nowMs) {
-    lastProgressMono_ = services_.clock.uptimeMs();
-    const Channel& tuned = channel();
-    if (!everProgressed_) {
-        everProgressed_ = true;
-        everPlayed.set(true);
-        firstFrameSeen_ = true;
+void LiveWatchdog::onProgress(int64_t nowMs) {
+    session_.lastProgressMono = session_.clock.uptimeMs();
+    const Channel& tuned = session_.channel();
+    if (!session_.everProgressed) {
+        session_.everProgressed = true;
+        session_.everPlayed.set(true);
+        session_.firstFrameSeen = true;
         startTimes_.record(tuned.id, static_cast<int>(std::min<int64_t>(nowMs - t0_, INT32_MAX)));
-        if (currentRaw_ != tuned.streamUrl && !parts_.failover->memoryRuleTimedOut())
-            parts_.failover->remember(tuned.id, currentRaw_);
-        parts_.containers->played(playlistId(), tuned.id, tuned.streamUrl, currentRaw_);
-        if (osdVisible() && osdSeconds() > 0) armHide(osdSeconds());
-        writeChips();
+        if (session_.currentRaw != tuned.streamUrl && !session_.parts.failover->memoryRuleTimedOut())
+            session_.parts.failover->remember(tuned.id, session_.currentRaw);
+        session_.parts.containers->played(session_.playlistId, tuned.id, tuned.streamUrl,
+                                          session_.currentRaw);
+        session_.firstProgress();
     }
     retries_ = 0;
-    badge.set(std::nullopt);
-    noAnswer.set(false);
+    session_.badge.set(std::nullopt);
+    session_.noAnswer.set(false);
     eosCount_ = 0;
     eosSince_ = 0;
     stallTicks_.reset();
-    parts_.failover->progressed(nowMs);
-    parts_.refusals->onPlayed();
-    parts_.refusals->onClean(hostOf(currentRaw_), tuned.id);
-    refusalStopped.set(false);
-    statusSentence.set(std::nullopt);
+    session_.parts.failover->progressed(nowMs);
+    session_.parts.refusals->onPlayed();
+    session_.parts.refusals->onClean(session_.hostOf(session_.currentRaw), tuned.id);
+    session_.refusalStopped.set(false);
+    session_.statusSentence.set(std::nullopt);
 }
 
-void LiveSession::onError(const ErrorBucket& bucket, int64_t nowMs) {
+void LiveWatchdog::onError(const ErrorBucket& bucket, int64_t nowMs) {
     const std::optional<int> code = bucket.httpCode();
-    debugLastHttp.set(code);
-    debugErrors.set(debugErrors() + 1);
+    session_.debugLastHttp.set(code);
+    session_.debugErrors.set(session_.debugErrors() + 1);
     if (bucket.isAudio()) return;
-    if (everProgressed_) parts_.lease->deliveringClosed(currentRaw_, nowMs);
+    if (session_.everProgressed) session_.parts.lease->deliveringClosed(session_.currentRaw, nowMs);
     const bool http = bucket.kind() == ErrorBucket::Kind::http;
-    if (http) lastHttpAt_ = nowMs;
+    if (http) session_.lastHttpAt = nowMs;
     // Whichever branch below handles the error, a failing other container is forgotten.
-    parts_.containers->failed(playlistId(), channel().id, channel().streamUrl, currentRaw_, code);
+    session_.parts.containers->failed(session_.playlistId, session_.channel().id,
+                                      session_.channel().streamUrl, session_.currentRaw, code);
 
     const RetryOrFailPlan::Input input{
         .live = true,
         .httpCode = code,
         .playerErrorCode = bucket.kind() == ErrorBucket::Kind::network ? 2001 : 0,
-        .online = online_,
-        .delivered = everProgressed_,
+        .online = session_.online,
+        .delivered = session_.everProgressed,
         .audioError = false,
-        .msSinceOwnReconnect = parts_.lease->ghostWindowMs(currentRaw_, nowMs, ownReconnectAt_),
+        .msSinceOwnReconnect =
+            session_.parts.lease->ghostWindowMs(session_.currentRaw, nowMs, session_.ownReconnectAt),
     };
-    const RetryOrFailPlan plan = parts_.refusals->plan(input);
+    const RetryOrFailPlan plan = session_.parts.refusals->plan(input);
     if (plan.noteEvidence && (http || plan.connectFailure))
-        parts_.refusals->onRefusal(hostOf(currentRaw_), channel().id);
-    httpCode.set(std::nullopt);
+        session_.parts.refusals->onRefusal(session_.hostOf(session_.currentRaw), session_.channel().id);
+    session_.httpCode.set(std::nullopt);
     if (plan.ghost && plan.decision) {
-        reopenAt_ = nowMs + plan.decision->delayMs;
+        session_.reopenAt = nowMs + plan.decision->delayMs;
         return;
     }
 
@@ -198,83 +205,97 @@ void LiveSession::onError(const ErrorBucket& bucket, int64_t nowMs) {
         plan.decision ? plan.decision->delayMs : int64_t{-1}, plan.tryCopy ? 1 : 0, plan.ghost ? 1 : 0);
     Kanit::log(line);
 
-    LiveParts::Failover& failover = *parts_.failover;
+    LiveParts::Failover& failover = *session_.parts.failover;
     if (plan.decision) {
         if (plan.decision->stop) {
-            parts_.refusals->stop();
+            session_.parts.refusals->stop();
             return;
         }
         if (plan.tryCopy) {
             if (const std::optional<Channel> copy = failover.tryFailover(plan.copyMidStream, nowMs, code)) {
-                open(*copy, true, false);
+                session_.openCopy(*copy, true);
                 return;
             }
             if (plan.decision->stopIfNoCopy) {
-                if (!parts_.refusals->moveUsed()) {
-                    parts_.refusals->useMove();
-                    if (!nonMediaMoveUsed_) {
-                        nonMediaMoveUsed_ = true;
-                        parts_.containers->probeNonMedia(currentRaw_);
+                if (!session_.parts.refusals->moveUsed()) {
+                    session_.parts.refusals->useMove();
+                    if (!session_.nonMediaMoveUsed) {
+                        session_.nonMediaMoveUsed = true;
+                        session_.parts.containers->probeNonMedia(session_.currentRaw);
                         return;
                     }
                 }
-                parts_.refusals->markStopped();
-                parts_.refusals->stop();
+                session_.parts.refusals->markStopped();
+                session_.parts.refusals->stop();
                 return;
             }
         }
     }
-    if (bucket.is403() && failover.hops() == 0 && !everProgressed_)
+    if (bucket.is403() && failover.hops() == 0 && !session_.everProgressed)
         if (const std::optional<Channel> copy = failover.tryFailover(false, nowMs, 403)) {
-            open(*copy, true, false);
+            session_.openCopy(*copy, true);
             return;
         }
     if (failover.hops() > 0) {
         if (const std::optional<Channel> copy =
                 failover.tryFailover(failover.chainMidStream(), nowMs, code)) {
-            open(*copy, true, false);
+            session_.openCopy(*copy, true);
             return;
         }
     }
-    if (everProgressed_) {
+    if (session_.everProgressed) {
         if (failover.hops() == 0) {
             failover.healthySince = 0;
             if (midStreamMove(nowMs, true)) return;
         }
     } else {
         const int httpValue = code.value_or(0);
-        if (containerApplied_ &&
+        if (session_.containerApplied &&
             (httpValue == 400 || httpValue == 404 || httpValue == 410 || httpValue == 415)) {
-            parts_.containers->forget(playlistId(), channel().id);
-            containerApplied_ = false;
-            openSource(channel().streamUrl);
+            session_.parts.containers->forget(session_.playlistId, session_.channel().id);
+            session_.containerApplied = false;
+            session_.openSource(session_.channel().streamUrl);
             return;
         }
-        if ((!code || httpValue == 200) && !nonMediaMoveUsed_) {
-            nonMediaMoveUsed_ = true;
-            parts_.containers->probeNonMedia(currentRaw_);
+        if ((!code || httpValue == 200) && !session_.nonMediaMoveUsed) {
+            session_.nonMediaMoveUsed = true;
+            session_.parts.containers->probeNonMedia(session_.currentRaw);
         }
     }
     ++retries_;
-    badge.set(std::nullopt);
-    noAnswer.set(retries_ >= RetryPolicy::maxRetries);
-    reopenAt_ = nowMs + (plan.decision ? plan.decision->delayMs
-                                       : RetryPolicy::errorBackoffMs(retries_, bucket.is403()));
-    parts_.refusals->refreshStatus(plan.decision.has_value());
+    session_.badge.set(std::nullopt);
+    session_.noAnswer.set(retries_ >= RetryPolicy::maxRetries);
+    session_.reopenAt = nowMs + (plan.decision ? plan.decision->delayMs
+                                               : RetryPolicy::errorBackoffMs(retries_, bucket.is403()));
+    session_.parts.refusals->refreshStatus(plan.decision.has_value());
 }
 
-void LiveSession::manualRetry() {
-    parts_.refusals->manualRetry();
-    parts_.refusals->resetCard();
-    refusalStopped.set(false);
-    statusSentence.set(std::nullopt);
+void LiveWatchdog::onOpen(int64_t nowMs) {
     retries_ = 0;
-    noAnswer.set(false);
-    badge.set(std::nullopt);
-    parts_.failover->newTune();
-    parts_.failover->seed(channel().streamUrl);
-    ownReconnectAt_ = now();
-    reopenLive(false, true);
+    eosCount_ = 0;
+    eosSince_ = 0;
+    stallTicks_.reset();
+    lastPos_ = -1;
+    t0_ = nowMs;
+}
+
+void LiveWatchdog::onReopen() {
+    lastPos_ = -1;
+    stallTicks_.reset();
+}
+
+void LiveWatchdog::manualRetry() {
+    session_.parts.refusals->manualRetry();
+    session_.parts.refusals->resetCard();
+    session_.refusalStopped.set(false);
+    session_.statusSentence.set(std::nullopt);
+    retries_ = 0;
+    session_.noAnswer.set(false);
+    session_.badge.set(std::nullopt);
+    session_.parts.failover->newTune();
+    session_.parts.failover->seed(session_.channel().streamUrl);
+    session_.ownReconnectAt = session_.clock.wallMs();
+    session_.reopen(false, true);
 }
 
 } // namespace ondrel

@@ -1,3 +1,4 @@
+#include "core/session/live/LivePictureWatch.h"
 #include "tests/core/session/LiveSessionSupport.h"
 #include "tests/support/TraceCapture.h"
 

@@ -2,6 +2,7 @@
 #include "core/lists/index/LI.h"
 #include "core/lists/order/FavKey.h"
 #include "core/session/channel/RecentList.h"
+#include "core/session/live/LivePictureWatch.h"
 #include "tests/core/session/LiveSessionSupport.h"
 
 #include <cctype>

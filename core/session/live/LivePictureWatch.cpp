@@ -1,7 +1,9 @@
+#include "core/session/live/LivePictureWatch.h"
+
 #include "core/base/Clock.h"
 #include "core/engine/Engine.h"
+#include "core/prefs/DefaultsKv.h"
 #include "core/program/Kanit.h"
-#include "core/session/live/LiveSession.h"
 #include "core/trace/Trace.h"
 
 #include <algorithm>
@@ -36,71 +38,82 @@ std::optional<std::string> processLumaProbe() {
 
 } // namespace
 
-void LiveSession::startMainWatch(const std::string& url) {
+LivePictureWatch::LivePictureWatch(Session session, Preferences& prefs, SuspectCopies::ScopeForm scope)
+    : session_(std::move(session))
+    , suspects_(std::make_shared<DefaultsKv>(prefs), session_.clock, SuspectCopies::COPIES_TTL_MS,
+                std::string(SuspectCopies::COPIES_KEY), scope)
+    , mainSuspects_(std::make_shared<DefaultsKv>(prefs), session_.clock, MainStaticWatch::SUSPECT_TTL_MS,
+                    std::string(MainStaticWatch::SUSPECT_KEY), std::move(scope)) {}
+
+void LivePictureWatch::forgetSamples() {
+    prevFrames_ = -1;
+    prevBytes_ = -1;
+    luma_.reset();
+    diff_.reset();
+}
+
+void LivePictureWatch::startMain(const std::string& url) {
     mainWatch_.emplace(kAfterMotionMs, kFromStartMs, kNeedMotionMs);
-    mainWatch_->start(now());
+    mainWatch_->start(session_.clock.wallMs());
     mainWatchUrl_ = url;
-    k100PrevFrames_ = -1;
-    k100PrevBytes_ = -1;
-    k100Luma_.reset();
-    k100Diff_.reset();
+    forgetSamples();
 }
 
-void LiveSession::startCopyWatch(const std::string& url) {
+void LivePictureWatch::startCopy(const std::string& url) {
     copyWatchUrl_ = url;
-    k100PrevFrames_ = -1;
-    k100PrevBytes_ = -1;
-    k100Luma_.reset();
-    k100Diff_.reset();
-    copyDetector_.start(now(), refKbpsEma_);
+    forgetSamples();
+    copyDetector_.start(session_.clock.wallMs(), refKbpsEma_);
 }
 
-void LiveSession::stopMainWatch() {
+void LivePictureWatch::stopMain() {
     if (mainWatch_) mainWatch_->stop();
     mainWatch_.reset();
     mainWatchUrl_.reset();
 }
 
-std::function<bool(const Channel&)> LiveSession::suspectFor(const Channel& channel) {
-    // Asked at once by the copy rules; it does not outlive the session.
+void LivePictureWatch::stopAll() {
+    copyWatchUrl_.reset();
+    copyDetector_.stop();
+    stopMain();
+}
+
+std::function<bool(const Channel&)> LivePictureWatch::suspectFor(const Channel& channel) {
+    // Asked at once by the copy rules; it does not outlive the watch.
     return [this, scope = channel.id](const Channel& c) {
         return suspects_.isSuspect(scope, c.streamUrl) || mainSuspects_.isSuspect(scope, c.streamUrl);
     };
 }
 
-void LiveSession::k100Tick(const StreamInfo& info) {
-    const int64_t nowMs = now();
-    if (nowMs - k100At_ < kStepMs) return;
-    k100At_ = nowMs;
-    const bool progressing = mode() == Mode::live && engine.state().kind() == PlaybackState::Kind::playing &&
-                             info.videoW > 0 &&
-                             services_.clock.uptimeMs() - lastProgressMono_ < kProgressFreshMs;
-    k100Step(nowMs, progressing, info);
+void LivePictureWatch::tick(const StreamInfo& info) {
+    const int64_t nowMs = session_.clock.wallMs();
+    if (nowMs - at_ < kStepMs) return;
+    at_ = nowMs;
+    const bool progressing = session_.playingLive(info) &&
+                             session_.clock.uptimeMs() - session_.lastProgressMs() < kProgressFreshMs;
+    step(nowMs, progressing, info);
     // After the step, also one that moved to another source: a pause leaves nothing to compare.
-    k100PrevFrames_ = progressing ? info.displayedPictures : -1;
-    k100PrevBytes_ = progressing ? info.readBytes : -1;
+    prevFrames_ = progressing ? info.displayedPictures : -1;
+    prevBytes_ = progressing ? info.readBytes : -1;
 }
 
-void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& info) {
-    const bool bytesKnown = k100PrevFrames_ >= 0 && k100PrevBytes_ >= 0;
+void LivePictureWatch::step(int64_t nowMs, bool progressing, const StreamInfo& info) {
+    const bool bytesKnown = prevFrames_ >= 0 && prevBytes_ >= 0;
     // A counter that went back (a new open) counts as one picture.
-    const int64_t pictures =
-        info.displayedPictures >= k100PrevFrames_ ? info.displayedPictures - k100PrevFrames_ : 1;
-    const double rateKbps = static_cast<double>(info.readBytes - k100PrevBytes_) * 8 / 1000;
+    const int64_t pictures = info.displayedPictures >= prevFrames_ ? info.displayedPictures - prevFrames_ : 1;
+    const double rateKbps = static_cast<double>(info.readBytes - prevBytes_) * 8 / 1000;
 
     if (mainWatch_) {
-        if (!mainWatch_->active() || !mainWatchUrl_ || currentRaw_ != *mainWatchUrl_ ||
-            mode() == Mode::archive) {
-            stopMainWatch();
+        if (!mainWatch_->active() || !mainWatchUrl_ || session_.playingRaw() != *mainWatchUrl_ ||
+            session_.archive()) {
+            stopMain();
             return;
         }
         if (!progressing) return;
         if (bytesKnown) {
-            const MainStaticWatch::Decision decision =
-                mainWatch_->onSecond(nowMs, pictures, rateKbps, k100Diff_);
+            const MainStaticWatch::Decision decision = mainWatch_->onSecond(nowMs, pictures, rateKbps, diff_);
             if (decision != MainStaticWatch::Decision::watching) {
                 const std::string url = *mainWatchUrl_;
-                stopMainWatch();
+                stopMain();
                 onMainStatic(url, decision);
                 return;
             }
@@ -108,14 +121,14 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
         if (mainWatch_->wantsDiff()) {
             takeLuma();
         } else {
-            k100Luma_.reset();
-            k100Diff_.reset();
+            luma_.reset();
+            diff_.reset();
         }
         return;
     }
 
     if (copyWatchUrl_) {
-        if (currentRaw_ != *copyWatchUrl_ || mode() == Mode::archive) {
+        if (session_.playingRaw() != *copyWatchUrl_ || session_.archive()) {
             copyWatchUrl_.reset();
             copyDetector_.stop();
             return;
@@ -123,7 +136,7 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
         if (!progressing) return;
         if (bytesKnown) {
             const StaticPictureDetector::Verdict verdict =
-                copyDetector_.onSecond(nowMs, pictures, rateKbps, k100Diff_);
+                copyDetector_.onSecond(nowMs, pictures, rateKbps, diff_);
             if (verdict != StaticPictureDetector::Verdict::watching) {
                 const std::string url = *copyWatchUrl_;
                 copyWatchUrl_.reset();
@@ -145,37 +158,37 @@ void LiveSession::k100Step(int64_t nowMs, bool progressing, const StreamInfo& in
     }
 }
 
-void LiveSession::takeLuma() {
-    std::optional<std::vector<uint8_t>> snapshot = engine.sampleLuma(kLumaWidth, kLumaHeight);
-    k100Diff_ = StaticPictureDetector::lumaDiffPct(k100Luma_, snapshot);
-    k100Luma_ = std::move(snapshot);
+void LivePictureWatch::takeLuma() {
+    std::optional<std::vector<uint8_t>> snapshot = session_.engine.sampleLuma(kLumaWidth, kLumaHeight);
+    diff_ = StaticPictureDetector::lumaDiffPct(luma_, snapshot);
+    luma_ = std::move(snapshot);
 }
 
-std::optional<Channel> LiveSession::nextDuplicate(const std::string& frozenUrl) {
-    const Channel current = channel();
-    std::vector<Channel> duplicates = parts_.families->duplicates(current);
+std::optional<Channel> LivePictureWatch::nextDuplicate(const std::string& frozenUrl) {
+    const Channel current = session_.channel();
+    std::vector<Channel> duplicates = session_.families.duplicates(current);
     const auto distance = [&](const Channel& c) {
         return c.num > current.num ? c.num - current.num : current.num - c.num;
     };
     std::stable_sort(duplicates.begin(), duplicates.end(),
                      [&](const Channel& a, const Channel& b) { return distance(a) < distance(b); });
     for (const Channel& c : duplicates)
-        if (c.streamUrl != frozenUrl && !parts_.failover->tried(c.streamUrl) &&
+        if (c.streamUrl != frozenUrl && !session_.failover.tried(c.streamUrl) &&
             !suspects_.isSuspect(current.id, c.streamUrl) &&
             !mainSuspects_.isSuspect(current.id, c.streamUrl))
             return c;
     return std::nullopt;
 }
 
-void LiveSession::onMainStatic(const std::string& url, MainStaticWatch::Decision decision) {
-    if (!autoCopy()) {
+void LivePictureWatch::onMainStatic(const std::string& url, MainStaticWatch::Decision decision) {
+    if (!session_.autoCopy()) {
         // Automatic copies are off: the frozen source reconnects instead.
-        reopenLive(false, false);
+        session_.reconnect();
         return;
     }
-    const Channel current = channel();
+    const Channel current = session_.channel();
     std::optional<Channel> next;
-    const std::vector<Channel> alternatives = parts_.families->familyAlts(current);
+    const std::vector<Channel> alternatives = session_.families.familyAlts(current);
     const bool fromFamily = !alternatives.empty();
     if (fromFamily) {
         next = alternatives.front();
@@ -189,42 +202,41 @@ void LiveSession::onMainStatic(const std::string& url, MainStaticWatch::Decision
     if (fromFamily) {
         // The whole channel is frozen at its source: each copy is suspect for its own channel.
         mainSuspects_.mark(current.id, current.streamUrl);
-        for (const Channel& duplicate : parts_.families->duplicates(current))
+        for (const Channel& duplicate : session_.families.duplicates(current))
             mainSuspects_.mark(duplicate.id, duplicate.streamUrl);
         mainSuspects_.mark(current.id, url);
     }
     Kanit::log("OndrelPlayer K-100 asıl kaynak → " + trace::clipped(next->name));
-    parts_.failover->seed(next->streamUrl);
-    open(*next, false, false);
+    session_.failover.seed(next->streamUrl);
+    session_.openCopy(*next);
 }
 
-void LiveSession::onWrongCopy(const std::string& url) {
+void LivePictureWatch::onWrongCopy(const std::string& url) {
     Kanit::log("OndrelPlayer K-100: kopya durağan → şüpheli");
-    const Channel current = channel();
+    const Channel current = session_.channel();
     suspects_.mark(current.id, url);
-    parts_.failover->forget(current.id);
-    if (!autoCopy()) {
+    session_.failover.forget(current.id);
+    if (!session_.autoCopy()) {
         // Automatic copies are off: the copy reconnects instead of giving way.
-        reopenLive(false, false);
+        session_.reconnect();
         return;
     }
     if (const std::optional<Channel> next = nextDuplicate(url)) {
-        parts_.failover->seed(next->streamUrl);
-        open(*next, false, false);
+        session_.failover.seed(next->streamUrl);
+        session_.openCopy(*next);
         return;
     }
-    parts_.failover->seed(current.streamUrl);
-    sourceChId.set(current.id);
-    openSource(current.streamUrl);
+    session_.failover.seed(current.streamUrl);
+    session_.openOwn(current);
 }
 
-void LiveSession::lumaProbeLog() {
-    const std::optional<std::string> value = services_.lumaProbe ? services_.lumaProbe() : processLumaProbe();
+void LivePictureWatch::lumaProbeLog() {
+    const std::optional<std::string> value = session_.lumaProbe ? session_.lumaProbe() : processLumaProbe();
     if (value != "1") return;
-    const int64_t uptime = services_.clock.uptimeMs();
+    const int64_t uptime = session_.clock.uptimeMs();
     if (uptime - lumaProbeAt_ <= kLumaProbeGapMs) return;
     lumaProbeAt_ = uptime;
-    const std::optional<std::vector<uint8_t>> snapshot = engine.sampleLuma(kLumaWidth, kLumaHeight);
+    const std::optional<std::vector<uint8_t>> snapshot = session_.engine.sampleLuma(kLumaWidth, kLumaHeight);
     std::string samples = "nil";
     int mean = -1;
     int kinds = -1;
@@ -242,8 +254,8 @@ void LiveSession::lumaProbeLog() {
     std::snprintf(line, sizeof line,
                   "OndrelPlayer LUMA: motor=%s %s örnek=%s ort=%d çeşit=%d | çizim ort=%d çeşit=%d",
                   kEngineName, kPlatformLabel, samples.c_str(), mean, kinds, -1, -1);
-    if (services_.systemLog) {
-        services_.systemLog(line);
+    if (session_.systemLog) {
+        session_.systemLog(line);
     } else {
         syslog(LOG_USER | LOG_INFO, "%s", line);
     }
