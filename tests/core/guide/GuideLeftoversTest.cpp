@@ -48,14 +48,17 @@ struct Catalog {
         .name = "m3u", .type = "M3U", .url = "http://example.invalid/list.m3u", .enabled = true};
 };
 
-// The guide downloads of every instance, each in its own temporary folder.
+// The guide downloads of every instance, each in its own temporary folder. An import that starts
+// sweeps the folders of killed ones, so a folder may go while it is read: it then holds nothing.
 std::vector<fs::path> guideFiles() {
     std::vector<fs::path> found;
     for (const auto& run : fs::directory_iterator(paths::sharedTempFolder())) {
-        if (!run.is_directory()) continue;
-        for (const auto& entry : fs::directory_iterator(run.path()))
-            if (entry.path().filename().string().starts_with(GuideLeftovers::kDownloadPrefix))
-                found.push_back(entry);
+        std::error_code gone;
+        if (!run.is_directory(gone)) continue;
+        for (fs::directory_iterator entry(run.path(), gone), end; !gone && entry != end;
+             entry.increment(gone))
+            if (entry->path().filename().string().starts_with(GuideLeftovers::kDownloadPrefix))
+                found.push_back(entry->path());
     }
     return found;
 }
