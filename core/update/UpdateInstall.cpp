@@ -1,7 +1,7 @@
 #include "core/update/UpdateInstall.h"
 
 #include "core/base/TempSweep.h"
-#include "core/update/MappedFile.h"
+#include "core/base/MappedFile.h"
 #include "core/update/PackageUrl.h"
 #include "core/update/UpdatePackage.h"
 #include "core/update/UpdateTarget.h"

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -24,38 +23,18 @@ void removeQuietly(const fs::path& file) noexcept {
     fs::remove(file, error);
 }
 
-// Closes the descriptor on every way out; the mapping keeps the file's pages reachable.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-[[noreturn]] void fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
 } // namespace
 
 std::shared_ptr<const M3UTextFile> M3UTextFile::adopt(const fs::path& file) {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    const int openError = errno;
-    // From here on the file is reached through the descriptor and the mapping alone.
+    std::optional<MappedFile> mapped = MappedFile::open(file);
+    const int mapError = errno;
+    // From here on the file is reached through the mapping alone.
     removeQuietly(file);
-    if (d.fd < 0) {
-        errno = openError;
-        fail("cannot open playlist text");
-    }
-    struct stat info {};
-    if (::fstat(d.fd, &info) != 0) fail("cannot read playlist text");
-    const auto size = static_cast<size_t>(info.st_size);
-    if (size == 0) return std::shared_ptr<const M3UTextFile>(new M3UTextFile(nullptr, 0));
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, d.fd, 0);
-    if (data == MAP_FAILED) fail("cannot map playlist text");
+    if (!mapped) throw std::system_error(mapError, std::generic_category(), "cannot map playlist text");
     // The parse reads the text front to back.
-    ::madvise(data, size, MADV_SEQUENTIAL);
-    return std::shared_ptr<const M3UTextFile>(new M3UTextFile(static_cast<const char*>(data), size));
+    const std::string_view bytes = mapped->bytes();
+    if (!bytes.empty()) ::madvise(const_cast<char*>(bytes.data()), bytes.size(), MADV_SEQUENTIAL);
+    return std::make_shared<const M3UTextFile>(Adopted{}, std::move(*mapped));
 }
 
 std::shared_ptr<const M3UTextFile> M3UTextFile::of(std::string_view text) {
@@ -71,10 +50,6 @@ std::shared_ptr<const M3UTextFile> M3UTextFile::of(std::string_view text) {
         }
     }
     return adopt(file);
-}
-
-M3UTextFile::~M3UTextFile() {
-    if (data_) ::munmap(const_cast<char*>(data_), size_);
 }
 
 void M3UTextFile::walk(const std::function<void(std::string_view block)>& fn) const {
@@ -94,10 +69,11 @@ void M3UTextFile::walk(const std::function<void(std::string_view block)>& fn) co
 }
 
 void M3UTextFile::release(std::string_view part) const noexcept {
-    if (!data_ || part.empty()) return;
+    const std::string_view text = view();
+    if (text.empty() || part.empty()) return;
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto base = reinterpret_cast<uintptr_t>(data_);
-    const uintptr_t end = base + size_;
+    const auto base = reinterpret_cast<uintptr_t>(text.data());
+    const uintptr_t end = base + text.size();
     // Whole pages only: the page holding the part's first byte may hold the text before it,
     // which is then read again when needed.
     uintptr_t from = reinterpret_cast<uintptr_t>(part.data()) & ~(page - 1);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/base/MappedFile.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace ondrel {
 
@@ -21,11 +24,12 @@ public:
     // The text written to a new temporary file and adopted.
     static std::shared_ptr<const M3UTextFile> of(std::string_view text);
 
-    M3UTextFile(const M3UTextFile&) = delete;
-    M3UTextFile& operator=(const M3UTextFile&) = delete;
-    ~M3UTextFile();
+    // Made by adopt() alone, which owns the file it maps.
+    struct Adopted {};
+    M3UTextFile(Adopted, MappedFile mapped)
+        : mapped_(std::move(mapped)) {}
 
-    std::string_view view() const { return {data_, size_}; }
+    std::string_view view() const { return mapped_.bytes(); }
     // Drops the resident pages of a part of the view (all of it without one); they are read
     // from the file again when next touched. Never fails.
     void release(std::string_view part) const noexcept;
@@ -36,12 +40,7 @@ public:
     void walk(const std::function<void(std::string_view block)>& fn) const;
 
 private:
-    M3UTextFile(const char* data, size_t size)
-        : data_(data)
-        , size_(size) {}
-
-    const char* data_ = nullptr;
-    size_t size_ = 0;
+    MappedFile mapped_;
 };
 
 } // namespace ondrel
