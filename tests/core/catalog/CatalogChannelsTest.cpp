@@ -76,6 +76,17 @@ TEST_F(CatalogChannels, ALongListReadInHalvesKeepsEveryRecordAndItsOrder) {
                      [](const Channel& a, const Channel& b) { return a.num < b.num; });
     EXPECT_TRUE(store->channelsAll(pid) == stored);
     EXPECT_EQ(store->channelsAll(2).size(), 8334u);
+
+    // The halves carry their row ids, so a list read so is patched after a few writes alike.
+    const ChannelList held = store->channelList(pid);
+    const uint64_t patched = store->patchedChannelLists();
+    store->pool().write([&](db::Connection& c) {
+        c.run("UPDATE channel SET name = 'Renamed' WHERE playlistId = ? AND id = '1:live:12500'", pid);
+        c.run("UPDATE channel SET num = 4 WHERE playlistId = ? AND id = '1:live:3'", pid);
+    });
+    const ChannelList read = store->channelList(pid);
+    EXPECT_EQ(store->patchedChannelLists(), patched + 1);
+    EXPECT_TRUE(read.all() == store->channelsAll(pid));
 }
 
 TEST_F(CatalogChannels, OnlySeparatorsGiveNoGroupsButStillChannels) {
